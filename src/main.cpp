@@ -1,0 +1,24 @@
+#include "engine/Globals.h"
+#include "engine/ProgramEntry.h"
+#include "platform/Session.h"
+#include "platform/Sys.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    plat::SessionOptions options;
+    plat::OptionError error;
+    const auto words = plat::parseSessionOptions(argc, argv, options, error);
+    if (!words) {
+        std::fprintf(stderr, "marchlands: %s\n", error.message.c_str());
+        return 2;
+    }
+    plat::setSession(options);
+    plat::setFixedClock(options.fixedClock);
+    if (options.seed)
+        plat::srand15(*options.seed);
+    else
+        plat::srand15(plat::timeSeconds());
+    dataRoot = options.dataDir;
+    return programMain(*words);
+}

@@ -1,0 +1,390 @@
+#include "platform/Window.h"
+
+#include "platform/Encoding.h"
+#include "platform/ScriptedInput.h"
+#include "platform/SdlContext.h"
+#include "platform/Session.h"
+#include "platform/Sys.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+namespace plat {
+namespace {
+
+bool gVideoStarted = false;
+SDL_Window* gSdlWindow = nullptr;
+SDL_Renderer* gSdlRenderer = nullptr;
+Window* gOwner = nullptr;
+
+// Reads the hot spot of the first image of a cursor file, which the picture decoder drops.
+bool cursorHotSpot(const std::vector<uint8_t>& file, int& x, int& y) {
+    if (file.size() < 22 || file[2] != 2 || file[3] != 0)
+        return false;
+    x = file[10] | (file[11] << 8);
+    y = file[12] | (file[13] << 8);
+    return true;
+}
+
+class SdlWindow final : public Window {
+public:
+    SdlWindow(SDL_Window* w, SDL_Renderer* r, int32_t width, int32_t height) : width_(width), height_(height) {
+        gSdlWindow = w;
+        gSdlRenderer = r;
+        if (session().headless)
+            scripted_.push_back({0, Event{EventType::Activate}});
+    }
+
+    ~SdlWindow() override {
+        if (gOwner == this)
+            gOwner = nullptr;
+        if (frameTexture_)
+            SDL_DestroyTexture(frameTexture_);
+        if (cursor_)
+            SDL_FreeCursor(cursor_);
+        if (gSdlRenderer)
+            SDL_DestroyRenderer(gSdlRenderer);
+        if (gSdlWindow)
+            SDL_DestroyWindow(gSdlWindow);
+        gSdlRenderer = nullptr;
+        gSdlWindow = nullptr;
+    }
+
+    bool loadScript(std::string& error) {
+        const std::string& file = session().inputFile;
+        if (file.empty())
+            return true;
+        ScriptError se;
+        auto events = readScriptedInput(file, se);
+        if (!events) {
+            error = se.message;
+            return false;
+        }
+        for (auto& e : *events)
+            scripted_.push_back(e);
+        return true;
+    }
+
+    int32_t width() const override { return width_; }
+    int32_t height() const override { return height_; }
+
+    void setTitle(const std::string& cp932) override {
+        if (gSdlWindow)
+            SDL_SetWindowTitle(gSdlWindow, cp932ToUtf8(cp932).c_str());
+    }
+
+    bool setCursorFile(const std::string& hostPath) override {
+        FILE* f = std::fopen(hostPath.c_str(), "rb");
+        if (!f)
+            return false;
+        std::vector<uint8_t> data(64 * 1024);
+        data.resize(std::fread(data.data(), 1, data.size(), f));
+        std::fclose(f);
+        int hx = 0, hy = 0;
+        if (!cursorHotSpot(data, hx, hy))
+            return false;
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        SDL_Surface* s = rw ? IMG_LoadCUR_RW(rw) : nullptr;
+        if (rw)
+            SDL_RWclose(rw);
+        if (!s)
+            return false;
+        SDL_Cursor* c = SDL_CreateColorCursor(s, std::min(hx, s->w - 1), std::min(hy, s->h - 1));
+        SDL_FreeSurface(s);
+        if (!c)
+            return false;
+        if (cursor_)
+            SDL_FreeCursor(cursor_);
+        cursor_ = c;
+        SDL_SetCursor(cursor_);
+        return true;
+    }
+
+    bool pollEvent(Event& e) override {
+        if (takeScripted(e))
+            return true;
+        SDL_Event se;
+        while (SDL_PollEvent(&se)) {
+            if (translate(se, e))
+                return true;
+        }
+        return false;
+    }
+
+    bool waitEvent(Event& e, int32_t timeoutMs) override {
+        if (pollEvent(e))
+            return true;
+        if (session().headless) {
+            // Nothing can arrive but scripted events, which are stamped with frames: a frame passes.
+            sleepMs(40);
+            return false;
+        }
+        SDL_Event se;
+        const uint32_t until = SDL_GetTicks() + static_cast<uint32_t>(std::max(timeoutMs, 0));
+        while (SDL_WaitEventTimeout(&se, timeoutMs)) {
+            if (translate(se, e))
+                return true;
+            const int32_t left = static_cast<int32_t>(until - SDL_GetTicks());
+            if (left <= 0)
+                break;
+            timeoutMs = left;
+        }
+        return false;
+    }
+
+    void presentBitmap(const Bitmap& frame) override {
+        if (!gSdlRenderer)
+            return;
+        if (!frameTexture_)
+            frameTexture_ = SDL_CreateTexture(gSdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                              width_, height_);
+        if (frameTexture_ && frame.width() == width_ && frame.height() == height_) {
+            SDL_UpdateTexture(frameTexture_, nullptr, frame.data(), width_ * 4);
+            SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(gSdlRenderer, frameTexture_, nullptr, nullptr);
+        }
+        endFrame();
+    }
+
+    int64_t frameNumber() const override { return frame_; }
+
+    void endFrame() override {
+        const auto range = session().screenshots.equal_range(frame_);
+        for (auto it = range.first; it != range.second; ++it)
+            saveScreenshot(it->second);
+        SDL_RenderPresent(gSdlRenderer);
+        ++frame_;
+        if (session().frames >= 0 && frame_ >= session().frames)
+            quitQueued_ = true;
+    }
+
+private:
+    bool takeScripted(Event& e) {
+        if (!scripted_.empty() && scripted_.front().frame <= frame_) {
+            e = scripted_.front().event;
+            e.timeMs = clockMs();
+            scripted_.pop_front();
+            return true;
+        }
+        if (quitQueued_) {
+            e = Event{EventType::Quit};
+            e.timeMs = clockMs();
+            return true;
+        }
+        return false;
+    }
+
+    void saveScreenshot(const std::string& file) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s)
+            return;
+        if (SDL_RenderReadPixels(gSdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0) {
+            for (int y = 0; y < s->h; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+                for (int x = 0; x < s->w; ++x)
+                    row[x] |= 0xFF000000u;
+            }
+            if (IMG_SavePNG(s, file.c_str()) != 0)
+                std::fprintf(stderr, "marchlands: cannot write %s: %s\n", file.c_str(), IMG_GetError());
+        }
+        SDL_FreeSurface(s);
+    }
+
+    bool translate(const SDL_Event& se, Event& e) {
+        e = Event{};
+        e.timeMs = clockMs();
+        switch (se.type) {
+        case SDL_QUIT:
+            e.type = EventType::Quit;
+            return true;
+        case SDL_WINDOWEVENT:
+            if (se.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                e.type = EventType::Activate;
+                return true;
+            }
+            if (se.window.event == SDL_WINDOWEVENT_FOCUS_LOST || se.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                e.type = EventType::Deactivate;
+                return true;
+            }
+            return false;
+        case SDL_MOUSEMOTION:
+            e.type = EventType::MouseMove;
+            e.x = se.motion.x;
+            e.y = se.motion.y;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            e.type = se.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+            e.x = se.button.x;
+            e.y = se.button.y;
+            e.clicks = se.button.clicks >= 2 ? 2 : 1;
+            if (se.button.button == SDL_BUTTON_LEFT)
+                e.button = MouseButton::Left;
+            else if (se.button.button == SDL_BUTTON_RIGHT)
+                e.button = MouseButton::Right;
+            else if (se.button.button == SDL_BUTTON_MIDDLE)
+                e.button = MouseButton::Middle;
+            else
+                return false;
+            return true;
+        case SDL_MOUSEWHEEL:
+            if (se.wheel.y == 0)
+                return false;
+            e.type = EventType::Wheel;
+            e.wheel = se.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -se.wheel.y : se.wheel.y;
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (se.key.repeat)
+                return false;
+            e.type = se.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+            e.scancode = static_cast<int32_t>(se.key.keysym.scancode);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    int32_t width_;
+    int32_t height_;
+    SDL_Texture* frameTexture_ = nullptr;
+    SDL_Cursor* cursor_ = nullptr;
+    std::deque<ScriptedEvent> scripted_;
+    int64_t frame_ = 0;
+    bool quitQueued_ = false;
+};
+
+} // namespace
+
+SDL_Window* sdlWindow() {
+    return gSdlWindow;
+}
+
+SDL_Renderer* sdlRenderer() {
+    return gSdlRenderer;
+}
+
+bool startVideo(std::string& error) {
+    if (gVideoStarted)
+        return true;
+    if (session().headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    gVideoStarted = true;
+    return true;
+}
+
+void stopVideo() {
+    if (!gVideoStarted)
+        return;
+    SDL_Quit();
+    gVideoStarted = false;
+}
+
+std::optional<std::pair<int32_t, int32_t>> desktopSize() {
+    if (session().headless)
+        return std::make_pair(session().desktopWidth, session().desktopHeight);
+    SDL_DisplayMode mode;
+    if (!gVideoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return std::nullopt;
+    return std::make_pair(static_cast<int32_t>(mode.w), static_cast<int32_t>(mode.h));
+}
+
+std::unique_ptr<Window> Window::create(int32_t width, int32_t height, bool fullScreen) {
+    if (!gVideoStarted || gSdlWindow)
+        return nullptr;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    if (fullScreen && !session().headless) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    } else if (auto desk = desktopSize()) {
+        // Centred across, a quarter down, as the game has always placed its window.
+        x = (desk->first - width) / 2;
+        y = (desk->second - height) / 4;
+    }
+    SDL_Window* w = SDL_CreateWindow("", x, y, width, height, flags);
+    if (!w)
+        return nullptr;
+    SDL_Renderer* r = nullptr;
+    if (!session().headless)
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!r)
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) {
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(r, width, height);
+    auto win = std::make_unique<SdlWindow>(w, r, width, height);
+    std::string error;
+    if (!win->loadScript(error)) {
+        std::fprintf(stderr, "marchlands: %s\n", error.c_str());
+        return nullptr;
+    }
+    SDL_ShowWindow(w);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    return win;
+}
+
+void setMessageBoxOwner(Window* w) {
+    gOwner = w;
+}
+
+namespace {
+
+// Narrow literals are CP932; SDL wants UTF-8.
+const char* utf8Literal(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+int showBox(const std::string& cp932Text, const std::string& cp932Caption, bool yesNo) {
+    const std::string text = cp932ToUtf8(cp932Text);
+    if (session().headless) {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+        std::fflush(stderr);
+        return 1;
+    }
+    const std::string caption = cp932ToUtf8(cp932Caption);
+    const SDL_MessageBoxButtonData okButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}};
+    const SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, utf8Literal(u8"いいえ(N)")},
+                                                     {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, utf8Literal(u8"はい(Y)")}};
+    SDL_MessageBoxData data{};
+    data.flags = yesNo ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_WARNING;
+    data.window = gOwner ? gSdlWindow : nullptr;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = yesNo ? 2 : 1;
+    data.buttons = yesNo ? yesNoButtons : okButtons;
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        // No way to show a box: the terminal is the only place left to say it.
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+        return 1;
+    }
+    return pressed;
+}
+
+} // namespace
+
+void showMessage(const std::string& cp932Text, const std::string& cp932Caption) {
+    showBox(cp932Text, cp932Caption, false);
+}
+
+bool askYesNo(const std::string& cp932Text, const std::string& cp932Caption) {
+    return showBox(cp932Text, cp932Caption, true) == 1;
+}
+
+} // namespace plat

@@ -1,0 +1,186 @@
+#include "e2e/RunGame.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Width and height from a PNG header.
+std::pair<int, int> pngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    auto be = [&](size_t at) {
+        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
+               uint8_t(png[at + 3]);
+    };
+    return {static_cast<int>(be(16)), static_cast<int>(be(20))};
+}
+
+// Counts pixels of a colour inside a rectangle of a PNG screenshot.
+int countColour(const std::string& file, SDL_Rect r, uint32_t rgb) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded)
+        return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, s->h); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, s->w); ++x)
+            n += (row[x] & 0xFFFFFF) == rgb;
+    }
+    SDL_FreeSurface(s);
+    return n;
+}
+
+void twoScenarios(const e2e::TempDir& dir) {
+    dir.write("data/a_default/script/a.dat", "");
+    dir.write("data/second/script/a.dat", "");
+}
+
+TEST(Entry, NoScenarioFolderSaysSoAndExitsZero) {
+    e2e::TempDir dir;
+    dir.write("data/a_system/script/a.dat", "");
+    dir.write("data/pictures/x.png", "");
+    const auto r = e2e::runGame(dir.path(), {"--data", "data"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find(e2e::utf8(u8"message: シナリオフォルダが存在しません")), std::string::npos) << r.err;
+}
+
+TEST(Entry, ChooserShowsTheFoldersAndTheLabel) {
+    e2e::TempDir dir;
+    twoScenarios(dir);
+    const std::string shot = dir.path() + "/chooser.png";
+    const auto r = e2e::runGame(dir.path(), {"--data", "data", "--frames", "3", "--screenshot", "2:" + shot});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string png = e2e::readFile(shot);
+    ASSERT_EQ(pngSize(png), std::make_pair(1024, 768));
+    // The list is white with dark text in its first two rows; the label is grey with dark text.
+    const SDL_Rect firstRow{312 + 2, 184 + 1, 380, 16};
+    const SDL_Rect secondRow{312 + 2, 184 + 17, 380, 16};
+    const SDL_Rect thirdRow{312 + 2, 184 + 33, 380, 16};
+    EXPECT_GT(countColour(shot, firstRow, 0x000000), 20);
+    EXPECT_GT(countColour(shot, secondRow, 0x000000), 20);
+    EXPECT_EQ(countColour(shot, thirdRow, 0x000000), 0);
+    EXPECT_GT(countColour(shot, SDL_Rect{212, 120, 600, 24}, 0x000000), 50);
+    EXPECT_GT(countColour(shot, SDL_Rect{212, 120, 600, 24}, 0xC0C0C0), 1000);
+    // The standard folder's name is wider in glyphs than "second": more ink in its row.
+    EXPECT_GT(countColour(shot, secondRow, 0x000000), 0);
+}
+
+TEST(Entry, DoubleClickAsksAndConfirms) {
+    e2e::TempDir dir;
+    twoScenarios(dir);
+    dir.write("input.txt", "# pick the second entry\n1 move 400 210\n1 dblclick 400 210\n");
+    const auto r = e2e::runGame(dir.path(), {"--data", "data", "--frames", "50", "--input", "input.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(e2e::utf8(u8"message: secondでよろしいですか？")), std::string::npos) << r.err;
+
+    dir.write("input2.txt", "1 dblclick 400 190\n");
+    const auto r2 = e2e::runGame(dir.path(), {"--data", "data", "--frames", "50", "--input", "input2.txt"});
+    EXPECT_NE(r2.err.find(e2e::utf8(u8"message: はじまりの大陸（標準シナリオ）でよろしいですか？")), std::string::npos) << r2.err;
+}
+
+TEST(Entry, SingleClickDoesNotChoose) {
+    e2e::TempDir dir;
+    twoScenarios(dir);
+    dir.write("input.txt", "1 click left 400 190\n");
+    const auto r = e2e::runGame(dir.path(), {"--data", "data", "--frames", "20", "--input", "input.txt"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err.find("message:"), std::string::npos) << r.err;
+}
+
+TEST(Entry, WindowSizeFollowsTheWords) {
+    e2e::TempDir dir;
+    twoScenarios(dir);
+    const struct {
+        std::vector<std::string> words;
+        std::pair<int, int> size;
+    } cases[] = {
+        {{"s", "500", "2000"}, {640, 1200}},
+        {{"w", "800", "600"}, {1024, 768}},
+        {{"--desktop", "1000x700"}, {800, 600}},
+        {{"f", "--desktop", "1920x1080"}, {1280, 1024}},
+    };
+    for (const auto& c : cases) {
+        const std::string shot = dir.path() + "/size.png";
+        std::vector<std::string> args = {"--data", "data", "--frames", "1", "--screenshot", "0:" + shot};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const auto r = e2e::runGame(dir.path(), args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(pngSize(e2e::readFile(shot)), c.size) << c.words[0];
+    }
+}
+
+TEST(Entry, BadOptionsAndInputFilesAreReported) {
+    e2e::TempDir dir;
+    twoScenarios(dir);
+    const auto r = e2e::runGame(dir.path(), {"--frames", "many"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--frames"), std::string::npos);
+    dir.write("bad.txt", "1 move 1 2\n2 jump 3\n");
+    const auto r2 = e2e::runGame(dir.path(), {"--data", "data", "--input", "bad.txt"});
+    EXPECT_NE(r2.err.find("bad.txt:2:"), std::string::npos) << r2.err;
+}
+
+TEST(Entry, EncodeSwitchThroughTheProgram) {
+    e2e::TempDir dir;
+    dir.write("data/mine/script/a.dat", "plain\n");
+    dir.write("data/debug_paper.txt", "mine\nencode\n");
+    e2e::runGame(dir.path(), {"--data", "data", "--frames", "1"});
+    const std::string once = e2e::readFile(dir.path() + "/data/mine/script/a.dat");
+    EXPECT_EQ(once.size(), 32u + 6u);
+    e2e::runGame(dir.path(), {"--data", "data", "--frames", "1"});
+    EXPECT_EQ(e2e::readFile(dir.path() + "/data/mine/script/a.dat"), once);
+}
+
+TEST(Entry, SecondCopyExitsWhileTheFirstRuns) {
+    e2e::TempDir dir;
+    twoScenarios(dir);
+    // The first copy sits in the chooser at the real frame pace for a few seconds.
+    std::vector<std::string> words = {MARCHLANDS_BINARY, "--headless", "--data", dir.path() + "/data", "--frames",
+                                      "150"};
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envs = {"MARCHLANDS_LOCK=" + dir.path() + "/.lock"};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("MARCHLANDS_LOCK=", 0) != 0)
+            envs.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envs)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t first = 0;
+    ASSERT_EQ(posix_spawn(&first, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Wait until the first copy holds the lock: its chooser has been drawn by then.
+    for (int i = 0; i < 100; ++i) {
+        usleep(20000);
+        if (access((dir.path() + "/.lock").c_str(), F_OK) == 0)
+            break;
+    }
+    usleep(300000);
+    const auto second = e2e::runGame(dir.path(), {"--data", "data"});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_NE(second.err.find(e2e::utf8(u8"message: 既に起動しています")), std::string::npos) << second.err;
+    int status = 0;
+    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy must still run";
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// Runs the built program headless and collects what it printed.
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+    int exitCode = -1; // -1 when it did not exit normally
+    std::string out;   // standard output
+    std::string err;   // standard error
+};
+
+// Runs MARCHLANDS_BINARY with "--headless --fixed-clock" and the given arguments, in workDir, with
+// the instance lock kept inside workDir so tests can run side by side. Stdin is empty.
+RunResult runGame(const std::string& workDir, const std::vector<std::string>& args);
+
+// A fresh empty folder below the system's temporary folder, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // Writes a file (folders created as needed) and returns its path.
+    std::string write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::string path_;
+};
+
+// What the program prints is UTF-8 while narrow literals here are CP932: compare with u8"...".
+inline std::string utf8(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+// A whole file's bytes; empty when missing.
+std::string readFile(const std::string& path);
+
+} // namespace e2e
