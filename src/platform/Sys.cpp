@@ -6,8 +6,10 @@
 namespace plat {
 namespace {
 
+// Both clocks start well above 0, which event stamps use to mean "never".
+constexpr uint32_t kClockStart = 65536;
 bool gFixed = false;
-uint32_t gFixedNow = 0;
+uint32_t gFixedNow = kClockStart;
 uint32_t gRandState = 1;
 
 // <chrono> cannot be compiled with the CP932 execution character set, so the POSIX clock serves.
@@ -19,7 +21,7 @@ uint64_t monotonicMs() {
 
 uint32_t steadyMs() {
     static const uint64_t start = monotonicMs();
-    return static_cast<uint32_t>(monotonicMs() - start);
+    return static_cast<uint32_t>(monotonicMs() - start) + kClockStart;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Encoding.h"
+#include "platform/InputQueue.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SdlContext.h"
 #include "platform/Session.h"
@@ -10,7 +11,9 @@
 #include <SDL_image.h>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace plat {
@@ -105,14 +108,36 @@ public:
     }
 
     bool pollEvent(Event& e) override {
-        if (takeScripted(e))
-            return true;
+        while (takeScripted(e)) {
+            if (!divert(e))
+                return true;
+        }
         SDL_Event se;
         while (SDL_PollEvent(&se)) {
-            if (translate(se, e))
+            if (translate(se, e) && !divert(e))
                 return true;
         }
         return false;
+    }
+
+    void setInputBuffered(bool on) override { buffered_ = on; }
+    InputQueue& input() override {
+        // Input is gathered whenever the game asks for it, as a device would between polls.
+        Event e;
+        SDL_Event se;
+        while (!pendingMessage_ && takeScripted(e)) {
+            if (!divert(e))
+                pendingMessage_ = e;
+        }
+        if (!pendingMessage_) {
+            while (SDL_PollEvent(&se)) {
+                if (translate(se, e) && !divert(e)) {
+                    pendingMessage_ = e;
+                    break;
+                }
+            }
+        }
+        return queue_;
     }
 
     bool waitEvent(Event& e, int32_t timeoutMs) override {
@@ -163,10 +188,44 @@ public:
     }
 
 private:
+    // Sends mouse and keyboard events to the input queue while it is in use; true when it took e.
+    bool divert(const Event& e) {
+        if (!buffered_)
+            return false;
+        switch (e.type) {
+        case EventType::MouseDown:
+        case EventType::MouseUp:
+            // The cursor is where the button was used, even when no motion was reported there.
+            if (e.x != lastX_ || e.y != lastY_) {
+                Event move = e;
+                move.type = EventType::MouseMove;
+                queue_.push(move);
+            }
+            [[fallthrough]];
+        case EventType::MouseMove:
+            lastX_ = e.x;
+            lastY_ = e.y;
+            [[fallthrough]];
+        case EventType::Wheel:
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+            queue_.push(e);
+            return true;
+        default:
+            return false;
+        }
+    }
+
     bool takeScripted(Event& e) {
+        if (pendingMessage_) {
+            e = *pendingMessage_;
+            pendingMessage_.reset();
+            return true;
+        }
         if (!scripted_.empty() && scripted_.front().frame <= frame_) {
             e = scripted_.front().event;
             e.timeMs = clockMs();
+            e.keyCode = originalKeyCode(e.scancode);
             scripted_.pop_front();
             return true;
         }
@@ -243,6 +302,7 @@ private:
                 return false;
             e.type = se.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
             e.scancode = static_cast<int32_t>(se.key.keysym.scancode);
+            e.keyCode = originalKeyCode(e.scancode);
             return true;
         default:
             return false;
@@ -254,6 +314,11 @@ private:
     SDL_Texture* frameTexture_ = nullptr;
     SDL_Cursor* cursor_ = nullptr;
     std::deque<ScriptedEvent> scripted_;
+    InputQueue queue_;
+    std::optional<Event> pendingMessage_;
+    bool buffered_ = false;
+    int32_t lastX_ = INT32_MIN;
+    int32_t lastY_ = INT32_MIN;
     int64_t frame_ = 0;
     bool quitQueued_ = false;
 };

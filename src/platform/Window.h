@@ -9,6 +9,8 @@
 
 namespace plat {
 
+class InputQueue;
+
 enum class EventType {
     Quit,
     Activate,
@@ -30,6 +32,7 @@ struct Event {
     int32_t clicks = 1;    // 2 for the second press of a double click
     int32_t wheel = 0;     // notches, positive away from the user
     int32_t scancode = 0;  // USB usage id of the key
+    int32_t keyCode = 0;   // the classic keyboard code of the same key
     uint32_t timeMs = 0;   // clockMs when it happened
 };
 
@@ -59,6 +62,11 @@ public:
 
     // Shows a whole-frame picture of the client size and ends the frame.
     virtual void presentBitmap(const Bitmap& frame) = 0;
+    // Once the game reads input per frame, mouse and keyboard events go to the input queue and
+    // pollEvent gives window messages only.
+    virtual void setInputBuffered(bool on) = 0;
+    virtual InputQueue& input() = 0;
+
     // Presents what the drawing modules put on the screen and ends the frame: screenshots of this
     // frame are written first, and the frame limit of a headless run queues a quit.
     virtual void endFrame() = 0;
