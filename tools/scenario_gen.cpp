@@ -1,5 +1,6 @@
 // Assembles the bundled scenario: script sources (UTF-8) become CP932 script files, other files are
 // copied as they are. Pictures, maps and sounds drawn by code join here as the game grows.
+#include "art/Art.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 
@@ -70,5 +71,6 @@ int main(int argc, char** argv) {
         else
             ok = copyFile(it->path(), output / rel) && ok;
     }
+    ok = art::writeBundledArt(output) && ok;
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Points and rectangles with their tests, colour fills and frames, and the picture container every
 // window and picture is composed in.
+#include "engine/MemoryDC.h"
 #include "platform/Raster.h"
 
 #include <cstdint>
@@ -17,18 +18,6 @@ constexpr ColorRef makeColorRef(uint8_t r, uint8_t g, uint8_t b) {
 constexpr uint32_t colorRefToRgb(ColorRef c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
-
-// A 32-bit top-down picture. Creating, loading and releasing pictures belongs to the image manager.
-struct MemoryDC {
-    plat::Bitmap bitmap;
-
-    // The picture is ready for fills and frames once made; kept for the callers that prepare one.
-    bool init() { return true; }
-    int32_t width() const { return bitmap.width(); }
-    int32_t height() const { return bitmap.height(); }
-    // The whole picture stretched onto the destination rectangle.
-    void stretchTo(MemoryDC& dst, int32_t x, int32_t y, int32_t width, int32_t height) const;
-};
 
 bool samePoint(const Point& a, const Point& b);
 Point rectCentre(const Rect& r);

@@ -8,4 +8,9 @@ namespace plat {
 SDL_Window* sdlWindow();
 SDL_Renderer* sdlRenderer();
 
+// The drawing module's side of a frame: hands what it drew to the renderer before the frame is
+// presented, and lets go of its renderer objects before the renderer is destroyed.
+void flushDrawing();
+void releaseRendererResources();
+
 } // namespace plat

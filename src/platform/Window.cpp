@@ -49,6 +49,7 @@ public:
             SDL_DestroyTexture(frameTexture_);
         if (cursor_)
             SDL_FreeCursor(cursor_);
+        releaseRendererResources();
         if (gSdlRenderer)
             SDL_DestroyRenderer(gSdlRenderer);
         if (gSdlWindow)
@@ -178,6 +179,7 @@ public:
     int64_t frameNumber() const override { return frame_; }
 
     void endFrame() override {
+        flushDrawing();
         const auto range = session().screenshots.equal_range(frame_);
         for (auto it = range.first; it != range.second; ++it)
             saveScreenshot(it->second);

@@ -1,0 +1,402 @@
+#include "platform/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstring>
+
+namespace plat {
+namespace {
+
+uint32_t le16(const uint8_t* p) {
+    return p[0] | (uint32_t(p[1]) << 8);
+}
+
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint32_t be16(const uint8_t* p) {
+    return (uint32_t(p[0]) << 8) | p[1];
+}
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+bool sizeAllowed(int64_t w, int64_t h) {
+    return w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+}
+
+std::optional<ImageInfo> probePng(const uint8_t* d, size_t n) {
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (n < 24 || std::memcmp(d, sig, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const uint32_t w = be32(d + 16), h = be32(d + 20);
+    if (w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+        return std::nullopt;
+    return ImageInfo{ImageFormat::Png, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+}
+
+std::optional<ImageInfo> probeJpeg(const uint8_t* d, size_t n) {
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return std::nullopt;
+    size_t at = 2;
+    while (at + 4 <= n) {
+        if (d[at] != 0xFF)
+            return std::nullopt;
+        const uint8_t marker = d[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return std::nullopt;
+        const size_t len = be16(d + at + 2);
+        if (len < 2)
+            return std::nullopt;
+        const bool sof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            if (at + 9 > n || len < 7)
+                return std::nullopt;
+            return ImageInfo{ImageFormat::Jpeg, static_cast<int32_t>(be16(d + at + 7)),
+                             static_cast<int32_t>(be16(d + at + 5))};
+        }
+        at += 2 + len;
+    }
+    return std::nullopt;
+}
+
+struct BmpHeader {
+    uint32_t pixelOffset = 0;
+    uint32_t headerSize = 0;
+    int64_t width = 0;
+    int64_t height = 0; // negative: top-down
+    uint32_t bitCount = 0;
+    uint32_t compression = 0;
+    uint32_t coloursUsed = 0;
+};
+
+std::optional<BmpHeader> readBmpHeader(const uint8_t* d, size_t n) {
+    if (n < 26 || d[0] != 'B' || d[1] != 'M')
+        return std::nullopt;
+    BmpHeader h;
+    h.pixelOffset = le32(d + 10);
+    h.headerSize = le32(d + 14);
+    if (h.headerSize == 12) {
+        h.width = le16(d + 18);
+        h.height = le16(d + 20);
+        h.bitCount = le16(d + 24);
+        return h;
+    }
+    if (h.headerSize < 40 || n < 14 + 40)
+        return std::nullopt;
+    h.width = static_cast<int32_t>(le32(d + 18));
+    h.height = static_cast<int32_t>(le32(d + 22));
+    h.bitCount = le16(d + 28);
+    h.compression = le32(d + 30);
+    h.coloursUsed = le32(d + 46);
+    return h;
+}
+
+std::optional<ImageInfo> probeBmp(const uint8_t* d, size_t n) {
+    const auto h = readBmpHeader(d, n);
+    if (!h)
+        return std::nullopt;
+    const int64_t height = h->height < 0 ? -h->height : h->height;
+    if (h->width > 0x7FFFFFFF || height > 0x7FFFFFFF || h->width < 0)
+        return std::nullopt;
+    return ImageInfo{ImageFormat::Bmp, static_cast<int32_t>(h->width), static_cast<int32_t>(height)};
+}
+
+// TGA has no signature: the header has to look like one.
+std::optional<ImageInfo> probeTga(const uint8_t* d, size_t n) {
+    if (n < 18)
+        return std::nullopt;
+    const uint8_t mapType = d[1], type = d[2], depth = d[16];
+    const bool typeOk = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+    const bool depthOk = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    if (mapType > 1 || !typeOk || !depthOk)
+        return std::nullopt;
+    if ((type == 1 || type == 9) != (mapType == 1))
+        return std::nullopt;
+    const int32_t w = static_cast<int32_t>(le16(d + 12)), h = static_cast<int32_t>(le16(d + 14));
+    if (w == 0 || h == 0)
+        return std::nullopt;
+    return ImageInfo{ImageFormat::Tga, w, h};
+}
+
+const char* libraryType(ImageFormat f) {
+    switch (f) {
+    case ImageFormat::Png:
+        return "PNG";
+    case ImageFormat::Jpeg:
+        return "JPG";
+    case ImageFormat::Bmp:
+        return "BMP";
+    case ImageFormat::Tga:
+        return "TGA";
+    }
+    return "";
+}
+
+uint32_t maskShift(uint32_t mask) {
+    uint32_t s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+// The masked field scaled to 0..255.
+uint32_t field(uint32_t value, uint32_t mask) {
+    if (!mask)
+        return 0;
+    const uint32_t shift = maskShift(mask);
+    const uint32_t max = mask >> shift;
+    return static_cast<uint32_t>((uint64_t((value & mask) >> shift) * 255 + max / 2) / max);
+}
+
+} // namespace
+
+std::optional<ImageInfo> probeImage(const uint8_t* data, size_t size) {
+    if (!data)
+        return std::nullopt;
+    if (auto i = probePng(data, size))
+        return i;
+    if (auto i = probeJpeg(data, size))
+        return i;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return probeBmp(data, size);
+    return probeTga(data, size);
+}
+
+bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {
+    out = Bitmap();
+    const auto info = probeImage(data, size);
+    if (!info) {
+        error = "not a PNG, JPEG, BMP or TGA picture";
+        return false;
+    }
+    if (!sizeAllowed(info->width, info->height)) {
+        error = "picture of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
+                " pixels is too large";
+        return false;
+    }
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        error = "picture file too large";
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, libraryType(info->format)) : nullptr;
+    if (!loaded) {
+        error = std::string("damaged picture: ") + IMG_GetError();
+        return false;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) {
+        error = std::string("picture not convertible: ") + SDL_GetError();
+        return false;
+    }
+    if (s->w != info->width || s->h != info->height) {
+        SDL_FreeSurface(s);
+        error = "picture size differs from its header";
+        return false;
+    }
+    out = Bitmap(s->w, s->h);
+    if (out.empty()) {
+        SDL_FreeSurface(s);
+        error = "out of memory";
+        return false;
+    }
+    SDL_LockSurface(s);
+    for (int32_t y = 0; y < s->h; ++y)
+        std::memcpy(out.row(y), static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                    static_cast<size_t>(s->w) * 4);
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return true;
+}
+
+bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {
+    out = Bitmap();
+    const auto h = data ? readBmpHeader(data, size) : std::nullopt;
+    if (!h) {
+        error = "not a BMP picture";
+        return false;
+    }
+    const bool topDown = h->height < 0;
+    const int64_t width = h->width, height = topDown ? -h->height : h->height;
+    if (!sizeAllowed(width, height)) {
+        error = "BMP picture of unsupported size";
+        return false;
+    }
+    const uint32_t bits = h->bitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        error = "BMP picture of unsupported depth";
+        return false;
+    }
+    const bool bitFields = h->compression == 3 || h->compression == 6;
+    if (h->compression != 0 && !(bitFields && (bits == 16 || bits == 32))) {
+        error = "compressed BMP pictures are not supported";
+        return false;
+    }
+    uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+    if (bits == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    }
+    if (bits == 32) {
+        masks[0] = 0x00FF0000;
+        masks[1] = 0x0000FF00;
+        masks[2] = 0x000000FF;
+        masks[3] = 0xFF000000;
+    }
+    if (bitFields) {
+        // Masks follow a plain 40-byte header, or sit inside the larger ones.
+        const size_t at = 14 + 40;
+        const size_t count = h->compression == 6 || h->headerSize >= 56 ? 4 : 3;
+        if (size < at + 4 * count) {
+            error = "BMP picture cut short";
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i)
+            masks[i] = le32(data + at + 4 * i);
+        if (count == 3)
+            masks[3] = 0;
+    }
+    std::vector<uint32_t> palette;
+    if (bits <= 8) {
+        const bool core = h->headerSize == 12;
+        const size_t entry = core ? 3 : 4;
+        const size_t at = 14 + static_cast<size_t>(h->headerSize);
+        size_t count = size_t(1) << bits;
+        if (!core && h->coloursUsed > 0 && h->coloursUsed < count)
+            count = h->coloursUsed;
+        palette.assign(size_t(1) << bits, 0);
+        for (size_t i = 0; i < count && at + (i + 1) * entry <= size; ++i) {
+            const uint8_t* p = data + at + i * entry;
+            palette[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        }
+    }
+    const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    const size_t offset = h->pixelOffset;
+    if (offset > size || (size - offset) / stride < static_cast<size_t>(height)) {
+        error = "BMP picture cut short";
+        return false;
+    }
+    out = Bitmap(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    if (out.empty()) {
+        error = "out of memory";
+        return false;
+    }
+    for (int64_t y = 0; y < height; ++y) {
+        const uint8_t* src = data + offset + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
+        uint32_t* dst = out.row(static_cast<int32_t>(y));
+        for (int64_t x = 0; x < width; ++x) {
+            uint32_t p = 0;
+            switch (bits) {
+            case 1:
+                p = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+                break;
+            case 4:
+                p = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+                break;
+            case 8:
+                p = palette[src[x]];
+                break;
+            case 24:
+                p = (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
+                break;
+            case 16:
+            case 32: {
+                const uint32_t v = bits == 16 ? le16(src + 2 * x) : le32(src + 4 * x);
+                if (bits == 32 && !bitFields) {
+                    p = v;
+                    break;
+                }
+                p = (field(v, masks[3]) << 24) | (field(v, masks[0]) << 16) | (field(v, masks[1]) << 8) |
+                    field(v, masks[2]);
+                break;
+            }
+            }
+            dst[x] = p;
+        }
+    }
+    return true;
+}
+
+std::vector<uint8_t> encodePng(const Bitmap& picture) {
+    std::vector<uint8_t> out;
+    if (picture.empty())
+        return out;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(picture.data()),
+                                                        picture.width(), picture.height(), 32,
+                                                        picture.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return out;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SDL_FreeSurface(s);
+        return out;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t num) -> size_t {
+        auto* v = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+        const auto* b = static_cast<const uint8_t*>(p);
+        v->insert(v->end(), b, b + size * num);
+        return num;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(s, rw, 1) != 0)
+        out.clear();
+    SDL_FreeSurface(s);
+    return out;
+}
+
+std::vector<uint8_t> encodeBmp32(const Bitmap& picture) {
+    std::vector<uint8_t> out;
+    if (picture.empty())
+        return out;
+    const uint32_t w = static_cast<uint32_t>(picture.width()), h = static_cast<uint32_t>(picture.height());
+    const uint32_t pixelBytes = w * h * 4;
+    out.resize(54 + static_cast<size_t>(pixelBytes));
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, 54 + pixelBytes);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    out[26] = 1;
+    out[28] = 32;
+    put32(34, pixelBytes);
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint32_t* row = picture.row(static_cast<int32_t>(h - 1 - y));
+        for (uint32_t x = 0; x < w; ++x)
+            put32(54 + (static_cast<size_t>(y) * w + x) * 4, row[x]);
+    }
+    return out;
+}
+
+} // namespace plat

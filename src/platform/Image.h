@@ -1,0 +1,43 @@
+#pragma once
+// Picture files into bitmaps (0xAARRGGBB, top-down): PNG, JPEG, BMP and TGA through the image
+// library, and our own BMP reader for the atlases, which keeps the fourth byte of 32-bit pixels as
+// alpha where a general loader would make an all-zero alpha opaque. Sizes are checked from the
+// header before anything of the picture's size is allocated.
+#include "platform/Raster.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+constexpr int32_t kMaxImageSide = 8192;
+constexpr int64_t kMaxImagePixels = int64_t(1) << 25;
+
+enum class ImageFormat { Png, Jpeg, Bmp, Tga };
+
+struct ImageInfo {
+    ImageFormat format = ImageFormat::Png;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Format and size read from the header alone; nothing when the data is none of the four formats.
+std::optional<ImageInfo> probeImage(const uint8_t* data, size_t size);
+
+// False with a message (UTF-8) for data that is not a picture, is damaged, or is larger than
+// kMaxImageSide on a side or kMaxImagePixels in all.
+bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& error);
+
+// A BMP file as the atlases are read: 32-bit pixels keep their fourth byte as alpha, pixels of
+// other depths get alpha 0. Uncompressed and bit-field files of 1, 4, 8, 16, 24 and 32 bits.
+bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error);
+
+// For the pictures the tools draw: PNG with the pixels' alpha, and a 32-bit bottom-up BMP with the
+// alpha in the fourth byte. Empty when the bitmap is.
+std::vector<uint8_t> encodePng(const Bitmap& picture);
+std::vector<uint8_t> encodeBmp32(const Bitmap& picture);
+
+} // namespace plat

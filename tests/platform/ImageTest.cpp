@@ -1,0 +1,237 @@
+#include "platform/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace plat {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bitmap sample(int32_t w, int32_t h) {
+    Bitmap b(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            b.setPixel(x, y,
+                       (uint32_t(0x40 + 0x30 * ((x + y) % 4)) << 24) | (uint32_t(x * 40) << 16) |
+                           (uint32_t(y * 50) << 8) | 0x21);
+    return b;
+}
+
+std::vector<uint32_t> pixels(const Bitmap& b) {
+    return std::vector<uint32_t>(b.data(), b.data() + static_cast<size_t>(b.width()) * b.height());
+}
+
+void put16(Bytes& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void put32(Bytes& b, size_t at, uint32_t v) {
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+// A BMP with a 40-byte header; rows are given top row first and written bottom-up.
+Bytes bmp(int32_t w, int32_t h, uint16_t bits, const std::vector<uint32_t>& palette, const Bytes& rowsTopDown,
+          uint32_t compression = 0) {
+    const size_t stride = ((static_cast<size_t>(w) * bits + 31) / 32) * 4;
+    const size_t offset = 54 + palette.size() * 4;
+    Bytes out(offset + stride * h, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(out, 2, static_cast<uint32_t>(out.size()));
+    put32(out, 10, static_cast<uint32_t>(offset));
+    put32(out, 14, 40);
+    put32(out, 18, static_cast<uint32_t>(w));
+    put32(out, 22, static_cast<uint32_t>(h));
+    put16(out, 26, 1);
+    put16(out, 28, bits);
+    put32(out, 30, compression);
+    put32(out, 46, static_cast<uint32_t>(palette.size()));
+    for (size_t i = 0; i < palette.size(); ++i)
+        put32(out, 54 + 4 * i, palette[i]);
+    const size_t rowBytes = rowsTopDown.size() / h;
+    for (int32_t y = 0; y < h; ++y)
+        std::copy(rowsTopDown.begin() + y * rowBytes, rowsTopDown.begin() + (y + 1) * rowBytes,
+                  out.begin() + offset + (h - 1 - y) * stride);
+    return out;
+}
+
+TEST(Image, ProbeReadsFormatAndSizeFromHeaders) {
+    Bytes png = encodePng(sample(5, 3));
+    Bytes bmp32 = encodeBmp32(sample(7, 2));
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC2, 0, 11, 8, 0, 40, 0, 30, 3};
+    Bytes tga(18, 0);
+    tga[2] = 2;
+    put16(tga, 12, 300);
+    put16(tga, 14, 20);
+    tga[16] = 32;
+    Bytes topDownBmp = bmp32;
+    put32(topDownBmp, 22, static_cast<uint32_t>(-2));
+    const struct {
+        const Bytes* data;
+        ImageFormat format;
+        int32_t w, h;
+    } cases[] = {
+        {&png, ImageFormat::Png, 5, 3},        {&bmp32, ImageFormat::Bmp, 7, 2},
+        {&jpeg, ImageFormat::Jpeg, 30, 40},    {&tga, ImageFormat::Tga, 300, 20},
+        {&topDownBmp, ImageFormat::Bmp, 7, 2},
+    };
+    for (const auto& c : cases) {
+        const auto info = probeImage(c.data->data(), c.data->size());
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->format, c.format);
+        EXPECT_EQ(info->width, c.w);
+        EXPECT_EQ(info->height, c.h);
+    }
+    const Bytes junk = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(probeImage(junk.data(), junk.size()));
+    EXPECT_FALSE(probeImage(nullptr, 0));
+}
+
+TEST(Image, PngKeepsColourAndAlpha) {
+    const Bitmap in = sample(9, 4);
+    const Bytes png = encodePng(in);
+    Bitmap out;
+    std::string error;
+    ASSERT_TRUE(decodeImage(png.data(), png.size(), out, error)) << error;
+    EXPECT_EQ(pixels(out), pixels(in));
+}
+
+TEST(Image, JpegAndTgaDecode) {
+    // A flat colour survives JPEG's losses closely enough.
+    Bitmap flat(16, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            flat.setPixel(x, y, 0xFF3080C0);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(flat.data(), 16, 8, 32, 64, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(s);
+    std::vector<uint8_t> jpeg(64 * 1024);
+    SDL_RWops* rw = SDL_RWFromMem(jpeg.data(), static_cast<int>(jpeg.size()));
+    ASSERT_EQ(IMG_SaveJPG_RW(s, rw, 0, 95), 0) << IMG_GetError();
+    jpeg.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    Bitmap out;
+    std::string error;
+    ASSERT_TRUE(decodeImage(jpeg.data(), jpeg.size(), out, error)) << error;
+    ASSERT_EQ(out.width(), 16);
+    ASSERT_EQ(out.height(), 8);
+    const uint32_t p = out.pixel(5, 5);
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 0x30, 4);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 0x80, 4);
+    EXPECT_NEAR(int(p & 0xFF), 0xC0, 4);
+
+    // An uncompressed 2 x 1 true-colour TGA, bottom-up, 32 bits: blue, green, red, alpha.
+    Bytes tga(18, 0);
+    tga[2] = 2;
+    put16(tga, 12, 2);
+    put16(tga, 14, 1);
+    tga[16] = 32;
+    tga[17] = 8;
+    tga.insert(tga.end(), {0x10, 0x20, 0x30, 0x80, 0x01, 0x02, 0x03, 0xFF});
+    ASSERT_TRUE(decodeImage(tga.data(), tga.size(), out, error)) << error;
+    EXPECT_EQ(pixels(out), (std::vector<uint32_t>{0x80302010, 0xFF030201}));
+}
+
+TEST(Image, OversizedPicturesAreRefusedFromTheirHeader) {
+    Bytes png = encodePng(sample(2, 2));
+    const struct { uint32_t w, h; } sizes[] = {{8193, 1}, {1, 9000}, {8192, 4097}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    for (const auto& s : sizes) {
+        Bytes big = png;
+        for (int i = 0; i < 4; ++i) {
+            big[16 + i] = static_cast<uint8_t>(s.w >> (24 - 8 * i));
+            big[20 + i] = static_cast<uint8_t>(s.h >> (24 - 8 * i));
+        }
+        Bitmap out;
+        std::string error;
+        EXPECT_FALSE(decodeImage(big.data(), big.size(), out, error));
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST(Image, DamagedDataIsAnErrorNotACrash) {
+    Bytes png = encodePng(sample(6, 6));
+    png.resize(png.size() / 2);
+    Bitmap out;
+    std::string error;
+    EXPECT_FALSE(decodeImage(png.data(), png.size(), out, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(Image, AtlasReaderKeepsAnAllZeroAlphaWhereTheGeneralLoaderMakesItOpaque) {
+    Bitmap in(3, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            in.setPixel(x, y, 0x00102030u + uint32_t(x + 3 * y));
+    const Bytes file = encodeBmp32(in);
+    Bitmap kept, general;
+    std::string error;
+    ASSERT_TRUE(decodeBmpKeepingAlpha(file.data(), file.size(), kept, error)) << error;
+    EXPECT_EQ(pixels(kept), pixels(in));
+    ASSERT_TRUE(decodeImage(file.data(), file.size(), general, error)) << error;
+    EXPECT_EQ(general.pixel(0, 0), 0xFF102030u);
+
+    const Bitmap varied = sample(4, 3);
+    const Bytes variedFile = encodeBmp32(varied);
+    ASSERT_TRUE(decodeBmpKeepingAlpha(variedFile.data(), variedFile.size(), kept, error));
+    EXPECT_EQ(pixels(kept), pixels(varied));
+}
+
+TEST(Image, AtlasReaderDepthsGiveAlphaZero) {
+    Bitmap out;
+    std::string error;
+    // 24 bits: blue, green, red, rows padded to four bytes.
+    const Bytes rgb24 = bmp(2, 2, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
+    ASSERT_TRUE(decodeBmpKeepingAlpha(rgb24.data(), rgb24.size(), out, error)) << error;
+    EXPECT_EQ(pixels(out), (std::vector<uint32_t>{0x030201, 0x060504, 0x090807, 0x0C0B0A}));
+    // 8-bit palette.
+    const Bytes pal8 = bmp(3, 1, 8, {0x00AABBCC, 0x00112233}, {1, 0, 1, 0});
+    ASSERT_TRUE(decodeBmpKeepingAlpha(pal8.data(), pal8.size(), out, error)) << error;
+    EXPECT_EQ(pixels(out), (std::vector<uint32_t>{0x112233, 0xAABBCC, 0x112233}));
+    // 1-bit palette, high bit first.
+    const Bytes pal1 = bmp(10, 1, 1, {0x000000, 0xFFFFFF}, {0xA0, 0x40, 0, 0});
+    ASSERT_TRUE(decodeBmpKeepingAlpha(pal1.data(), pal1.size(), out, error)) << error;
+    EXPECT_EQ(out.pixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(out.pixel(1, 0), 0u);
+    EXPECT_EQ(out.pixel(2, 0), 0xFFFFFFu);
+    EXPECT_EQ(out.pixel(9, 0), 0xFFFFFFu);
+    // 16 bits, 5-5-5.
+    const Bytes rgb16 = bmp(1, 1, 16, {}, {0x1F, 0x7C, 0, 0});
+    ASSERT_TRUE(decodeBmpKeepingAlpha(rgb16.data(), rgb16.size(), out, error)) << error;
+    EXPECT_EQ(out.pixel(0, 0), 0xFF00FFu);
+}
+
+TEST(Image, AtlasReaderRefusesWhatItCannotReadSafely) {
+    const Bytes good = encodeBmp32(sample(4, 4));
+    Bytes cut = good;
+    cut.resize(good.size() - 1);
+    Bytes rle = bmp(2, 2, 8, {0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, 1);
+    Bytes huge = good;
+    put32(huge, 18, 100000);
+    Bytes badDepth = good;
+    put16(badDepth, 28, 7);
+    Bytes offsetPastEnd = good;
+    put32(offsetPastEnd, 10, 0xFFFFFFF0u);
+    Bytes minHeight = good;
+    put32(minHeight, 22, 0x80000000u);
+    const Bytes* cases[] = {&cut, &rle, &huge, &badDepth, &offsetPastEnd, &minHeight};
+    for (const Bytes* c : cases) {
+        Bitmap out;
+        std::string error;
+        EXPECT_FALSE(decodeBmpKeepingAlpha(c->data(), c->size(), out, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+} // namespace
+} // namespace plat

@@ -1,0 +1,769 @@
+#include "Art.h"
+
+#include "Canvas.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace art {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979;
+const Colour kBlack{0, 0, 0, 255};
+const Colour kWhite{255, 255, 255, 255};
+
+bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    plat::FileError error;
+    if (bytes.empty() || !plat::writeFileAtomic(path.string(), bytes.data(), bytes.size(), &error)) {
+        std::fprintf(stderr, "scenario_gen: cannot write %s: %s\n", path.string().c_str(),
+                     error.message.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writePng(const fs::path& path, const Bitmap& b) {
+    return writeBytes(path, plat::encodePng(b));
+}
+
+bool writeBmp(const fs::path& path, const Bitmap& b) {
+    return writeBytes(path, plat::encodeBmp32(b));
+}
+
+// ---- window skins ----
+
+struct Palette {
+    Colour base, light, dark, trim;
+    uint32_t seed;
+};
+
+const Palette kPalettes[] = {
+    {{196, 170, 122}, {232, 214, 170}, {120, 92, 56}, {176, 134, 48}, 11},    // parchment
+    {{96, 100, 108}, {150, 154, 160}, {44, 46, 52}, {180, 180, 190}, 23},     // stone
+    {{110, 72, 40}, {160, 112, 66}, {58, 34, 18}, {200, 160, 80}, 37},        // wood
+    {{24, 34, 72}, {60, 80, 140}, {8, 12, 30}, {200, 180, 110}, 41},          // night
+    {{210, 208, 200}, {245, 244, 238}, {150, 146, 140}, {120, 140, 170}, 53}, // marble
+    {{58, 88, 52}, {98, 134, 84}, {26, 42, 24}, {190, 170, 90}, 67},          // moss
+    {{120, 28, 34}, {176, 60, 60}, {60, 10, 14}, {220, 180, 90}, 71},         // crimson
+};
+
+Bitmap panel(int32_t w, int32_t h, const Palette& p) {
+    Bitmap b(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double n = fractal(x, y, p.seed, 24, 4);
+            const double grain = noise(x, y * 4, p.seed + 5, 3);
+            Colour c = mix(p.dark, p.light, std::clamp(n * 1.1 - 0.05 + (grain - 0.5) * 0.12, 0.0, 1.0));
+            c = mix(c, p.base, 0.45);
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    return b;
+}
+
+// The 64 x 64 frame block: a 16-pixel border ring around a transparent 32 x 32 centre.
+Bitmap frameBlock(const Palette& p) {
+    Bitmap b(64, 64);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const int32_t edge = std::min({x, y, 63 - x, 63 - y});
+            if (edge >= 16)
+                continue;
+            Colour c = p.trim;
+            if (edge == 0 || edge == 15)
+                c = shade(p.dark, 0.6);
+            else if (edge == 1 || edge == 2)
+                c = shade(p.trim, 1.35);
+            else if (edge >= 12)
+                c = shade(p.trim, 0.6);
+            else
+                c = shade(p.trim, 0.85 + 0.3 * noise(x, y, p.seed + 9, 4));
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    for (const auto& [cx, cy] : {std::pair{8.0, 8.0}, {56.0, 8.0}, {8.0, 56.0}, {56.0, 56.0}}) {
+        disc(b, cx, cy, 4.5, shade(p.dark, 0.5));
+        disc(b, cx - 0.8, cy - 0.8, 3.2, shade(p.trim, 1.4));
+    }
+    return b;
+}
+
+Bitmap skinStyle1(const Palette& p) {
+    Bitmap b(192, 128);
+    paste(b, panel(128, 128, p), 0, 0);
+    paste(b, frameBlock(p), 128, 0);
+    return b;
+}
+
+Bitmap skinStyle2(const Palette& p) {
+    Bitmap b(128, 128);
+    paste(b, panel(64, 64, p), 0, 0);
+    paste(b, frameBlock(p), 64, 0);
+    return b;
+}
+
+Bitmap buttonSkin(const Palette& p) {
+    Bitmap b(96, 32);
+    const double r = 8;
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 96; ++x) {
+            const double qx = std::clamp(x + 0.5, r, 96 - r), qy = std::clamp(y + 0.5, r, 32 - r);
+            const double d = std::hypot(x + 0.5 - qx, y + 0.5 - qy) - r;
+            if (d > 0.5)
+                continue;
+            Colour c = mix(shade(p.trim, 1.3), shade(p.trim, 0.7), y / 31.0);
+            if (d > -2)
+                c = shade(p.dark, 0.7);
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    return b;
+}
+
+bool writeSkins(const fs::path& out) {
+    bool ok = true;
+    const int palettes = static_cast<int>(std::size(kPalettes));
+    for (int i = 0; i < 20; ++i) {
+        const Palette& p = kPalettes[i % palettes];
+        Bitmap b;
+        switch (i % 4) {
+        case 0:
+            b = skinStyle1(p);
+            break;
+        case 1:
+            b = skinStyle2(p);
+            break;
+        case 2:
+            b = panel(128, 128, p);
+            break;
+        default:
+            b = buttonSkin(p);
+            break;
+        }
+        ok = writePng(out / ("image/wnd" + std::to_string(i) + ".png"), b) && ok;
+    }
+    return ok;
+}
+
+// ---- faces ----
+
+struct FaceLook {
+    const char* name;
+    Colour skin, hair, clothes, background;
+    int headgear; // 0 none, 1 helmet, 2 crown, 3 hood, 4 pointed hat
+    bool beard;
+};
+
+const FaceLook kFaces[] = {
+    {"hero", {236, 196, 160}, {150, 90, 40}, {40, 80, 170}, {150, 180, 210}, 0, false},
+    {"knight", {224, 180, 140}, {80, 60, 40}, {150, 150, 160}, {120, 130, 150}, 1, true},
+    {"king", {230, 190, 150}, {220, 220, 220}, {150, 30, 40}, {200, 170, 110}, 2, true},
+    {"queen", {244, 206, 180}, {230, 190, 90}, {110, 40, 130}, {210, 190, 220}, 2, false},
+    {"mage", {220, 186, 150}, {60, 60, 70}, {60, 40, 120}, {70, 60, 110}, 4, true},
+    {"archer", {210, 170, 130}, {60, 110, 50}, {60, 110, 50}, {150, 190, 130}, 3, false},
+    {"priest", {240, 210, 180}, {200, 170, 120}, {230, 230, 220}, {230, 220, 170}, 0, false},
+    {"rogue", {200, 160, 120}, {30, 30, 30}, {60, 60, 60}, {90, 80, 80}, 3, false},
+    {"general", {190, 140, 100}, {40, 30, 20}, {120, 90, 40}, {170, 120, 80}, 1, false},
+    {"witch", {230, 220, 210}, {20, 20, 40}, {40, 20, 50}, {100, 70, 120}, 4, false},
+    {"orc", {110, 150, 80}, {30, 30, 20}, {100, 70, 40}, {120, 100, 80}, 0, false},
+    {"elf", {246, 222, 196}, {240, 230, 160}, {70, 140, 90}, {180, 220, 190}, 0, false},
+};
+
+Bitmap face(const FaceLook& f) {
+    const int32_t s = 96;
+    Bitmap b(s, s);
+    for (int32_t y = 0; y < s; ++y)
+        for (int32_t x = 0; x < s; ++x) {
+            Colour c = mix(shade(f.background, 1.2), shade(f.background, 0.7), y / double(s));
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    // Shoulders and neck.
+    ellipse(b, 48, 100, 42, 26, f.clothes);
+    ellipse(b, 48, 92, 30, 14, shade(f.clothes, 1.15));
+    fillRect(b, 41, 58, 55, 78, shade(f.skin, 0.85));
+    // Hair behind the head.
+    if (f.headgear != 1)
+        ellipse(b, 48, 44, 25, 28, shade(f.hair, 0.8));
+    // Head, ears, eyes, nose, mouth.
+    disc(b, 25, 46, 5, shade(f.skin, 0.9));
+    disc(b, 71, 46, 5, shade(f.skin, 0.9));
+    ellipse(b, 48, 45, 21, 25, f.skin);
+    ellipse(b, 48, 52, 17, 15, shade(f.skin, 1.06));
+    for (double ex : {40.0, 56.0}) {
+        ellipse(b, ex, 44, 4.2, 2.6, kWhite);
+        disc(b, ex, 44, 2.0, Colour{50, 40, 30});
+        line(b, ex - 5, 38, ex + 5, 37.5, 1.8, shade(f.hair, 0.7));
+    }
+    line(b, 48, 46, 46, 54, 1.4, shade(f.skin, 0.75));
+    line(b, 43, 60, 53, 60, 1.6, Colour{150, 70, 70});
+    if (f.beard) {
+        ellipse(b, 48, 64, 15, 9, f.hair);
+        line(b, 42, 58, 54, 58, 2.5, f.hair);
+    }
+    // Fringe and headgear.
+    switch (f.headgear) {
+    case 1: { // helmet
+        ellipse(b, 48, 30, 25, 20, Colour{160, 165, 175});
+        fillRect(b, 23, 30, 73, 36, Colour{120, 125, 135});
+        fillRect(b, 46, 30, 50, 50, Colour{130, 135, 145});
+        break;
+    }
+    case 2: { // crown over the hair
+        ellipse(b, 48, 28, 22, 12, f.hair);
+        const double crown[] = {30, 26, 34, 12, 40, 22, 48, 8, 56, 22, 62, 12, 66, 26};
+        polygon(b, crown, 7, Colour{230, 190, 60});
+        disc(b, 48, 20, 2.5, Colour{200, 30, 50});
+        break;
+    }
+    case 3: { // hood
+        ring(b, 48, 47, 27, 8, f.clothes);
+        ellipse(b, 48, 24, 27, 12, f.clothes);
+        break;
+    }
+    case 4: { // pointed hat
+        ellipse(b, 48, 28, 34, 7, shade(f.clothes, 0.8));
+        const double hat[] = {30, 28, 66, 28, 58, 2};
+        polygon(b, hat, 3, f.clothes);
+        break;
+    }
+    default:
+        ellipse(b, 48, 26, 22, 11, f.hair);
+        break;
+    }
+    return b;
+}
+
+// ---- flags ----
+
+struct FlagLook {
+    const char* name;
+    Colour field, emblem;
+    int emblemKind; // 0 star, 1 cross, 2 disc, 3 chevron
+};
+
+const FlagLook kFlags[] = {
+    {"red", {200, 40, 40}, {250, 220, 120}, 0},    {"blue", {40, 70, 190}, {240, 240, 240}, 1},
+    {"green", {40, 140, 60}, {240, 230, 140}, 2},  {"yellow", {230, 190, 40}, {140, 40, 30}, 3},
+    {"purple", {120, 50, 150}, {240, 210, 90}, 0}, {"white", {235, 235, 225}, {180, 30, 40}, 1},
+    {"orange", {230, 120, 30}, {60, 40, 30}, 2},   {"cyan", {40, 170, 180}, {250, 250, 250}, 3},
+    {"grey", {120, 120, 130}, {220, 60, 60}, 0},   {"brown", {130, 80, 40}, {230, 210, 160}, 2},
+};
+
+void emblem(Bitmap& b, double cx, double cy, const FlagLook& f) {
+    switch (f.emblemKind) {
+    case 0: {
+        double star[20];
+        for (int i = 0; i < 10; ++i) {
+            const double a = -kPi / 2 + i * kPi / 5, r = i % 2 ? 2.6 : 6.0;
+            star[2 * i] = cx + r * std::cos(a);
+            star[2 * i + 1] = cy + r * std::sin(a);
+        }
+        polygon(b, star, 10, f.emblem);
+        break;
+    }
+    case 1:
+        fillRect(b, int32_t(cx) - 1, int32_t(cy) - 6, int32_t(cx) + 2, int32_t(cy) + 7, f.emblem);
+        fillRect(b, int32_t(cx) - 6, int32_t(cy) - 1, int32_t(cx) + 7, int32_t(cy) + 2, f.emblem);
+        break;
+    case 2:
+        disc(b, cx, cy, 5, f.emblem);
+        break;
+    default:
+        line(b, cx - 6, cy - 4, cx, cy + 3, 2.5, f.emblem);
+        line(b, cx, cy + 3, cx + 6, cy - 4, 2.5, f.emblem);
+        break;
+    }
+}
+
+// Two frames of a waving banner, 32 x 32 each, on opaque black (the transparent colour).
+Bitmap flag(const FlagLook& f) {
+    Bitmap b(64, 32);
+    fill(b, kBlack);
+    for (int frame = 0; frame < 2; ++frame) {
+        const int32_t ox = frame * 32;
+        fillRect(b, ox + 3, 2, ox + 6, 32, Colour{110, 80, 50});
+        disc(b, ox + 4.5, 2.5, 2.2, Colour{220, 190, 80});
+        for (int32_t x = 6; x < 30; ++x) {
+            const double wave = std::sin((x - 6) / 24.0 * 2 * kPi + frame * kPi) * 1.6 * (x - 6) / 24.0;
+            for (int32_t y = 5; y < 23; ++y) {
+                const double yy = y + wave;
+                Colour c = shade(f.field,
+                                 0.85 + 0.3 * (0.5 + 0.5 * std::cos((x - 6) / 24.0 * 2 * kPi + frame * kPi)));
+                if (yy < 5.5 || yy > 22.5)
+                    continue;
+                c.r = std::max(c.r, 8.0); // black would turn transparent
+                b.setPixel(ox + x, static_cast<int32_t>(yy), pack(c));
+            }
+        }
+        emblem(b, ox + 18, 14, f);
+    }
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            if (b.pixel(x, y) != 0xFF000000u && (b.pixel(x, y) & 0xFFFFFF) == 0)
+                b.setPixel(x, y, 0xFF080808u);
+    return b;
+}
+
+// ---- icons ----
+
+using Painter = std::function<void(Bitmap&)>;
+
+struct Drawing {
+    std::string name;
+    int32_t w, h;
+    Painter paint;
+};
+
+std::vector<Drawing> icons() {
+    const Colour steel{200, 205, 215}, gold{230, 190, 60}, wood{140, 90, 50};
+    return {
+        {"sword.png", 24, 24,
+         [=](Bitmap& b) {
+             line(b, 5, 19, 19, 5, 3, steel);
+             line(b, 7, 14, 11, 18, 2.5, gold);
+             line(b, 3, 21, 7, 17, 2.5, wood);
+         }},
+        {"spear.png", 24, 24,
+         [=](Bitmap& b) {
+             line(b, 4, 20, 18, 6, 1.8, wood);
+             const double tip[] = {16, 4, 21, 3, 20, 8};
+             polygon(b, tip, 3, steel);
+         }},
+        {"bow.png", 24, 24,
+         [=](Bitmap& b) {
+             ring(b, 6, 12, 12, 2, wood);
+             eraseRect(b, 0, 0, 7, 24);
+             line(b, 9, 2, 9, 22, 1, kWhite);
+         }},
+        {"staff.png", 24, 24,
+         [=](Bitmap& b) {
+             line(b, 6, 21, 15, 8, 2, wood);
+             disc(b, 17, 6, 4, Colour{120, 200, 255});
+             disc(b, 16, 5, 1.5, kWhite);
+         }},
+        {"shield.png", 24, 24,
+         [=](Bitmap& b) {
+             const double s[] = {4, 4, 20, 4, 20, 12, 12, 21, 4, 12};
+             polygon(b, s, 5, Colour{60, 90, 170});
+             line(b, 12, 6, 12, 18, 2, gold);
+             line(b, 6, 10, 18, 10, 2, gold);
+         }},
+        {"fire.png", 24, 24,
+         [=](Bitmap& b) {
+             ellipse(b, 12, 14, 7, 8, Colour{230, 80, 20});
+             ellipse(b, 12, 10, 4, 9, Colour{240, 140, 30});
+             ellipse(b, 12, 15, 3.5, 4.5, Colour{255, 230, 120});
+         }},
+        {"ice.png", 24, 24,
+         [=](Bitmap& b) {
+             for (int i = 0; i < 3; ++i) {
+                 const double a = i * kPi / 3;
+                 line(b, 12 - 9 * std::cos(a), 12 - 9 * std::sin(a), 12 + 9 * std::cos(a),
+                      12 + 9 * std::sin(a), 2, Colour{170, 220, 255});
+             }
+             disc(b, 12, 12, 2.5, kWhite);
+         }},
+        {"heal.png", 24, 24,
+         [=](Bitmap& b) {
+             disc(b, 12, 12, 10, Colour{80, 200, 120, 140});
+             fillRect(b, 10, 5, 14, 19, kWhite);
+             fillRect(b, 5, 10, 19, 14, kWhite);
+         }},
+        {"thunder.png", 24, 24,
+         [=](Bitmap& b) {
+             const double bolt[] = {14, 2, 6, 13, 11, 13, 8, 22, 18, 9, 13, 9};
+             polygon(b, bolt, 6, Colour{255, 230, 70});
+         }},
+        {"wind.png", 24, 24,
+         [=](Bitmap& b) {
+             for (int i = 0; i < 3; ++i)
+                 line(b, 3, 7 + 5 * i, 17 - 3 * i, 7 + 5 * i, 1.8, Colour{190, 240, 230});
+             ring(b, 17, 9, 3, 1.6, Colour{190, 240, 230});
+         }},
+        {"arrow.png", 24, 24,
+         [=](Bitmap& b) {
+             line(b, 3, 21, 19, 5, 1.5, wood);
+             const double head[] = {21, 3, 15, 5, 19, 9};
+             polygon(b, head, 3, steel);
+         }},
+        {"frame.png", 24, 24, [=](Bitmap& b) { ring(b, 12, 12, 10, 1.5, gold); }},
+        {"dark.png", 24, 24,
+         [=](Bitmap& b) {
+             disc(b, 12, 12, 9, Colour{90, 30, 120});
+             eraseDisc(b, 15, 9, 7);
+         }},
+    };
+}
+
+// ---- pictures ----
+
+Bitmap landscape(int32_t w, int32_t h, uint32_t seed, const Colour& skyTop, const Colour& skyBottom,
+                 const Colour& hills, const Colour& ground, bool castle) {
+    Bitmap b(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            Colour c = mix(skyTop, skyBottom, y / double(h) * 1.4);
+            const double cloud = fractal(x, y * 2.5, seed, 140, 4);
+            if (y < h / 2 && cloud > 0.6)
+                c = mix(c, kWhite, std::min((cloud - 0.6) * 2.5, 0.8));
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    for (int layer = 0; layer < 3; ++layer) {
+        const double base = h * (0.5 + 0.12 * layer);
+        const Colour c = mix(mix(skyBottom, hills, 0.5 + 0.25 * layer), ground, layer / 3.0);
+        for (int32_t x = 0; x < w; ++x) {
+            const double top = base - fractal(x, layer, seed + 7 + layer, 180 - 40 * layer, 3) * h * 0.18;
+            for (int32_t y = static_cast<int32_t>(top); y < h; ++y) {
+                Colour g = shade(c, 0.8 + 0.4 * fractal(x, y, seed + 20 + layer, 30, 3));
+                g.a = 255;
+                b.setPixel(x, y, pack(g));
+            }
+        }
+    }
+    if (castle) {
+        const double cx = w * 0.62, base = h * 0.52;
+        const Colour wall{150, 145, 150}, roof{120, 40, 50};
+        fillRect(b, int32_t(cx - 90), int32_t(base - 60), int32_t(cx + 90), int32_t(base + 10), wall);
+        for (int i = -2; i <= 2; ++i) {
+            const double tx = cx + i * 45;
+            const double th = i == 0 ? 130 : 95;
+            fillRect(b, int32_t(tx - 14), int32_t(base - th), int32_t(tx + 14), int32_t(base + 10),
+                     shade(wall, 0.9));
+            const double r[] = {tx - 18, base - th, tx + 18, base - th, tx, base - th - 34};
+            polygon(b, r, 3, roof);
+            fillRect(b, int32_t(tx - 3), int32_t(base - th + 18), int32_t(tx + 3), int32_t(base - th + 30),
+                     Colour{40, 30, 40});
+        }
+        fillRect(b, int32_t(cx - 14), int32_t(base - 28), int32_t(cx + 14), int32_t(base + 10),
+                 Colour{60, 40, 30});
+    }
+    return b;
+}
+
+// ---- atlases ----
+
+struct Placed {
+    std::string name;
+    int32_t left, top, right, bottom;
+};
+
+// Shelf packing into a picture of the given width; the key colour (alpha 0) fills the rest.
+Bitmap pack(const std::vector<Drawing>& sprites, int32_t width, uint32_t keyPixel,
+            std::vector<Placed>& placed) {
+    int32_t x = 0, y = 0, shelf = 0;
+    struct Spot {
+        int32_t x, y;
+    };
+    std::vector<Spot> spots;
+    for (const Drawing& d : sprites) {
+        if (x + d.w > width) {
+            x = 0;
+            y += shelf + 2;
+            shelf = 0;
+        }
+        spots.push_back({x, y});
+        x += d.w + 2;
+        shelf = std::max(shelf, d.h);
+    }
+    int32_t height = 1;
+    while (height < y + shelf)
+        height *= 2;
+    Bitmap atlas(width, height);
+    for (int32_t yy = 0; yy < height; ++yy)
+        for (int32_t xx = 0; xx < width; ++xx)
+            atlas.setPixel(xx, yy, keyPixel);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        Bitmap sprite(sprites[i].w, sprites[i].h);
+        sprites[i].paint(sprite);
+        for (int32_t yy = 0; yy < sprite.height(); ++yy)
+            for (int32_t xx = 0; xx < sprite.width(); ++xx) {
+                const uint32_t p = sprite.pixel(xx, yy);
+                atlas.setPixel(spots[i].x + xx, spots[i].y + yy, (p >> 24) ? p : keyPixel);
+            }
+        placed.push_back(
+            {sprites[i].name, spots[i].x, spots[i].y, spots[i].x + sprites[i].w, spots[i].y + sprites[i].h});
+    }
+    return atlas;
+}
+
+std::vector<uint8_t> nameTable(uint32_t keyRgb, const std::vector<Placed>& placed) {
+    std::vector<uint8_t> t = {'M', 'L', 'A', 'T', 1, 0, 0, 0};
+    t.push_back(static_cast<uint8_t>(keyRgb));       // blue
+    t.push_back(static_cast<uint8_t>(keyRgb >> 8));  // green
+    t.push_back(static_cast<uint8_t>(keyRgb >> 16)); // red
+    t.push_back(0);
+    auto put = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            t.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    for (const Placed& p : placed) {
+        t.insert(t.end(), p.name.begin(), p.name.end());
+        t.push_back(0);
+        put(p.left);
+        put(p.top);
+        put(p.right);
+        put(p.bottom);
+    }
+    const std::string end = "________";
+    t.insert(t.end(), end.begin(), end.end());
+    t.push_back(0);
+    return t;
+}
+
+void terrain(Bitmap& b, const Colour& base, uint32_t seed, double contrast) {
+    for (int32_t y = 0; y < b.height(); ++y)
+        for (int32_t x = 0; x < b.width(); ++x) {
+            // Noise that wraps every 32 pixels, so cells tile without seams.
+            const double n = (noise(x, y, seed, 8, 4) * 2 + noise(x, y, seed + 1, 4, 8)) / 3;
+            Colour c = shade(base, 1 + (n - 0.5) * contrast);
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+}
+
+Painter soldier(const Colour& body, const Colour& trim, int weapon) {
+    return [=](Bitmap& b) {
+        const double cx = b.width() / 2.0, s = b.height() / 32.0;
+        ellipse(b, cx, 29 * s, 9 * s, 2.5 * s, Colour{0, 0, 0, 90});
+        fillRect(b, int32_t(cx - 5 * s), int32_t(22 * s), int32_t(cx - 1 * s), int32_t(29 * s),
+                 shade(body, 0.6));
+        fillRect(b, int32_t(cx + 1 * s), int32_t(22 * s), int32_t(cx + 5 * s), int32_t(29 * s),
+                 shade(body, 0.6));
+        ellipse(b, cx, 17 * s, 7 * s, 8 * s, body);
+        line(b, cx - 7 * s, 16 * s, cx + 7 * s, 16 * s, 2 * s, trim);
+        disc(b, cx, 8 * s, 5 * s, Colour{236, 196, 160});
+        ellipse(b, cx, 5.5 * s, 5.5 * s, 3.5 * s, trim);
+        disc(b, cx - 2 * s, 8.5 * s, 0.9 * s, kBlack);
+        disc(b, cx + 2 * s, 8.5 * s, 0.9 * s, kBlack);
+        const Colour steel{210, 215, 225}, wood{140, 90, 50};
+        switch (weapon) {
+        case 0:
+            line(b, cx + 8 * s, 22 * s, cx + 12 * s, 6 * s, 2 * s, steel);
+            break;
+        case 1:
+            ring(b, cx - 4 * s, 16 * s, 9 * s, 1.6 * s, wood);
+            eraseRect(b, 0, 0, int32_t(cx - 4 * s), b.height());
+            break;
+        case 2:
+            line(b, cx + 9 * s, 28 * s, cx + 9 * s, 4 * s, 1.6 * s, wood);
+            disc(b, cx + 9 * s, 4 * s, 2.6 * s, Colour{120, 200, 255});
+            break;
+        default:
+            disc(b, cx - 8 * s, 17 * s, 4.5 * s, trim);
+            break;
+        }
+    };
+}
+
+std::vector<Drawing> mainSprites() {
+    std::vector<Drawing> s;
+    const struct {
+        const char* name;
+        Colour colour;
+        uint32_t seed;
+        double contrast;
+    } grounds[] = {
+        {"grass", {80, 140, 60}, 1, 0.35},  {"grass2", {96, 150, 70}, 2, 0.45},
+        {"dirt", {140, 105, 70}, 3, 0.4},   {"road", {170, 150, 115}, 4, 0.25},
+        {"water", {50, 100, 170}, 5, 0.3},  {"sand", {210, 190, 140}, 6, 0.2},
+        {"stone", {130, 130, 135}, 7, 0.5}, {"snow", {230, 235, 245}, 8, 0.12},
+        {"floor", {110, 95, 80}, 9, 0.3},
+    };
+    for (const auto& g : grounds)
+        s.push_back({g.name, 32, 32, [g](Bitmap& b) { terrain(b, g.colour, g.seed, g.contrast); }});
+    s.push_back({"forest", 32, 32, [](Bitmap& b) {
+                     terrain(b, Colour{70, 120, 50}, 10, 0.3);
+                     for (const auto& [x, y] : {std::pair{9.0, 12.0}, {23.0, 10.0}, {16.0, 24.0}}) {
+                         disc(b, x, y + 2, 7, Colour{30, 70, 30});
+                         disc(b, x - 1, y, 6, Colour{50, 110, 45});
+                     }
+                 }});
+    s.push_back({"wall", 32, 32, [](Bitmap& b) {
+                     terrain(b, Colour{120, 115, 110}, 11, 0.3);
+                     for (int32_t y = 0; y < 32; y += 8) {
+                         fillRect(b, 0, y, 32, y + 1, Colour{60, 55, 50});
+                         const int32_t off = (y / 8) % 2 ? 8 : 0;
+                         for (int32_t x = off; x < 32; x += 16)
+                             fillRect(b, x, y, x + 1, y + 8, Colour{60, 55, 50});
+                     }
+                 }});
+    const struct {
+        const char* name;
+        Colour body, trim;
+        int weapon;
+        int32_t size;
+    } units[] = {
+        {"soldier", {150, 60, 50}, {190, 190, 200}, 0, 32},
+        {"knight", {170, 175, 185}, {200, 170, 60}, 3, 32},
+        {"archer", {60, 120, 60}, {120, 80, 40}, 1, 32},
+        {"mage", {70, 50, 140}, {200, 180, 90}, 2, 32},
+        {"priest", {230, 230, 220}, {200, 170, 80}, 2, 32},
+        {"goblin", {90, 130, 60}, {110, 80, 40}, 0, 32},
+        {"orc", {90, 110, 70}, {80, 60, 40}, 3, 48},
+        {"skeleton", {220, 215, 200}, {120, 110, 100}, 0, 32},
+        {"hero", {40, 80, 170}, {220, 190, 80}, 0, 48},
+        {"lord", {150, 30, 40}, {230, 190, 60}, 3, 48},
+    };
+    for (const auto& u : units)
+        s.push_back({u.name, u.size, u.size, soldier(u.body, u.trim, u.weapon)});
+    s.push_back({"dragon", 64, 64, [](Bitmap& b) {
+                     const Colour red{170, 40, 30};
+                     ellipse(b, 30, 38, 20, 13, red);
+                     const double wing[] = {22, 30, 6, 6, 36, 24};
+                     polygon(b, wing, 3, shade(red, 0.7));
+                     disc(b, 52, 26, 8, red);
+                     disc(b, 55, 24, 1.5, Colour{255, 230, 80});
+                     line(b, 12, 44, 2, 56, 4, red);
+                 }});
+    const struct {
+        const char* name;
+        Colour colour;
+    } buildings[] = {{"castle", {160, 150, 150}}, {"town", {170, 120, 80}}, {"fort", {120, 110, 100}}};
+    for (const auto& building : buildings) {
+        const Colour colour = building.colour;
+        s.push_back({building.name, 32, 32, [colour](Bitmap& b) {
+                         fillRect(b, 4, 14, 28, 30, colour);
+                         const double roof[] = {2, 15, 30, 15, 16, 3};
+                         polygon(b, roof, 3, Colour{140, 50, 40});
+                         fillRect(b, 13, 21, 19, 30, Colour{60, 40, 30});
+                     }});
+    }
+    s.push_back({"arrow_m", 16, 8, [](Bitmap& b) {
+                     line(b, 1, 4, 12, 4, 1.2, Colour{140, 90, 50});
+                     const double head[] = {11, 1.5, 15.5, 4, 11, 6.5};
+                     polygon(b, head, 3, Colour{210, 215, 225});
+                 }});
+    s.push_back({"stone_m", 12, 12, [](Bitmap& b) { disc(b, 6, 6, 4.5, Colour{120, 115, 110}); }});
+    s.push_back({"cursor", 32, 32, [](Bitmap& b) {
+                     for (const auto& [x, y] : {std::pair{1, 1}, {31, 1}, {1, 31}, {31, 31}}) {
+                         line(b, x, y, x + (x < 16 ? 8 : -8), y, 2, Colour{255, 230, 80});
+                         line(b, x, y, x, y + (y < 16 ? 8 : -8), 2, Colour{255, 230, 80});
+                     }
+                 }});
+    s.push_back({"select", 32, 16, [](Bitmap& b) { ring(b, 16, 8, 7, 1.5, Colour{120, 255, 140}); }});
+    s.push_back({"shadow", 32, 16, [](Bitmap& b) { ellipse(b, 16, 8, 14, 6, Colour{0, 0, 0, 110}); }});
+    s.push_back({"smoke", 32, 32, [](Bitmap& b) {
+                     for (int i = 0; i < 5; ++i)
+                         disc(b, 10 + i * 3, 22 - i * 3, 7 - i * 0.6, Colour{160, 160, 160, 90});
+                 }});
+    // Its pixels are drawn when the atlas is loaded.
+    s.push_back({"t_circle", 64, 64, [](Bitmap&) {}});
+    return s;
+}
+
+std::vector<Drawing> bloomSprites() {
+    auto glowBall = [](Colour core, Colour edge, double r) {
+        return [=](Bitmap& b) {
+            const double c = b.width() / 2.0;
+            disc(b, c, c, r, edge);
+            disc(b, c, c, r * 0.6, core);
+            disc(b, c - r * 0.2, c - r * 0.2, r * 0.25, kWhite);
+        };
+    };
+    std::vector<Drawing> s = {
+        {"fire", 32, 32, glowBall({255, 220, 90}, {240, 90, 20}, 9)},
+        {"fire1", 32, 32, glowBall({255, 230, 120}, {250, 120, 30}, 7)},
+        {"fire2", 32, 32, glowBall({255, 240, 160}, {255, 150, 40}, 5)},
+        {"ice", 32, 32, glowBall({230, 250, 255}, {100, 180, 255}, 8)},
+        {"light", 32, 32, glowBall({255, 255, 230}, {255, 240, 160}, 6)},
+        {"heal_glow", 32, 32, glowBall({220, 255, 220}, {80, 220, 120}, 8)},
+        {"thunder", 32, 32,
+         [](Bitmap& b) {
+             const double bolt[] = {19, 2, 9, 17, 15, 17, 11, 30, 23, 12, 17, 12};
+             polygon(b, bolt, 6, Colour{255, 240, 120});
+         }},
+        {"spark", 16, 16,
+         [](Bitmap& b) {
+             line(b, 8, 1, 8, 15, 1.5, Colour{255, 250, 200});
+             line(b, 1, 8, 15, 8, 1.5, Colour{255, 250, 200});
+             disc(b, 8, 8, 2.5, kWhite);
+         }},
+    };
+    return s;
+}
+
+bool writeAtlas(const fs::path& out, const std::string& suffix, const std::vector<Drawing>& sprites,
+                uint32_t keyRgb) {
+    std::vector<Placed> placed;
+    const Bitmap atlas = pack(sprites, 256, keyRgb, placed);
+    return writeBmp(out / ("image/image" + suffix + ".dat"), atlas) &&
+           writeBytes(out / ("image/imagedata" + suffix + ".dat"), nameTable(keyRgb, placed));
+}
+
+// ---- system pictures ----
+
+Bitmap loadingPicture() {
+    Bitmap b = landscape(400, 300, 5, Colour{20, 24, 50}, Colour{90, 70, 110}, Colour{40, 40, 70},
+                         Colour{20, 30, 30}, true);
+    ring(b, 200, 150, 60, 6, Colour{230, 200, 120, 220});
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * kPi / 4;
+        line(b, 200 + 40 * std::cos(a), 150 + 40 * std::sin(a), 200 + 78 * std::cos(a),
+             150 + 78 * std::sin(a), 3, Colour{230, 200, 120, 200});
+    }
+    return b;
+}
+
+Bitmap nextMessageMark() {
+    Bitmap b(16, 16);
+    const double tri[] = {2, 4, 14, 4, 8, 13};
+    polygon(b, tri, 3, Colour{250, 240, 200});
+    return b;
+}
+
+Bitmap halfTransparent() {
+    Bitmap b(32, 32);
+    fill(b, Colour{255, 255, 255, 128});
+    return b;
+}
+
+} // namespace
+
+bool writeBundledArt(const fs::path& out) {
+    bool ok = writeSkins(out);
+    for (const FaceLook& f : kFaces)
+        ok = writePng(out / "face" / (std::string(f.name) + ".png"), face(f)) && ok;
+    for (const FlagLook& f : kFlags)
+        ok = writeBmp(out / "flag" / (std::string(f.name) + ".bmp"), flag(f)) && ok;
+    for (const Drawing& d : icons()) {
+        Bitmap b(d.w, d.h);
+        d.paint(b);
+        ok = writePng(out / "icon" / d.name, b) && ok;
+    }
+    ok = writePng(out / "picture/title.png",
+                  landscape(800, 600, 1, Colour{90, 140, 210}, Colour{230, 200, 170}, Colour{90, 120, 140},
+                            Colour{60, 110, 50}, true)) &&
+         ok;
+    ok = writePng(out / "picture/field.png",
+                  landscape(800, 600, 2, Colour{120, 170, 230}, Colour{220, 230, 240}, Colour{100, 140, 120},
+                            Colour{90, 140, 60}, false)) &&
+         ok;
+    ok = writePng(out / "picture/dusk.png", landscape(640, 480, 3, Colour{40, 30, 80}, Colour{240, 140, 90},
+                                                      Colour{70, 50, 90}, Colour{40, 40, 50}, true)) &&
+         ok;
+    ok = writeAtlas(out, "", mainSprites(), 0xFF00FF) && ok;
+    ok = writeAtlas(out, "2", bloomSprites(), 0x00FF00) && ok;
+    // The system pictures are read beside the scenario folders; the scenario keeps copies as the
+    // fallback.
+    const fs::path system = out.parent_path() / "a_system";
+    ok = writePng(system / "load.png", loadingPicture()) && ok;
+    for (const fs::path& dir : {system, out / "image"}) {
+        ok = writePng(dir / "nextmsg.png", nextMessageMark()) && ok;
+        ok = writePng(dir / "alltp.png", halfTransparent()) && ok;
+    }
+    return ok;
+}
+
+} // namespace art

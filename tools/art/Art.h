@@ -1,0 +1,12 @@
+#pragma once
+// The bundled scenario's pictures, drawn by code: window skins, faces, flags, icons, event
+// pictures, the system pictures and both atlases with their name tables.
+#include <filesystem>
+
+namespace art {
+
+// Writes every picture into the scenario folder, and the system pictures also into "a_system"
+// beside it. False (after saying why on standard error) when a file cannot be written.
+bool writeBundledArt(const std::filesystem::path& scenarioFolder);
+
+} // namespace art
