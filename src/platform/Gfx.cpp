@@ -240,6 +240,10 @@ bool toScreen(const Vertex& in, const Matrix& wvp, const Viewport& vp, ScreenVer
     out.y = vp.y + (1.0 - y) * vp.height * 0.5 + 0.5;
     if (!(std::fabs(out.x) < kFarOut && std::fabs(out.y) < kFarOut))
         return false;
+    // Snapped to 1/256 pixel as graphics hardware does, so that an edge on a pixel centre falls the
+    // same way for every quad sharing it, whatever the float error of the transform.
+    out.x = std::round(out.x * 256.0) / 256.0;
+    out.y = std::round(out.y * 256.0) / 256.0;
     out.c[0] = static_cast<float>(in.colour & 0xFF);
     out.c[1] = static_cast<float>((in.colour >> 8) & 0xFF);
     out.c[2] = static_cast<float>((in.colour >> 16) & 0xFF);

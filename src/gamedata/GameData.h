@@ -1,0 +1,206 @@
+#pragma once
+// The one object that holds a world: the parsed scenario, the records built from it, the script
+// variables, and the look-ups and context settings every subsystem reads through it.
+#include "gamedata/PowerData.h"
+#include "gamedata/ScriptVar.h"
+#include "scriptlang/ScriptDatabase.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameCtrl;
+class GameEvent;
+class ImageSource;
+class SkillData;
+class SpotData;
+class UnitData;
+
+// A structure found once, for several look-ups along its chain.
+struct ScriptSource {
+    const ScriptStructTable* table = nullptr;
+    const ScriptStruct* structure = nullptr;
+};
+
+class GameData {
+public:
+    template <class T> using RecordMap = std::map<std::string, std::unique_ptr<T>, std::less<>>;
+    using VariableMap = std::multimap<std::string, std::unique_ptr<ScriptVar>, std::less<>>;
+
+    GameData();
+    ~GameData();
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    // Start-up: parses the scenario, adds the built-in skills and reads the tuning values.
+    // ParseException passes through.
+    void loadScriptsAndSettings();
+    // The two steps after the parse.
+    void addBuiltinSkills();
+    void readTuningValues();
+    // Debug mode: parses the recorded files again; with the switch "skill" the loaded skills are
+    // read again too.
+    void reparseScripts();
+
+    // Context settings. The first answer for a key holds for the rest of the run.
+    int32_t getContextInt(std::string_view key, int32_t defaultValue);
+    std::string getContextString(std::string_view key, std::string_view defaultValue);
+    ScriptBlock getContextList(std::string_view key) const;
+    // The same with the default of the catalogue; a key the catalogue lacks is a programming error.
+    int32_t contextInt(std::string_view key);
+    std::string contextText(std::string_view key);
+
+    // Look-ups along "super" chains of at most 50 structures; a tag is cut at its first "+".
+    ScriptData getStructValue(std::string_view kind, std::string_view tag, std::string_view item) const;
+    bool hasStructValue(std::string_view kind, std::string_view tag) const;
+    bool hasStructValue(std::string_view kind, std::string_view tag, std::string_view item) const;
+    // Mode 0 the nearest list, 1 the nearest non-empty one, 2 every list of the chain joined.
+    ScriptBlock getStructList(std::string_view kind, std::string_view tag, std::string_view item,
+                              int mode) const;
+    ScriptSet getStructSet(std::string_view kind, std::string_view tag, std::string_view item) const;
+    ScriptBlock getChangeList(std::string_view kind, std::string_view tag) const;
+
+    // The item + "@" + scenario name when the chain has it, else the item.
+    ScriptData getScenarioStructValue(std::string_view kind, std::string_view tag,
+                                      std::string_view item) const;
+    ScriptBlock getScenarioStructList(std::string_view kind, std::string_view tag,
+                                      std::string_view item) const;
+    ScriptSet getScenarioStructSet(std::string_view kind, std::string_view tag, std::string_view item) const;
+    std::string scenarioKey(std::string_view item) const;
+
+    ScriptData getUnitOrClassValue(std::string_view tag, std::string_view item) const;
+    ScriptBlock getScenarioBlock(std::string_view scenarioTag) const;
+    ScriptBlock getVoiceList(std::string_view voiceTag, std::string_view item) const;
+    bool isKnownSkill(std::string_view name) const;
+    std::string getSkillDisplayName(std::string_view name) const;
+    std::vector<SkillData*> expandSkillset(std::string_view name);
+    std::string findSkillsetItem(std::string_view skill, std::string_view item) const;
+    std::string getAttributeName(std::string_view key) const;
+    std::map<std::string, int32_t> getMovetypeConsti(std::string_view movetype) const;
+    const ScriptStruct::Items& getSoundStruct() const;
+    // Valid until the next call.
+    const std::vector<ScriptBlock*>& getStoryBlocks(bool fight);
+
+    // The structure of the kind and tag (cut at "+"), and the element of an item along its chain.
+    const ScriptStruct* findStruct(std::string_view kind, std::string_view tag) const;
+    const ScriptElement* findItem(std::string_view kind, std::string_view tag, std::string_view item) const;
+    // The same look-ups from a structure found once.
+    ScriptSource source(std::string_view kind, std::string_view tag) const;
+    const ScriptElement* findItem(const ScriptSource& from, std::string_view item) const;
+    ScriptBlock getStructList(const ScriptSource& from, std::string_view item, int mode) const;
+    ScriptBlock getScenarioStructList(const ScriptSource& from, std::string_view item) const;
+    ScriptSet getScenarioStructSet(const ScriptSource& from, std::string_view item) const;
+    // The item's value when it is a data value; nothing otherwise.
+    const ScriptData* findData(std::string_view kind, std::string_view tag, std::string_view item) const;
+    const ScriptBlock* findList(std::string_view kind, std::string_view tag, std::string_view item) const;
+
+    // Script variables.
+    void setVariableText(std::string_view name, std::string_view text, bool replace);
+    void setVariableInt(std::string_view name, int32_t value, bool replace);
+    // Every entry of the name; with a text only the entries holding exactly that text.
+    void eraseVariable(std::string_view name);
+    void eraseVariable(std::string_view name, std::string_view text);
+    bool variableExists(std::string_view name) const;
+    // The first entry, created as {"", 0} when the name has none.
+    ScriptVar& getVariable(std::string_view name);
+    // Valid until the same operation is called again.
+    const std::vector<ScriptVar*>& getVariableEntries(std::string_view name);
+    const std::vector<ScriptVar*>& findVariableEntries(std::string_view name, std::string_view text);
+
+    // Power pairs. The pair name puts the two ids in byte order, except for the truce.
+    int32_t getFriendship(const PowerData* a, const PowerData* b);
+    void setFriendship(const PowerData& a, const PowerData& b, int32_t value);
+    bool hasFriendship(const PowerData& a, const PowerData& b) const;
+    int32_t getLeagueTurnsLeft(const PowerData* a, const PowerData* b);
+    void setLeague(const PowerData& a, const PowerData& b, int32_t endTurn);
+    int32_t getTruceTurnsLeft(const PowerData* a, const PowerData* b);
+    void setTruce(const PowerData& a, const PowerData& b, int32_t endTurn);
+    // Valid until the next call.
+    const std::set<PowerData*>& getCommonFrontPartners(const PowerData* power);
+    void setCommonFront(const PowerData& partner, const PowerData& power, int32_t endTurn);
+    int32_t getPairVariable(const PowerData& a, const PowerData& b, std::string_view prefix);
+    static std::string pairName(std::string_view prefix, std::string_view idA, std::string_view idB);
+
+    // Records.
+    UnitData* findPerson(std::string_view id);
+    SpotData* findSpot(std::string_view name);
+    PowerData* findPower(std::string_view id);
+    // Built on first use; the empty name gives the default skill, which no map holds.
+    SkillData* getSkill(std::string_view name);
+    SpotData* getOrLoadSpot(std::string_view name);
+    PowerData* getOrLoadPower(std::string_view id);
+    // Enters the power under its id, replacing another record of that id, and gives it its
+    // friendships; a record the map already holds stays where it is.
+    PowerData* registerPower(std::unique_ptr<PowerData> power);
+    PowerData* registerPower(PowerData& listed);
+    UnitData* createPerson(std::string_view tag, bool addBaseLevel, bool withMembers);
+    // Fills the caller's record as the person tag + "+tmp"; no map holds it.
+    void makeTempPerson(std::string_view tag, bool addBaseLevel, UnitData& record);
+    bool canSameCall(const UnitData& person) const;
+    // One shared record, overwritten by every call; none when the person cannot call.
+    UnitData* makeFkeyTempPerson(const UnitData& person, bool forceFamilyClass);
+    UnitData* createSameCallPerson(const UnitData& person, bool forceFamilyClass);
+    // Destroys the record; the caller removes it from spots and troops first.
+    void deletePerson(UnitData* person);
+
+    // The player's power and person.
+    void dropPlayerPower(PowerData& power);
+    bool isSpectator() const;
+    bool isSpectatingHero();
+    bool isPersonMode() const;
+    bool isPlayerDefeated();
+    void setPlayerPower(PowerData& power);
+    PowerData* clearPlayerPower();
+    void setPlayerPerson(UnitData& person);
+    PowerData* releasePlayer(bool keep);
+    void restoreHeroPlayer();
+    // The person named by "@hero"; none when the text is empty or names no one.
+    UnitData* getHeroPerson();
+
+    // The world-turn controller's turn; 0 without one.
+    int32_t currentTurn() const;
+
+    int32_t spotCapacity = 0;
+    int32_t warCapacity = 0;
+    int32_t maxUnit = 0;
+    int32_t gainPer = 0;
+    ScriptDatabase scripts;
+    PowerData neutralPower;
+    GameCtrl* gameCtrl = nullptr;
+    GameEvent* gameEvent = nullptr;
+    ImageSource* images = nullptr;
+    int32_t gameMode = 0;
+    std::string scenarioName;
+    UnitData* playerPerson = nullptr;
+    PowerData* playerPower = nullptr;
+    RecordMap<PowerData> powers;
+    RecordMap<SpotData> spots;
+    RecordMap<UnitData> persons;
+    VariableMap variables;
+    RecordMap<SkillData> skills;
+    std::set<UnitData*> roamers;
+    std::vector<std::set<std::string>> zones;
+
+private:
+    // The kind tables, which live as long as the database; the records' kinds are found without a search.
+    const ScriptStructTable* table(std::string_view kind) const;
+    std::string nextPersonId(std::string_view tag);
+    ScriptVar& addVariable(std::string_view name, std::string_view text, int32_t value, bool replace);
+
+    // Members rather than function statics so that each object keeps its own answers.
+    std::map<std::string, int32_t, std::less<>> contextIntCache_;
+    std::map<std::string, std::string, std::less<>> contextTextCache_;
+    std::unique_ptr<SkillData> defaultSkill_;
+    std::unique_ptr<UnitData> sameCallPerson_;
+    std::vector<ScriptBlock*> storyBlocks_;
+    std::vector<ScriptVar*> variableEntries_;
+    std::vector<ScriptVar*> foundVariableEntries_;
+    std::set<PowerData*> commonFrontPartners_;
+    const ScriptStructTable* unitTable_;
+    const ScriptStructTable* classTable_;
+    const ScriptStructTable* skillTable_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// A spot of the world map: its battle map, income and castle values and the persons stationed
+// there. Ownership is not kept here: a spot belongs to the power whose spot set names it.
+#include "scriptlang/ScriptElement.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameData;
+class PowerData;
+class Spot;
+class UnitData;
+
+class SpotData {
+  public:
+    void initFromScript(GameData& data, std::string_view tag);
+
+    // The spot structure's item, the scenario item first.
+    ScriptData getValue(std::string_view key) const;
+    std::string getName() const;
+    bool hasPolitics() const;
+
+    // The first power, in id order, whose spot set names this spot; the neutral power when none.
+    PowerData* getPower() const;
+    bool isNeutral() const;
+    bool holdsPlayerPerson() const;
+    int32_t countLeaders() const;
+    int32_t getTotalValue() const;
+    // Sorted by sort priority. With skipActed, leaders whose troop acted this turn are left out,
+    // save the player's person when keepPlayer is given too.
+    std::vector<UnitData*> getLeaders(bool skipActed, bool keepPlayer) const;
+    std::vector<UnitData*> getPersonsInOrder() const;
+    void addTroop(const UnitData& leader);
+    // With deleteRecords the troop's records leave the game too; the leader is then gone.
+    void removeTroop(UnitData& leader, bool deleteRecords);
+    // The world map's object of the spot; a shared placeholder when the map has none.
+    Spot* getMapObject() const;
+
+    // The person leads the spot's leaders by rank.
+    static bool isHighestRanked(const SpotData& spot, const UnitData& person);
+
+    std::string id;
+    std::set<std::string> members;
+    std::string mapName;
+    std::string spotImage;
+    int32_t gain = 0;
+    int32_t castle = 0;
+    GameData* gameData = nullptr;
+    // Scratch values of the world turn's planning; never saved.
+    int32_t work1 = 0;
+    int32_t work2 = 0;
+    int32_t work3 = 0;
+    bool workFlag = false;
+};

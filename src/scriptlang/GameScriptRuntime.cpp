@@ -1,0 +1,12 @@
+#include "scriptlang/GameScriptRuntime.h"
+
+#include "gamedata/GameData.h"
+#include "scriptlang/ConditionFunctions.h"
+
+int32_t GameScriptRuntime::numberVariable(const std::string& name) {
+    return data_.getVariable(name).value;
+}
+
+std::optional<int32_t> GameScriptRuntime::callConditionFunction(const ExpresFunc& call) {
+    return ::callConditionFunction(data_, event_, call);
+}

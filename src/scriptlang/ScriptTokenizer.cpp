@@ -1,0 +1,150 @@
+#include "scriptlang/ScriptTokenizer.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr CharSet kBlanks(" \t\r\n");
+// Delimiters, and ";" for text pieces, with the blanks that end a segment.
+constexpr CharSet kTokenStops("{}(),;:=!<>&|*/+-% \t\r\n");
+constexpr CharSet kTextStops("; \t\r\n");
+constexpr CharSet kNumberChars("0123456789+-");
+
+} // namespace
+
+const std::array<std::string_view, 24> tokenTable = {
+    "==", "!=", ">=", "<=", "&&", "||", "<",  ">", "{", "}", "(", ")",
+    "=",  ",",  ";",  ":",  "//", "/*", "*/", "+", "-", "*", "/", "%",
+};
+
+size_t findFirstOf(std::string_view s, const CharSet& set, size_t start) {
+    const size_t n = s.size();
+    size_t i = start;
+    while (i < n) {
+        const uint8_t c = set.classOf(static_cast<unsigned char>(s[i]));
+        if (c == CharSet::Member)
+            return i;
+        i += c == CharSet::Lead ? 2 : 1;
+    }
+    return n;
+}
+
+size_t findFirstNotOf(std::string_view s, const CharSet& set, size_t start) {
+    const size_t n = s.size();
+    for (size_t i = start; i < n; ++i) {
+        if (!set.has(static_cast<unsigned char>(s[i])))
+            return i;
+    }
+    return n;
+}
+
+bool isScriptNumber(std::string_view token) {
+    for (const char c : token) {
+        if (!kNumberChars.has(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+int32_t parseScriptNumber(std::string_view token) {
+    if (!isScriptNumber(token))
+        return kNoneValue;
+    size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    constexpr int64_t kLimit = int64_t{1} << 31;
+    int64_t value = 0;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        value = value * 10 + (token[i] - '0');
+        if (value > kLimit)
+            value = kLimit;
+    }
+    if (negative)
+        return static_cast<int32_t>(-value);
+    return static_cast<int32_t>(value < kLimit ? value : kLimit - 1);
+}
+
+void ScriptTokenizer::reset(std::string_view text) {
+    *this = ScriptTokenizer();
+    text_ = text;
+}
+
+bool ScriptTokenizer::nextLine() {
+    if (atEnd_ || textPos_ >= text_.size()) {
+        atEnd_ = true;
+        return false;
+    }
+    const void* nl = std::memchr(text_.data() + textPos_, '\n', text_.size() - textPos_);
+    if (!nl) {
+        // A last line without its line feed is never read.
+        atEnd_ = true;
+        return false;
+    }
+    const size_t end = static_cast<size_t>(static_cast<const char*>(nl) - text_.data());
+    line_ = text_.substr(textPos_, end - textPos_);
+    textPos_ = end + 1;
+    return true;
+}
+
+std::string_view ScriptTokenizer::readToken(Mode mode) {
+    if (!pushBackToken_.empty()) {
+        const std::string_view token = pushBackToken_;
+        pushBackToken_ = {};
+        return token;
+    }
+    if (mode == RestOfLine) {
+        pos_ = line_.size();
+        inSegment_ = false;
+        return {};
+    }
+    lineEndsCrossed = 0;
+    for (;;) {
+        if (inSegment_) {
+            if (pos_ < line_.size() && !kBlanks.has(static_cast<unsigned char>(line_[pos_])))
+                return cut(mode);
+            inSegment_ = false;
+        }
+        if (pos_ >= line_.size()) {
+            ++lineEndsCrossed;
+            if (!nextLine())
+                return {};
+            ++lineNumber;
+            pos_ = 0;
+            continue;
+        }
+        pos_ = findFirstNotOf(line_, kBlanks, pos_);
+        inSegment_ = pos_ < line_.size();
+    }
+}
+
+// A segment ends at the first blank; the searches below stop there too, so a token never crosses
+// it and each byte is looked at once.
+std::string_view ScriptTokenizer::cut(Mode mode) {
+    const size_t start = pos_;
+    if (mode == UpToSemicolon) {
+        const size_t f = findFirstOf(line_, kTextStops, start);
+        pos_ = f == start ? start + 1 : f;
+        return line_.substr(start, pos_ - start);
+    }
+    const size_t d = findFirstOf(line_, kTokenStops, start);
+    size_t end = d;
+    if (d == start) {
+        // Every fixed token is made of delimiters only, so it cannot run past the segment.
+        const std::string_view rest = line_.substr(start);
+        for (const std::string_view entry : tokenTable) {
+            if (entry[0] != rest[0] || entry == "+" || entry == "-")
+                continue;
+            if (rest.starts_with(entry)) {
+                pos_ = start + entry.size();
+                return rest.substr(0, entry.size());
+            }
+        }
+        // A sign, "!", "&" or "|" joins the characters up to the next delimiter.
+        end = findFirstOf(line_, kTokenStops, start + 1);
+    }
+    pos_ = end;
+    return line_.substr(start, end - start);
+}

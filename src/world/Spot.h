@@ -1,0 +1,41 @@
+#pragma once
+// The world-map objects of spots as the game data sees them. For now a spot object carries its
+// name, its map rectangle, its record and the spots its routes lead to; the world map's pictures,
+// routes and graph searches take their place.
+#include "engine/Picture.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class PowerData;
+class SpotData;
+
+class SpotElm {
+  public:
+    virtual ~SpotElm() = default;
+    bool isShown() const { return shown; }
+
+    bool shown = false;
+};
+
+class Spot : public SpotElm {
+  public:
+    Spot(SpotData* spotRecord, const Rect& mapRect);
+
+    std::string name;
+    Rect rect;
+    SpotData* record = nullptr;
+    // The spots one route segment leads to.
+    std::vector<Spot*> joined;
+};
+
+// Spot objects in name order, so that walks over a result repeat.
+struct SpotNameLess {
+    bool operator()(const Spot* a, const Spot* b) const { return a->name < b->name; }
+};
+using SpotSet = std::set<Spot*, SpotNameLess>;
+
+// Replaces the set with the spots joined to the start: mode 0 those of the power, mode 1 those of
+// other owners, any other mode all of them.
+void collectAdjacentSpots(SpotSet& result, const Spot* start, const PowerData* power, int mode);

@@ -1,0 +1,167 @@
+// Structures, comments, command calls and the if / else / while / battle blocks.
+#include "scriptlang/ScriptTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace scripttest;
+
+TEST(ScriptParser, StructureHeadsAndParents) {
+    const auto p = parse("unit knight : soldier {\n name = Aldric\n}\n"
+                         "class soldier\n{\n}\n"
+                         "world w1 {\n}\nfight f1 {\n}\nevent e1 {\n}\n"
+                         "// before\nunit /* a note */ squire {\n}\n");
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(item(*p.db, "unit", "knight", "super"), "soldier#0");
+    EXPECT_EQ(item(*p.db, "unit", "knight", "name"), "Aldric#0");
+    EXPECT_EQ(code(*p.db, "unit", "knight"), "");
+    EXPECT_EQ(item(*p.db, "class", "soldier", "super"), "<none>");
+    for (const char* tag : {"w1", "f1", "e1"})
+        EXPECT_NE(p.db->findStruct("event", tag), nullptr) << tag;
+    EXPECT_EQ(p.db->findKind("world"), nullptr);
+    EXPECT_EQ(p.db->findKind("fight"), nullptr);
+    EXPECT_NE(p.db->findStruct("unit", "squire"), nullptr);
+}
+
+TEST(ScriptParser, SameTagInTwoKindsIsNoDuplicate) {
+    const auto p = parse("unit a {\n}\nclass a {\n}\n");
+    EXPECT_EQ(p.error, "");
+}
+
+TEST(ScriptParser, DuplicateTagsAndTheOldWord) {
+    GlobalsGuard guard;
+    const std::string text = "unit a {\n name = first\n f()\n}\nunit a {\n name = second\n hp = 9\n g()\n}\n";
+    compatibilityMode = false;
+    auto strict = parse(text);
+    EXPECT_EQ(strict.error, "構造体のタグ名が重複しています");
+    EXPECT_EQ(strict.line, 5);
+
+    compatibilityMode = true;
+    auto lenient = parse(text);
+    ASSERT_EQ(lenient.error, "");
+    EXPECT_EQ(item(*lenient.db, "unit", "a", "name"), "first#0");
+    EXPECT_EQ(item(*lenient.db, "unit", "a", "hp"), "9#9");
+    EXPECT_EQ(code(*lenient.db, "unit", "a"), "f()");
+
+    // "world" and "fight" are events for duplicate detection too.
+    compatibilityMode = false;
+    EXPECT_EQ(parse("world a {\n}\nfight a {\n}\n").error, "構造体のタグ名が重複しています");
+    // A tag equal to its kind name is an ordinary tag.
+    EXPECT_EQ(parse("unit unit {\n}\nunit unit {\n}\n").line, 3);
+}
+
+TEST(ScriptParser, TaglessStructures) {
+    GlobalsGuard guard;
+    compatibilityMode = false;
+    const auto merged = parse("detail {\n a = x;\n}\ndetail {\n a = y;\n b = z;\n}\n");
+    EXPECT_EQ(merged.error, "");
+    EXPECT_EQ(item(*merged.db, "detail", "detail", "a"), "x#0");
+    EXPECT_EQ(item(*merged.db, "detail", "detail", "b"), "z#0");
+    EXPECT_EQ(item(*merged.db, "detail", "detail", "block"), "<none>");
+
+    const auto twice = parse("context {\n}\ncontext {\n}\n");
+    EXPECT_EQ(twice.error, "構造体のタグ名が重複しています");
+    EXPECT_EQ(twice.line, 3);
+
+    compatibilityMode = true;
+    const auto lenient = parse("context {\n a = 1\n}\ncontext tag {\n a = 2\n b = 3\n}\n");
+    EXPECT_EQ(lenient.error, "");
+    EXPECT_EQ(item(*lenient.db, "context", "context", "a"), "[1#1]");
+    EXPECT_EQ(item(*lenient.db, "context", "context", "b"), "[3#3]");
+}
+
+TEST(ScriptParser, AttributeBuiltInEntries) {
+    const auto p = parse("attribute {\n poi = mine\n frost = 凍結\n}\n");
+    ASSERT_EQ(p.error, "");
+    const struct {
+        const char* item;
+        const char* text;
+    } builtIn[] = {{"poi", "毒"},       {"para", "麻痺"},   {"ill", "幻覚"},   {"conf", "混乱"},
+                   {"sil", "沈黙"},     {"stone", "石化"},  {"fear", "恐慌"},  {"suck", "吸血"},
+                   {"magsuck", "魔吸"}, {"drain", "ﾄﾞﾚｲﾝ"}, {"death", "即死"}, {"wall", "城壁"}};
+    for (const auto& b : builtIn)
+        EXPECT_EQ(item(*p.db, "attribute", "attribute", b.item), std::string(b.text) + "#0") << b.item;
+    EXPECT_EQ(item(*p.db, "attribute", "attribute", "frost"), "凍結#0");
+    EXPECT_EQ(p.db->findStruct("attribute", "attribute")->items().size(), 13u);
+}
+
+TEST(ScriptParser, StatementForms) {
+    const struct {
+        const char* body; // statements of event "e"
+        const char* code;
+    } cases[] = {
+        {"msg(Hello)", "msg('Hello')"},
+        {"msg()", "msg()"},
+        {"msg(a b, c)", "msg('ab', 'c')"},
+        {"msg(1, -2,)", "msg(1, -2)"},
+        {"msg(@, x + 1)", "msg('@', 'x+1')"},
+        {"a() b()\nc()", "a() b() c()"},
+        {"msg(two\nlines)", "msg('twolines')"},
+        {"if (x) {\n a()\n}", "if 'x' {a()}"},
+        {"if (x) {\n a()\n}\nelse {\n b()\n}", "if 'x' {a()} else {b()}"},
+        {"if (x) {\n} else if (y) {\n b()\n} else if (z) {\n c()\n} else {\n d()\n}\ne()",
+         "if 'x' {} else {if 'y' {b()} else {if 'z' {c()} else {d()}}} e()"},
+        {"if (x) {\n} else if (y) {\n b()\n}\nc()", "if 'x' {} else {if 'y' {b()}} c()"},
+        {"while (n < 3) {\n step()\n if (n == 2) {\n  stop()\n }\n}",
+         "while ('n' < 3) {step() if ('n' == 2) {stop()}}"},
+        {"battle {\n fight()\n}", "battle {fight()}"},
+        {"if (a) { b() } c()", "if 'a' {b()} c()"},
+        {"if@x = 1\nwhile@x = 2", ""},
+        {"/* skip(\n a) */ keep()", "keep()"},
+        {"keep() // skip()", "keep()"},
+    };
+    for (const auto& c : cases) {
+        const auto p = parse(std::string("event e {\n") + c.body + "\n}\n");
+        EXPECT_EQ(p.error, "") << c.body;
+        EXPECT_EQ(code(*p.db, "event", "e"), c.code) << c.body;
+    }
+}
+
+TEST(ScriptParser, StructureEndsWithItsLastBrace) {
+    const auto p = parse("event e {\n if (x) {\n  a()\n }\n}\nunit u {\n}\n");
+    EXPECT_EQ(p.error, "");
+    EXPECT_NE(p.db->findStruct("unit", "u"), nullptr);
+    // An open structure simply ends with the file.
+    EXPECT_EQ(parse("event e {\n if (x) {\n a()\n").error, "");
+}
+
+TEST(ScriptParser, UnterminatedBlockCommentSwallowsTheRest) {
+    const auto p = parse("unit a {\n}\n/* open\nunit b {\n}\n");
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.db->findStruct("unit", "b"), nullptr);
+    EXPECT_EQ(p.line, 5);
+}
+
+TEST(ScriptParser, FinalLineWithoutLineFeedIsIgnored) {
+    const auto p = parse("unit a {\n name = x\n}\nunit b { }");
+    EXPECT_EQ(p.error, "");
+    EXPECT_NE(p.db->findStruct("unit", "a"), nullptr);
+    EXPECT_EQ(p.db->findStruct("unit", "b"), nullptr);
+}
+
+TEST(ScriptParser, TheOldWordDropsTheRestOfADataLine) {
+    GlobalsGuard guard;
+    compatibilityMode = true;
+    const auto p = parse("unit a {\n hp = 5 + 3 // note\n mp = 2\n power = a b c, d;\n}\n");
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(item(*p.db, "unit", "a", "hp"), "5#5");
+    EXPECT_EQ(item(*p.db, "unit", "a", "mp"), "2#2");
+    EXPECT_EQ(item(*p.db, "unit", "a", "power"), "[a#0, d#0]");
+}
+
+TEST(ScriptParser, NestingUpToTheBound) {
+    auto nested = [](size_t depth) {
+        std::string text = "event e {\n";
+        for (size_t i = 0; i < depth; ++i)
+            text += "while (x) {\n";
+        return text + "a()\n";
+    };
+    // The structure's own block counts as the first level.
+    EXPECT_EQ(parse(nested(kMaxBlockNesting - 1)).error, "");
+    const auto deep = parse(nested(kMaxBlockNesting));
+    EXPECT_EQ(deep.error, "ブロックの入れ子が深すぎます（256段まで）");
+    EXPECT_EQ(deep.line, static_cast<int32_t>(kMaxBlockNesting) + 1);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a while on corpora made from the bundled
+# scenario and the test fixtures. FUZZ_SECONDS sets the time per target (default 60).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+F=build-fuzz
+cmake --preset fuzz >/dev/null
+ninja -C "$F" scenario $(cd fuzz && ls *.cpp | sed 's/\.cpp$//; s/^/fuzz_/')
+D=$F/data/a_default
+
+corpus() { rm -rf "$F/corpus/$1"; mkdir -p "$F/corpus/$1"; echo "$F/corpus/$1"; }
+c=$(corpus image_decode); cp $D/icon/*.png $D/flag/*.bmp $D/face/*.png "$c"/ 2>/dev/null || true
+c=$(corpus image_mycg); cp $D/icon/*.png "$c"/
+c=$(corpus image_bmp); cp $D/flag/*.bmp "$c"/
+c=$(corpus atlas_table); cp $D/image/imagedata*.dat "$c"/
+c=$(corpus atlas_load)
+(printf '\077\077'; cat $D/image/imagedata.dat) > "$c/main"
+(printf '\037\037'; cat $D/image/imagedata2.dat) > "$c/bloom"
+c=$(corpus script_loader)
+i=0
+for f in $(find scenarios tests/data -name '*.dat' -path '*script*' 2>/dev/null); do
+  cp "$f" "$c/seed$i.dat"; i=$((i + 1))
+done
+
+run() {
+  local t=$1
+  local extra=()
+  [ -f "fuzz/$t.dict" ] && extra+=("-dict=fuzz/$t.dict")
+  if ! "$F/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -timeout=10 \
+      "${extra[@]}" "$F/corpus/$t" >"$F/fuzz_$t.log" 2>&1; then
+    echo "fuzz_$t found a fault:"; tail -n 60 "$F/fuzz_$t.log"; return 1
+  fi
+  echo "fuzz_$t: $(grep -o 'Done [0-9]* runs' "$F/fuzz_$t.log" | tail -n 1)"
+}
+export -f run
+export F seconds
+ls fuzz/*.cpp | xargs -n1 basename | sed 's/\.cpp$//' | xargs -P "$(nproc)" -I{} bash -c 'run {}'
