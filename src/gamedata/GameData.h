@@ -132,9 +132,11 @@ public:
     // Built on first use; the empty name gives the default skill, which no map holds.
     SkillData* getSkill(std::string_view name);
     SpotData* getOrLoadSpot(std::string_view name);
+    // The empty id gives the neutral power.
     PowerData* getOrLoadPower(std::string_view id);
-    // Enters the power under its id, replacing another record of that id, and gives it its
-    // friendships; a record the map already holds stays where it is.
+    // Enters a new power under its id (another record of that id is destroyed), makes it the
+    // player's when it or its lord is, and gives it its friendships. The second form does the same
+    // for a record the map already holds; none for any other record.
     PowerData* registerPower(std::unique_ptr<PowerData> power);
     PowerData* registerPower(PowerData& listed);
     UnitData* createPerson(std::string_view tag, bool addBaseLevel, bool withMembers);
