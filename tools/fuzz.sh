@@ -35,4 +35,5 @@ run() {
 }
 export -f run
 export F seconds
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ls fuzz/*.cpp | xargs -n1 basename | sed 's/\.cpp$//' | xargs -P "$(nproc)" -I{} bash -c 'run {}'

@@ -21,7 +21,8 @@ void fail(FileError* error, const std::string& path, const std::string& why) {
 
 std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, size_t limit, bool refuseLarger,
                                              FileError* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a FIFO or device refuses instead of hanging; regular files ignore it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         fail(error, path, std::strerror(errno));
         return std::nullopt;
