@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer builds and runs every test in both.
+# Builds the release and the sanitizer builds, runs every test in both, then the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
 cmake --preset release -DMARCHLANDS_WERROR=ON >/dev/null
 ninja -C build
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build && ctest --output-on-failure -j "$jobs") | tee -a "$log"
 cmake --preset asan -DMARCHLANDS_WERROR=ON >/dev/null
 ninja -C build-asan
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
-if [ -x tools/fuzz.sh ]; then bash tools/fuzz.sh; fi
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs") |
+  tee -a "$log"
+if [ "${SKIP_FUZZ:-}" != 1 ]; then bash tools/fuzz.sh; fi
+
+# One closing line for both test runs.
+awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }
+     END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$log"
