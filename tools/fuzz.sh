@@ -17,6 +17,8 @@ c=$(corpus atlas_table); cp $D/image/imagedata*.dat "$c"/
 c=$(corpus atlas_load)
 (printf '\077\077'; cat $D/image/imagedata.dat) > "$c/main"
 (printf '\037\037'; cat $D/image/imagedata2.dat) > "$c/bloom"
+c=$(corpus save_reader)
+printf '\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000----------\000----------\000----------\000----------\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000' > "$c/empty"
 c=$(corpus script_loader)
 i=0
 for f in $(find scenarios tests/data -name '*.dat' -path '*script*' 2>/dev/null); do

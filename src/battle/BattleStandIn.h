@@ -15,6 +15,19 @@ class Unit {
     bool dead = false;
     UnitData* person = nullptr;
     Person* commander = nullptr;
+
+    // What skill targeting and the skill queue read.
+    int32_t hp = 0, mp = 0;
+    int32_t attack = 0, defense = 0, magic = 0, magdef = 0, speed = 0, dext = 0, move = 0, hprec = 0,
+            mprec = 0;
+    int32_t maxHp = 0, maxMp = 0;
+    int32_t maxAttack = 0, maxDefense = 0, maxMagic = 0, maxMagdef = 0, maxSpeed = 0, maxDext = 0,
+            maxMove = 0, maxHprec = 0, maxMprec = 0;
+    int32_t poi = 0, para = 0, sil = 0, conf = 0, ill = 0, stone = 0, fear = 0;
+    // Must be above 0 for an hp heal to take the unit.
+    int32_t hpHealCounter = 0;
+    // Copied into the unit's skill-queue entries.
+    int32_t sideValue = 0;
 };
 
 class Person {

@@ -16,6 +16,8 @@
 class GameCtrl;
 class GameEvent;
 class ImageSource;
+class SaveInStream;
+struct SaveHeader;
 class SkillData;
 class SpotData;
 class UnitData;
@@ -163,6 +165,52 @@ public:
     // The person named by "@hero"; none when the text is empty or names no one.
     UnitData* getHeroPerson();
 
+    // Game modes, the start of a scenario and of a new game.
+    static constexpr int32_t kGameModeCount = 4;
+    static const char* const modeNames[kGameModeCount];
+    static const char* const modeListKeys[kGameModeCount];
+    static const char* const modeTitleSuffixes[kGameModeCount];
+    void setGameMode(int32_t mode);
+    // The title + the mode's suffix; the window shows it.
+    std::string modeTitle();
+    void startScenario(std::string_view name);
+    void startNewGame(UnitData* person, PowerData* power);
+    void populateNeutralSpots();
+    std::vector<std::string> getSpotMonsterNames(std::string_view spotName) const;
+    // Binds the world map's objects to the spot records of their names (none when gone).
+    void rebindMapObjects();
+
+    // Roaming persons, walked in id order so that the draws of a turn repeat.
+    void addRoamer(UnitData& person, std::string_view spotName);
+    // None when the id names no roamer.
+    UnitData* removeRoamer(std::string_view personId);
+    // At the spot (available ones), or everywhere (with availableOnly, only available ones).
+    std::vector<UnitData*> getRoamers(const std::string* spotName, bool availableOnly) const;
+    void moveRoamers();
+    // Zones: the context lists prefix + 0 .. prefix + 99; zonesOff when there are none.
+    void loadZones(std::string_view prefix);
+    bool isSameZone(std::string_view a, std::string_view b) const;
+    // Valid until the next call.
+    const std::vector<SpotData*>& getZoneSpots(std::string_view name);
+    // The zone prefix of the running scenario and the zones loaded from it, as a loaded game does.
+    void loadScenarioZones();
+
+    // Save files, named by a plain file name inside the scenario folder. Writing goes through a
+    // temporary file, so a failed write keeps the old save and returns false.
+    bool writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength);
+    bool autoSave();
+    SaveHeader makeSaveHeader() const;
+    // The file image: the envelope's 32 bytes, then the content, scrambled.
+    std::vector<uint8_t> buildSaveImage(const uint8_t* header, size_t headerLength) const;
+    // The new world is read aside and swapped in only when the whole read succeeded; on
+    // LoadException the running game is exactly as before.
+    void loadGame(std::string_view name);
+    void loadSaveImage(std::vector<uint8_t> image);
+    // The dry run: reads every item into throw-away records.
+    void validateSaveStream(SaveInStream& in, GameCtrl* ctrl);
+    // The first entry of the name without creating one; none when the name has none.
+    const ScriptVar* peekVariable(std::string_view name) const;
+
     // The world-turn controller's turn; 0 without one.
     int32_t currentTurn() const;
 
@@ -186,6 +234,8 @@ public:
     RecordMap<SkillData> skills;
     std::set<UnitData*> roamers;
     std::vector<std::set<std::string>> zones;
+    // The main window's title, set with the game mode.
+    std::string windowTitle;
 
 private:
     // The kind tables, which live as long as the database; the records' kinds are found without a search.
@@ -201,6 +251,7 @@ private:
     std::vector<ScriptBlock*> storyBlocks_;
     std::vector<ScriptVar*> variableEntries_;
     std::vector<ScriptVar*> foundVariableEntries_;
+    std::vector<SpotData*> zoneSpots_;
     std::set<PowerData*> commonFrontPartners_;
     const ScriptStructTable* unitTable_;
     const ScriptStructTable* classTable_;

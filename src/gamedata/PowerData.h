@@ -14,6 +14,8 @@
 #include <vector>
 
 class GameData;
+class SaveInStream;
+class SaveOutStream;
 class Spot;
 class SpotData;
 class UnitData;
@@ -81,6 +83,10 @@ class PowerData {
 
     // How well the person likes the power.
     static int32_t getAffinityOf(const PowerData& power, const UnitData& person);
+
+    // The power's save record; load replaces the saved fields and keeps the others.
+    void save(SaveOutStream& out) const;
+    void load(SaveInStream& in);
 
     std::string id;
     bool active = false;

@@ -275,11 +275,6 @@ std::string SkillData::getName() const {
     return gameData ? gameData->getStructValue("skill", name, "name").text : std::string();
 }
 
-void SkillData::bindTargetOrder() {
-    targetLess = nullptr;
-    targetSkip = nullptr;
-}
-
 bool SkillData::comparePriority(const SkillData* a, const SkillData* b) {
     if (a->sortkey != b->sortkey)
         return a->sortkey < b->sortkey;

@@ -15,6 +15,7 @@ class GameData;
 class UnitData;
 struct MemoryDC;
 struct TargetCandidate;
+struct SkillUseRequest;
 
 class SkillData {
 public:
@@ -43,8 +44,15 @@ public:
     std::string getName() const;
     // The 24 x 24 icon as shown for the person (or for no one); none without an image source.
     const MemoryDC* getIconBitmap(const UnitData* person) const;
-    // Binds the heal target order from "attr"; the targeting rules are not built yet, so both stay none.
+    // Binds the heal target order from "attr"; a text of no heal key leaves both none.
     void bindTargetOrder();
+    // -4..+3
+    void randomizeTieBreak();
+    // True when a is to be used before b.
+    static bool compareForUse(const SkillData& a, const SkillData& b, const SkillUseRequest& request);
+    // The help popup's text for the skill as shown for the person (or for no one); valid until the
+    // next call.
+    const char* getHelpText(const UnitData* person) const;
     // Smaller "sortkey" first, then the smaller tie-break.
     static bool comparePriority(const SkillData* a, const SkillData* b);
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 class GameData;
+class SaveInStream;
+class SaveOutStream;
 class PowerData;
 class Spot;
 class UnitData;
@@ -41,6 +43,11 @@ class SpotData {
 
     // The person leads the spot's leaders by rank.
     static bool isHighestRanked(const SpotData& spot, const UnitData& person);
+
+    // The spot's save record; load replaces the saved fields and keeps the others.
+    void save(SaveOutStream& out) const;
+    void load(SaveInStream& in);
+    static void skipToBlockEnd(SaveInStream& in);
 
     std::string id;
     std::set<std::string> members;

@@ -12,6 +12,8 @@
 #include <vector>
 
 class PowerData;
+class SaveInStream;
+class SaveOutStream;
 class SpotData;
 
 class UnitData {
@@ -82,11 +84,21 @@ public:
     static bool canEmploy(const UnitData& leader, const UnitData& candidate);
     bool canBeLeaderIn(const PowerData& power) const;
 
+    // Texts for the player and keys for the battle. The two help texts are valid until the next call.
+    const std::string& getMemberHelpText() const;
+    // None when the spot's owner is the neutral power, or when no one there may employ the person.
+    const std::string* getEmploymentOutlook() const;
+    std::string getScreamVoice() const;
+
     // Class application and set level; level kNoneValue asks for the class's level.
     void applyClass(bool skillsOnly, bool downChange);
     void setLevel(int32_t newLevel, bool addBaseLevel);
 
     int32_t& parameter(int index);
+
+    // The person's save record; load replaces the saved fields and keeps the others.
+    void save(SaveOutStream& out) const;
+    void load(SaveInStream& in);
 
     std::string id;
     std::string unitName;
@@ -164,6 +176,9 @@ private:
     int32_t growthOf(const Sources& from, std::string_view key, const std::map<std::string, double>& factors,
                      int32_t base) const;
 };
+
+// One of "t_retmsg0".."t_retmsg9" and "t_retmsgf0".."t_retmsgf9".
+std::string randomRetreatMessageKey();
 
 // Removes repeats, keeps the best skill of each "fkey" group and orders the list by "sortkey".
 void normalizeSkillList(GameData& data, std::vector<std::string>& skills);

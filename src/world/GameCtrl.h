@@ -8,6 +8,8 @@
 
 class GameData;
 class PowerData;
+class SaveInStream;
+class SaveOutStream;
 
 class GameCtrl {
   public:
@@ -18,6 +20,24 @@ class GameCtrl {
     bool isPeace() const;
     // The power whose phase it is; none in phases 0 and 1 and after the last power.
     PowerData* currentPower() const;
+
+    // The turn logic of a new game: flags, turn and phase cleared, the power order drawn.
+    void beginGame();
+
+    // The turn state of a save file.
+    struct TurnState {
+        bool stopped = false;
+        bool gameClear = false;
+        int32_t turn = 0;
+        int32_t phase = 0;
+        std::vector<std::string> powerOrder;
+    };
+    void saveState(SaveOutStream& out) const;
+    // With peekOnly the items are read and the controller is left unchanged.
+    void loadState(SaveInStream& in, bool peekOnly);
+    static TurnState readState(SaveInStream& in);
+    // Names of missing powers and repeated names are skipped.
+    void applyState(const TurnState& state);
 
     GameData* gameData = nullptr;
     bool stopped = false;

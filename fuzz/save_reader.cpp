@@ -1,0 +1,59 @@
+// Fuzz target for the save-file reader: the input is a save file, plain or in the scrambled
+// envelope. It goes through the dry run and the real read; a file that loads must save and load
+// again to the same bytes.
+#include "engine/DataPath.h"
+#include "gamedata/GameData.h"
+#include "gamedata/SaveFile.h"
+#include "world/GameCtrl.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Game {
+    Game() {
+        data.gameCtrl = &ctrl;
+        ctrl.gameData = &data;
+    }
+    GameData data;
+    GameCtrl ctrl;
+};
+
+std::vector<uint8_t> content(GameData& data) {
+    SaveOutStream header;
+    writeSaveHeader(header, SaveHeader{});
+    std::vector<uint8_t> image = data.buildSaveImage(header.bytes.data(), header.bytes.size());
+    unscramble(image);
+    return image;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    std::vector<uint8_t> image(bytes, bytes + size);
+    {
+        std::vector<uint8_t> plain = image;
+        unscramble(plain);
+        SaveInStream in(plain.data(), plain.size());
+        Game game;
+        try {
+            game.data.validateSaveStream(in, &game.ctrl);
+        } catch (const LoadException&) {
+        }
+    }
+    Game game;
+    try {
+        game.data.loadSaveImage(image);
+    } catch (const LoadException&) {
+        return 0;
+    }
+    const std::vector<uint8_t> first = content(game.data);
+    Game again;
+    again.data.loadSaveImage(first);
+    if (content(again.data) != first)
+        std::abort();
+    return 0;
+}

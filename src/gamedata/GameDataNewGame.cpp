@@ -1,0 +1,244 @@
+// Game modes, the start of a scenario, a new game and the monsters of ownerless spots.
+#include "flow/GameEvent.h"
+#include "gamedata/GameData.h"
+#include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
+#include "platform/Sys.h"
+#include "world/GameCtrl.h"
+#include "world/Spot.h"
+
+#include <algorithm>
+
+namespace {
+
+// An integer from 0 to n - 1 on rand15; 0 when n is not positive.
+int64_t draw(int64_t n) {
+    if (n <= 0)
+        return 0;
+    return static_cast<int64_t>(static_cast<double>(plat::rand15()) / 32768.0 * static_cast<double>(n));
+}
+
+// Saved and scripted numbers drive these loops; one spot never gets more persons than this.
+constexpr int64_t kMaxNeutralPersonsPerSpot = 1000;
+constexpr int64_t kMaxTroopMembers = 7;
+constexpr int32_t kCapacityCap = 24;
+
+} // namespace
+
+const char* const GameData::modeNames[kGameModeCount] = {"easy", "normal", "hard", "luna"};
+const char* const GameData::modeListKeys[kGameModeCount] = {"mode_easy", "mode_normal", "mode_hard",
+                                                            "mode_luna"};
+const char* const GameData::modeTitleSuffixes[kGameModeCount] = {"  イージーモード", "", "  ハードモード",
+                                                                 "  ルナティックモード"};
+
+std::string GameData::modeTitle() {
+    const int32_t mode = std::clamp(gameMode, 0, kGameModeCount - 1);
+    return getContextString("title_name", "") + modeTitleSuffixes[mode];
+}
+
+void GameData::setGameMode(int32_t mode) {
+    gameMode = std::clamp(mode, 0, kGameModeCount - 1);
+    playerPerson = nullptr;
+    playerPower = nullptr;
+    windowTitle = modeTitle();
+}
+
+void GameData::rebindMapObjects() {
+    if (!gameEvent)
+        return;
+    for (const auto& [name, object] : gameEvent->spotObjects) {
+        if (object)
+            object->record = findSpot(name);
+    }
+}
+
+void GameData::startScenario(std::string_view name) {
+    scenarioName = std::string(name);
+    roamers.clear();
+    playerPower = nullptr;
+    playerPerson = nullptr;
+    variableEntries_.clear();
+    foundVariableEntries_.clear();
+    commonFrontPartners_.clear();
+    variables.clear();
+    persons.clear();
+    spots.clear();
+    powers.clear();
+    rebindMapObjects();
+
+    const int32_t mode = std::clamp(gameMode, 0, kGameModeCount - 1);
+    setVariableInt("@gamemode", gameMode, true);
+    struct Capacity {
+        const char* key;
+        int32_t fallback;
+        int32_t* field;
+    };
+    const Capacity capacities[] = {{"spot_capacity", 12, &spotCapacity},
+                                   {"war_capacity", 16, &warCapacity},
+                                   {"max_unit", 1000, &maxUnit},
+                                   {"gain_per", 200, &gainPer}};
+    for (const Capacity& c : capacities) {
+        const int32_t plain = getContextInt(c.key, c.fallback);
+        *c.field = getContextInt(std::string(c.key) + "@" + modeNames[mode], plain);
+    }
+    spotCapacity = std::min(spotCapacity, kCapacityCap);
+    warCapacity = std::min(warCapacity, kCapacityCap);
+    setVariableInt("@spot_capacity", spotCapacity, true);
+    setVariableInt("@war_capacity", warCapacity, true);
+    setVariableInt("@max_unit", maxUnit, true);
+    setVariableInt("@gain_per", gainPer, true);
+
+    const ScriptBlock flags = getContextList(modeListKeys[mode]);
+    for (const ScriptElement* e : flags.elements) {
+        if (const auto* d = dynamic_cast<const ScriptData*>(e))
+            setVariableInt("@mode_" + d->text, 1, true);
+    }
+
+    loadScenarioZones();
+
+    // Tags first: creating persons must not walk the table it reads.
+    std::vector<std::string> initial;
+    if (unitTable_) {
+        for (const auto& [tag, structure] : unitTable_->structs()) {
+            const auto* own = dynamic_cast<const ScriptData*>(structure->find("initial"));
+            if (own && own->text == "on")
+                initial.push_back(tag);
+        }
+    }
+    for (const std::string& tag : initial) {
+        UnitData* p = createPerson(tag, false, true);
+        if (!p)
+            continue;
+        p->isLeader = true;
+        p->isActor = true;
+        if (p->getValue("player").text == "on") {
+            p->isPlayerPerson = true;
+            playerPerson = p;
+        }
+        const std::vector<UnitData*> troop = p->getTroop();
+        for (size_t i = 1; i < troop.size(); ++i)
+            troop[i]->isActor = true;
+    }
+}
+
+void GameData::startNewGame(UnitData* person, PowerData* power) {
+    playerPower = power;
+    playerPerson = person;
+    if (power) {
+        power->playerControlled = true;
+        if (UnitData* master = findPerson(power->master)) {
+            master->isPlayerPerson = true;
+            master->appearanceTurn = 0;
+            playerPerson = master;
+        }
+    }
+    if (playerPerson) {
+        PowerData* own = playerPerson->isMaster ? playerPerson->getPower() : nullptr;
+        if (own) {
+            playerPower = own;
+            own->playerControlled = true;
+            if (UnitData* master = findPerson(own->master)) {
+                master->isPlayerPerson = true;
+                master->appearanceTurn = 0;
+            }
+        } else {
+            playerPerson->isPlayerPerson = true;
+            playerPerson->appearanceTurn = 0;
+        }
+    }
+
+    struct Candidate {
+        UnitData* person;
+        int32_t yabo;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [id, p] : persons) {
+        if (p.get() == playerPerson || !(p->isMaster || p->isTalent))
+            continue;
+        if (p->getUnitValue("actor").text == "on")
+            p->isActor = true;
+        candidates.push_back({p.get(), p->getPercentValue("yabo")});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.yabo > b.yabo; });
+    const double n = static_cast<double>(candidates.size());
+    int64_t quota = static_cast<int64_t>(static_cast<double>(getContextInt("actor_per", 0)) * 0.01 * n + 0.5);
+    for (size_t i = 0; i < candidates.size() && quota != 0; ++i) {
+        UnitData& c = *candidates[i].person;
+        if (c.isActor) {
+            --quota;
+            continue;
+        }
+        if (c.getUnitValue("actor").text == "off")
+            continue;
+        const int64_t y = int64_t{candidates[i].yabo} * (c.isMaster ? 2 : 1);
+        if (draw(100) < y) {
+            c.isActor = true;
+            --quota;
+        }
+    }
+
+    populateNeutralSpots();
+    if (gameCtrl)
+        gameCtrl->beginGame();
+}
+
+std::vector<std::string> GameData::getSpotMonsterNames(std::string_view spotName) const {
+    std::vector<std::string> names;
+    const ScriptBlock list = getScenarioStructList("spot", spotName, "monster");
+    for (const ScriptElement* e : list.elements) {
+        if (const auto* d = dynamic_cast<const ScriptData*>(e))
+            names.push_back(d->text);
+    }
+    return names;
+}
+
+void GameData::populateNeutralSpots() {
+    const int32_t capacity = std::max(spotCapacity, 0);
+    const int64_t troopsMax = getContextInt("neutral_max", spotCapacity);
+    const int64_t troopsMin = getContextInt("neutral_min", 0);
+    const int64_t membersMin = getContextInt("neutral_member_min", 0);
+    const int64_t membersMax = getContextInt("neutral_member_max", 7);
+    const int32_t level = getStructValue("scenario", scenarioName, "monster_level").number;
+
+    std::vector<SpotData*> empty;
+    for (const auto& [name, spot] : spots) {
+        const PowerData* owner = spot->getPower();
+        if ((!owner || owner->id.empty()) && spot->members.empty())
+            empty.push_back(spot.get());
+    }
+    for (SpotData* spot : empty) {
+        const std::vector<std::string> names = getSpotMonsterNames(spot->id);
+        if (names.empty())
+            continue;
+        const int64_t troops = std::min<int64_t>(troopsMin + draw(troopsMax - troopsMin + 1), capacity);
+        int64_t created = 0;
+        const auto make = [&](const std::string& tag) {
+            UnitData* p = createPerson(tag, false, false);
+            if (p && level > 0) {
+                p->setLevel(level, false);
+                p->learnSkills();
+            }
+            ++created;
+            return p;
+        };
+        for (int64_t t = 0; t < troops && created < kMaxNeutralPersonsPerSpot; ++t) {
+            const std::string& tag = names[static_cast<size_t>(draw(static_cast<int64_t>(names.size())))];
+            UnitData* leader = make(tag);
+            if (!leader)
+                continue;
+            leader->isLeader = true;
+            const int64_t members =
+                std::min(membersMin + draw(membersMax - membersMin + 1), kMaxTroopMembers);
+            std::vector<std::string> ids;
+            for (int64_t m = 0; m < members && created < kMaxNeutralPersonsPerSpot; ++m) {
+                if (UnitData* member = make(tag)) {
+                    leader->troopMembers.push_back(member->id);
+                    ids.push_back(member->id);
+                }
+            }
+            spot->members.insert(leader->id);
+            spot->members.insert(ids.begin(), ids.end());
+        }
+    }
+}

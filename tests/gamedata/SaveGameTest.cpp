@@ -1,0 +1,392 @@
+// Whole save files: a world saved, loaded and saved again byte for byte; bad files rejected with
+// the running game untouched; files written so that a failed or killed write keeps the old save.
+#include "gamedata/GameDataTestUtil.h"
+
+#include "engine/DataPath.h"
+#include "engine/Globals.h"
+#include "gamedata/PowerData.h"
+#include "gamedata/SaveFile.h"
+#include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
+#include "platform/Files.h"
+#include "platform/Sys.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using gdtest::buildRecords;
+using gdtest::load;
+
+const char* const kWorld = R"(
+class soldier
+{
+	name = 兵
+	race = human
+	hp = 100
+}
+unit queen
+{
+	class = soldier
+	talent = on
+	name = 女王
+	level = 10
+}
+unit duke
+{
+	class = soldier
+	talent = on
+	name = 公爵
+	level = 15
+}
+power crown
+{
+	name = 王冠国
+	master = queen
+	money = 900
+	member = capital, farm
+	merce = soldier*2
+	staff = human
+}
+power duchy
+{
+	master = duke
+	member = tower
+}
+spot capital
+{
+	gain = 100
+	member = queen, soldier*2
+}
+spot farm
+{
+	gain = 51
+}
+spot tower
+{
+	gain = 20
+	member = duke
+}
+)";
+
+std::unique_ptr<gdtest::World> loadWorld() {
+    auto w = load(kWorld);
+    plat::srand15(11);
+    buildRecords(*w->data, {"capital", "farm", "tower"}, {"crown", "duchy"});
+    return w;
+}
+
+// A world with every record kind, Japanese texts and a turn state.
+std::unique_ptr<gdtest::World> playedWorld() {
+    auto w = loadWorld();
+    GameData& data = *w->data;
+    data.setVariableInt("@gamemode", 2, true);
+    data.setVariableText("@scenario", "序章", true);
+    data.setVariableInt("@spot_capacity", 24, true);
+    data.setVariableInt("@war_capacity", 12, true);
+    data.setVariableInt("@max_unit", 9, true);
+    data.setVariableInt("@gain_per", 130, true);
+    data.setVariableText("def_power", "王冠国", true);
+    data.setVariableText("日本語の名前", "日本語の値", true);
+    data.setVariableText("many", "one", false);
+    data.setVariableText("many", "two", false);
+    PowerData* crown = data.findPower("crown");
+    crown->playerControlled = true;
+    crown->diplomacyTurns["duchy"] = 5;
+    crown->fix = 1;
+    UnitData* queen = data.findPerson("queen");
+    queen->isPlayerPerson = true;
+    queen->exp = 0x80000001u;
+    queen->constitution["fire"] = 10;
+    queen->addedSkills = {"heal"};
+    w->ctrl.turn = 6;
+    w->ctrl.phase = 2;
+    w->ctrl.stopped = true;
+    w->ctrl.powerOrder = {"duchy", "crown"};
+    return w;
+}
+
+std::vector<uint8_t> fixedHeader(int32_t mode = 2) {
+    SaveHeader header;
+    header.gameMode = mode;
+    header.powerText = "王冠国";
+    header.number = 3;
+    header.time.month = 5;
+    SaveOutStream out;
+    writeSaveHeader(out, header);
+    return out.bytes;
+}
+
+std::vector<uint8_t> imageOf(GameData& data) {
+    const std::vector<uint8_t> header = fixedHeader();
+    return data.buildSaveImage(header.data(), header.size());
+}
+
+// The content without the envelope, whose key is drawn anew each time.
+std::vector<uint8_t> contentOf(GameData& data) {
+    std::vector<uint8_t> image = imageOf(data);
+    unscramble(image);
+    return image;
+}
+
+TEST(SaveGame, SavedLoadedAndSavedAgainGivesTheSameBytes) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> image = imageOf(*w->data);
+    EXPECT_EQ(image[0], 1);
+    EXPECT_EQ(image[3], 4);
+    const std::vector<uint8_t> first = contentOf(*w->data);
+
+    auto other = loadWorld();
+    other->data->loadSaveImage(image);
+    GameData& data = *other->data;
+    EXPECT_EQ(contentOf(data), first);
+    EXPECT_EQ(data.gameMode, 2);
+    EXPECT_EQ(data.scenarioName, "序章");
+    EXPECT_EQ(data.spotCapacity, 24);
+    EXPECT_EQ(data.warCapacity, 12);
+    EXPECT_EQ(data.maxUnit, 9);
+    EXPECT_EQ(data.gainPer, 130);
+    ASSERT_NE(data.playerPower, nullptr);
+    EXPECT_EQ(data.playerPower->id, "crown");
+    ASSERT_NE(data.playerPerson, nullptr);
+    EXPECT_EQ(data.playerPerson->id, "queen");
+    EXPECT_EQ(data.playerPerson->exp, 0x80000001u);
+    EXPECT_EQ(data.playerPerson->gameData, &data);
+    EXPECT_EQ(data.findPower("crown")->diplomacyTurns.at("duchy"), 5);
+    EXPECT_EQ(data.peekVariable("日本語の名前")->text, "日本語の値");
+    EXPECT_EQ(other->ctrl.turn, 6);
+    EXPECT_EQ(other->ctrl.phase, 2);
+    EXPECT_TRUE(other->ctrl.stopped);
+    EXPECT_EQ(other->ctrl.powerOrder, (std::vector<std::string>{"duchy", "crown"}));
+
+    // A plain file reads the same.
+    auto plain = loadWorld();
+    plain->data->loadSaveImage(first);
+    EXPECT_EQ(contentOf(*plain->data), first);
+}
+
+TEST(SaveGame, MissingCapacityVariablesAreNotCreatedOnLoad) {
+    auto w = loadWorld();
+    const std::vector<uint8_t> first = contentOf(*w->data);
+    auto other = loadWorld();
+    other->data->loadSaveImage(first);
+    EXPECT_FALSE(other->data->variableExists("@gamemode"));
+    EXPECT_FALSE(other->data->variableExists("@spot_capacity"));
+    EXPECT_EQ(contentOf(*other->data), first);
+}
+
+TEST(SaveGame, EveryCutFileFailsAndLeavesTheGameUntouched) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> full = contentOf(*w->data);
+    auto running = loadWorld();
+    running->ctrl.turn = 41;
+    const std::vector<uint8_t> before = contentOf(*running->data);
+    for (size_t n = 0; n < full.size(); ++n) {
+        std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(n));
+        EXPECT_THROW(running->data->loadSaveImage(cut), LoadException) << n;
+        // A cut scrambled file too.
+        std::vector<uint8_t> cutImage = scrambled(std::string(cut.begin(), cut.end()));
+        EXPECT_THROW(running->data->loadSaveImage(cutImage), LoadException) << n;
+    }
+    EXPECT_EQ(contentOf(*running->data), before);
+    EXPECT_EQ(running->ctrl.turn, 41);
+}
+
+// Replaces the first occurrence of the needle, a string item, by other bytes.
+std::vector<uint8_t> patched(const std::vector<uint8_t>& content, const std::string& needle,
+                             const std::vector<uint8_t>& with) {
+    const std::string all(content.begin(), content.end());
+    const size_t at = all.find(needle);
+    EXPECT_NE(at, std::string::npos) << needle;
+    std::vector<uint8_t> out(content.begin(), content.begin() + static_cast<long>(at));
+    out.insert(out.end(), with.begin(), with.end());
+    out.insert(out.end(), content.begin() + static_cast<long>(at + needle.size()), content.end());
+    return out;
+}
+
+std::vector<uint8_t> intBytes(int32_t v) {
+    SaveOutStream out;
+    writeSaveInt(out, v);
+    return out.bytes;
+}
+
+TEST(SaveGame, BadFilesAreRejectedWithTheGameUntouched) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> good = contentOf(*w->data);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
+    auto headerMode = good;
+    headerMode[0] = 4;
+    cases.emplace_back("header mode 4", headerMode);
+    auto negative = good;
+    negative[3] = 0xFF;
+    cases.emplace_back("header mode negative", negative);
+    {
+        SaveOutStream mode;
+        writeSaveString(mode, "@gamemode");
+        writeSaveString(mode, "");
+        const std::string needle(mode.bytes.begin(), mode.bytes.end());
+        std::vector<uint8_t> with = mode.bytes;
+        const auto nine = intBytes(9);
+        with.insert(with.end(), nine.begin(), nine.end());
+        auto withNine =
+            patched(good, needle + std::string(reinterpret_cast<const char*>(intBytes(2).data()), 4), with);
+        cases.emplace_back("variable mode 9", withNine);
+    }
+    cases.emplace_back("control byte in a name", patched(good, std::string("capital"), {'c', 0x07, 'p'}));
+    cases.emplace_back("missing separator", patched(good, std::string("----------") + '\0' + "capital",
+                                                    {'c', 'a', 'p', 'i', 't', 'a', 'l'}));
+    std::vector<uint8_t> tooBig(kMaxSaveFileBytes + 1, 0x20);
+    cases.emplace_back("too large", std::move(tooBig));
+
+    auto running = playedWorld();
+    running->ctrl.turn = 13;
+    const std::vector<uint8_t> before = contentOf(*running->data);
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_THROW(running->data->loadSaveImage(bytes), LoadException) << name;
+        EXPECT_EQ(contentOf(*running->data), before) << name;
+    }
+    EXPECT_EQ(running->ctrl.turn, 13);
+}
+
+TEST(SaveGame, NamesTheReaderWouldMisreadAreLeftOut) {
+    auto w = playedWorld();
+    w->data->setVariableInt("----------", 5, true);
+    w->data->setVariableInt("a\tb", 6, true);
+    const std::vector<uint8_t> first = contentOf(*w->data);
+    auto other = loadWorld();
+    other->data->loadSaveImage(first);
+    EXPECT_FALSE(other->data->variableExists("----------"));
+    EXPECT_FALSE(other->data->variableExists("a\tb"));
+    EXPECT_EQ(other->data->persons.size(), w->data->persons.size());
+    EXPECT_EQ(contentOf(*other->data), first);
+}
+
+TEST(SaveGame, ARepeatedRecordKeyKeepsTheFirst) {
+    SaveOutStream out;
+    const std::vector<uint8_t> header = fixedHeader(0);
+    out.put(header.data(), header.size());
+    writeSaveString(out, saveSeparator);
+    for (const int32_t money : {111, 222}) {
+        UnitData person;
+        person.id = "p";
+        person.money = money;
+        writeSaveString(out, "p");
+        person.save(out);
+    }
+    writeSaveString(out, saveSeparator);
+    writeSaveString(out, saveSeparator);
+    writeSaveString(out, saveSeparator);
+    GameCtrl().saveState(out);
+    auto w = loadWorld();
+    w->data->loadSaveImage(out.bytes);
+    ASSERT_EQ(w->data->persons.size(), 1u);
+    EXPECT_EQ(w->data->findPerson("p")->money, 111);
+    EXPECT_TRUE(w->data->powers.empty());
+    EXPECT_EQ(w->data->playerPower, nullptr);
+}
+
+// A scratch scenario folder for the tests that write files.
+class SaveFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = plat::joinPath(::testing::TempDir(), "savetest.XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        oldFolder_ = scenarioFolderHost;
+        scenarioFolderHost = folder_;
+    }
+    void TearDown() override {
+        for (const plat::DirEntry& e : plat::listDirectory(folder_))
+            std::remove(plat::joinPath(folder_, e.name).c_str());
+        ::rmdir(folder_.c_str());
+        scenarioFolderHost = oldFolder_;
+    }
+    std::string folder_;
+    std::string oldFolder_;
+};
+
+TEST_F(SaveFolder, WriteLoadAndAutoSave) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> header = fixedHeader();
+    ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
+    auto other = loadWorld();
+    other->data->loadGame("slot1.sav");
+    EXPECT_EQ(contentOf(*other->data), contentOf(*w->data));
+
+    EXPECT_THROW(other->data->loadGame("missing.sav"), LoadException);
+    for (const char* bad : {"../slot1.sav", "", "sub/slot1.sav", "..", "/tmp/x"}) {
+        EXPECT_FALSE(w->data->writeSaveFile(bad, header.data(), header.size())) << bad;
+        EXPECT_THROW(other->data->loadGame(bad), LoadException) << bad;
+    }
+
+    w->data->gameMode = 1;
+    ASSERT_TRUE(w->data->autoSave());
+    const SaveHeader read = readSaveHeaderFromFile(plat::joinPath(folder_, "auto.sav"));
+    EXPECT_EQ(read.gameMode, 1);
+    EXPECT_EQ(read.powerText, "王冠国");
+    EXPECT_GE(read.time.month, 1);
+    EXPECT_LE(read.time.month, 12);
+}
+
+TEST_F(SaveFolder, AFailedWriteKeepsTheOldSaveAndSaysSo) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> header = fixedHeader();
+    ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
+    const std::vector<uint8_t> old = contentOf(*w->data);
+    w->data->setVariableText("padding", std::string(20000, 'x'), true);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = w->data->writeSaveFile("slot1.sav", header.data(), header.size());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+
+    auto other = loadWorld();
+    other->data->loadGame("slot1.sav");
+    EXPECT_EQ(contentOf(*other->data), old);
+}
+
+TEST_F(SaveFolder, AWriterKilledInTheMiddleKeepsTheOldSave) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> header = fixedHeader();
+    ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
+    const std::vector<uint8_t> old = contentOf(*w->data);
+    w->data->setVariableText("padding", std::string(20000, 'x'), true);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file size limit kills the writer with SIGXFSZ part way through the file.
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 512;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        w->data->writeSaveFile("slot1.sav", header.data(), header.size());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+    auto other = loadWorld();
+    other->data->loadGame("slot1.sav");
+    EXPECT_EQ(contentOf(*other->data), old);
+}
+
+} // namespace
