@@ -180,6 +180,14 @@ public:
     // Binds the world map's objects to the spot records of their names (none when gone).
     void rebindMapObjects();
 
+    // Actor troops, the two powers of the current battle and the soldiers' pay.
+    std::vector<UnitData*> getActorLeaders() const;
+    int32_t countActorLeaders() const;
+    std::string getBattlePowerText(std::string_view item, bool attacker) const;
+    int32_t getBattlePowerInt(std::string_view item, bool attacker) const;
+    // Lowers "money" by the troops' pay; the message for the player, empty when nothing was paid.
+    std::string paySoldierSalaries();
+
     // Roaming persons, walked in id order so that the draws of a turn repeat.
     void addRoamer(UnitData& person, std::string_view spotName);
     // None when the id names no roamer.
