@@ -145,27 +145,10 @@ TEST(Entry, EncodeSwitchThroughTheProgram) {
 TEST(Entry, SecondCopyExitsWhileTheFirstRuns) {
     e2e::TempDir dir;
     twoScenarios(dir);
-    // The first copy sits in the chooser at the real frame pace for a few seconds.
-    std::vector<std::string> words = {MARCHLANDS_BINARY, "--headless", "--data", dir.path() + "/data", "--frames",
-                                      "150"};
-    std::vector<char*> argv;
-    for (auto& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envs = {"MARCHLANDS_LOCK=" + dir.path() + "/.lock"};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("MARCHLANDS_LOCK=", 0) != 0)
-            envs.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : envs)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t first = 0;
-    ASSERT_EQ(posix_spawn(&first, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    // The first copy sits in the chooser at the real frame pace for a few seconds; it prints nothing,
+    // so the second may take over the output files of the folder.
+    const pid_t first = e2e::startGame(dir.path(), {"--data", "data", "--frames", "150"}, false);
+    ASSERT_GT(first, 0);
     // Wait until the first copy holds the lock: its chooser has been drawn by then.
     for (int i = 0; i < 100; ++i) {
         usleep(20000);

@@ -15,11 +15,12 @@ extern char** environ;
 namespace e2e {
 namespace fs = std::filesystem;
 
-RunResult runGame(const std::string& workDir, const std::vector<std::string>& args) {
-    RunResult result;
+int startGame(const std::string& workDir, const std::vector<std::string>& args, bool fixedClock) {
     const std::string outPath = workDir + "/.stdout";
     const std::string errPath = workDir + "/.stderr";
-    std::vector<std::string> words = {MARCHLANDS_BINARY, "--headless", "--fixed-clock"};
+    std::vector<std::string> words = {MARCHLANDS_BINARY, "--headless"};
+    if (fixedClock)
+        words.push_back("--fixed-clock");
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words)
@@ -46,15 +47,21 @@ RunResult runGame(const std::string& workDir, const std::vector<std::string>& ar
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    return rc == 0 ? pid : -1;
+}
+
+RunResult runGame(const std::string& workDir, const std::vector<std::string>& args) {
+    RunResult result;
+    const pid_t pid = startGame(workDir, args, true);
+    if (pid < 0)
         return result;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.out = readFile(workDir + "/.stdout");
+    result.err = readFile(workDir + "/.stderr");
     return result;
 }
 

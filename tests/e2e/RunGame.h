@@ -15,6 +15,10 @@ struct RunResult {
 // the instance lock kept inside workDir so tests can run side by side. Stdin is empty.
 RunResult runGame(const std::string& workDir, const std::vector<std::string>& args);
 
+// Starts the program headless in workDir (output to workDir/.stdout and .stderr) without waiting;
+// the process id, or -1.
+int startGame(const std::string& workDir, const std::vector<std::string>& args, bool fixedClock);
+
 // A fresh empty folder below the system's temporary folder, removed by the destructor.
 class TempDir {
 public:
