@@ -147,6 +147,9 @@ bool GameData::writeSaveFile(std::string_view name, const uint8_t* header, size_
     if (path.empty() || scenarioFolderHost.empty())
         return false;
     const std::vector<uint8_t> image = buildSaveImage(header, headerLength);
+    // A save the reader would refuse must not replace one it can read.
+    if (image.size() > kMaxSaveFileBytes)
+        return false;
     return plat::writeFileAtomic(path, image.data(), image.size());
 }
 

@@ -358,6 +358,18 @@ TEST_F(SaveFolder, AFailedWriteKeepsTheOldSaveAndSaysSo) {
     EXPECT_EQ(contentOf(*other->data), old);
 }
 
+TEST_F(SaveFolder, ASaveTooLargeToReadBackIsNotWritten) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> header = fixedHeader();
+    ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
+    const std::vector<uint8_t> old = contentOf(*w->data);
+    w->data->setVariableText("padding", std::string(kMaxSaveFileBytes, 'x'), true);
+    EXPECT_FALSE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
+    auto other = loadWorld();
+    other->data->loadGame("slot1.sav");
+    EXPECT_EQ(contentOf(*other->data), old);
+}
+
 TEST_F(SaveFolder, AWriterKilledInTheMiddleKeepsTheOldSave) {
     auto w = playedWorld();
     const std::vector<uint8_t> header = fixedHeader();
