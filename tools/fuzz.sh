@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a while on corpora made from the bundled
-# scenario and the test fixtures. FUZZ_SECONDS sets the time per target (default 60).
+# scenario and the test fixtures; leaks are not checked, as the system picture decoders keep small
+# allocations of their own. FUZZ_SECONDS sets the time per target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -29,7 +30,7 @@ run() {
   local t=$1
   local extra=()
   [ -f "fuzz/$t.dict" ] && extra+=("-dict=fuzz/$t.dict")
-  if ! "$F/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -timeout=10 \
+  if ! "$F/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -timeout=10 -detect_leaks=0 \
       "${extra[@]}" "$F/corpus/$t" >"$F/fuzz_$t.log" 2>&1; then
     echo "fuzz_$t found a fault:"; tail -n 60 "$F/fuzz_$t.log"; return 1
   fi
