@@ -1,10 +1,15 @@
 #pragma once
-// The frame loop's actor lists: what acts each frame, what joins after the frame's actors have
-// acted, and what is deleted when the stage's frame loop ends.
+// The per-stage frame loop and the scheduler of everything that acts each frame: it pumps the
+// window's events, paces frames, keeps the modal set, lets the actors act, draws and presents.
 #include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class Actionable;
+class GameMngBase;
 
 class GameTask {
   public:
@@ -13,6 +18,12 @@ class GameTask {
     GameTask(const GameTask&) = delete;
     GameTask& operator=(const GameTask&) = delete;
 
+    // Start-up: the owner whose operations and run state the loop uses.
+    void bind(GameMngBase* manager) { manager_ = manager; }
+
+    // The frame loop of one stage; the exit code of the quit that ended it.
+    int32_t run();
+
     // Joins the active list after the current frame's actors have acted.
     void addActor(Actionable* actor);
     // Empties the actor's slot (compaction comes later) and, with dispose, hands it over for
@@ -20,6 +31,24 @@ class GameTask {
     void removeActor(Actionable* actor, bool dispose);
     // Deleted when the stage's frame loop ends; an object handed over twice is deleted once.
     void deleteAtStageEnd(Actionable* object);
+
+    // A running sheet or modal window; battles drop to the normal speed while any runs.
+    void beginModal(std::string_view name);
+    // Taken out of the modal set at the start of the next frame.
+    void endModal(std::string_view name);
+    bool isModal() const { return !modal_.empty(); }
+    bool isPaused() const { return paused_; }
+    void setPaused(bool paused) { paused_ = paused; }
+    int32_t frameCounter() const { return frameCounter_; }
+    int32_t framesPerSecond() const { return framesPerSecond_; }
+    int32_t msPerFrame() const { return msPerFrame_; }
+    // At least 1 frame per second.
+    void setFrameRate(int32_t fps);
+
+    // Every stage handler calls this before it registers its actors.
+    void resetForStage();
+    // One frame's actors: pause and modal rules, compaction every 16 frames, pending actors join.
+    void updateActors();
 
     // The end of a stage's frame loop: the disposed actors not owned elsewhere and the stage-end
     // objects are deleted.
@@ -32,10 +61,18 @@ class GameTask {
     const std::vector<Actionable*>& pendingList() const { return pending_; }
     const std::vector<Actionable*>& disposalList() const { return disposal_; }
     const std::vector<Actionable*>& stageEndList() const { return stageEnd_; }
+    const std::set<std::string, std::less<>>& modalSet() const { return modal_; }
 
   private:
+    GameMngBase* manager_ = nullptr;
+    bool paused_ = false;
+    std::set<std::string, std::less<>> modal_;
+    std::set<std::string, std::less<>> ending_;
     std::vector<Actionable*> active_;
+    int32_t frameCounter_ = 0;
     std::vector<Actionable*> stageEnd_;
     std::vector<Actionable*> disposal_;
     std::vector<Actionable*> pending_;
+    int32_t framesPerSecond_ = 25;
+    int32_t msPerFrame_ = 40;
 };
