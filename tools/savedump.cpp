@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         dump(in);
     } catch (const LoadException&) {
         std::fflush(stdout);
-        std::fprintf(stderr, "savedump: the file breaks off or holds a bad item at byte %zu\n",
+        std::fprintf(stderr, "savedump: %s: the file breaks off or holds a bad item at byte %zu\n", argv[1],
                      in.position());
         return 1;
     }

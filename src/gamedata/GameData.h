@@ -177,6 +177,9 @@ public:
     void startNewGame(UnitData* person, PowerData* power);
     void populateNeutralSpots();
     std::vector<std::string> getSpotMonsterNames(std::string_view spotName) const;
+    // The ownerless spots shown on the map that allow a new power to rise, each assigned to the
+    // neutral power.
+    std::vector<SpotData*> getRaisableSpots();
     // Binds the world map's objects to the spot records of their names (none when gone).
     void rebindMapObjects();
 
@@ -202,6 +205,11 @@ public:
     const std::vector<SpotData*>& getZoneSpots(std::string_view name);
     // The zone prefix of the running scenario and the zones loaded from it, as a loaded game does.
     void loadScenarioZones();
+    // Zone colours, 0xRRGGBB, taken in turn by the zones.
+    static constexpr int32_t kZoneColorCount = 19;
+    static const uint32_t zonePalette[kZoneColorCount];
+    // Tints the shown spots of every zone in the zone's colour, or takes the tint away.
+    void showZoneColors(bool show);
 
     // Save files, named by a plain file name inside the scenario folder. Writing goes through a
     // temporary file, so a failed write keeps the old save and returns false.

@@ -193,6 +193,19 @@ std::vector<std::string> GameData::getSpotMonsterNames(std::string_view spotName
     return names;
 }
 
+std::vector<SpotData*> GameData::getRaisableSpots() {
+    std::vector<SpotData*> raisable;
+    for (const auto& [name, spot] : spots) {
+        if (spot->getValue("no_raise").text == "on" || !spot->getMapObject()->isShown())
+            continue;
+        if (spot->getPower() != &neutralPower)
+            continue;
+        spot->workPower = &neutralPower;
+        raisable.push_back(spot.get());
+    }
+    return raisable;
+}
+
 void GameData::populateNeutralSpots() {
     const int32_t capacity = std::max(spotCapacity, 0);
     const int64_t troopsMax = getContextInt("neutral_max", spotCapacity);

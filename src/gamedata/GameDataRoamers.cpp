@@ -21,6 +21,10 @@ std::vector<UnitData*> inIdOrder(const std::set<UnitData*>& roamers) {
 
 } // namespace
 
+const uint32_t GameData::zonePalette[kZoneColorCount] = {
+    0xFFFFFF, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0x000080, 0x008000, 0x008080,
+    0x800000, 0x800080, 0x808000, 0x00FF80, 0xFF0080, 0xFF8000, 0x0080FF, 0x8000FF, 0x80FF00};
+
 void GameData::addRoamer(UnitData& p, std::string_view spotName) {
     p.isMaster = false;
     p.isLeader = false;
@@ -129,4 +133,25 @@ const std::vector<SpotData*>& GameData::getZoneSpots(std::string_view name) {
         break;
     }
     return zoneSpots_;
+}
+
+void GameData::showZoneColors(bool show) {
+    if (zonesOff)
+        return;
+    int32_t colour = 0;
+    for (const auto& zone : zones) {
+        for (const std::string& name : zone) {
+            const SpotData* spot = findSpot(name);
+            if (!spot)
+                continue;
+            Spot* object = spot->getMapObject();
+            if (!object->isShown())
+                continue;
+            if (show)
+                object->setZoneColor(zonePalette[colour]);
+            else
+                object->bloom.hide();
+        }
+        colour = colour + 1 < kZoneColorCount ? colour + 1 : 0;
+    }
 }

@@ -16,6 +16,7 @@ void SpotData::initFromScript(GameData& data, std::string_view tag) {
     id = std::string(tag);
     work1 = work2 = work3 = 0;
     workFlag = false;
+    workPower = nullptr;
     mapName = getValue("map").text;
     gain = getValue("gain").number;
     castle = getValue("castle").number;

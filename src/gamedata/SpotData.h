@@ -61,4 +61,6 @@ class SpotData {
     int32_t work2 = 0;
     int32_t work3 = 0;
     bool workFlag = false;
+    // The power the planning assigns the spot to.
+    PowerData* workPower = nullptr;
 };

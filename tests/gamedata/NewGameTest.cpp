@@ -8,6 +8,7 @@
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Sys.h"
+#include "world/Spot.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,10 @@ spot marsh
 }
 spot void
 {
+}
+spot fen
+{
+	no_raise = on
 }
 )";
 
@@ -184,6 +189,49 @@ TEST(NewGame, NegativeCapacityCreatesNothing) {
     const size_t before = data.persons.size();
     data.populateNeutralSpots();
     EXPECT_EQ(data.persons.size(), before);
+}
+
+TEST(NewGame, OneSpotNeverGetsMoreThanAThousandMonsters) {
+    auto w = load(R"(
+context
+{
+	neutral_min = 100000
+	neutral_max = 100000
+	neutral_member_min = 7
+}
+class slime
+{
+	race = beast
+}
+spot marsh
+{
+	monster = slime
+}
+)");
+    GameData& data = *w->data;
+    buildRecords(data, {"marsh"}, {});
+    data.spotCapacity = 100000;
+    data.populateNeutralSpots();
+    EXPECT_EQ(data.persons.size(), 1000u);
+    EXPECT_EQ(data.findSpot("marsh")->members.size(), 1000u);
+}
+
+TEST(NewGame, RaisableSpotsAreOwnerlessShownAndAllowed) {
+    auto w = load(kWorld);
+    GameData& data = *w->data;
+    buildRecords(data, {"keep", "marsh", "void", "fen"}, {"realm"});
+    std::vector<std::unique_ptr<Spot>> objects;
+    for (const char* name : {"keep", "marsh", "void", "fen"}) {
+        objects.push_back(std::make_unique<Spot>(data.findSpot(name), Rect{0, 0, 32, 32}));
+        objects.back()->shown = std::string(name) != "void";
+        w->event.spotObjects[name] = objects.back().get();
+    }
+    const std::vector<SpotData*> raisable = data.getRaisableSpots();
+    ASSERT_EQ(raisable.size(), 1u);
+    EXPECT_EQ(raisable[0]->id, "marsh");
+    EXPECT_EQ(raisable[0]->workPower, &data.neutralPower);
+    EXPECT_EQ(data.findSpot("keep")->workPower, nullptr);
+    w->event.spotObjects.clear();
 }
 
 TEST(NewGame, AStartedGameSavesAndLoadsByteForByte) {

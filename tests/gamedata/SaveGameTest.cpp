@@ -4,6 +4,7 @@
 
 #include "engine/DataPath.h"
 #include "engine/Globals.h"
+#include "gamedata/ContextSettings.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
@@ -26,6 +27,11 @@ using gdtest::buildRecords;
 using gdtest::load;
 
 const char* const kWorld = R"(
+context
+{
+	zone0 = capital, farm
+	zone1 = tower
+}
 class soldier
 {
 	name = 兵
@@ -83,7 +89,8 @@ std::unique_ptr<gdtest::World> loadWorld() {
     return w;
 }
 
-// A world with every record kind, Japanese texts and a turn state.
+// A world with every record kind, Japanese texts, a roamer and a turn state; its zones come from
+// the scenario.
 std::unique_ptr<gdtest::World> playedWorld() {
     auto w = loadWorld();
     GameData& data = *w->data;
@@ -106,6 +113,9 @@ std::unique_ptr<gdtest::World> playedWorld() {
     queen->exp = 0x80000001u;
     queen->constitution["fire"] = 10;
     queen->addedSkills = {"heal"};
+    // A running game's capacity matches its variable; a roamer takes it.
+    data.spotCapacity = 24;
+    data.addRoamer(*data.createPerson("soldier", false, false), "farm");
     w->ctrl.turn = 6;
     w->ctrl.phase = 2;
     w->ctrl.stopped = true;
@@ -136,7 +146,12 @@ std::vector<uint8_t> contentOf(GameData& data) {
     return image;
 }
 
+struct ZonesRestored {
+    ~ZonesRestored() { zonesOff = true; }
+};
+
 TEST(SaveGame, SavedLoadedAndSavedAgainGivesTheSameBytes) {
+    ZonesRestored restore;
     auto w = playedWorld();
     const std::vector<uint8_t> image = imageOf(*w->data);
     EXPECT_EQ(image[0], 1);
@@ -165,6 +180,10 @@ TEST(SaveGame, SavedLoadedAndSavedAgainGivesTheSameBytes) {
     EXPECT_EQ(other->ctrl.phase, 2);
     EXPECT_TRUE(other->ctrl.stopped);
     EXPECT_EQ(other->ctrl.powerOrder, (std::vector<std::string>{"duchy", "crown"}));
+    ASSERT_EQ(data.roamers.size(), 1u);
+    EXPECT_EQ((*data.roamers.begin())->locationSpot, "farm");
+    EXPECT_EQ(data.zones.size(), 2u);
+    EXPECT_FALSE(zonesOff);
 
     // A plain file reads the same.
     auto plain = loadWorld();

@@ -1,0 +1,161 @@
+// The save-file dump tool run on a save of a small world: every section and the key fields show,
+// texts in UTF-8; a cut or missing file gets an error that names it.
+#include "e2e/RunGame.h"
+#include "gamedata/GameDataTestUtil.h"
+
+#include "gamedata/PowerData.h"
+#include "gamedata/SaveFile.h"
+#include "gamedata/UnitData.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+// Runs the built tool on the file, collecting what it printed.
+e2e::RunResult runSavedump(const e2e::TempDir& dir, const std::vector<std::string>& args) {
+    e2e::RunResult result;
+    const std::string outPath = dir.path() + "/.stdout", errPath = dir.path() + "/.stderr";
+    std::vector<std::string> words = {MARCHLANDS_SAVEDUMP};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return result;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    result.out = e2e::readFile(outPath);
+    result.err = e2e::readFile(errPath);
+    return result;
+}
+
+const char* const kWorld = R"(
+class soldier
+{
+	name = 兵
+	race = human
+	hp = 100
+}
+unit queen
+{
+	class = soldier
+	talent = on
+	name = 女王
+	level = 10
+}
+power crown
+{
+	name = 王冠国
+	master = queen
+	money = 900
+	member = capital
+}
+spot capital
+{
+	map = 王城
+	gain = 100
+	member = queen
+}
+)";
+
+std::string saveImage() {
+    auto w = gdtest::load(kWorld);
+    GameData& data = *w->data;
+    gdtest::buildRecords(data, {"capital"}, {"crown"});
+    data.setVariableText("日本語の名前", "日本語の値", true);
+    data.setVariableInt("@gamemode", 2, true);
+    w->ctrl.turn = 6;
+    w->ctrl.phase = 2;
+    w->ctrl.powerOrder = {"crown"};
+    SaveHeader header;
+    header.gameMode = 2;
+    header.powerText = "王冠国";
+    header.number = 3;
+    header.time.month = 5;
+    header.time.day = 14;
+    header.time.hour = 9;
+    header.time.minute = 30;
+    SaveOutStream out;
+    writeSaveHeader(out, header);
+    const std::vector<uint8_t> image = data.buildSaveImage(out.bytes.data(), out.bytes.size());
+    return std::string(image.begin(), image.end());
+}
+
+TEST(Savedump, PrintsEverySectionOfASave) {
+    e2e::TempDir dir;
+    const std::string file = dir.write("slot.sav", saveImage());
+    const e2e::RunResult run = runSavedump(dir, {file});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string expected[] = {
+        "[header]\n  gameMode = 2\n",
+        e2e::utf8(u8"  powerText = \"王冠国\"\n"),
+        "  number = 3\n  time = 05-14 09:30\n",
+        "[variables]\n",
+        "  \"@gamemode\" = \"\", 2\n",
+        e2e::utf8(u8"  \"日本語の名前\" = \"日本語の値\", 0\n"),
+        "[persons]\n\"queen\"\n  id = \"queen\"\n",
+        "  unitName = \"queen\"\n",
+        "  locationSpot = \"\"\n",
+        "  level = 10\n",
+        "[spots]\n\"capital\"\n  id = \"capital\"\n",
+        e2e::utf8(u8"  mapName = \"王城\"\n"),
+        "  gain = 100\n",
+        "  members = [\"queen\"]\n",
+        "[powers]\n\"crown\"\n  id = \"crown\"\n",
+        "  money = 900\n  master = \"queen\"\n",
+        "  spots = [\"capital\"]\n",
+        "[turn]\n  stopped = 0\n  gameClear = 0\n  turn = 6\n  phase = 2\n  powerOrder = [\"crown\"]\n",
+    };
+    size_t from = 0;
+    for (const std::string& part : expected) {
+        const size_t at = run.out.find(part, from);
+        ASSERT_NE(at, std::string::npos) << "missing, in order: " << part << "\n--- output:\n" << run.out;
+        from = at + part.size();
+    }
+    EXPECT_EQ(run.out.find("bytes follow"), std::string::npos);
+}
+
+TEST(Savedump, BadFilesGetAnErrorNamingThem) {
+    e2e::TempDir dir;
+    const std::string image = saveImage();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {{"cut.sav", image.substr(0, image.size() / 2), 1, "breaks off"},
+                          {"empty.sav", "", 1, "breaks off"}};
+    for (const Case& c : cases) {
+        const std::string file = dir.write(c.name, c.bytes);
+        const e2e::RunResult run = runSavedump(dir, {file});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_NE(run.err.find(file), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    }
+    const std::string missing = dir.path() + "/missing.sav";
+    const e2e::RunResult run = runSavedump(dir, {missing});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    EXPECT_EQ(runSavedump(dir, {}).exitCode, 2);
+}
+
+} // namespace
