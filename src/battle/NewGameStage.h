@@ -11,6 +11,10 @@ class NewGameStage {
   public:
     virtual ~NewGameStage() = default;
 
+    // Start-up: the battle-map object and field definitions. Nothing to read until the battle map
+    // and its loader join.
+    void readDefinitions() {}
+
     // The floor cells the map rectangle overlaps, clamped to the map; valid until the next call.
     virtual const std::vector<FieldData*>& visibleCells(const Rect& rect);
 

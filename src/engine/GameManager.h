@@ -11,6 +11,7 @@
 #include "world/GameCtrl.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ class GameManager : public GameMngBase {
 
     // The one-time start-up after the scenario is loaded.
     void startUp();
+    // The end of the run: the shared fonts and the event pictures, which live in tables of their
+    // own; the manager's destruction at exit does it otherwise.
+    void releaseFonts();
     void setupGameWindow();
 
     int32_t run() override;
@@ -64,11 +68,18 @@ class GameManager : public GameMngBase {
     void setConfiguredSpeed() override;
     // Also a 200 ms repeat guard per name; "@" is no sound.
     void playSound(std::string_view name, const Chara* emitter) override;
+    // Whether playSound plays the name now; a yes counts as a play for the repeat guard.
+    bool soundAllowed(std::string_view name, const Chara* emitter);
 
     GameData gameData;
     GameEvent gameEvent;
     GameCtrl gameCtrl;
     NewGameStage stage;
+
+  private:
+    bool fontsCreated_ = false;
+    // The sound repeat guard: the clock time of each name's last play.
+    std::map<std::string, uint32_t, std::less<>> lastPlayed_;
 };
 
 // Built before the program entry, destroyed at process exit.

@@ -1,25 +1,81 @@
 #include "engine/GameRun.h"
 
-#include "gamedata/GameData.h"
+#include "engine/Device.h"
+#include "engine/GameManager.h"
+#include "engine/ImageAtlas.h"
+#include "engine/ImageManager.h"
+#include "engine/TextureHolder.h"
 #include "platform/Window.h"
 #include "scriptlang/GameException.h"
 #include "scriptlang/ParseException.h"
 
-#include <memory>
+#include <exception>
+#include <string>
+#include <vector>
 
-int32_t runGame() {
-    // The renderer and the stage loop join here as they are built; for now the run loads the
-    // scenario into the game data and ends.
-    auto gameData = std::make_unique<GameData>();
+namespace {
+
+// Pictures, the work bitmap, every texture, then the fonts; the manager's own objects stay until
+// the exit.
+void releaseRunResources() {
+    releaseImages();
+    releaseWorkDIB();
+    gameManager.releaseFonts();
+    if (GameMouse* mouse = gameManager.gameWindow.mouse())
+        mouse->release(); // its window goes away after the run
+}
+
+bool loadScenario() {
     try {
-        gameData->loadScriptsAndSettings();
+        gameManager.gameData.loadScriptsAndSettings();
     } catch (const ParseException&) {
-        return 0; // its message box has been shown
+        return false; // its message box has been shown
     } catch (const GameException& e) {
         plat::showMessage(e.what());
+        return false;
+    } catch (...) {
+        return false;
+    }
+    std::vector<std::string> bloomNames;
+    for (const ScriptElement* entry : gameManager.gameData.getContextList("bloom").elements)
+        if (const auto* data = dynamic_cast<const ScriptData*>(entry))
+            bloomNames.push_back(data->text);
+    loadImageAtlas("2", bloomNames);
+    return true;
+}
+
+} // namespace
+
+int32_t runGame() {
+    if (!createDevice())
         return 0;
-    } catch (const std::exception&) {
+    createWorkDIB();
+    loadSystemImages();
+    showLoadingScreen();
+    if (!loadScenario()) {
+        releaseRunResources();
         return 0;
     }
-    return 0;
+    try {
+        gameManager.startUp();
+    } catch (const std::exception& e) {
+        // Nothing of the stage loop has run; the start-up's own failure is told as it is.
+        plat::showMessage(e.what());
+        releaseRunResources();
+        return 0;
+    }
+    // The platform clock already counts single milliseconds: no timer period to request.
+    int32_t result = 0;
+    try {
+        result = gameManager.run();
+    } catch (const GameException& e) {
+        gameManager.endStage();
+        plat::showMessage(e.what());
+        result = 0;
+    } catch (...) {
+        gameManager.endStage();
+        result = 0;
+    }
+    releaseRunResources();
+    return result;
 }

@@ -3,6 +3,7 @@
 // window's events, paces frames, keeps the modal set, lets the actors act, draws and presents.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,6 +11,24 @@
 
 class Actionable;
 class GameMngBase;
+
+// What the frame loop needs of the outside: the clock, the window's messages, drawing and
+// presenting. The game's own host is the main window and the manager's game window; tests give
+// their own.
+class FrameHost {
+  public:
+    virtual ~FrameHost() = default;
+    virtual uint32_t now() = 0;
+    virtual void sleep(uint32_t ms) = 0;
+    // Takes one waiting window message and handles it; true when one was taken, with quit set for
+    // the quit message.
+    virtual bool takeMessage(bool& quit) = 0;
+    virtual bool windowActive() = 0;
+    // The back buffer cleared to opaque black.
+    virtual void clear() = 0;
+    virtual void draw() = 0;
+    virtual void present() = 0;
+};
 
 class GameTask {
   public:
@@ -20,6 +39,8 @@ class GameTask {
 
     // Start-up: the owner whose operations and run state the loop uses.
     void bind(GameMngBase* manager) { manager_ = manager; }
+    // None: the main window and the owner's game window.
+    void setHost(FrameHost* host) { host_ = host; }
 
     // The frame loop of one stage; the exit code of the quit that ended it.
     int32_t run();
@@ -47,6 +68,8 @@ class GameTask {
 
     // Every stage handler calls this before it registers its actors.
     void resetForStage();
+    // One frame: pacing, modal upkeep, music, input, pause, the actors, drawing and presenting.
+    void runFrame(FrameHost& host);
     // One frame's actors: pause and modal rules, compaction every 16 frames, pending actors join.
     void updateActors();
 
@@ -64,7 +87,11 @@ class GameTask {
     const std::set<std::string, std::less<>>& modalSet() const { return modal_; }
 
   private:
+    FrameHost& host();
+
     GameMngBase* manager_ = nullptr;
+    FrameHost* host_ = nullptr;
+    std::unique_ptr<FrameHost> mainHost_;
     bool paused_ = false;
     std::set<std::string, std::less<>> modal_;
     std::set<std::string, std::less<>> ending_;
@@ -75,4 +102,9 @@ class GameTask {
     std::vector<Actionable*> pending_;
     int32_t framesPerSecond_ = 25;
     int32_t msPerFrame_ = 40;
+    // Kept across stages: the time read at the start of the last frame, the fast mode's
+    // alternation, the exit code of the last message taken.
+    uint32_t frameStamp_ = 0;
+    bool drawAlternate_ = false;
+    int32_t exitCode_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/ProgramEntry.h"
 
 #include "engine/DataPath.h"
+#include "engine/GameManager.h"
 #include "engine/GameRun.h"
 #include "engine/Globals.h"
 #include "platform/Encoding.h"
@@ -37,10 +38,13 @@ bool isBlank(char c) {
 // The one window procedure: activation, and the list's double click.
 void onScenarioListDoubleClick();
 void mainWindowProc(const plat::Event& e) {
-    if (e.type == plat::EventType::Activate)
+    if (e.type == plat::EventType::Activate) {
         windowActive = true;
-    else if (e.type == plat::EventType::Deactivate)
+    } else if (e.type == plat::EventType::Deactivate) {
         windowActive = false;
+        if (GameMouse* mouse = gameManager.gameWindow.mouse())
+            mouse->flush();
+    }
     if (chooser && chooser->list && chooser->list->handle(e))
         onScenarioListDoubleClick();
 }
@@ -319,6 +323,10 @@ int32_t programMain(const std::string& commandLine) {
     theWindow.reset();
     plat::stopVideo();
     return result;
+}
+
+void handleWindowEvent(const plat::Event& e) {
+    mainWindowProc(e);
 }
 
 plat::Window* mainWindow() {

@@ -38,6 +38,8 @@ void encodeScriptFiles();
 
 // The application window; null before it is made and after the end.
 plat::Window* mainWindow();
+// The window procedure: activation and the chooser's list.
+void handleWindowEvent(const plat::Event& e);
 
 // The whole program: the exit code.
 int32_t programMain(const std::string& commandLine);

@@ -1,5 +1,6 @@
 #include "engine/Utility.h"
 
+#include "platform/Session.h"
 #include "platform/Sys.h"
 
 #include <cmath>
@@ -34,7 +35,8 @@ int32_t roundToInt(double v) {
 }
 
 void seedRandom() {
-    plat::srand15(plat::timeSeconds());
+    // A run given a seed repeats exactly.
+    plat::srand15(plat::session().seed.value_or(plat::timeSeconds()));
 }
 
 int32_t randomInt(int32_t lo, int32_t hi) {

@@ -23,7 +23,7 @@ std::string formatInt(int32_t value);
 
 // v + 0.5 truncated toward zero: 2.5 gives 3, -1.5 gives -1.
 int32_t roundToInt(double v);
-// Seeds the game's generator with the current time in seconds.
+// Seeds the game's generator with the current time in seconds, or with the run's fixed seed.
 void seedRandom();
 // lo + trunc(draw / 32768 x (hi - lo)): lo..hi-1 for hi > lo, always lo for hi == lo.
 int32_t randomInt(int32_t lo, int32_t hi);

@@ -1,6 +1,9 @@
 #include "flow/GameEvent.h"
 
 #include "battle/BattleStandIn.h"
+#include "battle/Enemy.h"
+#include "engine/GameManager.h"
+#include "flow/Player.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/ExpresElement.h"
 
@@ -70,3 +73,50 @@ Spot* GameEvent::findSpotObject(std::string_view name) const {
     const auto it = spotObjects.find(name);
     return it == spotObjects.end() ? nullptr : it->second;
 }
+
+GameEvent::GameEvent() = default;
+GameEvent::~GameEvent() = default;
+
+void GameEvent::setupTitleMenu(GameManager& owner) {
+    manager = &owner;
+    if (!player_) {
+        player_ = std::make_unique<Player>();
+        enemies_[0] = std::make_unique<Enemy>(2);
+        enemies_[1] = std::make_unique<Enemy>(4);
+    }
+    player = player_.get();
+    enemy = enemies_[0].get();
+}
+
+void GameEvent::startEmptyStage(int32_t mode) {
+    gameMode = mode;
+    if (!manager)
+        return;
+    manager->gameWindow.resetForStage(0);
+    manager->task.resetForStage();
+}
+
+void GameEvent::startTitleStage() {
+    startEmptyStage(0);
+}
+
+void GameEvent::startWorldStage() {
+    startEmptyStage(1);
+}
+
+void GameEvent::startBattleStage() {
+    battleRunning = false;
+    startEmptyStage(2);
+}
+
+void GameEvent::startPrologueStage() {
+    startEmptyStage(4);
+}
+
+void GameEvent::startSelectStage() {
+    startEmptyStage(5);
+}
+
+void GameEvent::teardown() {}
+
+void GameEvent::hideSpotMarks() {}

@@ -178,6 +178,8 @@ public:
 
     int64_t frameNumber() const override { return frame_; }
 
+    void postClose() override { quitQueued_ = true; }
+
     void endFrame() override {
         flushDrawing();
         const auto range = session().screenshots.equal_range(frame_);
@@ -260,6 +262,10 @@ private:
         e.timeMs = clockMs();
         switch (se.type) {
         case SDL_QUIT:
+            e.type = EventType::Quit;
+            return true;
+        case SDL_RENDER_DEVICE_RESET:
+            // The renderer lost its device and cannot get it back: the window closes.
             e.type = EventType::Quit;
             return true;
         case SDL_WINDOWEVENT:

@@ -72,6 +72,8 @@ public:
     virtual void endFrame() = 0;
     // Frames presented so far: scripted input and screenshots are stamped with it.
     virtual int64_t frameNumber() const = 0;
+    // As the close box: a quit message follows at the next poll.
+    virtual void postClose() = 0;
 };
 
 // The window message boxes are owned by, when there is one.

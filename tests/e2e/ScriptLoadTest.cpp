@@ -42,7 +42,7 @@ std::map<std::string, uintmax_t> listing(const std::string& folder) {
 
 TEST(ScriptLoad, TheBundledScenarioLoads) {
     e2e::TempDir work;
-    const auto r = e2e::runGame(work.path(), {"--data", MARCHLANDS_DATA_DIR});
+    const auto r = e2e::runGame(work.path(), {"--data", MARCHLANDS_DATA_DIR, "--frames", "3"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.find("message:"), std::string::npos) << r.err;
 }
@@ -53,7 +53,7 @@ TEST(ScriptLoad, PlainAndScrambledFilesLoad) {
     work.write("data/mine/script/sub/code.dat", scrambledText(fixture("code.dat")));
     work.write("data/mine/script/tail.dat", fixture("nofeed.dat"));
     const auto before = listing(work.path() + "/data");
-    const auto r = e2e::runGame(work.path(), {"--data", "data"});
+    const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.find("message:"), std::string::npos) << r.err;
     EXPECT_EQ(listing(work.path() + "/data"), before);
@@ -76,7 +76,7 @@ TEST(ScriptLoad, ASyntaxErrorNamesFileAndLineAndEndsTheStartUp) {
         work.write("data/mine/script/" + c.file, c.content);
         work.write("data/mine/script/z.dat", "unit knight {\n}\n");
         const auto before = listing(work.path() + "/data");
-        const auto r = e2e::runGame(work.path(), {"--data", "data"});
+        const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
         EXPECT_EQ(r.exitCode, 0) << c.file;
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("message:"), r.err.rfind("message:")) << "one box only: " << r.err;
@@ -87,7 +87,7 @@ TEST(ScriptLoad, ASyntaxErrorNamesFileAndLineAndEndsTheStartUp) {
 TEST(ScriptLoad, AFolderWithoutScriptFiles) {
     e2e::TempDir work;
     work.write("data/mine/script/readme.txt", "no scripts here\n");
-    const auto r = e2e::runGame(work.path(), {"--data", "data"});
+    const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.err.find(errorBox(u8"no file", 0, u8"ファイルがありません")), std::string::npos) << r.err;
 }
@@ -98,13 +98,13 @@ TEST(ScriptLoad, AnOverlayIsParsedBeforeTheStandardScripts) {
     work.write("data/a_default/script/a.dat", "unit knight {\n name = standard\n}\n");
     work.write("data/ovl/script2/own.dat", "unit knight {\n name = own\n}\n");
     work.write("data/debug_paper.txt", "ovl\n");
-    const auto good = e2e::runGame(work.path(), {"--data", "data"});
+    const auto good = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
     EXPECT_EQ(good.exitCode, 0);
     EXPECT_EQ(good.err.find("message:"), std::string::npos) << good.err;
 
     // A fault in the standard folder is met after the overlay's files.
     work.write("data/a_default/script/b.dat", "\nunit knight {\n}\n");
-    const auto bad = e2e::runGame(work.path(), {"--data", "data"});
+    const auto bad = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
     EXPECT_EQ(bad.exitCode, 0);
     EXPECT_NE(bad.err.find(errorBox(u8"a_default/script/b.dat", 2, u8"構造体のタグ名が重複しています")),
               std::string::npos)

@@ -1,0 +1,4 @@
+#include "battle/PauseWnd.h"
+
+PauseWnd pauseWnd;
+BattleStatusWnd battleStatusWnd;

@@ -1,0 +1,283 @@
+#include "engine/GameManager.h"
+
+#include "battle/Block.h"
+#include "battle/ChildOwner.h"
+#include "battle/NewGameModel.h"
+#include "battle/ObjectPool.h"
+#include "battle/PauseWnd.h"
+#include "battle/RushMissile.h"
+#include "engine/Globals.h"
+#include "engine/ProgramEntry.h"
+#include "engine/TextureHolder.h"
+#include "engine/Utility.h"
+#include "engine/ui/Chara.h"
+#include "engine/ui/SharedFonts.h"
+#include "flow/GlobalWindows.h"
+#include "flow/Player.h"
+#include "platform/Gfx.h"
+#include "platform/Sys.h"
+#include "platform/Window.h"
+#include "scriptlang/ConditionFunctions.h"
+
+#include <map>
+
+GameManager gameManager;
+
+namespace {
+
+// The object grid of the battle stage and the world map: 12800 map pixels in 128-pixel cells.
+constexpr int32_t kModelCells = 12800 / 128 + 1;
+constexpr uint32_t kSoundRepeatMs = 200;
+
+// The integer a data item of the sound structure gives.
+int32_t itemNumber(const ScriptElement* element) {
+    if (const auto* data = dynamic_cast<const ScriptData*>(element))
+        return data->number;
+    if (const auto* list = dynamic_cast<const ScriptBlock*>(element))
+        for (const ScriptElement* entry : list->elements)
+            if (const auto* data = dynamic_cast<const ScriptData*>(entry))
+                return data->number;
+    return 0;
+}
+
+// The emitter overlaps the visible area widened by the view's margins, strictly on both axes.
+bool isAudible(const GameWindow& window, const Chara& emitter) {
+    const Rect visible = window.getVisibleWorldRect();
+    return visible.left < emitter.right && visible.right > emitter.left && visible.top < emitter.bottom &&
+           visible.bottom > emitter.top;
+}
+
+} // namespace
+
+bool rectsOverlap(const Rect& a, const Rect& b) {
+    return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom && a.left < b.right &&
+           a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+}
+
+GameMngBase::GameMngBase() {
+    task.bind(this);
+    // The registries the destructors at exit reach are made before the manager, so they are
+    // destroyed after it.
+    registeredTextureCount();
+    ChildOwner::linkPoolSize();
+    Block::poolSize();
+    ObjectPool::table();
+}
+
+GameMngBase::~GameMngBase() {
+    ObjectPool::deleteAll();
+    ChildOwner::deleteLinkPool();
+}
+
+void GameMngBase::pollInput() {
+    if (GameMouse* mouse = gameWindow.mouse())
+        mouse->poll();
+}
+
+bool GameMngBase::isPauseToggleRequested() {
+    return false;
+}
+
+void GameMngBase::playSound(std::string_view name, const Chara* emitter) {
+    if (emitter && !isAudible(gameWindow, *emitter))
+        return;
+    sound.play(name);
+}
+
+void GameMngBase::playRandomSound(const std::vector<std::string>& names, const Chara* emitter) {
+    if (names.empty())
+        return;
+    const auto index = static_cast<size_t>(static_cast<double>(plat::rand15()) / 32768.0 *
+                                           static_cast<double>(names.size()));
+    playSound(names[std::min(index, names.size() - 1)], emitter);
+}
+
+GameManager::GameManager() = default;
+
+GameManager::~GameManager() {
+    releaseFonts();
+    Block::deletePool();
+}
+
+void GameManager::releaseFonts() {
+    // Only what the start-up made: the font table may be gone before the manager at exit.
+    if (!fontsCreated_)
+        return;
+    deleteSharedFonts();
+    releaseEventPictures();
+    fontsCreated_ = false;
+}
+
+void GameManager::startUp() {
+    seedRandom();
+    createSharedFonts();
+    fontsCreated_ = true;
+    buildConditionFunctionTable();
+    Block::createPool();
+    task.bind(this);
+    task.setFrameRate(25);
+    setupGameWindow();
+    gameData.gameCtrl = &gameCtrl;
+    gameData.gameEvent = &gameEvent;
+    gameCtrl.gameData = &gameData;
+    stage.readDefinitions();
+    gameEvent.setupTitleMenu(*this);
+    gameCtrl.reset();
+    initWindows();
+
+    SoundManager::Table volumes{{"default", gameData.contextInt("sound_volume")}};
+    for (const ScriptStruct::Item& item : gameData.getSoundStruct())
+        volumes.emplace(item.name, itemNumber(item.element.get()));
+    const SoundManager::Table counts{{"default", gameData.contextInt("sound_count")}};
+    sound.init(counts, volumes);
+    sound.setMasterVolume(0.5);
+    sound.createDevice();
+
+    const int32_t musicVolume = gameData.contextInt("bgm_volume");
+    if (musicOff) {
+        music.init(musicVolume, false);
+        return;
+    }
+    music.init(musicVolume, sound.hasDevice());
+    // The music manager keeps each name lower-cased with ".mid" appended.
+    const ScriptBlock noFade = gameData.getContextList("nofade_bgm");
+    for (const ScriptElement* entry : noFade.elements)
+        if (const auto* data = dynamic_cast<const ScriptData*>(entry))
+            music.addNoFadeName(data->text);
+}
+
+void GameManager::setupGameWindow() {
+    plat::Window* window = mainWindow();
+    if (window)
+        window->setInputBuffered(true);
+    gameWindow.setUp(&task, std::make_unique<NewGameModel>(kModelCells),
+                     std::make_unique<GameView>(screenWidth, screenHeight),
+                     std::make_unique<NewGameMouse>(screenWidth, screenHeight, window ? &window->input() : nullptr));
+}
+
+int32_t GameManager::run() {
+    runState = 0;
+    plat::gfx::clear(0xFF000000);
+    int32_t result = 0;
+    while (runState != 2) {
+        switch (gameEvent.nextStage) {
+        case 0:
+            gameEvent.startTitleStage();
+            break;
+        case 1:
+            gameEvent.startWorldStage();
+            break;
+        case 2:
+            gameEvent.startBattleStage();
+            break;
+        case 4:
+            gameEvent.startPrologueStage();
+            break;
+        case 5:
+            gameEvent.startSelectStage();
+            break;
+        default:
+            break; // the frame loop runs whatever objects exist
+        }
+        result = task.run();
+    }
+    return result;
+}
+
+void GameManager::endStage() {
+    if (runState == 2)
+        music.stop(false);
+    task.deleteActors();
+    gameWindow.clear();
+    gameEvent.teardown();
+    ObjectPool::releaseAll();
+    ChildOwner::releaseAllLinks();
+    Block::setUseCount(0);
+    deactivateRushMissiles();
+}
+
+void GameManager::pollInput() {
+    GameMouse* mouse = gameWindow.mouse();
+    if (!mouse)
+        return;
+    mouse->poll();
+    if (mouse->isEscapeDown())
+        if (plat::Window* window = mainWindow())
+            window->postClose();
+}
+
+bool GameManager::isPauseToggleRequested() {
+    if (task.isModal())
+        return false;
+    const Player* player = gameEvent.playerController();
+    return player && player->pauseRequested;
+}
+
+namespace {
+
+bool inBattle(const GameEvent& event) {
+    return event.gameMode == 2 && event.battleRunning;
+}
+
+} // namespace
+
+void GameManager::enterPause() {
+    Player* player = gameEvent.playerController();
+    if (inBattle(gameEvent)) {
+        pauseWnd.show();
+    } else if (gameEvent.gameMode == 1 && gameData.isSpectator() && player) {
+        player->closeWorldWindows();
+        gameEvent.hideSpotMarks();
+        player->showDialog("ポーズしました\nスペースキーか中央クリックで解除できます\n右クリックすると機能ウィンドウが出ます", "", 1,
+                           200, nullptr);
+    }
+}
+
+void GameManager::leavePause() {
+    Player* player = gameEvent.playerController();
+    if (inBattle(gameEvent)) {
+        pauseWnd.close(1);
+        battleStatusWnd.close(1);
+    } else if (gameEvent.gameMode == 1 && gameData.isSpectator() && player) {
+        player->closeWorldWindows();
+        gameEvent.hideSpotMarks();
+    }
+}
+
+void GameManager::setNormalSpeed() {
+    if (!gameEvent.battleRunning)
+        return;
+    task.setFrameRate(25);
+    if (GameMouse* mouse = gameWindow.mouse())
+        mouse->clearButtons();
+}
+
+void GameManager::setConfiguredSpeed() {
+    if (!gameEvent.battleRunning)
+        return;
+    task.setFrameRate(pauseWnd.speedChosen ? pauseWnd.chosenSpeed : 25);
+    if (GameMouse* mouse = gameWindow.mouse())
+        mouse->clearButtons();
+}
+
+void GameManager::playSound(std::string_view name, const Chara* emitter) {
+    if (soundAllowed(name, emitter))
+        sound.play(name);
+}
+
+bool GameManager::soundAllowed(std::string_view name, const Chara* emitter) {
+    if (name == "@")
+        return false;
+    if (emitter && !isAudible(gameWindow, *emitter))
+        return false;
+    const uint32_t now = plat::clockMs();
+    const auto it = lastPlayed_.find(name);
+    if (it == lastPlayed_.end()) {
+        lastPlayed_.emplace(name, now);
+        return true;
+    }
+    if (now - it->second < kSoundRepeatMs)
+        return false;
+    it->second = now;
+    return true;
+}
