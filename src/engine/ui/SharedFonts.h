@@ -1,6 +1,13 @@
 #pragma once
 // The nine fonts every window draws with, and the flash mark's texture.
+#include "platform/Font.h"
+
+#include <cstdint>
 
 // Start-up: the flash mark's texture, then the nine fonts.
 void createSharedFonts();
 void deleteSharedFonts();
+
+// Bold 10, 12, 14, 16 and normal 10, 12, 14, 16, 26 pixels high. Null for any other pair, before
+// createSharedFonts, after deleteSharedFonts and when no font file can be opened.
+const plat::Font* sharedFont(int32_t height, bool bold);

@@ -1,0 +1,63 @@
+#include "engine/ui/Sheet.h"
+
+#include "engine/GameManager.h"
+#include "engine/GameWindow.h"
+
+bool dialogBusy = false;
+
+namespace {
+
+int32_t sheetCounter = 0;
+
+} // namespace
+
+bool isDialogBusy() {
+    return dialogBusy;
+}
+
+int32_t sheetCount() {
+    return sheetCounter;
+}
+
+Sheet::Sheet(GameManager* owner)
+    : owner(owner), gameWindow(owner ? &owner->gameWindow : nullptr),
+      name("Sheet" + std::to_string(sheetCounter++)) {}
+
+Sheet::~Sheet() = default;
+
+void Sheet::start() {
+    if (!owner)
+        return;
+    owner->task.addActor(this);
+    gameWindow->addFrontView(skin.get());
+    owner->task.beginModal(name);
+}
+
+void Sheet::finish(bool removeChain, bool keepPicture) {
+    if (!owner)
+        return;
+    owner->task.endModal(name);
+    if (next)
+        return;
+    if (targetStage < kNoStageChange) {
+        owner->gameEvent.nextStage = targetStage;
+        owner->runState = 1;
+    }
+    if (keepPicture) {
+        owner->task.removeActor(this, false);
+        return;
+    }
+    if (!removeChain)
+        return;
+    Sheet* sheet = this;
+    do {
+        removeSheetSkin(*sheet);
+        owner->task.removeActor(sheet, true);
+        sheet = sheet->previous;
+    } while (sheet && sheet != this);
+}
+
+void removeSheetSkin(Sheet& sheet) {
+    if (sheet.gameWindow && sheet.skin)
+        sheet.gameWindow->removeFrontView(sheet.skin.get());
+}
