@@ -8,6 +8,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake ninja-build pkg-config \
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
+  libfluidsynth-dev libmpg123-dev timgm6mb-soundfont \
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang libclang-rt-14-dev >/dev/null

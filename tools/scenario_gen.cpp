@@ -1,6 +1,7 @@
 // Assembles the bundled scenario: script sources (UTF-8) become CP932 script files, other files are
 // copied as they are. Pictures, maps and sounds drawn by code join here as the game grows.
 #include "art/Art.h"
+#include "audio/Audio.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 
@@ -72,5 +73,6 @@ int main(int argc, char** argv) {
             ok = copyFile(it->path(), output / rel) && ok;
     }
     ok = art::writeBundledArt(output) && ok;
+    ok = audio::writeBundledAudio(output) && ok;
     return ok ? 0 : 1;
 }
