@@ -20,6 +20,12 @@ c=$(corpus atlas_load)
 (printf '\037\037'; cat $D/image/imagedata2.dat) > "$c/bloom"
 c=$(corpus save_reader)
 printf '\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000----------\000----------\000----------\000----------\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000' > "$c/empty"
+c=$(corpus audio_files)
+for f in $D/../a_system/*.mid $D/bgm/*.mid $D/sound/*.wav; do
+  [ -f "$f" ] || continue
+  case "$f" in *.mid) printf '\001' ;; *) printf '\000' ;; esac > "$c/$(basename "$f")"
+  cat "$f" >> "$c/$(basename "$f")"
+done
 c=$(corpus script_loader)
 i=0
 for f in $(find scenarios tests/data -name '*.dat' -path '*script*' 2>/dev/null); do
