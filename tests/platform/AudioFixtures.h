@@ -1,5 +1,6 @@
 #pragma once
 // Small sound files made in code, and measures of the mixed output pulled from the capture mixer.
+#include "audio/Audio.h"
 #include "platform/AudioMixer.h"
 
 #include <algorithm>
@@ -50,54 +51,18 @@ inline std::vector<int16_t> level(int16_t value, size_t frames) {
     return std::vector<int16_t>(frames, value);
 }
 
-inline void vlq(std::string& s, uint32_t v) {
-    char buf[5];
-    int n = 0;
-    buf[n++] = static_cast<char>(v & 0x7F);
-    while (v >>= 7)
-        buf[n++] = static_cast<char>((v & 0x7F) | 0x80);
-    while (n > 0)
-        s += buf[--n];
-}
-
 struct MidiNote {
     uint32_t tick;
     uint32_t length;
     uint8_t key;
 };
 
-// One track, division 480, 120 beats a minute, an organ that holds its notes.
+// One track, 120 beats a minute, an organ that holds its notes.
 inline std::string midi(const std::vector<MidiNote>& notes, uint32_t endTick, uint16_t division = 480) {
-    struct Ev {
-        uint32_t tick;
-        int order;
-        std::string bytes;
-    };
-    std::vector<Ev> evs{{0, 0, "\xFF\x51\x03\x07\xA1\x20"}, {0, 0, std::string{'\xC0', 19}}};
-    for (const MidiNote& n : notes) {
-        evs.push_back({n.tick, 2, std::string{'\x90', static_cast<char>(n.key), 100}});
-        evs.push_back({n.tick + n.length, 1, std::string{'\x80', static_cast<char>(n.key), 0}});
-    }
-    std::stable_sort(evs.begin(), evs.end(), [](const Ev& a, const Ev& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
-    });
-    std::string track;
-    uint32_t at = 0;
-    for (const Ev& e : evs) {
-        vlq(track, e.tick - at);
-        at = e.tick;
-        track += e.bytes;
-    }
-    vlq(track, endTick > at ? endTick - at : 0);
-    track += std::string("\xFF\x2F\x00", 3);
-    std::string s = "MThd";
-    put(s, 6, 4, true);
-    put(s, 0, 2, true);
-    put(s, 1, 2, true);
-    put(s, division, 2, true);
-    s += "MTrk";
-    put(s, static_cast<uint32_t>(track.size()), 4, true);
-    return s + track;
+    std::vector<audio::Note> full;
+    for (const MidiNote& n : notes)
+        full.push_back({n.tick, n.length, 0, n.key, 100});
+    return audio::midiFile(division, 500000, {{0, 19}}, full, endTick);
 }
 
 // MPEG-1 Layer I frames (which any MP3 player decodes) holding a tone in the second subband:
