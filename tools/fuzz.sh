@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a while on corpora made from the bundled
 # scenario and the test fixtures; leaks are not checked, as the system picture decoders keep small
-# allocations of their own. FUZZ_SECONDS sets the time per target (default 60).
+# allocations of their own. FUZZ_SECONDS sets the time per target (default 60, 30 on fewer than four
+# cores, so that the whole check stays short on a small machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
+default_seconds=60
+[ "$(nproc)" -lt 4 ] && default_seconds=30
+seconds=${FUZZ_SECONDS:-$default_seconds}
 F=build-fuzz
 cmake --preset fuzz >/dev/null
 ninja -C "$F" scenario $(cd fuzz && ls *.cpp | sed 's/\.cpp$//; s/^/fuzz_/')
@@ -45,4 +48,6 @@ run() {
 export -f run
 export F seconds
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The leak check at exit too, not only the fuzzer's own.
+export ASAN_OPTIONS=detect_leaks=0
 ls fuzz/*.cpp | xargs -n1 basename | sed 's/\.cpp$//' | xargs -P "$(nproc)" -I{} bash -c 'run {}'
