@@ -100,7 +100,7 @@ void FadeWnd::stopAnimation() {
     openingStep = closingStep = kNoneValue;
 }
 
-void FadeWnd::open(const FadeSpec* spec) {
+void FadeWnd::open(const FadeSpec* plan) {
     const bool closing = closingStep != kNoneValue;
     stopAnimation();
     finalRect = rect;
@@ -109,13 +109,13 @@ void FadeWnd::open(const FadeSpec* spec) {
         FrameWnd::close(false); // stays on the actor list
     else if (!opened && task)
         task->addActor(this);
-    if (!spec) {
+    if (!plan) {
         fade.openSteps = fade.closeSteps = 0;
         FrameWnd::open(nullptr);
         alpha = 255;
         return;
     }
-    fade = *spec;
+    fade = *plan;
     FrameWnd::open(nullptr);
     alpha = fade.startAlpha;
     openingStep = 0;

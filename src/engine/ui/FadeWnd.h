@@ -43,7 +43,7 @@ class FadeWnd : public FrameWnd {
     int32_t close(bool animate) override;
     void hide() override;
     void restore() override;
-    void open(const FadeSpec* spec) override;
+    void open(const FadeSpec* plan) override;
 
     void act() override;
     bool actsWhilePaused() const override { return true; }

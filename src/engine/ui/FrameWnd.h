@@ -60,7 +60,7 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
     virtual bool acceptsInputWhileBusy() const { return false; }
     virtual void clearHidden() { hidden = false; }
     // The description animates the opening of animated windows; this base opens at once.
-    virtual void open(const FadeSpec* spec);
+    virtual void open(const FadeSpec* plan);
     virtual int32_t mouseDown(bool left, int32_t x, int32_t y);
     virtual int32_t mouseUp(int32_t x, int32_t y);
     virtual int32_t mouseMove(int32_t x, int32_t y);

@@ -39,11 +39,11 @@ class FadeWndTest : public WndFixture {
 };
 
 TEST_F(FadeWndTest, OpeningGrowsFromTheAnchorInEightStepsOfAlpha) {
-    const FadeSpec spec = makeFadeSpec(w, 48, true, Point{100, 100}, Point{32, 32}, 8, 8);
-    EXPECT_EQ(spec.openGrowWidth, 21); // 168 / 8
-    EXPECT_EQ(spec.openGrowHeight, 8); // 68 / 8
-    EXPECT_NEAR(spec.distance, std::sqrt(300.0 * 300 + 150 * 150), 1e-9);
-    w.open(&spec);
+    const FadeSpec plan = makeFadeSpec(w, 48, true, Point{100, 100}, Point{32, 32}, 8, 8);
+    EXPECT_EQ(plan.openGrowWidth, 21); // 168 / 8
+    EXPECT_EQ(plan.openGrowHeight, 8); // 68 / 8
+    EXPECT_NEAR(plan.distance, std::sqrt(300.0 * 300 + 150 * 150), 1e-9);
+    w.open(&plan);
     EXPECT_EQ(w.alpha, 48);
     EXPECT_EQ(box(w.rect), box(Rect{84, 84, 116, 116}));
     EXPECT_EQ(box(w.finalRect), box(kFull));
@@ -68,11 +68,11 @@ TEST_F(FadeWndTest, OpeningGrowsFromTheAnchorInEightStepsOfAlpha) {
 }
 
 TEST_F(FadeWndTest, WithoutAnAnchorTheWindowGrowsInPlace) {
-    const FadeSpec spec = makeFadeSpec(w, 0, false, std::nullopt, Point{20, 10}, 4, 4);
-    EXPECT_TRUE(spec.noAnchor);
-    EXPECT_EQ(spec.distance, 0);
-    EXPECT_EQ(spec.anchor.x, 400); // the centre plus the map origin (0, 0)
-    w.open(&spec);
+    const FadeSpec plan = makeFadeSpec(w, 0, false, std::nullopt, Point{20, 10}, 4, 4);
+    EXPECT_TRUE(plan.noAnchor);
+    EXPECT_EQ(plan.distance, 0);
+    EXPECT_EQ(plan.anchor.x, 400); // the centre plus the map origin (0, 0)
+    w.open(&plan);
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(w.rect.left + (w.rect.right - w.rect.left) / 2, 400) << k;
         EXPECT_EQ(w.rect.top + (w.rect.bottom - w.rect.top) / 2, 250) << k;
@@ -89,8 +89,8 @@ TEST_F(FadeWndTest, ClosingShrinksToWhereTheAnchorIsNow) {
     for (const auto& c : cases) {
         game.scrollTo(0, 0);
         w.rect = kFull;
-        const FadeSpec spec = makeFadeSpec(w, 48, c.absolute, Point{500, 400}, Point{32, 32}, 8, 4);
-        w.open(&spec);
+        const FadeSpec plan = makeFadeSpec(w, 48, c.absolute, Point{500, 400}, Point{32, 32}, 8, 4);
+        w.open(&plan);
         settle();
         game.scrollTo(100, 50);
         EXPECT_EQ(w.close(true), 1);
@@ -117,8 +117,8 @@ TEST_F(FadeWndTest, ClosingShrinksToWhereTheAnchorIsNow) {
 
 TEST_F(FadeWndTest, ClosingWithoutStepsOrAnimationIsImmediate) {
     for (const bool animate : {true, false}) {
-        const FadeSpec spec = makeFadeSpec(w, 48, true, Point{0, 0}, Point{32, 32}, 8, animate ? 0 : 8);
-        w.open(&spec);
+        const FadeSpec plan = makeFadeSpec(w, 48, true, Point{0, 0}, Point{32, 32}, 8, animate ? 0 : 8);
+        w.open(&plan);
         w.act();
         EXPECT_EQ(w.close(animate), 1);
         EXPECT_FALSE(w.isOpen(false));
@@ -132,13 +132,13 @@ TEST_F(FadeWndTest, ClosingWithoutStepsOrAnimationIsImmediate) {
 }
 
 TEST_F(FadeWndTest, OpeningAClosingWindowEndsTheClosingAndOpensAgain) {
-    const FadeSpec spec = makeFadeSpec(w, 48, true, Point{0, 0}, Point{32, 32}, 8, 8);
-    w.open(&spec);
+    const FadeSpec plan = makeFadeSpec(w, 48, true, Point{0, 0}, Point{32, 32}, 8, 8);
+    w.open(&plan);
     settle();
     w.close(true);
     w.act();
     w.act();
-    w.open(&spec);
+    w.open(&plan);
     EXPECT_EQ(w.openingStep, 0);
     EXPECT_EQ(w.closingStep, kNoneValue);
     EXPECT_TRUE(w.isOpen(true));
@@ -160,8 +160,8 @@ TEST_F(FadeWndTest, WithoutADescriptionTheWindowOpensAtOnceButJoinsTheActors) {
 }
 
 TEST_F(FadeWndTest, HidingCutsTheAnimationAndRestoreShowsTheWholeWindow) {
-    const FadeSpec spec = makeFadeSpec(w, 48, true, Point{0, 0}, Point{32, 32}, 8, 8);
-    w.open(&spec);
+    const FadeSpec plan = makeFadeSpec(w, 48, true, Point{0, 0}, Point{32, 32}, 8, 8);
+    w.open(&plan);
     w.act();
     w.hide();
     EXPECT_TRUE(w.hidden);
@@ -176,9 +176,9 @@ TEST_F(FadeWndTest, HidingCutsTheAnimationAndRestoreShowsTheWholeWindow) {
 }
 
 TEST_F(FadeWndTest, ZeroStepsGiveNoGrowth) {
-    const FadeSpec spec = makeFadeSpec(w, 48, true, Point{0, 0}, Point{32, 32}, 0, 0);
-    EXPECT_EQ(spec.openGrowWidth, 0);
-    EXPECT_EQ(spec.closeGrowHeight, 0);
+    const FadeSpec plan = makeFadeSpec(w, 48, true, Point{0, 0}, Point{32, 32}, 0, 0);
+    EXPECT_EQ(plan.openGrowWidth, 0);
+    EXPECT_EQ(plan.closeGrowHeight, 0);
     const FadeSpec full = makeFadeSpec(w, 48, true, Point{0, 0}, std::nullopt, 8, 8);
     EXPECT_EQ(full.startWidth, 200);
     EXPECT_EQ(full.startHeight, 100);

@@ -83,8 +83,8 @@ class SceneDriver : public Actionable, public NoDeletedObject {
         if (frame == 2) {
             shadow->open(nullptr);
             tiled->open(nullptr);
-            const FadeSpec spec = makeFadeSpec(*wide, 48, true, Point{320, 470}, Point{32, 32}, 8, 8);
-            wide->open(&spec);
+            const FadeSpec plan = makeFadeSpec(*wide, 48, true, Point{320, 470}, Point{32, 32}, 8, 8);
+            wide->open(&plan);
         }
         if (frame == 40) {
             auto* fade = new FadeOutSheet(&gameManager, 1);
