@@ -91,4 +91,9 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+bool decodeFile(const std::string& path, plat::Bitmap& out, std::string& error) {
+    const std::string bytes = readFile(path);
+    return plat::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
+}
+
 } // namespace e2e

@@ -1,5 +1,7 @@
 #pragma once
 // Runs the built program headless and collects what it printed.
+#include "platform/Image.h"
+
 #include <string>
 #include <vector>
 
@@ -41,5 +43,8 @@ inline std::string utf8(const char8_t* s) {
 
 // A whole file's bytes; empty when missing.
 std::string readFile(const std::string& path);
+
+// A screenshot (or any picture file) decoded; false with the reason in error.
+bool decodeFile(const std::string& path, plat::Bitmap& out, std::string& error);
 
 } // namespace e2e

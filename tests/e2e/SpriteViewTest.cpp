@@ -216,11 +216,9 @@ TEST_F(SpriteViewTest, SpritesAndScreenPicturesLandWhereTheyBelongInTheScreensho
     plat::setSession(withShot);
     game_->draw();
     window_->endFrame();
-    const std::string bytes = e2e::readFile(shot);
     plat::Bitmap s;
     std::string error;
-    ASSERT_TRUE(plat::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), s, error))
-        << error;
+    ASSERT_TRUE(e2e::decodeFile(shot, s, error)) << error;
     ASSERT_EQ(s.width(), kW);
 
     expectPicture(s, "castle", 100, 50, kBlack);

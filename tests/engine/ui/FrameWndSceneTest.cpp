@@ -173,11 +173,9 @@ class FrameWndSceneTest : public ::testing::Test {
     }
 
     plat::Bitmap shot(const std::string& path) {
-        const std::string bytes = e2e::readFile(path);
         plat::Bitmap b;
         std::string error;
-        EXPECT_TRUE(plat::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), b, error))
-            << path << ": " << error;
+        EXPECT_TRUE(e2e::decodeFile(path, b, error)) << path << ": " << error;
         return b;
     }
 

@@ -67,11 +67,9 @@ MemoryDC flatPicture(int32_t w, int32_t h, uint32_t rgb) {
 }
 
 plat::Bitmap readPng(const std::string& path) {
-    const std::string bytes = e2e::readFile(path);
     plat::Bitmap b;
     std::string error;
-    EXPECT_TRUE(plat::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), b, error))
-        << path << ": " << error;
+    EXPECT_TRUE(e2e::decodeFile(path, b, error)) << path << ": " << error;
     return b;
 }
 
