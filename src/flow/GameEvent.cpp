@@ -1,12 +1,24 @@
 #include "flow/GameEvent.h"
 
 #include "battle/BattleStandIn.h"
+#include "battle/Block.h"
+#include "battle/ChildOwner.h"
 #include "battle/Enemy.h"
+#include "battle/ObjectPool.h"
+#include "battle/RushMissile.h"
 #include "engine/GameManager.h"
+#include "engine/Utility.h"
+#include "engine/ui/FrontView.h"
 #include "flow/Player.h"
 #include "gamedata/UnitData.h"
+#include "platform/Encoding.h"
+#include "platform/Session.h"
 #include "scriptlang/ExpresElement.h"
+#include "scriptlang/GameException.h"
+#include "scriptlang/ScriptTokenizer.h"
 
+#include <cstdio>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -36,12 +48,31 @@ std::vector<std::string> allEntries(const GameEvent& event, std::string_view nam
 
 } // namespace
 
+std::string GameEvent::stringVarValue(std::string_view name) const {
+    return firstEntry(*this, withoutAt(name));
+}
+
 std::string GameEvent::stringVarValue(const ExpresString& word) const {
-    return firstEntry(*this, withoutAt(word.text));
+    return stringVarValue(std::string_view(word.text));
+}
+
+std::vector<std::string> GameEvent::stringVarList(std::string_view name) const {
+    return allEntries(*this, withoutAt(name));
 }
 
 std::vector<std::string> GameEvent::stringVarList(const ExpresString& word) const {
-    return allEntries(*this, withoutAt(word.text));
+    return stringVarList(std::string_view(word.text));
+}
+
+void GameEvent::setStringVar(std::string_view name, std::vector<std::string> entries) {
+    // A list doubled in a loop would otherwise eat the memory.
+    if (entries.size() > kMaxStringVarEntries)
+        throw std::length_error("string variable");
+    const auto it = stringVars.find(name);
+    if (it != stringVars.end())
+        it->second = std::move(entries);
+    else
+        stringVars.emplace(std::string(name), std::move(entries));
 }
 
 std::string ExpresString::evaluate(const GameEvent& event, const ExpresString& word) {
@@ -74,11 +105,17 @@ Spot* GameEvent::findSpotObject(std::string_view name) const {
     return it == spotObjects.end() ? nullptr : it->second;
 }
 
-GameEvent::GameEvent() = default;
+GameEvent::GameEvent() : waitCounter(kNoneValue) {}
+
 GameEvent::~GameEvent() = default;
 
 void GameEvent::setupTitleMenu(GameManager& owner) {
     manager = &owner;
+    gameWindow = &owner.gameWindow;
+    gameData = &owner.gameData;
+    gameCtrl = &owner.gameCtrl;
+    nextStage = 0;
+    gameMode = 0;
     if (!player_) {
         player_ = std::make_unique<Player>();
         enemies_[0] = std::make_unique<Enemy>(2);
@@ -88,35 +125,112 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
     enemy = enemies_[0].get();
 }
 
+void GameEvent::act() {
+    if (gameMode == 1) {
+        runScript(false);
+        return;
+    }
+    if (gameMode != 2)
+        return;
+    // Stand-in until the battle clock: a running battle holds the runner.
+    if (battleRunning)
+        return;
+    runScript(false);
+}
+
+void GameEvent::resetStage() {
+    if (!manager)
+        return;
+    manager->task.resetForStage();
+    manager->task.addActor(this);
+}
+
 void GameEvent::startEmptyStage(int32_t mode) {
     gameMode = mode;
     if (!manager)
         return;
     manager->gameWindow.resetForStage(0);
-    manager->task.resetForStage();
+    resetStage();
 }
 
 void GameEvent::startTitleStage() {
+    clearScript();
+    siegeFlag = siegeFlag2 = false;
+    battleRunning = false;
+    messageWait = false;
     startEmptyStage(0);
 }
 
 void GameEvent::startWorldStage() {
+    siegeFlag = siegeFlag2 = false;
+    battleRunning = false;
+    messageWait = false;
+    waitCounter = kNoneValue;
     startEmptyStage(1);
+    startEvent("world", 1, false, 1);
+    runScript(false);
 }
 
 void GameEvent::startBattleStage() {
     battleRunning = false;
+    messageWait = false;
+    waitCounter = kNoneValue;
     startEmptyStage(2);
+    if (!battleBackgroundEvent.empty())
+        runScript(false);
 }
 
 void GameEvent::startPrologueStage() {
+    siegeFlag = siegeFlag2 = false;
+    battleRunning = false;
+    messageWait = false;
     startEmptyStage(4);
 }
 
 void GameEvent::startSelectStage() {
+    siegeFlag = siegeFlag2 = false;
+    battleRunning = false;
+    messageWait = false;
     startEmptyStage(5);
 }
 
-void GameEvent::teardown() {}
+void GameEvent::reset() {
+    battleUnits.clear();
+    tileSet.clear();
+    ObjectPool::releaseAll();
+    ChildOwner::releaseAllLinks();
+    Block::setUseCount(0);
+    deactivateRushMissiles();
+}
+
+void GameEvent::teardown() {
+    reset();
+    eventImages.clear();
+}
 
 void GameEvent::hideSpotMarks() {}
+
+bool GameEvent::isBusy() const {
+    // Stand-in until the world turn: person flags never walk yet.
+    return !scriptFrames.empty();
+}
+
+void GameEvent::clearScript() {
+    scriptFrames.clear();
+    stringVars.clear();
+    worldMusic = false;
+}
+
+void GameEvent::logNotice(std::string_view text, int32_t number, std::string_view sound, std::string_view face) {
+    noticeLog.emplace_back(text);
+    noticeLog.push_back(formatInt(number));
+    noticeLog.emplace_back(sound);
+    noticeLog.emplace_back(face);
+    // Headless runs have no one to show a notice to; tests read it here.
+    if (plat::session().headless)
+        std::fprintf(stderr, "notice: %s\n", plat::cp932ToUtf8(text).c_str());
+}
+
+void GameEvent::endBattle(int32_t) {
+    battleRunning = false;
+}

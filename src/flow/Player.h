@@ -7,6 +7,7 @@
 #include "engine/ui/NoDeletedObject.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,22 @@ class Player : public Person, public Actionable, public NoDeletedObject {
     // A notice or a question in the dialog window; none as the sound is the default sound.
     void showDialog(std::string_view message, std::string_view tag, int32_t buttons, int32_t frames,
                     const char* sound);
+    // Stand-ins until the message, dialog, choice and map-view operations: each returns at once and
+    // leaves the runner free.
+    void showMessage(std::string_view person, std::string_view speaker, std::string_view text);
+    void endMessage(bool restoreAll);
+    void showQuestion(std::string_view tag, std::string_view text);
+    void showFaceDialog(std::string_view face, std::string_view text, std::string_view tag, int32_t frames,
+                        const char* sound);
+    void showChoice(std::string_view variable, const std::vector<std::string>& options);
+    bool isViewMoving() const { return false; }
+    void jumpTo(int32_t, int32_t) {}
     void clearSelection() {}
     void closeWorldWindows() {}
+    // Stand-in until the world-map main menu joins: it will redraw the menu's power name, money,
+    // territory and buttons when the menu is open; until then it only counts the requests.
+    void redrawMainMenu() { ++mainMenuRedraws; }
+    int32_t mainMenuRedraws = 0;
 
     // Set by the player's input handling when the player asks to toggle the pause.
     bool pauseRequested = false;

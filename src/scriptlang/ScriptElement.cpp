@@ -1,5 +1,6 @@
 #include "scriptlang/ScriptElement.h"
 
+#include <set>
 #include <unordered_set>
 
 namespace {
@@ -43,4 +44,12 @@ void freeScriptElement(ScriptElement* element) {
     } else if (auto* loop = dynamic_cast<ScriptWhile*>(element))
         freeAll(loop->body);
     delete element;
+}
+
+const std::string* internScriptFileName(std::string_view name) {
+    static std::set<std::string, std::less<>> names;
+    const auto it = names.find(name);
+    if (it != names.end())
+        return &*it;
+    return &*names.emplace(name).first;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ScriptElement;
@@ -40,11 +41,20 @@ public:
     std::set<std::string> names;
 };
 
+// Where a statement was written, for the errors it raises when it runs.
+struct ScriptPlace {
+    const std::string* file = nullptr;
+    int32_t line = 0;
+};
+// One lasting copy per file name: the places of the statements point at it.
+const std::string* internScriptFileName(std::string_view name);
+
 class ScriptFunc : public ScriptElement {
 public:
     explicit ScriptFunc(std::string n) : name(std::move(n)) {}
     std::string name;
     ExpresArguments arguments;
+    ScriptPlace place;
 };
 
 class ScriptIF : public ScriptElement {
@@ -53,6 +63,7 @@ public:
     std::unique_ptr<ExpresElement> condition;
     ScriptElements thenStatements;
     ScriptElements elseStatements;
+    ScriptPlace place;
 };
 
 class ScriptWhile : public ScriptElement {
@@ -60,6 +71,7 @@ public:
     explicit ScriptWhile(std::unique_ptr<ExpresElement> c) : condition(std::move(c)) {}
     std::unique_ptr<ExpresElement> condition;
     ScriptElements body;
+    ScriptPlace place;
 };
 
 class ScriptBattle : public ScriptElement {

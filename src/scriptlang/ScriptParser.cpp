@@ -385,6 +385,7 @@ ParseError ScriptParser::parseIf() {
     if (openBlocks_.size() >= kMaxBlockNesting)
         return kTooDeep;
     auto* statement = new ScriptIF(std::move(condition.root));
+    statement->place = place();
     openBlocks_.back()->push_back(statement);
     openIfs_[openBlocks_.size()] = statement;
     openBlocks_.push_back(&statement->thenStatements);
@@ -402,6 +403,7 @@ ParseError ScriptParser::parseWhile() {
     if (openBlocks_.size() >= kMaxBlockNesting)
         return kTooDeep;
     auto* statement = new ScriptWhile(std::move(condition.root));
+    statement->place = place();
     openBlocks_.back()->push_back(statement);
     openBlocks_.push_back(&statement->body);
     if (tokens_.readToken() != "{")
@@ -420,6 +422,10 @@ ParseError ScriptParser::parseBattle() {
     if (tokens_.readToken() != "{")
         return kNoBattleBrace;
     return nullptr;
+}
+
+ScriptPlace ScriptParser::place() const {
+    return ScriptPlace{file_ ? internScriptFileName(file_->displayPath) : nullptr, tokens_.lineNumber};
 }
 
 void ScriptParser::enter(std::string_view item, ScriptElement* element) {
@@ -462,6 +468,7 @@ ParseError ScriptParser::parseCall(std::string_view name) {
     if (openBlocks_.empty())
         return kCodeInTagless;
     auto* call = new ScriptFunc(std::string(name));
+    call->place = place();
     openBlocks_.back()->push_back(call);
     call->arguments.reserve(2);
     for (;;) {

@@ -65,6 +65,7 @@ private:
     ParseError parseStatement(std::string_view name);
     ParseError parseCall(std::string_view name);
     void skipComment();
+    ScriptPlace place() const;
 
     ParseError parseCountedValue(std::string_view item);
     ParseError parseTextStatement(std::string_view item);

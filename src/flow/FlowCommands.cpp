@@ -1,0 +1,215 @@
+// Group 1's flow commands: the frame stack, waits, events, messages and the end of the game.
+#include "engine/GameManager.h"
+#include "engine/Globals.h"
+#include "engine/Utility.h"
+#include "engine/ui/MessageSheet.h"
+#include "flow/CommandDispatch.h"
+#include "flow/GameEvent.h"
+#include "flow/Player.h"
+#include "gamedata/GameData.h"
+#include "scriptlang/BreakError.h"
+#include "scriptlang/ScriptTokenizer.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxChoiceOptions = 50;
+
+bool endBattleCommand(CommandArgs& a) {
+    a.event.endBattle(a.number(0));
+    return true;
+}
+
+bool payCommand(CommandArgs& a) {
+    a.event.gameData->paySoldierSalaries();
+    return true;
+}
+
+bool terminateCommand(CommandArgs& a) {
+    a.event.fadeToStage(0);
+    return true;
+}
+
+bool terminate2Command(CommandArgs& a) {
+    a.event.endBattle(3);
+    // On hard a broken-off game must not stay in the automatic save.
+    if (a.event.gameData->gameMode == 2) {
+        a.event.gameData->startScenario("");
+        a.event.gameData->autoSave();
+    }
+    a.event.fadeToStage(0);
+    return true;
+}
+
+bool eventCommand(CommandArgs& a) {
+    a.event.startNamedEvent(a.literal(0));
+    return true;
+}
+
+bool returnCommand(CommandArgs& a) {
+    GameEvent& e = a.event;
+    if (e.battleRunning)
+        return true;
+    while (!e.scriptFrames.empty() && e.topFrame().kind != ScriptFrame::kBlock)
+        e.popFrame();
+    if (!e.scriptFrames.empty())
+        e.topFrame().nextIndex = static_cast<int32_t>(e.topFrame().elements->size());
+    return true;
+}
+
+bool breakCommand(CommandArgs& a) {
+    GameEvent& e = a.event;
+    while (!e.scriptFrames.empty() && e.topFrame().kind != ScriptFrame::kWhile)
+        e.popFrame();
+    if (e.scriptFrames.empty())
+        throw BreakError();
+    e.popFrame();
+    return true;
+}
+
+bool continueCommand(CommandArgs& a) {
+    GameEvent& e = a.event;
+    while (!e.scriptFrames.empty() && e.topFrame().kind != ScriptFrame::kWhile)
+        e.popFrame();
+    if (e.scriptFrames.empty())
+        throw ContinueError();
+    e.topFrame().nextIndex = static_cast<int32_t>(e.topFrame().elements->size());
+    return true;
+}
+
+bool saveCommand(CommandArgs& a) {
+    a.event.gameData->autoSave();
+    return true;
+}
+
+bool nextCommand(CommandArgs&) {
+    return true;
+}
+
+bool waitCommand(CommandArgs& a) {
+    GameEvent& e = a.event;
+    if (a.count() == 0) {
+        const Player* player = e.playerController();
+        if (player && player->isViewMoving() && !e.scriptFrames.empty())
+            --e.topFrame().nextIndex;
+        return true;
+    }
+    // n <= 0 keeps the timing of 0; a count of "none" must not wait for ever.
+    const int32_t frames = std::max(a.number(0), 0);
+    if (e.waitCounter == kNoneValue) {
+        e.waitCounter = frames;
+    } else if (--e.waitCounter <= 0) {
+        e.waitCounter = kNoneValue;
+        return true;
+    }
+    if (!e.scriptFrames.empty())
+        --e.topFrame().nextIndex;
+    return true;
+}
+
+bool battleEventCommand(CommandArgs& a) {
+    GameEvent& e = a.event;
+    const ScriptBlock block = e.gameData->getStructList("event", a.literal(0), "block", 0);
+    e.battleEventList.clear();
+    for (const ScriptElement* element : block.elements)
+        if (dynamic_cast<const ScriptIF*>(element))
+            e.battleEventList.push_back(element);
+    return true;
+}
+
+bool msgCommand(CommandArgs& a) {
+    Player* player = a.event.playerController();
+    const size_t n = a.count();
+    std::string person, speaker, text;
+    if (n == 2) {
+        person = a.literal(0);
+        text = a.literal(1);
+    } else if (n == 3) {
+        person = a.literal(0);
+        speaker = a.literal(1);
+        text = a.literal(2);
+    } else {
+        text = a.literal(0);
+    }
+    if (player)
+        player->showMessage(person, speaker, text);
+    return true;
+}
+
+bool selectCommand(CommandArgs& a) {
+    const std::string& variable = a.literal(0);
+    const std::string& text = a.literal(1);
+    if (Player* player = a.event.playerController())
+        player->showQuestion(variable, text);
+    return true;
+}
+
+bool choiceCommand(CommandArgs& a) {
+    const std::string& variable = a.literal(0);
+    std::vector<std::string> options;
+    for (size_t i = 1; i < a.count() && options.size() < kMaxChoiceOptions; ++i)
+        options.push_back(a.literal(i));
+    if (Player* player = a.event.playerController())
+        player->showChoice(variable, options);
+    return true;
+}
+
+bool eraseCommand(CommandArgs& a) {
+    if (Player* player = a.event.playerController())
+        player->endMessage(false);
+    return false;
+}
+
+bool dialogCommand(CommandArgs& a) {
+    Player* player = a.event.playerController();
+    if (a.count() >= 2) {
+        const std::string& face = a.literal(0);
+        const std::string& text = a.literal(1);
+        if (player)
+            player->showFaceDialog(face, text, "", 250, nullptr);
+        return true;
+    }
+    const std::string& text = a.literal(0);
+    if (player)
+        player->showDialog(text, "", 1, 250, nullptr);
+    return true;
+}
+
+bool titleCommand(CommandArgs& a) {
+    const std::string& text = a.literal(0);
+    int32_t y = a.number(1);
+    if (y < 0)
+        y = roundToInt(-static_cast<double>(y) * screenHeight / 100.0);
+    if (a.event.manager)
+        (new FadeMessageSheet(text, a.event.manager, y))->start();
+    return true;
+}
+
+bool exitCommand(CommandArgs& a) {
+    const std::string text = a.count() > 0 ? a.literal(0)
+                                           : a.event.gameData->getContextString("title_name", "") + "$―完―";
+    if (Player* player = a.event.playerController())
+        player->showDialog(text, "gameclear", 1, 500, nullptr);
+    return true;
+}
+
+} // namespace
+
+const std::vector<CommandEntry>& flowCommands() {
+    static const std::vector<CommandEntry> table = {
+        {"endBattle", endBattleCommand}, {"pay", payCommand},
+        {"terminate", terminateCommand}, {"terminate2", terminate2Command},
+        {"event", eventCommand},         {"return", returnCommand},
+        {"break", breakCommand},         {"continue", continueCommand},
+        {"save", saveCommand},           {"next", nextCommand},
+        {"wait", waitCommand},           {"battleEvent", battleEventCommand},
+        {"msg", msgCommand},             {"talk", msgCommand},
+        {"select", selectCommand},       {"choice", choiceCommand},
+        {"erase", eraseCommand},         {"dialog", dialogCommand},
+        {"title", titleCommand},         {"exit", exitCommand},
+    };
+    return table;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// One level of the event-script frame stack.
+#include "scriptlang/ScriptElement.h"
+
+#include <cstdint>
+#include <memory>
+
+struct ScriptFrame {
+    static constexpr int32_t kBlock = 0;
+    static constexpr int32_t kIf = 1;
+    static constexpr int32_t kWhile = 2;
+
+    // A copy of the list being run; the elements belong to the script database.
+    std::unique_ptr<ScriptElements> elements;
+    int32_t nextIndex = 0;
+    // 1 world map, 2 battle stage.
+    int32_t gameMode = 0;
+    int32_t kind = kBlock;
+
+    bool exhausted() const { return static_cast<size_t>(nextIndex) >= elements->size(); }
+};

@@ -1,0 +1,331 @@
+// The command dispatch: argument readings and their error texts, the lenient mode, unknown names,
+// and the tables of the variable, list and store commands.
+#include "gamedata/GameDataTestUtil.h"
+
+#include "engine/Globals.h"
+#include "flow/GameEvent.h"
+#include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
+#include "scriptlang/GameException.h"
+#include "world/Spot.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Restores the lenient and debug switches.
+struct CommandModeGuard {
+    bool compatibility = compatibilityMode;
+    bool debug = debugMode;
+    ~CommandModeGuard() {
+        compatibilityMode = compatibility;
+        debugMode = debug;
+    }
+};
+
+struct CommandWorld {
+    std::unique_ptr<gdtest::World> world;
+
+    explicit CommandWorld(const std::string& records = std::string()) : world(gdtest::load(records)) {
+        world->event.gameData = world->data.get();
+        world->event.gameCtrl = &world->ctrl;
+    }
+    GameEvent& event() { return world->event; }
+    GameData& data() { return *world->data; }
+
+    // Runs the lines as the body of one event until it ends; the error text, empty when none.
+    std::string run(const std::string& lines) {
+        const ScriptFile file{"cmd.dat", "cmd.dat"};
+        const char* error = data().scripts.parser().parseScriptText("event cmd" + std::to_string(++runs_) +
+                                                                        " {\n" + lines + "\n}\n",
+                                                                    file);
+        EXPECT_EQ(error ? std::string(error) : std::string(), "") << lines;
+        event().startEvent("cmd" + std::to_string(runs_), 1, true, 1);
+        try {
+            for (int i = 0; i < 50 && event().isBusy(); ++i)
+                event().runScript(true);
+        } catch (const GameException& e) {
+            const std::string text = e.what();
+            return text.substr(0, text.find("\n\n"));
+        }
+        return std::string();
+    }
+    int32_t number(const std::string& name) { return data().getVariable(name).value; }
+    std::string list(const std::string& name) { return gdtest::joined(event().stringVarList(name)); }
+
+  private:
+    int runs_ = 0;
+};
+
+const std::string kCountText = "：関数でエラーが発生しました\n引数の個数が間違ってます";
+const std::string kKindText = "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
+
+TEST(CommandDispatch, ReadingsAndErrorTexts) {
+    const struct {
+        const char* lines;
+        bool lenient;
+        bool debug;
+        std::string error;
+    } cases[] = {
+        {"endBattle()", false, false, "endBattle" + kCountText},
+        {"endBattle(x)", false, false, "endBattle" + kKindText},
+        // Lenient scripts pass a faulty flow command on as an unknown name.
+        {"endBattle()", true, false, ""},
+        {"endBattle(x)", true, true, "endBattle：関数名が間違ってます"},
+        // Groups after the first have no lenient mode.
+        {"set(1, 2)", true, false, "set" + kKindText},
+        {"set(v)", false, false, "set" + kCountText},
+        {"pushVar(v)", false, false, "pushVar" + kCountText},
+        {"wait(x)", false, false, "wait" + kKindText},
+        {"break()", false, false, "break文の使い方が間違ってます。while内でしか使えません"},
+        {"continue()", false, false, "continue文の使い方が間違ってます。while内でしか使えません"},
+        {"noSuchCommand(1)", false, false, ""},
+        {"noSuchCommand(1)", false, true, "noSuchCommand：関数名が間違ってます"},
+        {"title(x, y)", false, false, "title" + kKindText},
+        {"event(1)", false, false, "event" + kKindText},
+    };
+    for (const auto& c : cases) {
+        CommandModeGuard guard;
+        compatibilityMode = c.lenient;
+        debugMode = c.debug;
+        CommandWorld w;
+        EXPECT_EQ(w.run(c.lines), c.error) << c.lines << " lenient " << c.lenient;
+    }
+}
+
+TEST(CommandDispatch, ArithmeticWrapsAndNeverFaults) {
+    const struct {
+        const char* command;
+        int32_t start;
+        int32_t operand;
+        int32_t result;
+    } cases[] = {
+        {"add", 5, 7, 12},
+        {"add", INT_MAX, 1, INT_MIN},
+        {"sub", INT_MIN, 1, INT_MAX},
+        {"mul", 65536, 65536, 0},
+        {"div", -7, 2, -3},
+        {"div", 7, 0, 0},
+        {"div", INT_MIN, -1, INT_MIN},
+        {"mod", -7, 3, -1},
+        {"mod", 7, 0, 0},
+        {"mod", INT_MIN, -1, 0},
+        {"per", 10, 150, 15},
+        {"per", 10, 33, 3},
+        {"per", -10, 150, -14},
+        {"set", 3, -9, -9},
+    };
+    for (const auto& c : cases) {
+        CommandWorld w;
+        w.data().setVariableInt("v", c.start, true);
+        w.data().setVariableInt("k", c.operand, true);
+        // The operand read from a variable and written as a number gives the same.
+        EXPECT_EQ(w.run(std::string(c.command) + "(v, k)"), "");
+        EXPECT_EQ(w.number("v"), c.result) << c.command << " " << c.start << " " << c.operand;
+    }
+}
+
+TEST(CommandDispatch, ArithmeticOnANewVariableStartsFromZeroAndKeepsFurtherEntries) {
+    CommandWorld w;
+    EXPECT_EQ(w.run("add(fresh, 4)"), "");
+    EXPECT_EQ(w.number("fresh"), 4);
+    w.data().setVariableInt("two", 1, true);
+    w.data().setVariableInt("two", 2, false);
+    EXPECT_EQ(w.run("mul(two, 10)"), "");
+    const auto& entries = w.data().getVariableEntries("two");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->value, 10);
+    EXPECT_EQ(entries[1]->value, 2);
+}
+
+TEST(CommandDispatch, StringVariableCommands) {
+    const struct {
+        const char* lines;
+        const char* variable;
+        const char* list;
+    } cases[] = {
+        {"setVar(v, a)", "v", "a"},
+        {"setVar(v, a)\naddVar(v, b+1)\naddVar(v, @v)", "v", "a, b+1, a, b+1"},
+        {"setVar(v, a)\naddVar(v, b)\naddVar(v, a)\nsubVar(v, a)", "v", "b"},
+        {"setVar(v, a)\naddVar(v, b)\naddVar(v, c)\nstoreIndexVar(v, 10, r)", "r", "c"},
+        {"setVar(v, a)\naddVar(v, b)\naddVar(v, c)\nstoreIndexVar(v, -1, r)", "r", "a"},
+        {"storeIndexVar(none, 0, r)", "r", ""},
+        {"setVar(v, a)\nclearVar(v)", "v", ""},
+        {"setud(u, hello)\nstoreUD(u, @s)", "s", "hello"},
+        {"storeTalentPower(u_x, r)", "r", "u_x@np"},
+    };
+    for (const auto& c : cases) {
+        CommandWorld w;
+        EXPECT_EQ(w.run(c.lines), "") << c.lines;
+        EXPECT_EQ(w.list(c.variable), c.list) << c.lines;
+    }
+    CommandWorld w;
+    EXPECT_EQ(w.run("clearVar(never)"), "");
+    EXPECT_EQ(w.event().stringVars.count("never"), 0u);
+    EXPECT_EQ(w.run("clearVar(x)\nsetVar(x, a)\nclearVar(x)"), "");
+    EXPECT_EQ(w.event().stringVars.count("x"), 1u);
+}
+
+TEST(CommandDispatch, PushVarCountsEntriesAndTags) {
+    CommandWorld w;
+    EXPECT_EQ(w.run("setVar(v, a)\naddVar(v, b+1)\naddVar(v, a)\npushVar(v, n)\npushVar(v, a, k)\npushVar(v, b+2, m)"),
+              "");
+    EXPECT_EQ(w.number("n"), 3);
+    EXPECT_EQ(w.number("k"), 2);
+    // Entries are compared whole against the element's tag.
+    EXPECT_EQ(w.number("m"), 0);
+}
+
+TEST(CommandDispatch, AStringVariableStopsGrowingAtItsLimit) {
+    CommandWorld w;
+    const std::string error = w.run("setVar(v, a)\nwhile (1 == 1) {\n addVar(v, @v)\n}");
+    EXPECT_EQ(error, "addVar：関数でエラーが発生しました");
+    EXPECT_LE(w.event().stringVarList("v").size(), GameEvent::kMaxStringVarEntries);
+}
+
+TEST(CommandDispatch, RandomDrawsStayInRangeAndShuffleKeepsTheEntries) {
+    CommandWorld w;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(w.run("pushRand(r)\npushRand2(q)"), "");
+        EXPECT_GE(w.number("r"), 0);
+        EXPECT_LT(w.number("r"), 100);
+        EXPECT_GE(w.number("q"), 0);
+    }
+    EXPECT_EQ(w.run("setVar(v, a)\naddVar(v, b)\naddVar(v, c)\naddVar(v, d)\nshuffleVar(v)"), "");
+    std::vector<std::string> entries = w.event().stringVarList("v");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(gdtest::joined(entries), "a, b, c, d");
+}
+
+// Three powers on a small map: north holds two spots, south one, west none on the map.
+const char* const kStoreWorld = R"(
+power p_north {
+ name = North
+ master = u_n
+ money = 500
+}
+power p_south {
+ name = South
+ master = u_s
+ money = 70
+}
+unit u_n {
+ name = Nora
+ class = c_knight
+ race = r_man
+}
+unit u_s {
+ name = Sam
+ class = c_knight
+ race = r_man
+}
+unit u_m {
+ name = Mira
+ class = c_knight
+ race = r_man
+}
+class c_knight {
+ name = Knight
+ fkey = c_base
+}
+race r_man {
+ name = Man
+}
+spot s_a {
+ name = A
+ gain = 30
+ castle = 40
+}
+spot s_b {
+ name = B
+}
+spot s_c {
+ name = C
+}
+)";
+
+struct StoreWorld : CommandWorld {
+    std::vector<std::unique_ptr<Spot>> objects;
+
+    StoreWorld() : CommandWorld(kStoreWorld) {
+        for (const char* tag : {"u_n", "u_s", "u_m"})
+            data().createPerson(tag, false, false);
+        UnitData& nora = *data().findPerson("u_n");
+        nora.level = 5;
+        nora.merits = 12;
+        nora.loyal = 80;
+        nora.money = 9;
+        gdtest::buildRecords(data(), {"s_a", "s_b", "s_c"}, {"p_north", "p_south"});
+        for (const char* name : {"s_a", "s_b", "s_c"}) {
+            objects.push_back(std::make_unique<Spot>(data().findSpot(name), Rect{0, 0, 10, 10}));
+            objects.back()->name = name;
+            objects.back()->shown = true;
+            event().spotObjects[name] = objects.back().get();
+        }
+        data().rebindMapObjects();
+        PowerData& north = *data().findPower("p_north");
+        PowerData& south = *data().findPower("p_south");
+        north.active = south.active = true;
+        north.spots = {"s_a", "s_b"};
+        south.spots = {"s_c"};
+        data().findSpot("s_a")->members = {"u_n", "u_m"};
+        data().findSpot("s_c")->members = {"u_s"};
+    }
+    ~StoreWorld() { event().spotObjects.clear(); }
+};
+
+TEST(CommandDispatch, StoreAndPushCommandsOverASmallWorld) {
+    const struct {
+        const char* lines;
+        const char* variable;
+        const char* list;
+    } cases[] = {
+        {"storeSpotOfPower(p_north, r)", "r", "s_a, s_b"},
+        {"setVar(l, p_south)\naddVar(l, p_north)\nstoreSpotOfPower(@l, r)", "r", "s_c, s_a, s_b"},
+        {"setVar(l, s_c)\naddVar(l, s_c)\naddVar(l, nowhere)\nstorePowerOfSpot(@l, r)", "r", "p_south, p_south"},
+        {"storeUnitOfSpot(s_a, r)", "r", "u_m, u_n"},
+        {"storeClassOfUnit(u_n, r)", "r", "c_knight"},
+        {"storeBaseClassOfUnit(u_n, r)", "r", "c_base"},
+        {"storeRaceOfUnit(u_n, r)", "r", "r_man"},
+        {"storeMasterOfPower(p_north, r)", "r", "u_n"},
+        {"storeMasterOfPower(nobody, r)", "r", ""},
+        {"storeAllSpot(r)", "r", "s_a, s_b, s_c"},
+        {"storeComPower(r)", "r", ""},
+        {"setud(@battlefield, s_b)\nstoreSpotOfBattle(r)", "r", "s_b"},
+        {"setud(@battlefield, s_b)\nclearBattleRecord()\nstoreSpotOfBattle(r)", "r", ""},
+    };
+    for (const auto& c : cases) {
+        StoreWorld w;
+        EXPECT_EQ(w.run(c.lines), "") << c.lines;
+        EXPECT_EQ(w.list(c.variable), c.list) << c.lines;
+    }
+    const struct {
+        const char* lines;
+        const char* variable;
+        int32_t value;
+    } numbers[] = {
+        {"pushMoney(p_north, r)", "r", 500},
+        {"pushMoney(u_n, r)", "r", 9},
+        {"set(r, 77)\npushMoney(nobody, r)", "r", 77},
+        {"pushSpot(p_north, r)", "r", 2},
+        {"pushCastle(s_a, r)", "r", 40},
+        {"pushGain(s_a, r)", "r", 30},
+        {"pushLevel(u_n, r)", "r", 5},
+        {"pushMerits(u_n, r)", "r", 12},
+        {"pushLoyal(u_n, r)", "r", 80},
+        {"set(r, 5)\npushLevel(nobody, r)", "r", 0},
+        {"pushCon(s_a, u_n, r)", "r", 1},
+        {"pushCountPower(r)", "r", 2},
+    };
+    for (const auto& c : numbers) {
+        StoreWorld w;
+        EXPECT_EQ(w.run(c.lines), "") << c.lines;
+        EXPECT_EQ(w.number(c.variable), c.value) << c.lines;
+    }
+}
+
+} // namespace
