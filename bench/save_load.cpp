@@ -65,7 +65,7 @@ GameData& world() {
     return *data;
 }
 
-std::vector<uint8_t> headerOf(const GameData& data) {
+std::vector<uint8_t> headerOf(GameData& data) {
     SaveOutStream out;
     writeSaveHeader(out, data.makeSaveHeader());
     return out.bytes;

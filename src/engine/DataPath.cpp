@@ -1,8 +1,8 @@
 #include "engine/DataPath.h"
 
 #include "engine/Globals.h"
+#include "engine/Utility.h"
 #include "platform/PathResolver.h"
-#include "platform/Sys.h"
 
 #include <cstring>
 
@@ -28,8 +28,7 @@ void scrambleDataFile(uint8_t* buffer, size_t length) {
     buffer[3] = 4;
     uint8_t key[28];
     for (int i = 0; i < 28; ++i) {
-        const double r = static_cast<double>(plat::rand15());
-        key[i] = static_cast<uint8_t>(8 + static_cast<int>(r * (1.0 / 32768.0) * 112.0));
+        key[i] = static_cast<uint8_t>(randomInt(8, 120));
         if (4 + static_cast<size_t>(i) < length)
             buffer[4 + i] = key[i];
     }

@@ -60,7 +60,7 @@ void showLoadingScreen() {
     MemoryDC picture;
     std::unique_ptr<TextureHolder> texture;
     if (const auto path = plat::findGamePath(dataRoot, "a_system/load.png"); path && readImageFile(*path, picture))
-        texture = createTextureFromDC(Rect{0, 0, picture.width(), picture.height()}, picture, kUploadOpaque, true,
+        texture = createTextureFromDC(Rect{0, 0, picture.width(), picture.height()}, picture, kNoneValue, true,
                                       true);
     plat::gfx::clear(0xFF000000);
     if (texture && texture->texture) {

@@ -87,8 +87,7 @@ void GameMngBase::playSound(std::string_view name, const Chara* emitter) {
 void GameMngBase::playRandomSound(const std::vector<std::string>& names, const Chara* emitter) {
     if (names.empty())
         return;
-    const auto index = static_cast<size_t>(static_cast<double>(plat::rand15()) / 32768.0 *
-                                           static_cast<double>(names.size()));
+    const auto index = static_cast<size_t>(randomInt(0, static_cast<int64_t>(names.size())));
     playSound(names[std::min(index, names.size() - 1)], emitter);
 }
 
@@ -119,6 +118,7 @@ void GameManager::startUp() {
     setupGameWindow();
     gameData.gameCtrl = &gameCtrl;
     gameData.gameEvent = &gameEvent;
+    gameData.window = mainWindow();
     gameCtrl.gameData = &gameData;
     stage.readDefinitions();
     gameEvent.setupTitleMenu(*this);

@@ -248,7 +248,7 @@ void MusicManager::init(int32_t volumeSetting, bool withDevice) {
 }
 
 void MusicManager::play(std::string_view name, int32_t loopStart, bool loop, int32_t volume, bool fade) {
-    if (volume == kMusicVolumeUnset)
+    if (volume == kNoneValue)
         volume = bgmSetting_;
     bgmVolume_ = volumeSettingToHundredthsDb(volume);
     playlistMode_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 // Music on two voices, so that one piece fades out while the next fades in. Volumes are hundredths
 // of decibels with a floor of -9600; fades move a linear level once per update.
+#include "scriptlang/NoneValue.h"
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -21,7 +23,6 @@ double hundredthsDbToLinear(int32_t hundredthsDb);
 int32_t volumeSettingToHundredthsDb(int32_t setting);
 
 constexpr int32_t kMusicFloor = -9600;
-constexpr int32_t kMusicVolumeUnset = static_cast<int32_t>(0x80000008u);
 
 // One playing channel.
 class MusicTrack {
@@ -68,7 +69,7 @@ class MusicManager {
     // The volume setting (percent or hundredths of decibels); without a device every request is
     // silent.
     void init(int32_t volumeSetting, bool withDevice);
-    // A volume of kMusicVolumeUnset means the setting; loopStart is in music time (768 ticks per
+    // A volume of kNoneValue means the setting; loopStart is in music time (768 ticks per
     // quarter note).
     void play(std::string_view name, int32_t loopStart, bool loop, int32_t volume, bool fade);
     // Shuffled with the game's random numbers; moves on when a piece ends.

@@ -5,6 +5,7 @@
 #include "engine/MemoryDC.h"
 #include "platform/Gfx.h"
 #include "platform/Raster.h"
+#include "scriptlang/NoneValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,9 +13,8 @@
 
 using Rect = plat::Rect;
 
-// Upload modes besides a colour key (a ColorRef below 0x01000000): every pixel opaque (the none
-// value), or the picture's own alpha kept.
-constexpr int32_t kUploadOpaque = static_cast<int32_t>(0x80000008u);
+// Upload modes besides a colour key (a ColorRef below 0x01000000): every pixel opaque (kNoneValue),
+// or the picture's own alpha kept.
 constexpr int32_t kUploadOwnAlpha = static_cast<int32_t>(0x80000009u);
 
 constexpr int32_t kWorkDIBSize = 2048;

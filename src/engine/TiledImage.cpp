@@ -13,7 +13,7 @@ void buildTiledImage(TiledImage& tiled, const MemoryDC& picture) {
                             std::min(r * kTileSize + kTileSize, tiled.height)};
             const size_t i = static_cast<size_t>(r) * kMaxTiles + c;
             tiled.tileRects[i] = rect;
-            tiled.tiles[i] = createTextureFromDC(rect, picture, kUploadOpaque, true, true);
+            tiled.tiles[i] = createTextureFromDC(rect, picture, kNoneValue, true, true);
         }
     }
 }

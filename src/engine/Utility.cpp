@@ -39,10 +39,19 @@ void seedRandom() {
     plat::srand15(plat::session().seed.value_or(plat::timeSeconds()));
 }
 
-int32_t randomInt(int32_t lo, int32_t hi) {
+int32_t randomInt(int64_t lo, int64_t hi) {
     const double span = static_cast<double>(hi) - static_cast<double>(lo);
     const auto offset = static_cast<int64_t>(static_cast<double>(plat::rand15()) / 32768.0 * span);
-    return static_cast<int32_t>(static_cast<int64_t>(lo) + offset);
+    return static_cast<int32_t>(lo + offset);
+}
+
+uint64_t randomBelow(uint64_t n) {
+    if (n == 0)
+        return 0;
+    uint64_t value = static_cast<uint64_t>(plat::rand15());
+    for (uint64_t reach = 0x8000; reach < n && reach < (uint64_t{1} << 48); reach <<= 15)
+        value = (value << 15) | static_cast<uint64_t>(plat::rand15());
+    return value % n;
 }
 
 double randomReal(double lo, double hi) {

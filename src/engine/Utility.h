@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using Point = plat::Point;
 
@@ -25,8 +27,16 @@ std::string formatInt(int32_t value);
 int32_t roundToInt(double v);
 // Seeds the game's generator with the current time in seconds, or with the run's fixed seed.
 void seedRandom();
-// lo + trunc(draw / 32768 x (hi - lo)): lo..hi-1 for hi > lo, always lo for hi == lo.
-int32_t randomInt(int32_t lo, int32_t hi);
+// lo + trunc(draw / 32768 x (hi - lo)): lo..hi-1 for hi > lo, always lo for hi == lo. The bounds
+// are wide so that hi may lie one past the largest 32-bit value; the result lies between them.
+int32_t randomInt(int64_t lo, int64_t hi);
+// A draw 0..n-1 as r mod n, r taking 15 bits per draw until it reaches n.
+uint64_t randomBelow(uint64_t n);
+// The one shuffle: each entry from the second on is swapped with the entry at r mod (its index + 1).
+template <class T> void randomShuffle(std::vector<T>& list) {
+    for (size_t k = 1; k < list.size(); ++k)
+        std::swap(list[k], list[randomBelow(k + 1)]);
+}
 double randomReal(double lo, double hi);
 double degreesToRadians(double degrees);
 // atan2(x1 - x2, y1 - y2) + pi: 2pi when point 1 is straight above point 2, pi/2 to its left.

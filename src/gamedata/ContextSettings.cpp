@@ -77,6 +77,14 @@ constexpr ContextSetting intFallback(std::string_view key, std::string_view fall
     return s;
 }
 
+// An integer whose default is the running game's spot capacity (mode and cap applied).
+constexpr ContextSetting intSpotCapacity(std::string_view key) {
+    ContextSetting s;
+    s.key = key;
+    s.spotCapacityDefault = true;
+    return s;
+}
+
 constexpr ContextSetting tunedInt(std::string_view key, int32_t number, int32_t* target) {
     ContextSetting s = intSetting(key, number);
     s.tuning = Tuning::Int;
@@ -166,7 +174,7 @@ const auto catalogue = std::to_array<ContextSetting>({
     listSetting("mode_normal"),
     listSetting("mode_hard"),
     listSetting("mode_luna"),
-    intFallback("neutral_max", "spot_capacity"),
+    intSpotCapacity("neutral_max"),
     intSetting("neutral_min", 0),
     intSetting("neutral_member_min", 0),
     intSetting("neutral_member_max", 7),

@@ -18,6 +18,7 @@ struct ContextSetting {
     int32_t number = 0;        // default of an integer
     std::string_view text;     // default of a text
     std::string_view fallback; // when set, the default is that setting's answer
+    bool spotCapacityDefault = false; // the default is the running game's spot capacity
     Tuning tuning = Tuning::None;
     int32_t* intValue = nullptr;
     double* realValue = nullptr;

@@ -6,6 +6,7 @@
 #include "gamedata/SkillData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "scriptlang/GameException.h"
 #include "world/GameCtrl.h"
 
 #include <stdexcept>
@@ -171,7 +172,9 @@ ScriptBlock GameData::getContextList(std::string_view key) const {
 
 int32_t GameData::contextInt(std::string_view key) {
     const ContextSetting& s = catalogued(key, ContextType::Int);
-    const int32_t defaultValue = s.fallback.empty() ? s.number : contextInt(s.fallback);
+    const int32_t defaultValue = s.spotCapacityDefault ? spotCapacity
+                                 : s.fallback.empty()  ? s.number
+                                                       : contextInt(s.fallback);
     return getContextInt(key, defaultValue);
 }
 
@@ -244,6 +247,20 @@ UnitData* GameData::createPerson(std::string_view tag, bool addBaseLevel, bool w
         person->id = id;
     }
     return persons.emplace(id, std::move(person)).first->second.get();
+}
+
+void GameData::countMemberPerson(const ScriptBlock& list) {
+    const char* bound = nullptr;
+    if (spotMemberPersons_ >= 0 && ++spotMemberPersons_ > kMaxSpotMemberPersons)
+        bound = "拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）";
+    else if (++memberPersons_ > kMaxMemberPersons)
+        bound = "メンバーから作られる人物が多すぎます（200000人まで）";
+    if (!bound)
+        return;
+    std::string message = bound;
+    if (const ScriptPlace* place = scripts.findMemberPlace(list); place && place->file)
+        message += "\nファイル名：" + *place->file + "\n行：" + std::to_string(place->line);
+    throw GameException(message);
 }
 
 int32_t GameData::currentTurn() const {

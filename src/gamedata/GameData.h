@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace plat {
+class Window;
+}
+
 class GameCtrl;
 class GameEvent;
 class ImageSource;
@@ -150,6 +154,15 @@ public:
     UnitData* createSameCallPerson(const UnitData& person, bool forceFamilyClass);
     // Destroys the record; the caller removes it from spots and troops first.
     void deletePerson(UnitData* person);
+    // Member lists multiply: a spot's leaders bring their own members. Every person a member list
+    // builds is counted first, at most kMaxSpotMemberPersons while one spot is built and
+    // kMaxMemberPersons in one world; past either, GameException naming the list's file and line.
+    static constexpr int64_t kMaxSpotMemberPersons = 1000;
+    static constexpr int64_t kMaxMemberPersons = 200000;
+    void countMemberPerson(const ScriptBlock& list);
+    // While a spot is built its persons count against the spot's bound too.
+    void beginSpotMembers() { spotMemberPersons_ = 0; }
+    void endSpotMembers() { spotMemberPersons_ = -1; }
 
     // The player's power and person.
     void dropPlayerPower(PowerData& power);
@@ -171,7 +184,7 @@ public:
     static const char* const modeListKeys[kGameModeCount];
     static const char* const modeTitleSuffixes[kGameModeCount];
     void setGameMode(int32_t mode);
-    // The title + the mode's suffix; the window shows it.
+    // The title + the mode's suffix (+ the debug mark); the window shows it.
     std::string modeTitle();
     void startScenario(std::string_view name);
     void startNewGame(UnitData* person, PowerData* power);
@@ -186,10 +199,11 @@ public:
     // Actor troops, the two powers of the current battle and the soldiers' pay.
     std::vector<UnitData*> getActorLeaders() const;
     int32_t countActorLeaders() const;
-    std::string getBattlePowerText(std::string_view item, bool attacker) const;
-    int32_t getBattlePowerInt(std::string_view item, bool attacker) const;
-    // Lowers "money" by the troops' pay; the message for the player, empty when nothing was paid.
-    std::string paySoldierSalaries();
+    // The variables "atk_power" and "def_power" are created when missing.
+    std::string getBattlePowerText(std::string_view item, bool attacker);
+    int32_t getBattlePowerInt(std::string_view item, bool attacker);
+    // Lowers "money" by the troops' pay and tells the player in a dialog.
+    void paySoldierSalaries();
 
     // Roaming persons, walked in id order so that the draws of a turn repeat.
     void addRoamer(UnitData& person, std::string_view spotName);
@@ -215,7 +229,8 @@ public:
     // temporary file, so a failed write keeps the old save and returns false.
     bool writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength);
     bool autoSave();
-    SaveHeader makeSaveHeader() const;
+    // Creates "def_power" when missing, as every read of it does.
+    SaveHeader makeSaveHeader();
     // The file image: the envelope's 32 bytes, then the content, scrambled.
     std::vector<uint8_t> buildSaveImage(const uint8_t* header, size_t headerLength) const;
     // The new world is read aside and swapped in only when the whole read succeeded; on
@@ -250,13 +265,14 @@ public:
     RecordMap<SkillData> skills;
     std::set<UnitData*> roamers;
     std::vector<std::set<std::string>> zones;
-    // The main window's title, set with the game mode.
-    std::string windowTitle;
+    // The application window, whose title names the game and its mode; none without one.
+    plat::Window* window = nullptr;
 
-private:
+  private:
     // The kind tables, which live as long as the database; the records' kinds are found without a search.
     const ScriptStructTable* table(std::string_view kind) const;
     std::string nextPersonId(std::string_view tag);
+    void showModeTitle();
     ScriptVar& addVariable(std::string_view name, std::string_view text, int32_t value, bool replace);
 
     // Members rather than function statics so that each object keeps its own answers.
@@ -269,6 +285,9 @@ private:
     std::vector<ScriptVar*> foundVariableEntries_;
     std::vector<SpotData*> zoneSpots_;
     std::set<PowerData*> commonFrontPartners_;
+    int64_t memberPersons_ = 0;
+    // -1 while no spot is built.
+    int64_t spotMemberPersons_ = -1;
     const ScriptStructTable* unitTable_;
     const ScriptStructTable* classTable_;
     const ScriptStructTable* skillTable_;

@@ -1,4 +1,6 @@
 // Actor troops, the values of the battle's two powers and the soldiers' pay.
+#include "flow/GameEvent.h"
+#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 
@@ -19,27 +21,25 @@ int32_t GameData::countActorLeaders() const {
 
 namespace {
 
-// The power structure's item; the variables are read without creating them.
-const ScriptData* battlePowerItem(const GameData& data, std::string_view item, bool attacker) {
-    const ScriptVar* power = data.peekVariable(attacker ? "atk_power" : "def_power");
-    if (!power)
-        return nullptr;
-    return data.findData("power", power->text, item);
+// The power structure's item. Reading the variable creates it, and saves carry it from then on.
+const ScriptData* battlePowerItem(GameData& data, std::string_view item, bool attacker) {
+    const ScriptVar& power = data.getVariable(attacker ? "atk_power" : "def_power");
+    return data.findData("power", power.text, item);
 }
 
 } // namespace
 
-std::string GameData::getBattlePowerText(std::string_view item, bool attacker) const {
+std::string GameData::getBattlePowerText(std::string_view item, bool attacker) {
     const ScriptData* d = battlePowerItem(*this, item, attacker);
     return d ? d->text : std::string();
 }
 
-int32_t GameData::getBattlePowerInt(std::string_view item, bool attacker) const {
+int32_t GameData::getBattlePowerInt(std::string_view item, bool attacker) {
     const ScriptData* d = battlePowerItem(*this, item, attacker);
     return d ? d->number : 0;
 }
 
-std::string GameData::paySoldierSalaries() {
+void GameData::paySoldierSalaries() {
     int64_t total = 0;
     for (const UnitData* leader : getActorLeaders()) {
         if (!leader->isPlayerPerson)
@@ -51,8 +51,14 @@ std::string GameData::paySoldierSalaries() {
     }
     const auto paid = static_cast<int32_t>(static_cast<uint32_t>(total));
     if (paid == 0)
-        return {};
+        return;
     ScriptVar& money = getVariable("money");
     money.value = static_cast<int32_t>(static_cast<uint32_t>(money.value) - static_cast<uint32_t>(paid));
-    return "配下の兵士達に合計 " + std::to_string(paid) + " の給料を支払いました";
+    Player* player = gameEvent ? gameEvent->playerController() : nullptr;
+    if (!player)
+        return;
+    player->clearSelection();
+    player->showDialog("配下の兵士達に合計 " + std::to_string(paid) + " の給料を支払いました", "", 1, 100,
+                       nullptr);
+    player->redrawMainMenu();
 }

@@ -1,9 +1,11 @@
 // Game modes, the start of a scenario, a new game and the monsters of ownerless spots.
+#include "engine/Globals.h"
+#include "engine/Utility.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
-#include "platform/Sys.h"
+#include "platform/Window.h"
 #include "world/GameCtrl.h"
 #include "world/Spot.h"
 
@@ -11,11 +13,9 @@
 
 namespace {
 
-// An integer from 0 to n - 1 on rand15; 0 when n is not positive.
-int64_t draw(int64_t n) {
-    if (n <= 0)
-        return 0;
-    return static_cast<int64_t>(static_cast<double>(plat::rand15()) / 32768.0 * static_cast<double>(n));
+// lo..hi on the game's draw; lo without a draw when hi is below it.
+int64_t drawBetween(int64_t lo, int64_t hi) {
+    return hi < lo ? lo : randomInt(lo, hi + 1);
 }
 
 // Saved and scripted numbers drive these loops; one spot never gets more persons than this.
@@ -33,14 +33,20 @@ const char* const GameData::modeTitleSuffixes[kGameModeCount] = {"  イージー
 
 std::string GameData::modeTitle() {
     const int32_t mode = std::clamp(gameMode, 0, kGameModeCount - 1);
-    return getContextString("title_name", "") + modeTitleSuffixes[mode];
+    return getContextString("title_name", "") + modeTitleSuffixes[mode] +
+           (debugMode ? "　デバッグモード" : "");
+}
+
+void GameData::showModeTitle() {
+    if (window)
+        window->setTitle(modeTitle());
 }
 
 void GameData::setGameMode(int32_t mode) {
     gameMode = std::clamp(mode, 0, kGameModeCount - 1);
     playerPerson = nullptr;
     playerPower = nullptr;
-    windowTitle = modeTitle();
+    showModeTitle();
 }
 
 void GameData::rebindMapObjects() {
@@ -54,6 +60,7 @@ void GameData::rebindMapObjects() {
 
 void GameData::startScenario(std::string_view name) {
     scenarioName = std::string(name);
+    memberPersons_ = 0;
     roamers.clear();
     playerPower = nullptr;
     playerPerson = nullptr;
@@ -172,15 +179,20 @@ void GameData::startNewGame(UnitData* person, PowerData* power) {
         if (c.getUnitValue("actor").text == "off")
             continue;
         const int64_t y = int64_t{candidates[i].yabo} * (c.isMaster ? 2 : 1);
-        if (draw(100) < y) {
+        if (randomInt(0, 100) < y) {
             c.isActor = true;
             --quota;
         }
     }
 
     populateNeutralSpots();
+    if (gameEvent)
+        gameEvent->clearScript();
     if (gameCtrl)
         gameCtrl->beginGame();
+    if (!playerPower && !playerPerson && gameEvent)
+        gameEvent->logNotice("デモ中はスペースキーか中央クリックを押し続ける事で\nポーズできます", 100, "",
+                             "");
 }
 
 std::vector<std::string> GameData::getSpotMonsterNames(std::string_view spotName) const {
@@ -208,7 +220,7 @@ std::vector<SpotData*> GameData::getRaisableSpots() {
 
 void GameData::populateNeutralSpots() {
     const int32_t capacity = std::max(spotCapacity, 0);
-    const int64_t troopsMax = getContextInt("neutral_max", spotCapacity);
+    const int64_t troopsMax = contextInt("neutral_max");
     const int64_t troopsMin = getContextInt("neutral_min", 0);
     const int64_t membersMin = getContextInt("neutral_member_min", 0);
     const int64_t membersMax = getContextInt("neutral_member_max", 7);
@@ -224,7 +236,7 @@ void GameData::populateNeutralSpots() {
         const std::vector<std::string> names = getSpotMonsterNames(spot->id);
         if (names.empty())
             continue;
-        const int64_t troops = std::min<int64_t>(troopsMin + draw(troopsMax - troopsMin + 1), capacity);
+        const int64_t troops = std::min<int64_t>(drawBetween(troopsMin, troopsMax), capacity);
         int64_t created = 0;
         const auto make = [&](const std::string& tag) {
             UnitData* p = createPerson(tag, false, false);
@@ -236,13 +248,13 @@ void GameData::populateNeutralSpots() {
             return p;
         };
         for (int64_t t = 0; t < troops && created < kMaxNeutralPersonsPerSpot; ++t) {
-            const std::string& tag = names[static_cast<size_t>(draw(static_cast<int64_t>(names.size())))];
+            const std::string& tag =
+                names[static_cast<size_t>(randomInt(0, static_cast<int64_t>(names.size())))];
             UnitData* leader = make(tag);
             if (!leader)
                 continue;
             leader->isLeader = true;
-            const int64_t members =
-                std::min(membersMin + draw(membersMax - membersMin + 1), kMaxTroopMembers);
+            const int64_t members = std::min(drawBetween(membersMin, membersMax), kMaxTroopMembers);
             std::vector<std::string> ids;
             for (int64_t m = 0; m < members && created < kMaxNeutralPersonsPerSpot; ++m) {
                 if (UnitData* member = make(tag)) {

@@ -1,9 +1,9 @@
 // Roaming persons and zones.
+#include "engine/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
-#include "platform/Sys.h"
 #include "world/GameCtrl.h"
 #include "world/Spot.h"
 
@@ -79,8 +79,7 @@ void GameData::moveRoamers() {
             continue;
         std::vector<const Spot*> candidates(joined.begin(), joined.end());
         candidates.push_back(object);
-        const auto n = static_cast<double>(candidates.size());
-        const auto index = static_cast<size_t>(static_cast<double>(plat::rand15()) / 32768.0 * n);
+        const auto index = static_cast<size_t>(randomInt(0, static_cast<int64_t>(candidates.size())));
         p->locationSpot = candidates[std::min(index, candidates.size() - 1)]->name;
     }
 }

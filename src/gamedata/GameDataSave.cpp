@@ -1,6 +1,9 @@
 // Writing and reading save files.
 #include "engine/DataPath.h"
+#include "engine/GameManager.h"
 #include "engine/Globals.h"
+#include "flow/GameEvent.h"
+#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
@@ -85,12 +88,11 @@ const ScriptVar* GameData::peekVariable(std::string_view name) const {
     return found == variables.end() ? nullptr : found->second.get();
 }
 
-SaveHeader GameData::makeSaveHeader() const {
+SaveHeader GameData::makeSaveHeader() {
     SaveHeader header;
     header.gameMode = gameMode;
-    // Read without creating, so that saving does not change what is saved.
-    if (const ScriptVar* power = peekVariable("def_power"))
-        header.powerText = power->text;
+    // Read as the battle reads it: the variable exists from then on and is saved.
+    header.powerText = getVariable("def_power").text;
     if (const ScriptVar* number = peekVariable("bnumber"))
         header.number = number->value;
     header.time = localSaveTime();
@@ -185,6 +187,7 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
     image = {};
 
     // Nothing below can fail on the file's content; the old world goes when `world` does.
+    memberPersons_ = 0;
     roamers.clear();
     playerPerson = nullptr;
     playerPower = nullptr;
@@ -217,7 +220,7 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
             addRoamer(*person, person->locationSpot);
     }
     loadScenarioZones();
-    windowTitle = modeTitle();
+    showModeTitle();
 
     for (const auto& [name, power] : powers) {
         if (power->playerControlled) {
@@ -231,4 +234,14 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
             break;
         }
     }
+
+    if (gameEvent)
+        gameEvent->clearScript();
+    if (gameCtrl)
+        gameCtrl->resumeAfterLoad();
+    if (Player* player = gameEvent ? gameEvent->playerController() : nullptr)
+        player->spotMusic = false;
+    // The next world stage tiles the loaded game's picture again.
+    if (GameView* view = gameEvent && gameEvent->manager ? gameEvent->manager->gameWindow.view() : nullptr)
+        view->releaseWorldTiles();
 }

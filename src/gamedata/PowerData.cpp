@@ -6,7 +6,6 @@
 #include "gamedata/ScriptValue.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
-#include "platform/Sys.h"
 #include "world/GameCtrl.h"
 #include "world/Spot.h"
 
@@ -14,20 +13,6 @@
 #include <climits>
 
 namespace {
-
-// A draw of at least 0..n-1 from as many 15-bit draws as the range needs.
-uint64_t drawCovering(uint64_t n) {
-    uint64_t value = static_cast<uint64_t>(plat::rand15());
-    for (uint64_t reach = 0x7FFF; reach < n && reach < (uint64_t{1} << 48); reach = (reach << 15) | 0x7FFF)
-        value = (value << 15) | static_cast<uint64_t>(plat::rand15());
-    return value;
-}
-
-// Each entry from the second on is swapped with the entry at a random place at or before it.
-void shuffleList(std::vector<std::string>& list) {
-    for (size_t k = 1; k < list.size(); ++k)
-        std::swap(list[k], list[drawCovering(k) % (k + 1)]);
-}
 
 int32_t roundHalfUp(double v) {
     return truncToInt32(v + 0.5);
@@ -150,7 +135,7 @@ std::string PowerData::chooseFlag() const {
     std::set<std::string> used;
     for (const auto& [key, power] : gameData->powers)
         used.insert(power->flagImage);
-    shuffleList(choices);
+    randomShuffle(choices);
     for (const std::string& choice : choices) {
         if (!used.count(choice))
             return choice;

@@ -22,6 +22,11 @@ void SpotData::initFromScript(GameData& data, std::string_view tag) {
     castle = getValue("castle").number;
 
     const ScriptBlock list = data.getScenarioStructList("spot", id, "member");
+    struct SpotMembers {
+        GameData& data;
+        explicit SpotMembers(GameData& d) : data(d) { data.beginSpotMembers(); }
+        ~SpotMembers() { data.endSpotMembers(); }
+    } counting(data);
     for (size_t i = 0; i < list.elements.size(); ++i) {
         const ScriptData* entry = asData(list.elements[i]);
         if (!entry)
@@ -29,6 +34,7 @@ void SpotData::initFromScript(GameData& data, std::string_view tag) {
         // Lords and talents are placed by their own rules.
         if (const UnitData* existing = data.findPerson(entry->text); existing && existing->isMasterOrTalent())
             continue;
+        data.countMemberPerson(list);
         UnitData* leader = data.createPerson(entry->text, true, true);
         leader->appearanceTurn = 0;
         leader->isLeader = true;

@@ -1,11 +1,11 @@
 #include "gamedata/UnitData.h"
 
+#include "engine/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/ScriptValue.h"
 #include "gamedata/SkillData.h"
 #include "gamedata/SpotData.h"
-#include "platform/Sys.h"
 
 #include <algorithm>
 
@@ -71,12 +71,8 @@ void UnitData::initFromScript(GameData& data, std::string_view personId, bool ad
 
     appearanceTurn = getUnitValue("enable").number;
     const int32_t lastTurn = getUnitValue("enable_max").number;
-    if (lastTurn >= appearanceTurn) {
-        const int64_t span = static_cast<int64_t>(lastTurn) - appearanceTurn + 1;
-        const auto offset =
-            static_cast<int64_t>(static_cast<double>(plat::rand15()) / 32768.0 * static_cast<double>(span));
-        appearanceTurn = static_cast<int32_t>(appearanceTurn + offset);
-    }
+    if (lastTurn >= appearanceTurn)
+        appearanceTurn = randomInt(appearanceTurn, int64_t{lastTurn} + 1);
     updateFrontLine();
     money = getUnitValue("money").number;
 
@@ -91,6 +87,7 @@ void UnitData::initFromScript(GameData& data, std::string_view personId, bool ad
             if (const UnitData* existing = data.findPerson(entry->text);
                 existing && existing->isMasterOrTalent())
                 continue;
+            data.countMemberPerson(list);
             troopMembers.push_back(data.createPerson(entry->text, true, false)->id);
         }
     }

@@ -1,31 +1,16 @@
 // Class application, set level and the normal form of skill lists.
+#include "engine/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/ScriptValue.h"
 #include "gamedata/SkillData.h"
 #include "gamedata/UnitData.h"
-#include "platform/Sys.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
 
 namespace {
-
-// A position 0..n-1; ranges beyond one draw take two.
-size_t drawIndex(size_t n) {
-    if (n <= 32768)
-        return static_cast<size_t>(static_cast<double>(plat::rand15()) / 32768.0 * static_cast<double>(n));
-    const uint32_t high = static_cast<uint32_t>(plat::rand15());
-    const uint32_t wide = (high << 15) | static_cast<uint32_t>(plat::rand15());
-    return static_cast<size_t>(static_cast<double>(wide) / 1073741824.0 * static_cast<double>(n));
-}
-
-// Each position from the second on is swapped with a random position at or before it.
-template <class T> void shuffleForward(std::vector<T>& v) {
-    for (size_t i = 1; i < v.size(); ++i)
-        std::swap(v[i], v[drawIndex(i + 1)]);
-}
 
 void eraseFirst(std::vector<std::string>& list, const std::string& name) {
     const auto it = std::find(list.begin(), list.end(), name);
@@ -73,7 +58,7 @@ void UnitData::applyClass(bool skillsOnly, bool downChange) {
             if (const ScriptData* entry = asData(classDrawn.elements[i]))
                 pool.push_back(entry);
         }
-        shuffleForward(pool);
+        randomShuffle(pool);
         // Skills drawn before stay as long as they are in the pool.
         std::vector<std::vector<std::string>> rest;
         for (size_t i = 0; i < pool.size() && count > 0; ++i) {

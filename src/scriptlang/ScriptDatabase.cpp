@@ -7,6 +7,7 @@
 #include "scriptlang/ScriptLoader.h"
 #include "scriptlang/ScriptParser.h"
 
+#include <algorithm>
 #include <optional>
 
 const std::array<std::string_view, 20> ScriptDatabase::kindNames = {
@@ -77,6 +78,18 @@ void ScriptDatabase::keepReplaced(std::unique_ptr<ScriptStruct> old) {
     replaced_.push_back(std::move(old));
 }
 
+void ScriptDatabase::recordMemberPlace(const ScriptBlock& list, const ScriptPlace& place) {
+    if (!list.elements.empty())
+        memberPlaces_[list.elements.front()] = place;
+}
+
+const ScriptPlace* ScriptDatabase::findMemberPlace(const ScriptBlock& list) const {
+    if (list.elements.empty())
+        return nullptr;
+    const auto it = memberPlaces_.find(list.elements.front());
+    return it == memberPlaces_.end() ? nullptr : &it->second;
+}
+
 void ScriptDatabase::runPass(const std::vector<ScriptFile>& files) {
     ScriptParser& parser = *parser_;
     if (files.empty()) {
@@ -116,9 +129,12 @@ void ScriptDatabase::reparseFiles() {
     parser.reparseMode = true;
     parser.overrideMode = false;
     parser.beginPass();
-    const auto files = parser.reparseFileSet;
+    std::vector<ScriptFile> files;
+    for (const auto& [hostPath, file] : parser.reparseFileSet)
+        files.push_back(file);
+    std::sort(files.begin(), files.end(), scriptFileBefore);
     std::string summary;
-    for (const auto& [hostPath, file] : files) {
+    for (const ScriptFile& file : files) {
         if (ParseError error = parser.parseScriptFile(file)) {
             showScriptError(file.displayPath, parser.lineNumber(), error);
             return;

@@ -38,6 +38,11 @@ public:
     // A structure that a re-parse replaced; it stays allocated with the database.
     void keepReplaced(std::unique_ptr<ScriptStruct> old);
 
+    // Where a "member" list was written, found by its first entry, which every copy of the list
+    // shares; none for other lists and empty ones.
+    void recordMemberPlace(const ScriptBlock& list, const ScriptPlace& place);
+    const ScriptPlace* findMemberPlace(const ScriptBlock& list) const;
+
     ScriptParser& parser() { return *parser_; }
 
 private:
@@ -45,5 +50,6 @@ private:
 
     Kinds kinds_;
     std::vector<std::unique_ptr<ScriptStruct>> replaced_;
+    std::map<const ScriptElement*, ScriptPlace> memberPlaces_;
     std::unique_ptr<ScriptParser> parser_;
 };

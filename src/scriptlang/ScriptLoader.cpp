@@ -57,6 +57,12 @@ bool compareScriptPaths(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+bool scriptFileBefore(const ScriptFile& a, const ScriptFile& b) {
+    if (a.displayPath != b.displayPath)
+        return compareScriptPaths(a.displayPath, b.displayPath);
+    return compareScriptPaths(a.hostPath, b.hostPath);
+}
+
 std::vector<ScriptFile> collectScriptFiles(const std::string& hostFolder, const std::string& displayFolder) {
     std::vector<ScriptFile> files;
     std::vector<std::pair<std::string, std::string>> folders = {{hostFolder, displayFolder}};
@@ -73,9 +79,7 @@ std::vector<ScriptFile> collectScriptFiles(const std::string& hostFolder, const 
                 files.push_back({hostPath, display + displayName(entry.name)});
         }
     }
-    std::stable_sort(files.begin(), files.end(), [](const ScriptFile& a, const ScriptFile& b) {
-        return compareScriptPaths(a.hostPath, b.hostPath);
-    });
+    std::stable_sort(files.begin(), files.end(), scriptFileBefore);
     return files;
 }
 

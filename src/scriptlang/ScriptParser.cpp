@@ -44,6 +44,7 @@ constexpr const char* kCountTooLarge = "データ文の数量が大きすぎま�
 constexpr const char* kRepeatsTooMany = "データ文の数量の合計が大きすぎます";
 constexpr const char* kTooManyOperators = "条件式の演算子が多すぎます（4096個まで）";
 constexpr const char* kUnreadable = "スクリプトファイルを読み込めません";
+constexpr const char* kFileTooLarge = "スクリプトファイルが大きすぎます（64MBまで）";
 
 // A script file larger than this is refused before it is read.
 constexpr size_t kMaxScriptFileBytes = size_t{64} << 20;
@@ -148,20 +149,26 @@ ParseError ScriptParser::parseScriptFile(const ScriptFile& file) {
     // A FIFO or device named like a script would block or never end.
     if (!plat::isRegularFile(file.hostPath))
         return kUnreadable;
-    // One buffer serves every file of the load: fresh pages for each file cost more than reading.
     std::ifstream in(file.hostPath, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxScriptFileBytes)
+    if (size < 0)
         return kUnreadable;
+    if (static_cast<uint64_t>(size) > kMaxScriptFileBytes)
+        return kFileTooLarge;
+    // The buffer lives only for this file, so that the largest file is not held for the whole run.
     const auto length = static_cast<size_t>(size);
-    if (readBuffer_.size() < length)
-        readBuffer_.resize(length);
+    std::vector<uint8_t> bytes(length);
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(readBuffer_.data()), static_cast<std::streamsize>(length)))
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length)))
         return kUnreadable;
-    const size_t textLength = unscrambleDataFile(readBuffer_.data(), length);
-    const std::string_view text(reinterpret_cast<const char*>(readBuffer_.data()), textLength);
-    return parseScriptText(text, file);
+    const size_t textLength = unscrambleDataFile(bytes.data(), length);
+    const ParseError error =
+        parseScriptText(std::string_view(reinterpret_cast<const char*>(bytes.data()), textLength), file);
+    // The tokens must not keep viewing the freed text; the line stays for the error box.
+    const int32_t line = tokens_.lineNumber;
+    tokens_.reset({});
+    tokens_.lineNumber = line;
+    return error;
 }
 
 ParseError ScriptParser::parseScriptText(std::string_view text, const ScriptFile& file) {
@@ -607,6 +614,13 @@ ParseError ScriptParser::parseCountedList(std::string_view item) {
 }
 
 ParseError ScriptParser::parseMemberList(std::string_view item) {
+    // The persons a member list builds are counted when they are built; their errors name this line.
+    const ScriptPlace at = place();
+    const auto finish = [&](BlockPtr list) {
+        if (!list->elements.empty() && item.substr(0, item.find('@')) == "member")
+            database_.recordMemberPlace(*list, at);
+        return enterList(item, std::move(list));
+    };
     if (tokens_.readToken() != "=")
         return kNoEquals;
     BlockPtr block(new ScriptBlock);
@@ -617,7 +631,7 @@ ParseError ScriptParser::parseMemberList(std::string_view item) {
         if (tokens_.lineEndsCrossed > 0) {
             block->elements.push_back(entry.release());
             tokens_.pushBack(s);
-            return enterList(item, std::move(block));
+            return finish(std::move(block));
         }
         if (s == ",") {
             block->elements.push_back(entry.release());
@@ -638,7 +652,7 @@ ParseError ScriptParser::parseMemberList(std::string_view item) {
         const std::string_view s2 = tokens_.readToken();
         if (tokens_.lineEndsCrossed > 0) {
             tokens_.pushBack(s2);
-            return enterList(item, std::move(block));
+            return finish(std::move(block));
         }
         if (s2 != ",")
             return kBadSeparator;

@@ -105,5 +105,4 @@ private:
     std::vector<ScriptElementPtr> droppedBlocks_;
     int64_t repeatedEntries_ = 0;
     uint32_t pass_ = 1;
-    std::vector<uint8_t> readBuffer_;
 };

@@ -1,13 +1,12 @@
 #pragma once
 // Cuts the text of one script file into tokens: line by line, each line into blank-free segments,
 // each segment into words and operators. CP932 double-byte characters are never split.
+#include "scriptlang/NoneValue.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-// The "none" value of integer fields: 0x80000008 read as a signed number.
-constexpr int32_t kNoneValue = static_cast<int32_t>(0x80000008u);
 
 // A set of ASCII characters. It also knows the CP932 lead bytes, so that a search takes one look
 // per byte.

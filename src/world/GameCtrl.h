@@ -38,6 +38,8 @@ class GameCtrl {
     static TurnState readState(SaveInStream& in);
     // Names of missing powers and repeated names are skipped.
     void applyState(const TurnState& state);
+    // After a loaded game is in place: the commission and the phase-event flags cleared.
+    void resumeAfterLoad();
 
     GameData* gameData = nullptr;
     bool stopped = false;

@@ -43,6 +43,11 @@ void GameCtrl::applyState(const TurnState& state) {
     }
 }
 
+void GameCtrl::resumeAfterLoad() {
+    delegated = false;
+    newTurn = playerTurn = playerEnd = computerTurn = false;
+}
+
 void GameCtrl::loadState(SaveInStream& in, bool peekOnly) {
     const TurnState state = readState(in);
     if (!peekOnly)

@@ -56,7 +56,7 @@ std::unique_ptr<TextureHolder> flatTexture(int32_t w, int32_t h, uint32_t argb) 
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             dc.bitmap.setPixel(x, y, argb);
-    return createTextureFromDC(Rect{0, 0, w, h}, dc, kUploadOpaque, true, true);
+    return createTextureFromDC(Rect{0, 0, w, h}, dc, kNoneValue, true, true);
 }
 
 class OverlaySprite : public A_Chara {

@@ -88,12 +88,12 @@ TEST_F(MusicManagerTest, FadeArithmetic) {
     MusicManager m;
     m.init(-1000, true);
     ASSERT_EQ(m.trackCount(), 2);
-    m.play("low.mid", 0, true, kMusicVolumeUnset, false);
+    m.play("low.mid", 0, true, kNoneValue, false);
     MusicTrack& a = m.track(0);
     MusicTrack& b = m.track(1);
     EXPECT_EQ(a.volume, -1000);
     EXPECT_EQ(a.fadeStep, 0);
-    m.play("high.mid", 0, true, kMusicVolumeUnset, true);
+    m.play("high.mid", 0, true, kNoneValue, true);
     EXPECT_EQ(b.name, "high.mid");
     EXPECT_NEAR(a.fadeStep, -0.500008 / 30, 1e-6);
     EXPECT_NEAR(b.fadeStep, (0.500008 - 0.2) / 30, 1e-6);
@@ -132,12 +132,12 @@ TEST_F(MusicManagerTest, CrossFadeSoundsBothPieces) {
     MusicManager m;
     m.init(0, true);
     const double low = keyHz(57), high = keyHz(64);
-    m.play("low.mid", 0, true, kMusicVolumeUnset, false);
+    m.play("low.mid", 0, true, kNoneValue, false);
     step(m);
     const auto before = step(m);
     EXPECT_GT(tone(before, low), 0.01);
     EXPECT_LT(tone(before, high), tone(before, low) / 4);
-    m.play("high.mid", 0, true, kMusicVolumeUnset, true);
+    m.play("high.mid", 0, true, kNoneValue, true);
     for (int i = 0; i < 8; ++i)
         step(m);
     const auto during = step(m);
@@ -155,10 +155,10 @@ TEST_F(MusicManagerTest, ThirdPieceWhileBothFadeCutsTheOlderTrack) {
         GTEST_SKIP() << "no soundfont";
     MusicManager m;
     m.init(0, true);
-    m.play("low.mid", 0, true, kMusicVolumeUnset, false);
-    m.play("high.mid", 0, true, kMusicVolumeUnset, true);
+    m.play("low.mid", 0, true, kNoneValue, false);
+    m.play("high.mid", 0, true, kNoneValue, true);
     m.update(1);
-    m.play("a.mid", 0, true, kMusicVolumeUnset, true);
+    m.play("a.mid", 0, true, kNoneValue, true);
     // The fading-in piece was stopped at once, and the new one took the old piece's track.
     EXPECT_EQ(m.track(0).name, "a.mid");
     EXPECT_GT(m.track(0).fadeStep, 0);
@@ -166,7 +166,7 @@ TEST_F(MusicManagerTest, ThirdPieceWhileBothFadeCutsTheOlderTrack) {
     EXPECT_FALSE(m.isActive(&m.track(1)));
 
     // A name of four characters only fades the music out.
-    m.play("stop", 0, false, kMusicVolumeUnset, true);
+    m.play("stop", 0, false, kNoneValue, true);
     EXPECT_LT(m.track(0).fadeStep, 0);
     EXPECT_EQ(m.track(1).name, "");
 }
@@ -180,8 +180,8 @@ TEST_F(MusicManagerTest, NoFadePieceStopsAtOnceThroughTheResetPiece) {
     EXPECT_TRUE(m.isNoFade("low.mid"));
     EXPECT_TRUE(m.isNoFade("Low.MID"));
     EXPECT_FALSE(m.isNoFade("low"));
-    m.play("Low.mid", 0, true, kMusicVolumeUnset, false);
-    m.play("high.mid", 0, true, kMusicVolumeUnset, true);
+    m.play("Low.mid", 0, true, kNoneValue, false);
+    m.play("high.mid", 0, true, kNoneValue, true);
     // Nothing fades out: the first track was free at once and took the new piece.
     EXPECT_EQ(m.track(0).name, "high.mid");
     EXPECT_FALSE(m.isActive(&m.track(1)));
@@ -215,14 +215,14 @@ TEST_F(MusicManagerTest, PlaylistFollowsTheShuffleAndWraps) {
             heard.push_back(now);
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"c.mid", "b.mid", "a.mid", "c.mid", "b.mid"}));
-    m.play("low.mid", 0, true, kMusicVolumeUnset, false);
+    m.play("low.mid", 0, true, kNoneValue, false);
     EXPECT_FALSE(m.playlistMode());
 }
 
 TEST_F(MusicManagerTest, Mp3IsLoopedByTheManager) {
     MusicManager m;
     m.init(0, true);
-    m.play("tone.mp3", 0, true, kMusicVolumeUnset, false);
+    m.play("tone.mp3", 0, true, kNoneValue, false);
     MusicTrack& t = m.track(0);
     EXPECT_TRUE(t.isMp3);
     EXPECT_GT(peak(step(m)), 1000);
@@ -236,7 +236,7 @@ TEST_F(MusicManagerTest, Mp3IsLoopedByTheManager) {
     EXPECT_GT(peak(pull(4000)), 1000);
 
     // Without the loop flag it stays at its end.
-    m.play("tone.mp3", 0, false, kMusicVolumeUnset, false);
+    m.play("tone.mp3", 0, false, kNoneValue, false);
     for (int i = 0; i < 20; ++i)
         step(m);
     EXPECT_TRUE(m.track(0).hasFinished());
@@ -247,13 +247,13 @@ TEST_F(MusicManagerTest, MusicOffAndMasterLevelZeroAreSilent) {
     MusicManager off;
     off.init(0, false);
     EXPECT_EQ(off.trackCount(), 0);
-    off.play("tone.mp3", 0, true, kMusicVolumeUnset, false);
+    off.play("tone.mp3", 0, true, kNoneValue, false);
     off.update(32);
     EXPECT_EQ(peak(pull(8000)), 0);
 
     MusicManager m;
     m.init(0, true);
-    m.play("tone.mp3", 0, true, kMusicVolumeUnset, false);
+    m.play("tone.mp3", 0, true, kNoneValue, false);
     EXPECT_GT(peak(pull(4000)), 1000);
     m.setMasterVolume(0.0);
     EXPECT_EQ(m.getMasterOffset(), -10000);

@@ -40,14 +40,14 @@ TEST_F(TextureHolderTest, TextureSizeAndScalesFollowTheRectangle) {
     createMemoryDC(dc, 100, 30);
     // Edges given in either order give the same size.
     for (const Rect& r : {Rect{0, 0, 100, 30}, Rect{100, 30, 0, 0}}) {
-        const auto h = createTextureFromDC(r, dc, kUploadOpaque, true, false);
+        const auto h = createTextureFromDC(r, dc, kNoneValue, true, false);
         ASSERT_TRUE(h->texture);
         EXPECT_EQ(h->textureWidth, 128);
         EXPECT_EQ(h->textureHeight, 32);
         EXPECT_FLOAT_EQ(h->uScale, 0.78125f);
         EXPECT_FLOAT_EQ(h->vScale, 0.9375f);
     }
-    const auto sixteen = createTextureFromDC(Rect{0, 0, 100, 30}, dc, kUploadOpaque, false, false);
+    const auto sixteen = createTextureFromDC(Rect{0, 0, 100, 30}, dc, kNoneValue, false, false);
     EXPECT_EQ(sixteen->texture->format(), plat::TexelFormat::A4R4G4B4);
 }
 
@@ -62,7 +62,7 @@ TEST_F(TextureHolderTest, UploadModes) {
         {0xC0000001, kKeyRgb001, 0},          // alpha plays no part in the comparison
         {2, kKeyRgb001, 0xFF000002},          // any other colour becomes opaque
         {halfRed, kUploadOwnAlpha, halfRed},  // own alpha: unchanged
-        {halfRed, kUploadOpaque, 0xFFFF0000}, // none: opaque
+        {halfRed, kNoneValue, 0xFFFF0000}, // none: opaque
         {0x00123456, 0x00563412, 0},          // a ColorRef key in its own byte order
         {0x00123456, 0x01563412, 0xFF123456}, // not a ColorRef: a key that never matches
         {0x00000000, -5, 0xFF000000},
@@ -86,7 +86,7 @@ TEST_F(TextureHolderTest, UploadsAreClippedToTheWorkBitmapAndTheTexture) {
     createMemoryDC(big, 2100, 3);
     big.bitmap.setPixel(2047, 2, 0x00ABCDEF);
     big.bitmap.setPixel(2048, 2, 0x00FEDCBA);
-    const auto h = createTextureFromDC(Rect{0, 0, 2100, 3}, big, kUploadOpaque, true, false);
+    const auto h = createTextureFromDC(Rect{0, 0, 2100, 3}, big, kNoneValue, true, false);
     ASSERT_TRUE(h->texture);
     EXPECT_EQ(h->textureWidth, 4096);
     EXPECT_EQ(texel(*h, 2047, 2), 0xFFABCDEFu);
@@ -111,9 +111,9 @@ TEST_F(TextureHolderTest, RegistryReleasesRegisteredTexturesOnly) {
     MemoryDC dc;
     createMemoryDC(dc, 4, 4);
     const size_t before = registeredTextureCount();
-    auto a = createTextureFromDC(Rect{0, 0, 4, 4}, dc, kUploadOpaque, true, true);
-    auto b = createTextureFromDC(Rect{0, 0, 4, 4}, dc, kUploadOpaque, true, true);
-    auto c = createTextureFromDC(Rect{0, 0, 4, 4}, dc, kUploadOpaque, true, false);
+    auto a = createTextureFromDC(Rect{0, 0, 4, 4}, dc, kNoneValue, true, true);
+    auto b = createTextureFromDC(Rect{0, 0, 4, 4}, dc, kNoneValue, true, true);
+    auto c = createTextureFromDC(Rect{0, 0, 4, 4}, dc, kNoneValue, true, false);
     EXPECT_EQ(registeredTextureCount(), before + 2);
     releaseTexture(c.get()); // not registered: untouched
     EXPECT_TRUE(c->texture);
@@ -123,7 +123,7 @@ TEST_F(TextureHolderTest, RegistryReleasesRegisteredTexturesOnly) {
     releaseTexture(a.get());
     EXPECT_EQ(registeredTextureCount(), before + 1);
     {
-        auto d = createTextureFromDC(Rect{0, 0, 4, 4}, dc, kUploadOpaque, true, true);
+        auto d = createTextureFromDC(Rect{0, 0, 4, 4}, dc, kNoneValue, true, true);
         EXPECT_EQ(registeredTextureCount(), before + 2);
     } // a holder freed without release leaves the registry
     EXPECT_EQ(registeredTextureCount(), before + 1);
@@ -137,13 +137,13 @@ TEST_F(TextureHolderTest, AFailedTextureGivesAnEmptyUnregisteredHolder) {
     MemoryDC dc;
     createMemoryDC(dc, 4, 4);
     const size_t before = registeredTextureCount();
-    const auto empty = createTextureFromDC(Rect{2, 2, 2, 2}, dc, kUploadOpaque, true, true);
+    const auto empty = createTextureFromDC(Rect{2, 2, 2, 2}, dc, kNoneValue, true, true);
     EXPECT_FALSE(empty->texture);
     EXPECT_EQ(empty->textureWidth, 0);
     EXPECT_EQ(empty->uScale, 0.0f);
     const auto huge = createBlankTexture(9000, 9000, plat::TexelFormat::A8R8G8B8, true);
     EXPECT_FALSE(huge->texture);
-    const auto wide = createTextureFromDC(Rect{0, 0, INT32_MAX, 1}, dc, kUploadOpaque, true, true);
+    const auto wide = createTextureFromDC(Rect{0, 0, INT32_MAX, 1}, dc, kNoneValue, true, true);
     EXPECT_FALSE(wide->texture);
     EXPECT_EQ(registeredTextureCount(), before);
 }

@@ -1,6 +1,9 @@
 // Actor troops, the battle's two powers and the soldiers' pay.
 #include "gamedata/GameDataTestUtil.h"
 
+#include "engine/GameManager.h"
+#include "flow/Player.h"
+#include "gamedata/SaveFile.h"
 #include "gamedata/UnitData.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +12,7 @@ namespace {
 
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kActorsWorld = R"(
 class grunt
 {
 	race = human
@@ -33,7 +36,7 @@ power red
 )";
 
 struct Fixture {
-    std::unique_ptr<gdtest::World> w = load(kWorld);
+    std::unique_ptr<gdtest::World> w = load(kActorsWorld);
     GameData& data = *w->data;
     UnitData* person(const char* tag, bool leader) {
         UnitData* p = data.createPerson(tag, false, false);
@@ -52,21 +55,32 @@ TEST(Actors, PayTheTroopsOfActorLeaders) {
     f.person("twenty", false);
     EXPECT_EQ(f.data.countActorLeaders(), 2);
     f.data.setVariableInt("money", 30, true);
-    EXPECT_EQ(f.data.paySoldierSalaries(), "配下の兵士達に合計 40 の給料を支払いました");
+    f.data.paySoldierSalaries();
     EXPECT_EQ(f.data.getVariable("money").value, -10);
 
-    // The player's own person pays only for its members.
+    // The player's own person pays only for its members; the player is told and the menu redrawn.
+    const auto manager = std::make_unique<GameManager>();
+    manager->gameEvent.setupTitleMenu(*manager);
+    f.data.gameEvent = &manager->gameEvent;
+    const Player& player = *manager->gameEvent.playerController();
     a->isPlayerPerson = true;
-    EXPECT_EQ(f.data.paySoldierSalaries(), "配下の兵士達に合計 30 の給料を支払いました");
+    f.data.paySoldierSalaries();
     EXPECT_EQ(f.data.getVariable("money").value, -40);
+    EXPECT_EQ(player.mainMenuRedraws, 1);
+    f.data.gameEvent = &f.w->event;
 }
 
 TEST(Actors, NothingToPayChangesNothing) {
     Fixture f;
+    const auto manager = std::make_unique<GameManager>();
+    manager->gameEvent.setupTitleMenu(*manager);
+    f.data.gameEvent = &manager->gameEvent;
     f.person("ten", false);
     f.data.setVariableInt("money", 30, true);
-    EXPECT_EQ(f.data.paySoldierSalaries(), "");
+    f.data.paySoldierSalaries();
     EXPECT_EQ(f.data.getVariable("money").value, 30);
+    EXPECT_EQ(manager->gameEvent.playerController()->mainMenuRedraws, 0);
+    f.data.gameEvent = &f.w->event;
 }
 
 TEST(Actors, BattlePowerValues) {
@@ -79,7 +93,22 @@ TEST(Actors, BattlePowerValues) {
     EXPECT_EQ(f.data.getBattlePowerInt("speed", true), 0);
     f.data.eraseVariable("atk_power");
     EXPECT_EQ(f.data.getBattlePowerText("name", true), "");
-    EXPECT_FALSE(f.data.variableExists("atk_power"));
+    EXPECT_TRUE(f.data.variableExists("atk_power"));
+}
+
+TEST(Actors, ReadingTheBattlePowersCreatesThemForTheSave) {
+    Fixture f;
+    EXPECT_EQ(f.data.getBattlePowerInt("speed", false), 0);
+    EXPECT_EQ(f.data.getBattlePowerText("name", true), "");
+    EXPECT_TRUE(f.data.variableExists("def_power"));
+    EXPECT_TRUE(f.data.variableExists("atk_power"));
+
+    // The save header reads "def_power" the same way.
+    Fixture fresh;
+    EXPECT_EQ(fresh.data.makeSaveHeader().powerText, "");
+    EXPECT_TRUE(fresh.data.variableExists("def_power"));
+    fresh.data.setVariableText("def_power", "red", true);
+    EXPECT_EQ(fresh.data.makeSaveHeader().powerText, "red");
 }
 
 } // namespace

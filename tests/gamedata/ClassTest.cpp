@@ -11,7 +11,7 @@ namespace {
 using gdtest::joined;
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kClassWorld = R"(
 skill A
 {
 }
@@ -141,12 +141,13 @@ scenario S
 )";
 
 TEST(Class, FixedSkillsAndDrawnSkillsThatStay) {
-    const auto w = load(kWorld);
+    const auto w = load(kClassWorld);
     struct Case {
         uint32_t seed;
         const char* skills;
     };
-    const Case cases[] = {{1, "A, B, D, E"}, {2, "A, B, D, C"}, {3, "A, B, E, C"}};
+    // The drawn entries are shuffled by r mod (index + 1): seed 1 draws 41 and 18467, seed 3 draws 48.
+    const Case cases[] = {{1, "A, B, C, D"}, {2, "A, B, C, D"}, {3, "A, B, D, C"}};
     for (const Case& c : cases) {
         plat::srand15(c.seed);
         UnitData* p = w->data->createPerson("two", false, false);
@@ -160,11 +161,11 @@ TEST(Class, FixedSkillsAndDrawnSkillsThatStay) {
         }
     }
     plat::srand15(1);
-    EXPECT_EQ(joined(w->data->createPerson("after", false, false)->skills), "D, A");
+    EXPECT_EQ(joined(w->data->createPerson("after", false, false)->skills), "C, A");
 }
 
 TEST(Class, UnitSkillsTalentsAndTakenAwaySkills) {
-    const auto w = load(kWorld);
+    const auto w = load(kClassWorld);
     GameData& g = *w->data;
     // The unit's skill2 entries go in front at their positions; a skillset's members end reversed.
     EXPECT_EQ(joined(g.createPerson("front", false, false)->skills), "X, A, Q, P, B, Y");
@@ -179,7 +180,7 @@ TEST(Class, UnitSkillsTalentsAndTakenAwaySkills) {
 }
 
 TEST(Class, NormalForm) {
-    const auto w = load(kWorld);
+    const auto w = load(kClassWorld);
     struct Case {
         std::vector<std::string> in;
         const char* out;
@@ -202,7 +203,7 @@ TEST(Class, NormalForm) {
 }
 
 TEST(Class, ConstitutionMovementAndParameters) {
-    const auto w = load(kWorld);
+    const auto w = load(kClassWorld);
     GameData& g = *w->data;
     UnitData* p = g.createPerson("footman", false, false);
     EXPECT_EQ(p->moveType, "hills");
@@ -224,7 +225,7 @@ TEST(Class, ConstitutionMovementAndParameters) {
 }
 
 TEST(Class, SetLevel) {
-    const auto w = load(kWorld, "S");
+    const auto w = load(kClassWorld, "S");
     GameData& g = *w->data;
     UnitData* knight = g.createPerson("knight", true, false);
     EXPECT_EQ(knight->level, 5);

@@ -112,7 +112,6 @@ context
     EXPECT_EQ(g.getContextString("only_at", "d"), "d");
     EXPECT_TRUE(g.getContextList("only_at").elements.empty());
     EXPECT_TRUE(g.getContextList("nothing").elements.empty());
-    EXPECT_EQ(g.contextInt("neutral_max"), 9);
     EXPECT_EQ(g.contextInt("spot_capacity@easy"), 9);
     EXPECT_EQ(g.contextInt("war_capacity@hard"), 4);
     EXPECT_EQ(g.contextInt("war_capacity@luna"), 16);

@@ -195,7 +195,8 @@ TEST(Level, LearnedSkillsAndDrawsUnderAFixedSeed) {
         const char* built;
         const char* atThree;
     };
-    const Case cases[] = {{1, "D, A", "D, B"}, {2, "D, A", "D, B"}, {3, "E, A", "E, B"}};
+    // One of C, D, E is drawn, shuffled by r mod (index + 1): seed 3 first draws 48, which swaps C and D.
+    const Case cases[] = {{1, "C, A", "C, B"}, {2, "C, A", "C, B"}, {3, "D, A", "D, B"}};
     for (const Case& c : cases) {
         plat::srand15(c.seed);
         UnitData* p = w->data->createPerson("drawn", false, false);

@@ -3,11 +3,16 @@
 #include "gamedata/GameDataTestUtil.h"
 
 #include "engine/DataPath.h"
+#include "engine/GameManager.h"
+#include "flow/Player.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "platform/InputQueue.h"
 #include "platform/Sys.h"
+#include "platform/Window.h"
+#include "scriptlang/ScriptTestUtil.h"
 #include "world/Spot.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +22,27 @@ namespace {
 using gdtest::buildRecords;
 using gdtest::load;
 
-const char* const kWorld = R"(
+// Keeps the titles it is given; nothing else of a window is used here.
+class NewGameTitleWindow : public plat::Window {
+  public:
+    int32_t width() const override { return 800; }
+    int32_t height() const override { return 600; }
+    void setTitle(const std::string& cp932) override { titles.push_back(cp932); }
+    bool setCursorFile(const std::string&) override { return false; }
+    bool pollEvent(plat::Event&) override { return false; }
+    bool waitEvent(plat::Event&, int32_t) override { return false; }
+    void presentBitmap(const plat::Bitmap&) override {}
+    void setInputBuffered(bool) override {}
+    plat::InputQueue& input() override { return queue; }
+    void endFrame() override {}
+    int64_t frameNumber() const override { return 0; }
+    void postClose() override {}
+
+    std::vector<std::string> titles;
+    plat::InputQueue queue;
+};
+
+const char* const kNewGameWorld = R"(
 context
 {
 	title_name = 辺境
@@ -101,21 +126,33 @@ spot fen
 )";
 
 TEST(GameModes, TitleCarriesTheModeSuffix) {
-    auto w = load(kWorld);
-    const std::vector<std::pair<int32_t, std::string>> cases = {
-        {0, "辺境  イージーモード"}, {1, "辺境"}, {2, "辺境  ハードモード"}, {3, "辺境  ルナティックモード"}};
-    for (const auto& [mode, title] : cases) {
-        w->data->setGameMode(mode);
-        EXPECT_EQ(w->data->gameMode, mode);
-        EXPECT_EQ(w->data->windowTitle, title);
+    scripttest::GlobalsGuard globals;
+    auto w = load(kNewGameWorld);
+    NewGameTitleWindow window;
+    w->data->window = &window;
+    const struct {
+        int32_t mode;
+        bool debug;
+        const char* title;
+    } cases[] = {{0, false, "辺境  イージーモード"}, {1, false, "辺境"},
+                 {2, false, "辺境  ハードモード"},   {3, false, "辺境  ルナティックモード"},
+                 {1, true, "辺境　デバッグモード"},  {2, true, "辺境  ハードモード　デバッグモード"}};
+    for (const auto& c : cases) {
+        debugMode = c.debug;
+        w->data->setGameMode(c.mode);
+        EXPECT_EQ(w->data->gameMode, c.mode);
+        ASSERT_FALSE(window.titles.empty());
+        EXPECT_EQ(window.titles.back(), c.title);
         EXPECT_EQ(w->data->playerPower, nullptr);
     }
+    debugMode = false;
     w->data->setGameMode(9);
     EXPECT_EQ(w->data->gameMode, 3);
+    EXPECT_EQ(window.titles.back(), "辺境  ルナティックモード");
 }
 
 TEST(ScenarioStart, CapacitiesFlagsAndInitialPersons) {
-    auto w = load(kWorld);
+    auto w = load(kNewGameWorld);
     GameData& data = *w->data;
     data.setVariableText("old", "x", true);
     data.setGameMode(2);
@@ -143,7 +180,7 @@ TEST(ScenarioStart, CapacitiesFlagsAndInitialPersons) {
 }
 
 TEST(NewGame, PowerChoiceActorsAndNeutralSpots) {
-    auto w = load(kWorld);
+    auto w = load(kNewGameWorld);
     GameData& data = *w->data;
     data.setGameMode(1);
     data.startScenario("");
@@ -180,8 +217,70 @@ TEST(NewGame, PowerChoiceActorsAndNeutralSpots) {
         EXPECT_FALSE(data.findPerson(id)->isLeader && data.findPerson(id)->className == "slime");
 }
 
+TEST(NewGame, StartingForgetsTheScriptsAndWarnsTheSpectator) {
+    auto w = load(kNewGameWorld);
+    GameData& data = *w->data;
+    data.startScenario("");
+    const struct {
+        const char* person;
+        size_t notices;
+    } cases[] = {{"hero", 0}, {nullptr, 4}};
+    for (const auto& c : cases) {
+        w->event.stringVars["left"] = {"over"};
+        w->event.worldMusic = true;
+        w->event.noticeLog.clear();
+        data.startNewGame(c.person ? data.findPerson(c.person) : nullptr, nullptr);
+        EXPECT_TRUE(w->event.stringVars.empty());
+        EXPECT_FALSE(w->event.worldMusic);
+        ASSERT_EQ(w->event.noticeLog.size(), c.notices) << (c.person ? c.person : "spectator");
+    }
+    EXPECT_EQ(w->event.noticeLog,
+              (std::vector<std::string>{"デモ中はスペースキーか中央クリックを押し続ける事で\nポーズできます",
+                                        "100", "", ""}));
+}
+
+TEST(NewGame, ALoadedGameForgetsTheScriptsAndRestartsTheSpotMusic) {
+    auto w = load(kNewGameWorld);
+    GameData& data = *w->data;
+    data.startScenario("");
+    SaveOutStream header;
+    writeSaveHeader(header, SaveHeader{});
+    const std::vector<uint8_t> image = data.buildSaveImage(header.bytes.data(), header.bytes.size());
+
+    const auto manager = std::make_unique<GameManager>();
+    manager->gameEvent.setupTitleMenu(*manager);
+    GameEvent& event = manager->gameEvent;
+    data.gameEvent = &event;
+    event.stringVars["left"] = {"over"};
+    event.worldMusic = true;
+    Player& player = *event.playerController();
+    player.spotMusic = true;
+    w->ctrl.delegated = w->ctrl.newTurn = w->ctrl.playerTurn = w->ctrl.playerEnd = w->ctrl.computerTurn =
+        true;
+    data.loadSaveImage(image);
+    EXPECT_TRUE(event.stringVars.empty());
+    EXPECT_FALSE(event.worldMusic);
+    EXPECT_FALSE(player.spotMusic);
+    EXPECT_FALSE(w->ctrl.delegated || w->ctrl.newTurn || w->ctrl.playerTurn || w->ctrl.playerEnd ||
+                 w->ctrl.computerTurn);
+    data.gameEvent = &w->event;
+}
+
+TEST(NewGame, NeutralMaxDefaultsToTheCappedSpotCapacity) {
+    auto w = load(R"(
+context
+{
+	spot_capacity = 30
+}
+)");
+    GameData& data = *w->data;
+    data.startScenario("");
+    EXPECT_EQ(data.spotCapacity, 24);
+    EXPECT_EQ(data.contextInt("neutral_max"), 24);
+}
+
 TEST(NewGame, NegativeCapacityCreatesNothing) {
-    auto w = load(kWorld);
+    auto w = load(kNewGameWorld);
     GameData& data = *w->data;
     data.startScenario("");
     buildRecords(data, {"marsh"}, {});
@@ -217,7 +316,7 @@ spot marsh
 }
 
 TEST(NewGame, RaisableSpotsAreOwnerlessShownAndAllowed) {
-    auto w = load(kWorld);
+    auto w = load(kNewGameWorld);
     GameData& data = *w->data;
     buildRecords(data, {"keep", "marsh", "void", "fen"}, {"realm"});
     std::vector<std::unique_ptr<Spot>> objects;
@@ -235,7 +334,7 @@ TEST(NewGame, RaisableSpotsAreOwnerlessShownAndAllowed) {
 }
 
 TEST(NewGame, AStartedGameSavesAndLoadsByteForByte) {
-    auto w = load(kWorld);
+    auto w = load(kNewGameWorld);
     GameData& data = *w->data;
     data.setGameMode(2);
     data.startScenario("");
@@ -245,10 +344,12 @@ TEST(NewGame, AStartedGameSavesAndLoadsByteForByte) {
     SaveOutStream header;
     writeSaveHeader(header, SaveHeader{});
     std::vector<uint8_t> first = data.buildSaveImage(header.bytes.data(), header.bytes.size());
-    auto other = load(kWorld);
+    auto other = load(kNewGameWorld);
+    NewGameTitleWindow window;
+    other->data->window = &window;
     other->data->loadSaveImage(first);
     EXPECT_EQ(other->data->gameMode, 2);
-    EXPECT_EQ(other->data->windowTitle, "辺境  ハードモード");
+    EXPECT_EQ(window.titles, (std::vector<std::string>{"辺境  ハードモード"}));
     EXPECT_EQ(other->data->playerPerson->id, "hero");
     std::vector<uint8_t> second = other->data->buildSaveImage(header.bytes.data(), header.bytes.size());
     unscramble(first);

@@ -330,7 +330,7 @@ TEST(PowerSaveRecord, RoundTripsByteForByte) {
     power.master = "queen";
     power.flagImage = "f_crown";
     power.attitude = 5;
-    power.leaveTurn = static_cast<int32_t>(0x80000008u);
+    power.leaveTurn = kNoneValue;
     power.nameKey = "王冠国";
     power.spots = {"capital", "farm"};
     power.merce = {"soldier", "soldier", "archer"};

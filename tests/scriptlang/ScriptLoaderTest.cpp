@@ -87,6 +87,33 @@ TEST_F(ScriptLoader, FilesAreTakenInByteOrderOfTheirPaths) {
     EXPECT_FALSE(compareScriptPaths("script/a.dat", "script/a.dat"));
 }
 
+TEST_F(ScriptLoader, JapaneseNamesAreTakenInTheirCp932Order) {
+    // On disk (UTF-8) 一 sorts before 亜; in CP932 亜 (88 9F) comes before 一 (88 EA).
+    write(utf8(u8"mine/script/一.dat"), "\nunit knight {\n}\n");
+    write(utf8(u8"mine/script/亜.dat"), "unit knight {\n}\n");
+    write(utf8(u8"mine/script/亜/z.dat"), "unit squire {\n}\n");
+    choose("mine");
+    std::vector<std::string> shown;
+    for (const ScriptFile& f : collectScriptFiles(dir_.path() + "/mine/script", "mine/script/"))
+        shown.push_back(f.displayPath);
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"mine/script/亜.dat", "mine/script/亜/z.dat", "mine/script/一.dat"}));
+    ScriptDatabase db;
+    EXPECT_EQ(load(db), errorBox(u8"mine/script/一.dat", 2, u8"構造体のタグ名が重複しています"));
+
+    // The debug re-parse takes the recorded files in the same order.
+    debugMode = true;
+    debugSwitches = {"unit"};
+    compatibilityMode = true;
+    ScriptDatabase recorded;
+    ASSERT_EQ(load(recorded), "");
+    testing::internal::CaptureStderr();
+    recorded.reparseFiles();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              utf8(u8"message: mine/script/亜.dat, mine/script/亜/z.dat, mine/script/一.dat, "
+                   u8"の再解析が終了しました\n"));
+}
+
 TEST_F(ScriptLoader, SymbolicLinksAreNeverFollowed) {
     write("outside/script/secret.dat", "unit secret {\n}\n");
     write("a_default/script/own.dat", "unit own {\n}\n");
@@ -174,7 +201,8 @@ TEST_F(ScriptLoader, FilesThatCannotBeReadAreReported) {
     fs::resize_file(dir_.path() + "/huge/script/big.dat", std::uintmax_t{300} << 20);
     choose("huge");
     ScriptDatabase db2;
-    EXPECT_EQ(load(db2), errorBox(u8"huge/script/big.dat", 0, u8"スクリプトファイルを読み込めません"));
+    EXPECT_EQ(load(db2),
+              errorBox(u8"huge/script/big.dat", 0, u8"スクリプトファイルが大きすぎます（64MBまで）"));
 }
 
 TEST_F(ScriptLoader, AnOverlayLiesOverTheStandardScripts) {

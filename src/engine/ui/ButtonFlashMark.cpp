@@ -28,7 +28,7 @@ void ButtonFlashMark::createTexture() {
     plat::fillRect(yellow, Rect{0, 0, kFlashTextureSize, kFlashTextureSize}, kFlashYellow);
     if (texture)
         releaseTexture(texture.get());
-    texture = createTextureFromDC(Rect{0, 0, kFlashTextureSize, kFlashTextureSize}, workDC, kUploadOpaque,
+    texture = createTextureFromDC(Rect{0, 0, kFlashTextureSize, kFlashTextureSize}, workDC, kNoneValue,
                                   false, true);
     workDC.bitmap = std::move(own);
     rect = Rect{};

@@ -54,7 +54,7 @@ class WindowHost : public FrameHost {
 class Panel : public FrontView {
   public:
     Panel(const Rect& r, const MemoryDC& picture) {
-        texture = createTextureFromDC(Rect{0, 0, r.right - r.left, r.bottom - r.top}, picture, kUploadOpaque,
+        texture = createTextureFromDC(Rect{0, 0, r.right - r.left, r.bottom - r.top}, picture, kNoneValue,
                                       true, true);
         rect = r;
     }
