@@ -123,6 +123,13 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
     }
     player = player_.get();
     enemy = enemies_[0].get();
+    // The harness skips the title and the prologue as the difficulty button and the prologue's
+    // end would.
+    if (const auto difficulty = plat::session().newGame) {
+        gameData->setGameMode(*difficulty);
+        gameData->startScenario("");
+        nextStage = 1;
+    }
 }
 
 void GameEvent::act() {

@@ -47,6 +47,16 @@ std::optional<std::string> parseSessionOptions(int argc, char** argv, SessionOpt
             if (!v)
                 return std::nullopt;
             out.inputFile = v;
+        } else if (arg == "--new-game") {
+            const char* v = needValue(i, "--new-game");
+            int64_t n = 0;
+            if (!v)
+                return std::nullopt;
+            if (!parseInt(v, n) || n < 0 || n > 3) {
+                error.message = "--new-game: not a difficulty from 0 to 3: " + std::string(v);
+                return std::nullopt;
+            }
+            out.newGame = static_cast<int32_t>(n);
         } else if (arg == "--frames" || arg == "--seed") {
             const char* v = needValue(i, arg.c_str());
             int64_t n = 0;
