@@ -35,6 +35,8 @@ class Person {
     virtual ~Person() = default;
     // A commander without units, or none, counts as all dead.
     static bool allUnitsDead(const Person* commander);
+    // Stand-in until the battle's commanders: the commander lets go of its units at a stage's end.
+    void releaseUnits() { units.clear(); }
 
     std::vector<Unit*> units;
 };

@@ -160,7 +160,7 @@ int32_t GameManager::run() {
     plat::gfx::clear(0xFF000000);
     int32_t result = 0;
     while (runState != 2) {
-        switch (gameEvent.nextStage) {
+        switch (gameEvent.stage) {
         case 0:
             gameEvent.startTitleStage();
             break;
@@ -216,7 +216,7 @@ bool GameManager::isPauseToggleRequested() {
 namespace {
 
 bool inBattle(const GameEvent& event) {
-    return event.gameMode == 2 && event.battleRunning;
+    return event.gameMode == 2 && event.inBattle;
 }
 
 } // namespace
@@ -245,7 +245,7 @@ void GameManager::leavePause() {
 }
 
 void GameManager::setNormalSpeed() {
-    if (!gameEvent.battleRunning)
+    if (!gameEvent.inBattle)
         return;
     task.setFrameRate(25);
     if (GameMouse* mouse = gameWindow.mouse())
@@ -253,7 +253,7 @@ void GameManager::setNormalSpeed() {
 }
 
 void GameManager::setConfiguredSpeed() {
-    if (!gameEvent.battleRunning)
+    if (!gameEvent.inBattle)
         return;
     task.setFrameRate(pauseWnd.speedChosen ? pauseWnd.chosenSpeed : 25);
     if (GameMouse* mouse = gameWindow.mouse())

@@ -49,9 +49,16 @@ bool eventCommand(CommandArgs& a) {
     return true;
 }
 
+// The index of the frame that runs: the battle events' top frame while one of them runs.
+int32_t* runningIndex(GameEvent& e) {
+    if (e.inBattleEvent)
+        return e.battleEventStack.empty() ? nullptr : &e.battleEventStack.back().nextIndex;
+    return e.scriptFrames.empty() ? nullptr : &e.topFrame().nextIndex;
+}
+
 bool returnCommand(CommandArgs& a) {
     GameEvent& e = a.event;
-    if (e.battleRunning)
+    if (e.inBattle)
         return true;
     while (!e.scriptFrames.empty() && e.topFrame().kind != ScriptFrame::kBlock)
         e.popFrame();
@@ -62,6 +69,9 @@ bool returnCommand(CommandArgs& a) {
 
 bool breakCommand(CommandArgs& a) {
     GameEvent& e = a.event;
+    // The main stack holds the suspended battle script; a battle event has no loops to leave.
+    if (e.inBattleEvent)
+        throw BreakError();
     while (!e.scriptFrames.empty() && e.topFrame().kind != ScriptFrame::kWhile)
         e.popFrame();
     if (e.scriptFrames.empty())
@@ -72,6 +82,8 @@ bool breakCommand(CommandArgs& a) {
 
 bool continueCommand(CommandArgs& a) {
     GameEvent& e = a.event;
+    if (e.inBattleEvent)
+        throw ContinueError();
     while (!e.scriptFrames.empty() && e.topFrame().kind != ScriptFrame::kWhile)
         e.popFrame();
     if (e.scriptFrames.empty())
@@ -92,9 +104,9 @@ bool nextCommand(CommandArgs&) {
 bool waitCommand(CommandArgs& a) {
     GameEvent& e = a.event;
     if (a.count() == 0) {
-        const Player* player = e.playerController();
-        if (player && player->isViewMoving() && !e.scriptFrames.empty())
-            --e.topFrame().nextIndex;
+        int32_t* index = runningIndex(e);
+        if (e.player && e.player->isViewMoving() && index)
+            --*index;
         return true;
     }
     // n <= 0 keeps the timing of 0; a count of "none" must not wait for ever.
@@ -105,8 +117,8 @@ bool waitCommand(CommandArgs& a) {
         e.waitCounter = kNoneValue;
         return true;
     }
-    if (!e.scriptFrames.empty())
-        --e.topFrame().nextIndex;
+    if (int32_t* index = runningIndex(e))
+        --*index;
     return true;
 }
 
@@ -115,8 +127,8 @@ bool battleEventCommand(CommandArgs& a) {
     const ScriptBlock block = e.gameData->getStructList("event", a.literal(0), "block", 0);
     e.battleEventList.clear();
     for (const ScriptElement* element : block.elements)
-        if (dynamic_cast<const ScriptIF*>(element))
-            e.battleEventList.push_back(element);
+        if (const auto* branch = dynamic_cast<const ScriptIF*>(element))
+            e.battleEventList.push_back(branch);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "battle/ObjectPool.h"
 #include "battle/RushMissile.h"
 #include "engine/GameManager.h"
+#include "engine/Globals.h"
 #include "engine/Utility.h"
 #include "engine/ui/FrontView.h"
 #include "flow/Player.h"
@@ -16,6 +17,7 @@
 #include "scriptlang/ExpresElement.h"
 #include "scriptlang/GameException.h"
 #include "scriptlang/ScriptTokenizer.h"
+#include "world/Spot.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -102,10 +104,14 @@ Unit* GameEvent::findBattleUnit(std::string_view name, bool allowDisplayName) co
 
 Spot* GameEvent::findSpotObject(std::string_view name) const {
     const auto it = spotObjects.find(name);
-    return it == spotObjects.end() ? nullptr : it->second;
+    return it == spotObjects.end() ? nullptr : dynamic_cast<Spot*>(it->second.get());
 }
 
 GameEvent::GameEvent() : waitCounter(kNoneValue) {}
+
+plat::Rect GameEvent::screenBounds() {
+    return plat::Rect{0, 0, screenWidth, screenHeight};
+}
 
 GameEvent::~GameEvent() = default;
 
@@ -114,21 +120,22 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
     gameWindow = &owner.gameWindow;
     gameData = &owner.gameData;
     gameCtrl = &owner.gameCtrl;
-    nextStage = 0;
+    stage = 0;
     gameMode = 0;
-    if (!player_) {
-        player_ = std::make_unique<Player>();
-        enemies_[0] = std::make_unique<Enemy>(2);
-        enemies_[1] = std::make_unique<Enemy>(4);
+    if (!ownedPlayer_) {
+        ownedPlayer_ = std::make_unique<Player>();
+        ownedEnemies_[0] = std::make_unique<Enemy>(2);
+        ownedEnemies_[1] = std::make_unique<Enemy>(4);
     }
-    player = player_.get();
-    enemy = enemies_[0].get();
+    player = ownedPlayer_.get();
+    enemy1 = ownedEnemies_[0].get();
+    enemy2 = ownedEnemies_[1].get();
     // The harness skips the title and the prologue as the difficulty button and the prologue's
     // end would.
     if (const auto difficulty = plat::session().newGame) {
         gameData->setGameMode(*difficulty);
         gameData->startScenario("");
-        nextStage = 1;
+        stage = 1;
     }
 }
 
@@ -140,7 +147,7 @@ void GameEvent::act() {
     if (gameMode != 2)
         return;
     // Stand-in until the battle clock: a running battle holds the runner.
-    if (battleRunning)
+    if (inBattle)
         return;
     runScript(false);
 }
@@ -163,14 +170,15 @@ void GameEvent::startEmptyStage(int32_t mode) {
 void GameEvent::startTitleStage() {
     clearScript();
     siegeFlag = siegeFlag2 = false;
-    battleRunning = false;
+    inBattle = false;
     messageWait = false;
+    viewBounds = screenBounds();
     startEmptyStage(0);
 }
 
 void GameEvent::startWorldStage() {
     siegeFlag = siegeFlag2 = false;
-    battleRunning = false;
+    inBattle = false;
     messageWait = false;
     waitCounter = kNoneValue;
     startEmptyStage(1);
@@ -179,7 +187,7 @@ void GameEvent::startWorldStage() {
 }
 
 void GameEvent::startBattleStage() {
-    battleRunning = false;
+    inBattle = false;
     messageWait = false;
     waitCounter = kNoneValue;
     startEmptyStage(2);
@@ -189,20 +197,25 @@ void GameEvent::startBattleStage() {
 
 void GameEvent::startPrologueStage() {
     siegeFlag = siegeFlag2 = false;
-    battleRunning = false;
+    inBattle = false;
     messageWait = false;
+    viewBounds = screenBounds();
     startEmptyStage(4);
 }
 
 void GameEvent::startSelectStage() {
     siegeFlag = siegeFlag2 = false;
-    battleRunning = false;
+    inBattle = false;
     messageWait = false;
     startEmptyStage(5);
 }
 
 void GameEvent::reset() {
+    for (BattleMsgBoard& board : msgBoards)
+        board = BattleMsgBoard{};
     battleUnits.clear();
+    battleObjects.clear();
+    breakableUnits.clear();
     tileSet.clear();
     ObjectPool::releaseAll();
     ChildOwner::releaseAllLinks();
@@ -213,6 +226,10 @@ void GameEvent::reset() {
 void GameEvent::teardown() {
     reset();
     eventImages.clear();
+    eventCharas.clear();
+    for (Person* commander : std::initializer_list<Person*>{player, enemy1, enemy2})
+        if (commander)
+            commander->releaseUnits();
 }
 
 void GameEvent::hideSpotMarks() {}
@@ -225,7 +242,7 @@ bool GameEvent::isBusy() const {
 void GameEvent::clearScript() {
     scriptFrames.clear();
     stringVars.clear();
-    worldMusic = false;
+    worldMusicFlag = false;
 }
 
 void GameEvent::logNotice(std::string_view text, int32_t number, std::string_view sound, std::string_view face) {
@@ -239,5 +256,5 @@ void GameEvent::logNotice(std::string_view text, int32_t number, std::string_vie
 }
 
 void GameEvent::endBattle(int32_t) {
-    battleRunning = false;
+    inBattle = false;
 }

@@ -4,7 +4,9 @@
 // string variables. It acts once per frame on the world map and on the battle stage.
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
+#include "flow/GameEventStandIns.h"
 #include "flow/ScriptFrame.h"
+#include "platform/Raster.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+class Block;
+class Chara;
 class Enemy;
 class ExpresString;
 class FrontView;
@@ -27,6 +31,9 @@ class Player;
 class PowerData;
 class ScriptFunc;
 class Spot;
+class SpotElm;
+class StaticUnit;
+class ScriptIF;
 class SpotData;
 class Unit;
 
@@ -68,7 +75,7 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // Appends the text, the number, the sound and the face.
     void logNotice(std::string_view text, int32_t number, std::string_view sound, std::string_view face);
     // The human side's controller; none before the start-up.
-    Player* playerController() const { return player_.get(); }
+    Player* playerController() const { return player; }
 
     // The event runner. Returns at once while a message waits, a dialog is busy or, unless
     // ignoreSheets, the modal set holds a name.
@@ -102,6 +109,7 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // The unit keyed by that person id; failing that, when allowed, the first unit in key order
     // whose person's unit name is the name.
     Unit* findBattleUnit(std::string_view name, bool allowDisplayName) const;
+    // The spot object under that exact key; none for a missing key or a route object.
     Spot* findSpotObject(std::string_view name) const;
 
     // Owner links.
@@ -109,27 +117,52 @@ class GameEvent : public Actionable, public NoDeletedObject {
     GameWindow* gameWindow = nullptr;
     GameData* gameData = nullptr;
     GameCtrl* gameCtrl = nullptr;
+    // The human side's controller and the computer commanders of kind 2 and kind 4; made once
+    // at start-up and kept for the whole run.
+    Player* player = nullptr;
+    Enemy* enemy1 = nullptr;
+    Enemy* enemy2 = nullptr;
+    // Five of the six are used.
+    MenuText titleButtons[6];
+    HeroFlagObj heroFlag;
+    // The first carries the march of a person who rises against its power.
+    HeroFlagObj extraFlags[100];
+    BattleMsgBoard msgBoards[16];
+    AttackRays attackRays;
+    RouteRays routeRays;
+    // Placed by the battle-map loader; not owned.
+    std::vector<Chara*> battleObjects;
+    std::vector<StaticUnit*> breakableUnits;
+    // The world map's spot objects by spot name and its route objects by their joined key; owned.
+    std::map<std::string, std::unique_ptr<SpotElm>, std::less<>> spotObjects;
+    // The battle's units by person id; their commanders own them.
+    std::map<std::string, Unit*, std::less<>> battleUnits;
     // The pictures of showImage by file name; owned.
     std::multimap<std::string, std::unique_ptr<FrontView>, std::less<>> eventImages;
-    // Not owned: the battle's units by person id, the world map's spot objects by name.
-    std::map<std::string, Unit*, std::less<>> battleUnits;
-    std::map<std::string, Spot*, std::less<>> spotObjects;
+    // The sprites of showChara by name; not owned.
+    std::map<std::string, Block*, std::less<>> eventCharas;
     // Blocked 32-pixel cells of a siege battle, (row << 16) | (column & 0xFFFF).
     std::set<int32_t> tileSet;
     // 0 title, 1 world map, 2 battle, 4 prologue pictures, 5 scenario and power selection.
     int32_t gameMode = 0;
     // The stage the stage loop starts next; the last sheet of a chain writes it.
-    int32_t nextStage = 0;
-    // Set once a battle is under way, cleared when a battle stage begins.
-    bool battleRunning = false;
+    int32_t stage = 0;
+    // A battle is being fought.
+    bool inBattle = false;
     // A message waits for the player's click.
     bool messageWait = false;
-    bool worldMusic = false;
+    // The area the view may scroll over, and the battle map's rectangle, in pixels.
+    plat::Rect viewBounds;
+    plat::Rect battleBounds;
+    // The world-map music list is playing.
+    bool worldMusicFlag = false;
     std::vector<std::string> noticeLog;
     // The battle record.
     std::string battleMapName;
     std::string battleBackground;
     std::string battleBackgroundEvent;
+    // The floor being played, or none: its being set is what makes a battle a dungeon floor.
+    const DungeonFloorMap* dungeonMap = nullptr;
     SpotData* battleSpot = nullptr;
     std::map<std::string, int32_t, std::less<>> battleParties;
     bool siegeFlag = false;
@@ -143,28 +176,30 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // Frames left of a running wait; kNoneValue when none runs.
     int32_t waitCounter;
     int32_t countdownCounter = 0;
-    int32_t battleTickCounter = 0;
-    // Killed units whose fall is still shown.
-    int32_t fallingCount = 0;
+    // Frames counted by the battle clock, and corpse animations still running.
+    int32_t clockTickCounter = 0;
+    int32_t corpseCount = 0;
     std::vector<ScriptFrame> scriptFrames;
-    std::vector<const ScriptElement*> battleEventList;
-    // Stand-in until dungeons: the dungeon being explored and its floor from 0.
-    bool dungeon = false;
-    std::string dungeonName;
-    int32_t dungeonFloor = 0;
+    // The registered battle events, those fired in this battle and the battle events' own stack.
+    std::vector<const ScriptIF*> battleEventList;
+    std::vector<BattleEventFrame> battleEventStack;
+    std::set<const ScriptIF*> firedBattleEvents;
+    DungeonFloor currentDungeonFloor;
     bool floorCleared = false;
     // The string variables: name to list of texts.
     std::map<std::string, std::vector<std::string>, std::less<>> stringVars;
     // The leading unit of battle side 0 (attacking) and side 1; none when a side has none.
-    Unit* generals[2] = {nullptr, nullptr};
+    Unit* generalUnits[2] = {nullptr, nullptr};
     int32_t killCounts[8] = {};
-    // The player's battle commander and the first computer commander.
-    Person* player = nullptr;
-    Person* enemy = nullptr;
+    // Set by the battle-event runner while it runs a command: the commands that work on "the
+    // running frame" then take the battle-event stack.
+    bool inBattleEvent = false;
     // Runs each command call; the command dispatch unless a test records the calls.
     std::function<bool(GameEvent&, const ScriptFunc&)> commandHandler;
 
   private:
+    // (0, 0, screen width, screen height).
+    static plat::Rect screenBounds();
     // Builds nothing yet but the stage's reset: the stages join with the game flow.
     void startEmptyStage(int32_t mode);
     // S-reset: the frame loop reset for the stage, the game state on the actor list.
@@ -172,7 +207,7 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // One element of the top frame; true when the pass ends.
     bool step(const ScriptElement* element);
 
-    std::unique_ptr<Player> player_;
-    std::unique_ptr<Enemy> enemies_[2];
+    std::unique_ptr<Player> ownedPlayer_;
+    std::unique_ptr<Enemy> ownedEnemies_[2];
     bool budgetSpent_ = false;
 };

@@ -49,8 +49,8 @@ void GameEvent::fadeToStage(int32_t stage) {
 }
 
 void GameEvent::endMessage() {
-    if (player_)
-        player_->endMessage(true);
+    if (player)
+        player->endMessage(true);
 }
 
 void GameEvent::runScript(bool ignoreSheets) {
@@ -156,7 +156,7 @@ void GameEvent::startNamedEvent(std::string_view name) {
     battleMapName = map;
     battleBackground = bcg;
     battleBackgroundEvent = key;
-    dungeon = false;
+    dungeonMap = nullptr;
     battleSpot = nullptr;
     battleParties.clear();
     if (!manager)

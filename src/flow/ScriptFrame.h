@@ -19,3 +19,9 @@ struct ScriptFrame {
 
     bool exhausted() const { return static_cast<size_t>(nextIndex) >= elements->size(); }
 };
+
+// One level of the battle events' own stack: a copy of a branch and the index of its next element.
+struct BattleEventFrame {
+    std::unique_ptr<ScriptElements> elements;
+    int32_t nextIndex = 0;
+};

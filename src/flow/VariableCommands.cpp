@@ -242,14 +242,7 @@ bool shuffleVarCommand(CommandArgs& a) {
     const auto it = a.event.stringVars.find(a.stringVar(0));
     if (it == a.event.stringVars.end())
         return false;
-    std::vector<std::string>& entries = it->second;
-    for (size_t k = 1; k < entries.size(); ++k) {
-        // One 15-bit draw covers 32768 places; more are joined while the range is larger.
-        uint64_t r = static_cast<uint64_t>(randomInt(0, 32768));
-        for (uint64_t covered = 32768; covered < k + 1; covered *= 32768)
-            r = r * 32768 + static_cast<uint64_t>(randomInt(0, 32768));
-        std::swap(entries[k], entries[static_cast<size_t>(r % (k + 1))]);
-    }
+    randomShuffle(it->second);
     return false;
 }
 
@@ -269,7 +262,7 @@ bool storeIndexVarCommand(CommandArgs& a) {
 
 template <int Side> bool storeGeneral(CommandArgs& a) {
     const std::string name = a.stringVar(0);
-    const Unit* general = a.event.generals[Side];
+    const Unit* general = a.event.generalUnits[Side];
     if (general && general->person)
         a.event.setStringVar(name, {general->person->id});
     return false;

@@ -53,8 +53,8 @@ void GameData::rebindMapObjects() {
     if (!gameEvent)
         return;
     for (const auto& [name, object] : gameEvent->spotObjects) {
-        if (object)
-            object->record = findSpot(name);
+        if (auto* spot = dynamic_cast<Spot*>(object.get()))
+            spot->record = findSpot(name);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "scriptlang/ConditionFunctions.h"
 
 #include "battle/BattleStandIn.h"
+#include "battle/Enemy.h"
 #include "engine/Utility.h"
 #include "flow/GameEvent.h"
+#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
@@ -154,7 +156,7 @@ int32_t Functions::run(int32_t number) {
     case 7:
         return flag(ctrlFlag(&GameCtrl::newTurn));
     case 8:
-        return flag(!event_.worldMusic);
+        return flag(!event_.worldMusicFlag);
     case 9:
         return flag(ctrlFlag(&GameCtrl::playerTurn));
     case 10:
@@ -238,9 +240,9 @@ int32_t Functions::run(int32_t number) {
     case 700:
         return isPlayerDead();
     case 701:
-        return sideDead(event_.generals[0], event_.player);
+        return sideDead(event_.generalUnits[0], event_.player);
     case 702:
-        return sideDead(event_.generals[1], event_.enemy);
+        return sideDead(event_.generalUnits[1], event_.enemy1);
     case 703:
         return flag(timeWnd.timeLeft() <= 0);
     case 900:
@@ -314,14 +316,15 @@ int32_t Functions::isInvade() {
 }
 
 int32_t Functions::isDungeon() {
-    if (!event_.dungeon)
+    if (!event_.dungeonMap)
         return 0;
     if (args_.empty())
         return 1;
     if (args_.size() == 1)
-        return flag(args_.asWritten(0) == event_.dungeonName);
+        return flag(args_.asWritten(0) == event_.currentDungeonFloor.tag);
     const int64_t floor = args_.number(1);
-    return flag(args_.asWritten(0) == event_.dungeonName && floor == int64_t{event_.dungeonFloor} + 1);
+    const DungeonFloor& current = event_.currentDungeonFloor;
+    return flag(args_.asWritten(0) == current.tag && floor == int64_t{current.floorIndex} + 1);
 }
 
 int32_t Functions::inVar() {
@@ -522,11 +525,11 @@ int32_t Functions::isAllDead() {
     const Unit* unit = event_.findBattleUnit(args_.asWritten(0), true);
     if (!unit)
         return 0;
-    return flag(Person::allUnitsDead(unit->commander) && event_.fallingCount == 0);
+    return flag(Person::allUnitsDead(unit->commander) && event_.corpseCount == 0);
 }
 
 int32_t Functions::isPlayerDead() {
-    if (event_.fallingCount > 0)
+    if (event_.corpseCount > 0)
         return 0;
     const UnitData* player = data_.playerPerson;
     if (!player)
@@ -540,7 +543,7 @@ int32_t Functions::isPlayerDead() {
 }
 
 int32_t Functions::sideDead(const Unit* general, const Person* commander) {
-    if (event_.fallingCount > 0)
+    if (event_.corpseCount > 0)
         return 0;
     if (general && general->dead)
         return 1;

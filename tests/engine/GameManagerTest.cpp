@@ -134,7 +134,7 @@ TEST_F(GameManagerTest, BattleSpeedsFollowThePauseWindowOnlyInBattle) {
     };
     for (const auto& c : cases) {
         manager->task.setFrameRate(30);
-        manager->gameEvent.battleRunning = c.battle;
+        manager->gameEvent.inBattle = c.battle;
         pauseWnd.speedChosen = c.chosen;
         pauseWnd.chosenSpeed = c.speed;
         manager->setConfiguredSpeed();
@@ -151,7 +151,7 @@ TEST_F(GameManagerTest, ThePauseRequestIsHeardOnlyWhileNothingModalRuns) {
     Player* player = manager->gameEvent.playerController();
     ASSERT_TRUE(player);
     EXPECT_EQ(manager->gameEvent.player, player);
-    EXPECT_TRUE(manager->gameEvent.enemy);
+    EXPECT_TRUE(manager->gameEvent.enemy1);
     player->pauseRequested = true;
     EXPECT_TRUE(manager->isPauseToggleRequested());
     manager->task.beginModal("dialog");
@@ -160,7 +160,7 @@ TEST_F(GameManagerTest, ThePauseRequestIsHeardOnlyWhileNothingModalRuns) {
 
 TEST_F(GameManagerTest, PausingABattleOpensAndClosesThePauseWindow) {
     manager->gameEvent.gameMode = 2;
-    manager->gameEvent.battleRunning = true;
+    manager->gameEvent.inBattle = true;
     battleStatusWnd.open = true;
     manager->enterPause();
     EXPECT_TRUE(pauseWnd.open);
@@ -168,7 +168,7 @@ TEST_F(GameManagerTest, PausingABattleOpensAndClosesThePauseWindow) {
     EXPECT_FALSE(pauseWnd.open);
     EXPECT_FALSE(battleStatusWnd.open);
     // A battle stage whose battle has not begun has no pause display.
-    manager->gameEvent.battleRunning = false;
+    manager->gameEvent.inBattle = false;
     manager->enterPause();
     EXPECT_FALSE(pauseWnd.open);
 }
@@ -216,7 +216,7 @@ TEST_F(GameManagerTest, TheStageLoopBuildsTheStageItsNumberNames) {
         QuitAfter host(m.task, 5);
         m.task.setHost(&host);
         m.gameEvent.manager = &m;
-        m.gameEvent.nextStage = c.stage;
+        m.gameEvent.stage = c.stage;
         Counter counter;
         m.task.addActor(&counter);
         EXPECT_EQ(m.run(), 0);

@@ -249,8 +249,6 @@ spot s_c {
 )";
 
 struct StoreWorld : CommandWorld {
-    std::vector<std::unique_ptr<Spot>> objects;
-
     StoreWorld() : CommandWorld(kStoreWorld) {
         for (const char* tag : {"u_n", "u_s", "u_m"})
             data().createPerson(tag, false, false);
@@ -261,10 +259,10 @@ struct StoreWorld : CommandWorld {
         nora.money = 9;
         gdtest::buildRecords(data(), {"s_a", "s_b", "s_c"}, {"p_north", "p_south"});
         for (const char* name : {"s_a", "s_b", "s_c"}) {
-            objects.push_back(std::make_unique<Spot>(data().findSpot(name), Rect{0, 0, 10, 10}));
-            objects.back()->name = name;
-            objects.back()->shown = true;
-            event().spotObjects[name] = objects.back().get();
+            auto object = std::make_unique<Spot>(data().findSpot(name), Rect{0, 0, 10, 10});
+            object->name = name;
+            object->shown = true;
+            event().spotObjects[name] = std::move(object);
         }
         data().rebindMapObjects();
         PowerData& north = *data().findPower("p_north");
@@ -275,7 +273,6 @@ struct StoreWorld : CommandWorld {
         data().findSpot("s_a")->members = {"u_n", "u_m"};
         data().findSpot("s_c")->members = {"u_s"};
     }
-    ~StoreWorld() { event().spotObjects.clear(); }
 };
 
 TEST(CommandDispatch, StoreAndPushCommandsOverASmallWorld) {

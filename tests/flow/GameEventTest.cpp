@@ -9,7 +9,7 @@ namespace {
 TEST(GameEventState, StartsOnTheTitleWithNoWaitRunning) {
     const GameEvent event;
     EXPECT_EQ(event.gameMode, 0);
-    EXPECT_EQ(event.nextStage, 0);
+    EXPECT_EQ(event.stage, 0);
     EXPECT_EQ(event.waitCounter, kNoneValue);
     EXPECT_FALSE(event.isBusy());
 }
@@ -25,7 +25,7 @@ TEST(GameEventState, ClearScriptForgetsScriptsAndVariablesButNotTheWait) {
     GameEvent event;
     event.pushFrame(ScriptElements{}, 1, ScriptFrame::kBlock);
     event.setStringVar("v", {"x"});
-    event.worldMusic = true;
+    event.worldMusicFlag = true;
     event.waitCounter = 7;
     event.teardown();
     EXPECT_TRUE(event.isBusy()) << "a stage's end leaves the scripts running";
@@ -33,7 +33,7 @@ TEST(GameEventState, ClearScriptForgetsScriptsAndVariablesButNotTheWait) {
     event.clearScript();
     EXPECT_FALSE(event.isBusy());
     EXPECT_TRUE(event.stringVarList("v").empty());
-    EXPECT_FALSE(event.worldMusic);
+    EXPECT_FALSE(event.worldMusicFlag);
     EXPECT_EQ(event.waitCounter, 7);
 }
 

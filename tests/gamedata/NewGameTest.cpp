@@ -227,11 +227,11 @@ TEST(NewGame, StartingForgetsTheScriptsAndWarnsTheSpectator) {
     } cases[] = {{"hero", 0}, {nullptr, 4}};
     for (const auto& c : cases) {
         w->event.stringVars["left"] = {"over"};
-        w->event.worldMusic = true;
+        w->event.worldMusicFlag = true;
         w->event.noticeLog.clear();
         data.startNewGame(c.person ? data.findPerson(c.person) : nullptr, nullptr);
         EXPECT_TRUE(w->event.stringVars.empty());
-        EXPECT_FALSE(w->event.worldMusic);
+        EXPECT_FALSE(w->event.worldMusicFlag);
         ASSERT_EQ(w->event.noticeLog.size(), c.notices) << (c.person ? c.person : "spectator");
     }
     EXPECT_EQ(w->event.noticeLog,
@@ -252,14 +252,14 @@ TEST(NewGame, ALoadedGameForgetsTheScriptsAndRestartsTheSpotMusic) {
     GameEvent& event = manager->gameEvent;
     data.gameEvent = &event;
     event.stringVars["left"] = {"over"};
-    event.worldMusic = true;
+    event.worldMusicFlag = true;
     Player& player = *event.playerController();
     player.spotMusic = true;
     w->ctrl.delegated = w->ctrl.newTurn = w->ctrl.playerTurn = w->ctrl.playerEnd = w->ctrl.computerTurn =
         true;
     data.loadSaveImage(image);
     EXPECT_TRUE(event.stringVars.empty());
-    EXPECT_FALSE(event.worldMusic);
+    EXPECT_FALSE(event.worldMusicFlag);
     EXPECT_FALSE(player.spotMusic);
     EXPECT_FALSE(w->ctrl.delegated || w->ctrl.newTurn || w->ctrl.playerTurn || w->ctrl.playerEnd ||
                  w->ctrl.computerTurn);
@@ -319,11 +319,10 @@ TEST(NewGame, RaisableSpotsAreOwnerlessShownAndAllowed) {
     auto w = load(kNewGameWorld);
     GameData& data = *w->data;
     buildRecords(data, {"keep", "marsh", "void", "fen"}, {"realm"});
-    std::vector<std::unique_ptr<Spot>> objects;
     for (const char* name : {"keep", "marsh", "void", "fen"}) {
-        objects.push_back(std::make_unique<Spot>(data.findSpot(name), Rect{0, 0, 32, 32}));
-        objects.back()->shown = std::string(name) != "void";
-        w->event.spotObjects[name] = objects.back().get();
+        auto object = std::make_unique<Spot>(data.findSpot(name), Rect{0, 0, 32, 32});
+        object->shown = std::string(name) != "void";
+        w->event.spotObjects[name] = std::move(object);
     }
     const std::vector<SpotData*> raisable = data.getRaisableSpots();
     ASSERT_EQ(raisable.size(), 1u);

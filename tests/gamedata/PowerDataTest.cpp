@@ -131,21 +131,23 @@ struct Map {
         const char* const names[] = {"capital", "farm", "tower", "abbey", "hill"};
         int32_t x = 0;
         for (const char* name : names) {
-            objects.push_back(std::make_unique<Spot>(w.data->findSpot(name), Rect{x, 0, x + 10, 21}));
-            objects.back()->shown = true;
-            w.event.spotObjects[name] = objects.back().get();
+            auto object = std::make_unique<Spot>(w.data->findSpot(name), Rect{x, 0, x + 10, 21});
+            object->shown = true;
+            objects.push_back(object.get());
+            w.event.spotObjects[name] = std::move(object);
             x += 100;
         }
         link(0, 1);
         link(0, 2);
     }
     void link(size_t a, size_t b) {
-        objects[a]->joined.push_back(objects[b].get());
-        objects[b]->joined.push_back(objects[a].get());
+        objects[a]->joined.push_back(objects[b]);
+        objects[b]->joined.push_back(objects[a]);
     }
     Spot& operator[](size_t i) { return *objects[i]; }
 
-    std::vector<std::unique_ptr<Spot>> objects;
+    // Owned by the game state.
+    std::vector<Spot*> objects;
 };
 
 TEST(PowerData, BuiltFromItsScript) {

@@ -105,13 +105,15 @@ TEST(Roamers, AddListRemoveAndMove) {
     EXPECT_EQ(wanderer.locationSpot, "a");
 
     // a - b joined: the wanderer ends at a or b, the fixed one stays.
-    Spot sa(data.findSpot("a"), Rect{0, 0, 10, 10});
-    Spot sb(data.findSpot("b"), Rect{100, 0, 110, 10});
+    auto ownedA = std::make_unique<Spot>(data.findSpot("a"), Rect{0, 0, 10, 10});
+    auto ownedB = std::make_unique<Spot>(data.findSpot("b"), Rect{100, 0, 110, 10});
+    Spot& sa = *ownedA;
+    Spot& sb = *ownedB;
     sa.shown = sb.shown = true;
     sa.joined.push_back(&sb);
     sb.joined.push_back(&sa);
-    w->event.spotObjects["a"] = &sa;
-    w->event.spotObjects["b"] = &sb;
+    w->event.spotObjects["a"] = std::move(ownedA);
+    w->event.spotObjects["b"] = std::move(ownedB);
     std::set<std::string> seen;
     plat::srand15(3);
     for (int i = 0; i < 40; ++i) {

@@ -187,8 +187,9 @@ TEST(SpotData, PlayedPersonAndMapObject) {
     Spot* placeholder = gate.getMapObject();
     EXPECT_EQ(g.findSpot("hall")->getMapObject(), placeholder);
     EXPECT_FALSE(placeholder->isShown());
-    Spot object(&gate, Rect{1, 2, 3, 4});
-    w->event.spotObjects["gate"] = &object;
+    auto owned = std::make_unique<Spot>(&gate, Rect{1, 2, 3, 4});
+    Spot& object = *owned;
+    w->event.spotObjects["gate"] = std::move(owned);
     EXPECT_EQ(gate.getMapObject(), &object);
     EXPECT_EQ(object.name, "gate");
 }

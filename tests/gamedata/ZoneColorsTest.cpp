@@ -37,17 +37,16 @@ class ZoneColors : public ::testing::Test {
             names.push_back("z" + std::to_string(i));
         gdtest::buildRecords(*w->data, names, {});
         for (const std::string& name : names) {
-            objects.push_back(std::make_unique<Spot>(w->data->findSpot(name), Rect{0, 0, 32, 32}));
-            objects.back()->shown = name != "hidden";
-            w->event.spotObjects[name] = objects.back().get();
+            auto object = std::make_unique<Spot>(w->data->findSpot(name), Rect{0, 0, 32, 32});
+            object->shown = name != "hidden";
+            w->event.spotObjects[name] = std::move(object);
         }
         w->data->loadZones("zone");
     }
-    const SpotBloom& glow(const std::string& name) { return w->event.spotObjects.at(name)->bloom; }
+    const SpotBloom& glow(const std::string& name) { return w->event.findSpotObject(name)->bloom; }
 
     ZonesRestored restore;
     std::unique_ptr<gdtest::World> w;
-    std::vector<std::unique_ptr<Spot>> objects;
 };
 
 TEST_F(ZoneColors, EachZoneTakesTheNextColourAndTheTwentiethTheFirstAgain) {

@@ -127,15 +127,16 @@ void ConditionFunctionFixture::SetUp() {
     person("wanderer").locationSpot = "s5";
 
     for (const char* name : {"s1", "s2", "s3", "s4", "s5"}) {
-        spots.push_back(std::make_unique<Spot>(g.findSpot(name), Rect{0, 0, 10, 10}));
-        spots.back()->shown = true;
-        world->event.spotObjects[name] = spots.back().get();
+        auto object = std::make_unique<Spot>(g.findSpot(name), Rect{0, 0, 10, 10});
+        object->shown = true;
+        spots.push_back(object.get());
+        world->event.spotObjects[name] = std::move(object);
     }
 
     const char* const unitPersons[] = {"king", "queen", "soldier+4"};
     for (int i = 0; i < 3; ++i) {
         units[i].person = &person(unitPersons[i]);
-        units[i].commander = &commanders[i == 0 ? 0 : 1];
+        units[i].commander = commanders[i == 0 ? 0 : 1];
         units[i].commander->units.push_back(&units[i]);
         world->event.battleUnits[unitPersons[i]] = &units[i];
         battleWnd.units.push_back(&units[i]);
@@ -146,8 +147,8 @@ void ConditionFunctionFixture::SetUp() {
         name.erase(name.find('+'), 1);
         world->event.stringVars[name] = {id};
     }
-    world->event.player = &commanders[0];
-    world->event.enemy = &commanders[1];
+    world->event.player = &playerSide;
+    world->event.enemy1 = &enemySide;
 }
 
 void ConditionFunctionFixture::TearDown() {

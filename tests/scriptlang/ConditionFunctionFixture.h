@@ -2,6 +2,8 @@
 // A small world for the condition-function tests: three powers, five spots, their persons, map
 // objects and a battle of two sides, and the evaluation of a condition against it.
 #include "battle/BattleStandIn.h"
+#include "battle/Enemy.h"
+#include "flow/Player.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "world/Spot.h"
 
@@ -32,8 +34,10 @@ class ConditionFunctionFixture : public ::testing::Test {
 
     std::unique_ptr<gdtest::World> world;
     // Map objects of s1..s5 in that order, all shown and joined to nothing.
-    std::vector<std::unique_ptr<Spot>> spots;
+    std::vector<Spot*> spots;
     // Commander 0 holds the unit of king, commander 1 those of queen and soldier+4.
-    Person commanders[2];
+    Player playerSide;
+    Enemy enemySide{2};
+    Person* commanders[2] = {&playerSide, &enemySide};
     Unit units[3];
 };

@@ -145,7 +145,7 @@ TEST_F(Persons, BattleUnits) {
     units[1].dead = true;
     units[2].dead = true;
     expectAll({{"(isDead(queen, soldier))", 1}, {"(isDead(queen, king))", 0}, {"(isAllDead(soldier))", 1}});
-    event.fallingCount = 1;
+    event.corpseCount = 1;
     EXPECT_EQ(eval("(isAllDead(queen))"), 0);
 }
 
@@ -162,23 +162,23 @@ TEST_F(Persons, SidesAndThePlayerFall) {
     EXPECT_EQ(eval("(isPlayerDead())"), 1);
 
     // A general decides its side at once; without one, every unit of the commander must be down.
-    event.generals[1] = &units[1];
+    event.generalUnits[1] = &units[1];
     units[1].dead = true;
     EXPECT_EQ(eval("(isDefDead())"), 1);
-    event.generals[1] = nullptr;
+    event.generalUnits[1] = nullptr;
     EXPECT_EQ(eval("(isDefDead())"), 0);
     units[2].dead = true;
     EXPECT_EQ(eval("(isDefDead())"), 1);
-    event.generals[0] = &units[0];
+    event.generalUnits[0] = &units[0];
     units[0].dead = false;
     EXPECT_EQ(eval("(isAtkDead())"), 0);
 
-    event.fallingCount = 2;
+    event.corpseCount = 2;
     expectAll({{"(isPlayerDead())", 0}, {"(isDefDead())", 0}, {"(isAtkDead())", 0}});
     // A commander without units counts as beaten.
-    event.fallingCount = 0;
+    event.corpseCount = 0;
     event.player = nullptr;
-    event.generals[0] = nullptr;
+    event.generalUnits[0] = nullptr;
     EXPECT_EQ(eval("(isAtkDead())"), 1);
 }
 

@@ -43,7 +43,8 @@ TEST_F(World, UnknownNames) {
 
 TEST_F(World, ArgumentErrors) {
     world->ctrl.computerTurn = true;
-    world->event.dungeon = true;
+    static DungeonFloorMap floorMap;
+    world->event.dungeonMap = &floorMap;
     const struct {
         const char* condition;
         const char* name;
@@ -89,7 +90,7 @@ TEST_F(World, WorldStateAndTurn) {
     ctrl.gameClear = ctrl.newTurn = ctrl.playerTurn = ctrl.playerEnd = true;
     ctrl.turn = 4;
     event.gameMode = 1;
-    event.worldMusic = true;
+    event.worldMusicFlag = true;
     data().gameMode = 3;
     data().setPlayerPower(*data().findPower("pa"));
     expectAll({{"(isGameClear(x))", 1},
@@ -220,8 +221,9 @@ TEST_F(World, ScriptState) {
 TEST_F(World, Dungeons) {
     GameEvent& event = world->event;
     expectAll({{"(isDungeon())", 0}, {"(isDungeon(cave))", 0}, {"(isDungeon(cave, x))", 0}});
-    event.dungeon = true;
-    event.dungeonName = "cave";
+    static DungeonFloorMap floorMap;
+    event.dungeonMap = &floorMap;
+    event.currentDungeonFloor.tag = "cave";
     expectAll({{"(isDungeon())", 1},
                {"(isDungeon(cave))", 1},
                {"(isDungeon(pit))", 0},
@@ -229,7 +231,7 @@ TEST_F(World, Dungeons) {
                {"(isDungeon(cave, 2))", 0},
                {"(isDungeon(pit, 1))", 0},
                {"(isDungeon(cave, 1, z))", 1}});
-    event.dungeonFloor = 2;
+    event.currentDungeonFloor.floorIndex = 2;
     expectAll({{"(isDungeon(cave, 3))", 1}, {"(isDungeon(cave, 1))", 0}});
 }
 

@@ -40,7 +40,7 @@ void Sheet::finish(bool removeChain, bool keepPicture) {
     if (next)
         return;
     if (targetStage < kNoStageChange) {
-        owner->gameEvent.nextStage = targetStage;
+        owner->gameEvent.stage = targetStage;
         owner->runState = 1;
     }
     if (keepPicture) {

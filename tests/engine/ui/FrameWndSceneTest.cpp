@@ -159,7 +159,7 @@ class FrameWndSceneTest : public ::testing::Test {
         gameManager.task.setHost(nullptr);
         gameManager.gameWindow.setUp(&gameManager.task, nullptr, nullptr, nullptr);
         gameManager.runState = 0;
-        gameManager.gameEvent.nextStage = 0;
+        gameManager.gameEvent.stage = 0;
         window_.reset();
         plat::stopVideo();
         releaseImages();
@@ -280,7 +280,7 @@ TEST_F(FrameWndSceneTest, WindowsOpenScrollCloseAndACaptionAndAFadeEndTheStage) 
     gameManager.task.run();
 
     // The fade at the end of the caption's chain named stage 1.
-    EXPECT_EQ(gameManager.gameEvent.nextStage, 1);
+    EXPECT_EQ(gameManager.gameEvent.stage, 1);
     EXPECT_EQ(gameManager.runState, 1);
     EXPECT_LT(window_->frameNumber(), 100);
     // Wheel: 24 down; page click below the thumb: 120 / 400 x 92 + 0.5, cut, = 28 more.

@@ -97,7 +97,7 @@ TEST_F(SheetTest, DarkeningFadeRampsAndEndsTheStage) {
                                         144, 160, 176, 192, 208, 224, 255, 255};
     EXPECT_EQ(alphas, expected);
     EXPECT_EQ(fade->step, 16);
-    EXPECT_EQ(manager->gameEvent.nextStage, 1);
+    EXPECT_EQ(manager->gameEvent.stage, 1);
     EXPECT_EQ(manager->runState, 1);
     // The stage ends: everything stays in place for the stage's clean-up.
     EXPECT_TRUE(shown(*fade));
@@ -180,7 +180,7 @@ TEST_F(SheetTest, CaptionChainsIntoAFadeThatChangesTheStage) {
     }
     // The fade joins in the frame that starts it, then takes its 16 steps.
     EXPECT_EQ(frames, 16);
-    EXPECT_EQ(manager->gameEvent.nextStage, 2);
+    EXPECT_EQ(manager->gameEvent.stage, 2);
 }
 
 TEST_F(SheetTest, CaptionWithoutChangeRemovesTheWholeChain) {

@@ -166,7 +166,7 @@ TEST_F(WindowTextScreenTest, WrappedTextCaptionAndFadeInTheFrames) {
     // The stage's end deletes the sheets and clears the view's lists.
     manager_->task.run();
     EXPECT_EQ(manager_->runState, 1);
-    EXPECT_EQ(manager_->gameEvent.nextStage, 1);
+    EXPECT_EQ(manager_->gameEvent.stage, 1);
     if (const char* keep = std::getenv("MARCHLANDS_KEEP_SCREENSHOTS"))
         for (const std::string& shot : {textShot, captionShot, fadeShot})
             std::filesystem::copy_file(shot,

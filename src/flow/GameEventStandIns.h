@@ -1,0 +1,36 @@
+#pragma once
+// Stand-ins for members of the game state whose own types come later: the title's picture
+// buttons, the person flags of the world map, the speech boards and ray sprites of battles, and a
+// dungeon floor's record and generated map. Each holds only what the game state reads of it now.
+#include "scriptlang/NoneValue.h"
+
+#include <cstdint>
+#include <string>
+
+class Unit;
+
+// Stand-in until the picture buttons.
+struct MenuText {};
+
+// Stand-in until the person flags: a flag without a route never walks.
+struct HeroFlagObj {};
+
+// Stand-in until the speech boards: idle means no unit and no display time.
+struct BattleMsgBoard {
+    Unit* unit = nullptr;
+    int32_t displayCounter = kNoneValue;
+};
+
+// Stand-ins until the battle's batched missile lines and route lines.
+struct AttackRays {};
+struct RouteRays {};
+
+// Stand-in until dungeons: the floor's dungeon tag, its index from 0 and its time limit in clock ticks.
+struct DungeonFloor {
+    std::string tag;
+    int32_t floorIndex = 0;
+    int32_t timeLimit = 0;
+};
+
+// Stand-in until dungeons: the generated map of a floor.
+struct DungeonFloorMap {};
