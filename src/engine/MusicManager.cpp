@@ -2,6 +2,7 @@
 
 #include "engine/DataPath.h"
 #include "engine/Globals.h"
+#include "engine/Utility.h"
 #include "platform/Music.h"
 #include "platform/PathResolver.h"
 #include "platform/Sys.h"
@@ -301,7 +302,7 @@ void MusicManager::play(std::string_view name, int32_t loopStart, bool loop, int
 
 void MusicManager::playList(const std::vector<std::string>& names) {
     playlist_ = names;
-    plat::shuffle15(playlist_);
+    randomShuffle(playlist_);
     playlistPos_ = 0;
     if (playlist_.empty())
         return;

@@ -21,13 +21,4 @@ uint32_t timeSeconds();
 void srand15(uint32_t seed);
 int32_t rand15();
 
-// Fisher-Yates on rand15, from the last element down.
-template <class T> void shuffle15(std::vector<T>& v) {
-    for (size_t i = v.size(); i > 1; --i) {
-        const size_t j = static_cast<size_t>(
-            static_cast<double>(rand15()) / 32768.0 * static_cast<double>(i));
-        std::swap(v[i - 1], v[j]);
-    }
-}
-
 } // namespace plat

@@ -1,6 +1,6 @@
 // The start of the turn logic for a new game; the computer powers' state joins it later.
+#include "engine/Utility.h"
 #include "gamedata/GameData.h"
-#include "platform/Sys.h"
 #include "world/GameCtrl.h"
 
 #include <algorithm>
@@ -11,10 +11,10 @@ void GameCtrl::beginGame() {
         return;
     for (const auto& [id, power] : gameData->powers)
         powerOrder.push_back(id);
-    plat::shuffle15(powerOrder);
+    randomShuffle(powerOrder);
     if (gameData->getContextString("power_order", "normal") != "test" || !gameData->playerPower)
         return;
     const auto found = std::find(powerOrder.begin(), powerOrder.end(), gameData->playerPower->id);
     if (found != powerOrder.end())
-        std::rotate(powerOrder.begin(), found, found + 1);
+        std::iter_swap(powerOrder.begin(), found);
 }

@@ -197,7 +197,7 @@ TEST_F(MusicManagerTest, PlaylistFollowsTheShuffleAndWraps) {
     m.init(0, true);
     plat::srand15(7);
     m.playList({"a.mid", "b.mid", "c.mid"});
-    ASSERT_EQ(m.playlist(), (std::vector<std::string>{"c.mid", "b.mid", "a.mid"}));
+    ASSERT_EQ(m.playlist(), (std::vector<std::string>{"a.mid", "c.mid", "b.mid"}));
     EXPECT_TRUE(m.playlistMode());
     EXPECT_EQ(m.playlistPos(), 1);
     std::vector<std::string> heard;
@@ -214,7 +214,7 @@ TEST_F(MusicManagerTest, PlaylistFollowsTheShuffleAndWraps) {
         if (!now.empty() && now != heard.back())
             heard.push_back(now);
     }
-    EXPECT_EQ(heard, (std::vector<std::string>{"c.mid", "b.mid", "a.mid", "c.mid", "b.mid"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"a.mid", "c.mid", "b.mid", "a.mid", "c.mid"}));
     m.play("low.mid", 0, true, kNoneValue, false);
     EXPECT_FALSE(m.playlistMode());
 }
