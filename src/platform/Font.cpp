@@ -11,6 +11,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include <iconv.h>
@@ -34,8 +36,16 @@ struct FontSource {
 struct Library {
     FT_Library ft = nullptr;
     Library() {
-        if (FT_Init_FreeType(&ft) != 0)
+        if (FT_Init_FreeType(&ft) != 0) {
             ft = nullptr;
+            return;
+        }
+        // The classic TrueType hinting, stems on whole pixels in both directions, as the classic
+        // antialiased text has them (newer interpreters leave stems between columns: paler, blurred
+        // small text). Set here so that no FREETYPE_PROPERTIES in the environment changes a pixel.
+        // Proof glyphs are hinted alike by either interpreter.
+        FT_UInt version = TT_INTERPRETER_VERSION_35;
+        FT_Property_Set(ft, "truetype", "interpreter-version", &version);
     }
     ~Library() {
         if (ft)
@@ -51,21 +61,23 @@ struct Glyph {
     int32_t top = 0;  // from the baseline up to the first row
     int32_t width = 0;
     int32_t rows = 0;
-    std::vector<uint8_t> ink; // one byte per pixel, row by row
+    std::vector<uint8_t> ink; // coverage 0..255 per pixel, row by row (proof: 0 or 255)
 };
 
 // One face at one cell height and weight, with the glyphs drawn so far.
 class Face {
   public:
-    Face(std::shared_ptr<Library> library, FT_Face face, int32_t height, int32_t ascent, int32_t boldPixels)
+    Face(std::shared_ptr<Library> library, FT_Face face, int32_t height, int32_t ascent, int32_t boldPixels,
+         FontQuality quality)
         : library_(std::move(library)), face_(face), height_(height), ascent_(ascent),
-          boldPixels_(boldPixels) {}
+          boldPixels_(boldPixels), quality_(quality) {}
     ~Face() { FT_Done_Face(face_); }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
 
     int32_t height() const { return height_; }
     int32_t ascent() const { return ascent_; }
+    FontQuality quality() const { return quality_; }
 
     // The reference stays valid until the next call.
     const Glyph& glyph(char32_t cp) {
@@ -88,8 +100,10 @@ class Face {
         // Control characters take no room and leave no box.
         if (cp < 0x20 || cp == 0x7F)
             return g;
+        const bool smooth = quality_ == FontQuality::Antialiased;
         const FT_UInt index = FT_Get_Char_Index(face_, cp);
-        if (FT_Load_Glyph(face_, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
+        const FT_Int32 target = smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+        if (FT_Load_Glyph(face_, index, target | FT_LOAD_NO_BITMAP) != 0)
             return g;
         FT_GlyphSlot slot = face_->glyph;
         g.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
@@ -102,7 +116,7 @@ class Face {
             FT_Outline_Translate(&slot->outline, strength / 2, 0);
             g.advance += boldPixels_;
         }
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        if (FT_Render_Glyph(slot, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
             return g;
         const FT_Bitmap& bm = slot->bitmap;
         g.left = slot->bitmap_left;
@@ -120,14 +134,21 @@ class Face {
                                            ? bm.buffer + ptrdiff_t(y) * bm.pitch
                                            : bm.buffer + ptrdiff_t(g.rows - 1 - y) * -ptrdiff_t(bm.pitch);
             uint8_t* dst = g.ink.data() + size_t(y) * size_t(g.width);
-            for (int32_t x = 0; x < g.width; ++x) {
-                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-                    dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
-                else
-                    dst[x] = src[x] >= 128;
-            }
+            for (int32_t x = 0; x < g.width; ++x)
+                dst[x] = coverage(bm, src, x);
         }
         return g;
+    }
+
+    // One pixel's coverage 0..255 from a rendered row, whatever FreeType's pixel mode.
+    uint8_t coverage(const FT_Bitmap& bm, const unsigned char* row, int32_t x) const {
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+            return ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+        const int32_t levels = std::max(2, int32_t(bm.num_grays));
+        const int32_t value = std::min<int32_t>(row[x], levels - 1);
+        if (quality_ == FontQuality::Proof)
+            return value * 2 >= levels - 1 ? 255 : 0;
+        return static_cast<uint8_t>((value * 255 + (levels - 1) / 2) / (levels - 1));
     }
 
     std::shared_ptr<Library> library_; // outlives face_
@@ -135,6 +156,7 @@ class Face {
     int32_t height_;
     int32_t ascent_;
     int32_t boldPixels_;
+    FontQuality quality_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     size_t glyphBytes_ = 0;
 };
@@ -146,7 +168,7 @@ struct FontSystem {
     bool defaultKnown = false;
     FontSource defaultSource;
     std::shared_ptr<Library> library;
-    std::map<std::tuple<std::string, int, int32_t, bool>, std::shared_ptr<Face>> faces;
+    std::map<std::tuple<std::string, int, int32_t, bool, FontQuality>, std::shared_ptr<Face>> faces;
     iconv_t toUtf32 = reinterpret_cast<iconv_t>(-1);
     bool converterTried = false;
 };
@@ -202,7 +224,7 @@ int64_t roundDiv(int64_t num, int64_t den) {
     return (num + den / 2) / den;
 }
 
-std::shared_ptr<Face> openFace(const FontSource& source, int32_t height, bool bold) {
+std::shared_ptr<Face> openFace(const FontSource& source, int32_t height, bool bold, FontQuality quality) {
     FontSystem& fs = fontSystem();
     if (!fs.library)
         fs.library = std::make_shared<Library>();
@@ -236,7 +258,7 @@ std::shared_ptr<Face> openFace(const FontSource& source, int32_t height, bool bo
     const int32_t ascent =
         static_cast<int32_t>(std::clamp<int64_t>(roundDiv(height * above, cell), 0, height));
     const int32_t boldPixels = bold ? static_cast<int32_t>(std::max<int64_t>(1, roundDiv(ppem, 24))) : 0;
-    return std::make_shared<Face>(fs.library, face, height, ascent, boldPixels);
+    return std::make_shared<Face>(fs.library, face, height, ascent, boldPixels, quality);
 }
 
 std::u32string toUnicode(std::string_view cp932) {
@@ -291,12 +313,27 @@ std::u32string toUnicode(std::string_view cp932) {
     return out;
 }
 
+// An edge pixel: the text colour over what is under it by the coverage a (1..254), alpha 0.
+uint32_t blendEdge(uint32_t under, uint32_t colour, uint32_t a) {
+    const auto mix = [&](int shift) {
+        return ((under >> shift & 0xFF) * (255 - a) + (colour >> shift & 0xFF) * a + 127) / 255;
+    };
+    uint32_t out = mix(16) << 16 | mix(8) << 8 | mix(0);
+    if (out == kTextKeyColour && (under & 0x00FFFFFF) != kTextKeyColour) {
+        // Blue rounded to 1 from between 0.5 and 1.5: the side of 1 the exact value lies on.
+        const uint32_t exact = (under & 0xFF) * (255 - a) + (colour & 0xFF) * a;
+        out = exact < 255 ? 0x000000 : 0x000002;
+    }
+    return out;
+}
+
 class FaceFont final : public Font {
   public:
     explicit FaceFont(std::shared_ptr<Face> face) : face_(std::move(face)) {}
 
     int32_t height() const override { return face_->height(); }
     int32_t ascent() const override { return face_->ascent(); }
+    FontQuality quality() const override { return face_->quality(); }
 
     int32_t measure(std::string_view cp932) const override {
         int64_t width = 0;
@@ -331,8 +368,11 @@ class FaceFont final : public Font {
                 const uint8_t* ink = g.ink.data() + size_t(py - gy) * size_t(g.width);
                 uint32_t* row = dst.row(static_cast<int32_t>(py));
                 for (int64_t px = x0; px < x1; ++px) {
-                    if (ink[px - gx])
+                    const uint8_t a = ink[px - gx];
+                    if (a == 255)
                         row[px] = value;
+                    else if (a != 0)
+                        row[px] = blendEdge(row[px], value, a);
                 }
             }
             pen += g.advance;
@@ -353,16 +393,16 @@ std::string fontFile() {
     return currentSource().path;
 }
 
-std::unique_ptr<Font> Font::create(int32_t height, int32_t weight) {
+std::unique_ptr<Font> Font::create(int32_t height, int32_t weight, FontQuality quality) {
     const int32_t cell = std::clamp(height, 1, kMaxFontHeight);
     const bool bold = weight >= 700;
     const FontSource source = currentSource();
     FontSystem& fs = fontSystem();
-    const auto key = std::make_tuple(source.path, source.index, cell, bold);
+    const auto key = std::make_tuple(source.path, source.index, cell, bold, quality);
     if (const auto found = fs.faces.find(key); found != fs.faces.end())
         return std::make_unique<FaceFont>(found->second);
 
-    std::shared_ptr<Face> face = openFace(source, cell, bold);
+    std::shared_ptr<Face> face = openFace(source, cell, bold, quality);
     if (!face)
         return nullptr;
     if (fs.faces.size() >= kMaxCachedFaces) {

@@ -10,24 +10,28 @@ namespace {
 struct SharedFontSlot {
     int32_t height;
     bool bold;
+    plat::FontQuality quality;
     std::unique_ptr<plat::Font> font;
 };
+
+constexpr auto kProof = plat::FontQuality::Proof;
+constexpr auto kSmooth = plat::FontQuality::Antialiased;
 
 using SharedFontTable = std::array<SharedFontSlot, 9>;
 
 // Never destroyed: the manager, a global too, may delete the fonts after this file's statics are gone.
 SharedFontTable& sharedFonts() {
     static auto* table = new SharedFontTable{{
-        {10, true, nullptr},
-        {12, true, nullptr},
-        {14, true, nullptr},
-        {16, true, nullptr},
-        {10, false, nullptr},
-        {12, false, nullptr},
-        {14, false, nullptr},
-        {16, false, nullptr},
-        {26, false, nullptr},
-        }};
+        {10, true, kProof, nullptr},
+        {12, true, kSmooth, nullptr},
+        {14, true, kSmooth, nullptr},
+        {16, true, kSmooth, nullptr},
+        {10, false, kProof, nullptr},
+        {12, false, kSmooth, nullptr},
+        {14, false, kSmooth, nullptr},
+        {16, false, kSmooth, nullptr},
+        {26, false, kSmooth, nullptr},
+    }};
     return *table;
 }
 
@@ -36,7 +40,7 @@ SharedFontTable& sharedFonts() {
 void createSharedFonts() {
     buttonFlashMark.createTexture();
     for (SharedFontSlot& slot : sharedFonts())
-        slot.font = plat::Font::create(slot.height, slot.bold ? 700 : 400);
+        slot.font = plat::Font::create(slot.height, slot.bold ? 700 : 400, slot.quality);
 }
 
 void deleteSharedFonts() {

@@ -8,6 +8,7 @@
 void createSharedFonts();
 void deleteSharedFonts();
 
-// Bold 10, 12, 14, 16 and normal 10, 12, 14, 16, 26 pixels high. Null for any other pair, before
-// createSharedFonts, after deleteSharedFonts and when no font file can be opened.
+// Bold 10, 12, 14, 16 and normal 10, 12, 14, 16, 26 pixels high, the 10-pixel ones proof and the
+// others antialiased. Null for any other pair, before createSharedFonts, after
+// deleteSharedFonts and when no font file can be opened.
 const plat::Font* sharedFont(int32_t height, bool bold);

@@ -26,6 +26,10 @@ TEST(SharedFonts, NineFontsByHeightAndWeight) {
         EXPECT_EQ(font != nullptr, c.exists) << c.height << " " << c.bold;
         if (font) {
             EXPECT_EQ(font->height(), c.height);
+            // The 10-pixel fonts are of proof quality, the others antialiased.
+            EXPECT_EQ(font->quality(),
+                      c.height == 10 ? plat::FontQuality::Proof : plat::FontQuality::Antialiased)
+                << c.height << " " << c.bold;
         }
     }
     // Bold letters are wider.

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int32_t kW = 320;
-constexpr int32_t kH = 240;
+constexpr int32_t kTextScreenW = 320;
+constexpr int32_t kTextScreenH = 240;
 constexpr uint32_t kGround = 0x406080;
 constexpr uint32_t kPanel = 0x000040;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -85,23 +85,52 @@ int channel(uint32_t pixel, int shift) {
     return static_cast<int>((pixel >> shift) & 0xFF);
 }
 
+// Text of the colour over under at coverage a (1..255), as the antialiased fonts blend it.
+uint32_t textEdgeOver(uint32_t under, uint32_t colour, uint32_t a) {
+    const auto mix = [&](int shift) {
+        return ((under >> shift & 0xFF) * (255 - a) + (colour >> shift & 0xFF) * a + 127) / 255;
+    };
+    return mix(16) << 16 | mix(8) << 8 | mix(0);
+}
+
+// The coverage at which text of the colour over under shows as the pixel; 0 when it does not.
+uint32_t textCoverage(uint32_t pixel, uint32_t under, uint32_t colour) {
+    for (uint32_t a = 255; a >= 1; --a)
+        if (textEdgeOver(under, colour, a) == (pixel & 0xFFFFFF))
+            return a;
+    return 0;
+}
+
+// Pixels that show text of the colour over under at a coverage from low to high.
+int32_t countText(const plat::Bitmap& b, const Rect& r, uint32_t under, uint32_t colour, uint32_t low,
+                  uint32_t high) {
+    int32_t n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        for (int32_t x = r.left; x < r.right; ++x) {
+            const uint32_t a = textCoverage(b.pixel(x, y), under, colour);
+            n += a >= low && a <= high;
+        }
+    }
+    return n;
+}
+
 class WindowTextScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         savedSession_ = plat::session();
         saved_ = {screenWidth, screenHeight};
-        screenWidth = kW;
-        screenHeight = kH;
+        screenWidth = kTextScreenW;
+        screenHeight = kTextScreenH;
         plat::SessionOptions s = savedSession_;
         s.headless = true;
         plat::setSession(s);
         std::string error;
         ASSERT_TRUE(plat::startVideo(error)) << error;
-        window_ = plat::Window::create(kW, kH, false);
+        window_ = plat::Window::create(kTextScreenW, kTextScreenH, false);
         ASSERT_TRUE(window_);
         manager_ = std::make_unique<GameManager>();
         manager_->gameWindow.setUp(&manager_->task, std::make_unique<NewGameModel>(101),
-                                   std::make_unique<GameView>(kW, kH), nullptr);
+                                   std::make_unique<GameView>(kTextScreenW, kTextScreenH), nullptr);
         manager_->gameWindow.resetForStage(GameView::kNoBackground);
         manager_->task.resetForStage();
         host_ = std::make_unique<WindowHost>(*window_, manager_->gameWindow);
@@ -141,8 +170,8 @@ class WindowTextScreenTest : public ::testing::Test {
 TEST_F(WindowTextScreenTest, WrappedTextCaptionAndFadeInTheFrames) {
     auto font = plat::Font::create(14, 400);
     ASSERT_TRUE(font);
-    MemoryDC ground = flatPicture(kW, kH, kGround);
-    Panel background(Rect{0, 0, kW, kH}, ground);
+    MemoryDC ground = flatPicture(kTextScreenW, kTextScreenH, kGround);
+    Panel background(Rect{0, 0, kTextScreenW, kTextScreenH}, ground);
     MemoryDC panelPicture =
         flatPicture(kPanelRect.right - kPanelRect.left, kPanelRect.bottom - kPanelRect.top, kPanel);
     TextDC dc{&panelPicture.bitmap, font.get(), kWhite};
@@ -174,31 +203,57 @@ TEST_F(WindowTextScreenTest, WrappedTextCaptionAndFadeInTheFrames) {
                                        std::filesystem::copy_options::overwrite_existing);
 
     const plat::Bitmap text = readPng(textShot);
-    ASSERT_EQ(text.width(), kW);
+    ASSERT_EQ(text.width(), kTextScreenW);
     // The heading is yellow, the rest white and wrapped over several lines.
     const Rect firstLine{kPanelRect.left + 4, kPanelRect.top + 4, kPanelRect.right,
                          kPanelRect.top + 4 + kLineHeight};
     EXPECT_GT(countPixels(text, firstLine, 0xFFFF00), 20);
     EXPECT_EQ(countPixels(text, firstLine, kWhite), 0);
+    EXPECT_EQ(countText(text, firstLine, kPanel, kWhite, 1, 255), 0);
     int32_t whiteLines = 0;
     for (int32_t line = 1; line < 6; ++line) {
         const Rect r{firstLine.left, firstLine.top + line * kLineHeight, firstLine.right,
                      firstLine.bottom + line * kLineHeight};
-        EXPECT_EQ(countPixels(text, r, 0xFFFF00), 0) << line;
-        whiteLines += countPixels(text, r, kWhite) > 0;
+        EXPECT_EQ(countText(text, r, kPanel, 0xFFFF00, 1, 255), 0) << line;
+        // Kana alone may cover no pixel fully; a line counts by its pixels covered half or more.
+        whiteLines += countText(text, r, kPanel, kWhite, 128, 255) > 0;
     }
     EXPECT_GE(whiteLines, 3);
+    // Antialiased: the letters' outlines give grey edges, the text colour blended into the panel,
+    // and every pixel of the panel is the panel or its text at some coverage.
+    EXPECT_GT(countText(text, kPanelRect, kPanel, kWhite, 1, 254), 200);
+    EXPECT_GT(countText(text, firstLine, kPanel, 0xFFFF00, 1, 254), 20);
+    for (int32_t y = kPanelRect.top; y < kPanelRect.bottom; ++y)
+        for (int32_t x = kPanelRect.left; x < kPanelRect.right; ++x)
+            ASSERT_TRUE((text.pixel(x, y) & 0xFFFFFF) == kPanel ||
+                        textCoverage(text.pixel(x, y), kPanel, kWhite) ||
+                        textCoverage(text.pixel(x, y), kPanel, 0xFFFF00))
+                << x << "," << y << " " << std::hex << text.pixel(x, y);
     EXPECT_EQ(text.pixel(300, 200) & 0xFFFFFF, kGround);
     // Nothing of the caption yet.
-    EXPECT_EQ(countPixels(text, Rect{0, 140, kW, 220}, kWhite), 0);
+    EXPECT_EQ(countPixels(text, Rect{0, 140, kTextScreenW, 220}, kWhite), 0);
 
     const plat::Bitmap shotCaption = readPng(captionShot);
-    const Rect band{0, 140, kW, 220};
+    const Rect band{0, 140, kTextScreenW, 220};
     EXPECT_GT(countPixels(shotCaption, band, kWhite), 50);
     EXPECT_GT(countPixels(shotCaption, band, 0x000000), 50); // the shadow
     // The band's key colour lets the ground through around the letters.
     EXPECT_EQ(shotCaption.pixel(2, 142) & 0xFFFFFF, kGround);
-    EXPECT_EQ(countPixels(shotCaption, Rect{0, 0, kW, 140}, 0x000000), 0);
+    // The caption is antialiased: its white edges are grey over the shadow and over the band's key
+    // colour, which they leave opaque. The shadow's own edges are black where covered half or more
+    // and keep the key (show the ground) below that: nothing else is in the band.
+    const uint32_t key = 0x000001;
+    EXPECT_GT(countText(shotCaption, band, 0x000000, kWhite, 1, 254), 20);
+    EXPECT_GT(countText(shotCaption, band, key, kWhite, 1, 254), 20);
+    for (int32_t y = band.top; y < band.bottom; ++y) {
+        for (int32_t x = band.left; x < band.right; ++x) {
+            const uint32_t p = shotCaption.pixel(x, y) & 0xFFFFFF;
+            ASSERT_TRUE(p == kGround || p == 0x000000 || textCoverage(p, key, kWhite) ||
+                        textCoverage(p, 0x000000, kWhite))
+                << x << "," << y << " " << std::hex << p;
+        }
+    }
+    EXPECT_EQ(countPixels(shotCaption, Rect{0, 0, kTextScreenW, 140}, 0x000000), 0);
 
     const plat::Bitmap shotFade = readPng(fadeShot);
     // Half way to black: alpha 128 over the ground.

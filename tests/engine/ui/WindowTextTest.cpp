@@ -12,30 +12,43 @@
 
 namespace {
 
-constexpr uint32_t kPaper = 0xFF0000FF;
-constexpr uint32_t kInk = 0x102030;
+constexpr uint32_t kTextPaper = 0xFF0000FF;
+constexpr uint32_t kTextInk = 0x102030;
 
-std::unique_ptr<plat::Font> font(int32_t height) {
+std::unique_ptr<plat::Font> textFont(int32_t height) {
     auto f = plat::Font::create(height, 400);
     EXPECT_NE(f, nullptr) << "no font from " << plat::fontFile();
     return f;
 }
 
-plat::Bitmap paper(int32_t w, int32_t h) {
+plat::Bitmap textPaper(int32_t w, int32_t h) {
     plat::Bitmap b(w, h);
-    plat::fillRect(b, plat::Rect{0, 0, w, h}, kPaper & 0xFFFFFF);
+    plat::fillRect(b, plat::Rect{0, 0, w, h}, kTextPaper & 0xFFFFFF);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            b.setPixel(x, y, kPaper);
+            b.setPixel(x, y, kTextPaper);
     return b;
 }
 
-// Pixels of that colour (alpha 0, as text writes it) in the rows top..bottom.
-int32_t countColour(const plat::Bitmap& b, uint32_t colour, int32_t top, int32_t bottom) {
+// Whether the pixel is text of that colour over the paper at half coverage or more: the colour
+// itself where a glyph covers the pixel, the antialiased blend at an edge (alpha 0 either way).
+bool inkedWith(uint32_t pixel, uint32_t colour) {
+    for (uint32_t a = 128; a <= 255; ++a) {
+        const auto mix = [&](int shift) {
+            return ((kTextPaper >> shift & 0xFF) * (255 - a) + (colour >> shift & 0xFF) * a + 127) / 255;
+        };
+        if (pixel == (mix(16) << 16 | mix(8) << 8 | mix(0)))
+            return true;
+    }
+    return false;
+}
+
+// Pixels of that colour in the rows top..bottom, as inkedWith tells them.
+int32_t countTextColour(const plat::Bitmap& b, uint32_t colour, int32_t top, int32_t bottom) {
     int32_t n = 0;
     for (int32_t y = top; y < bottom; ++y)
         for (int32_t x = 0; x < b.width(); ++x)
-            n += b.pixel(x, y) == (colour & 0xFFFFFF);
+            n += inkedWith(b.pixel(x, y), colour);
     return n;
 }
 
@@ -51,7 +64,7 @@ std::vector<std::string> segments(const plat::Font& f, std::string_view text, in
 }
 
 TEST(WindowText, SegmentsBreakAtMarksAndAtTheWidth) {
-    const auto f = font(12);
+    const auto f = textFont(12);
     ASSERT_NE(f, nullptr);
     const int32_t three = f->measure("あいう");
     struct Case {
@@ -76,7 +89,7 @@ TEST(WindowText, SegmentsBreakAtMarksAndAtTheWidth) {
 }
 
 TEST(WindowText, WidthCutReachesTheLimitByLessThanACharacter) {
-    const auto f = font(14);
+    const auto f = textFont(14);
     ASSERT_NE(f, nullptr);
     const std::string text = "色は匂へど散りぬるを我が世誰ぞ常ならむ";
     for (const int32_t limit : {20, 33, 47, 60, 101}) {
@@ -95,7 +108,7 @@ TEST(WindowText, WidthCutReachesTheLimitByLessThanACharacter) {
 }
 
 TEST(WindowText, MeasureCountsLinesAndCapsWidths) {
-    const auto f = font(12);
+    const auto f = textFont(12);
     ASSERT_NE(f, nullptr);
     TextDC dc{nullptr, f.get(), 0};
     const plat::Rect two = measureText(dc, "ab$cd", 200, 12);
@@ -111,25 +124,25 @@ TEST(WindowText, MeasureCountsLinesAndCapsWidths) {
 }
 
 TEST(WindowText, ColourSwitchHoldsForOneLine) {
-    const auto f = font(12);
+    const auto f = textFont(12);
     ASSERT_NE(f, nullptr);
-    plat::Bitmap b = paper(200, 60);
-    TextDC dc{&b, f.get(), kInk};
+    plat::Bitmap b = textPaper(200, 60);
+    TextDC dc{&b, f.get(), kTextInk};
     drawText(dc, "#あい$うえ", plat::Rect{0, 0, 200, 60}, 20, false);
-    EXPECT_EQ(dc.textColour, kInk);
-    EXPECT_GT(countColour(b, kTextYellow, 0, 20), 0);
-    EXPECT_EQ(countColour(b, kInk, 0, 20), 0);
-    EXPECT_EQ(countColour(b, kTextYellow, 20, 60), 0);
-    EXPECT_GT(countColour(b, kInk, 20, 40), 0);
+    EXPECT_EQ(dc.textColour, kTextInk);
+    EXPECT_GT(countTextColour(b, kTextYellow, 0, 20), 0);
+    EXPECT_EQ(countTextColour(b, kTextInk, 0, 20), 0);
+    EXPECT_EQ(countTextColour(b, kTextYellow, 20, 60), 0);
+    EXPECT_GT(countTextColour(b, kTextInk, 20, 40), 0);
 }
 
 TEST(WindowText, FullStopHangsOnlyBehindALeftAlignedCutLine) {
-    const auto f = font(12);
+    const auto f = textFont(12);
     ASSERT_NE(f, nullptr);
     const int32_t width = f->measure("あいう") + 8;
     const auto draw = [&](std::string_view text, int32_t boxWidth, bool centred) {
-        plat::Bitmap b = paper(160, 40);
-        TextDC dc{&b, f.get(), kInk};
+        plat::Bitmap b = textPaper(160, 40);
+        TextDC dc{&b, f.get(), kTextInk};
         drawText(dc, text, plat::Rect{4, 0, 4 + boxWidth, 40}, 16, centred);
         return std::vector<uint32_t>(b.data(), b.data() + 160 * 40);
     };
@@ -141,18 +154,18 @@ TEST(WindowText, FullStopHangsOnlyBehindALeftAlignedCutLine) {
 }
 
 TEST(WindowText, MissingTextDrawsNothing) {
-    const auto f = font(12);
+    const auto f = textFont(12);
     ASSERT_NE(f, nullptr);
-    plat::Bitmap b = paper(40, 20);
-    TextDC dc{&b, f.get(), kInk};
+    plat::Bitmap b = textPaper(40, 20);
+    TextDC dc{&b, f.get(), kTextInk};
     drawText(dc, std::string_view(), plat::Rect{0, 0, 40, 20}, 12, false);
-    EXPECT_EQ(countColour(b, kInk, 0, 20), 0);
+    EXPECT_EQ(countTextColour(b, kTextInk, 0, 20), 0);
 }
 
 TEST(WindowText, FittingFontIsTheFirstBelowTheWidth) {
-    const auto big = font(26);
-    const auto mid = font(16);
-    const auto small = font(10);
+    const auto big = textFont(26);
+    const auto mid = textFont(16);
+    const auto small = textFont(10);
     ASSERT_TRUE(big && mid && small);
     const std::string text = "騎士団長";
     struct Case {
