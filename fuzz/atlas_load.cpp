@@ -12,18 +12,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
 
+// A plain array, so that it is still there when the exit handler runs after the static strings
+// are gone.
+char tempRoot[] = "/tmp/marchlands-fuzz-XXXXXX";
+
+void removeTempRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(tempRoot, ec);
+}
+
 std::string imageFolder() {
     static const std::string dir = [] {
-        char templ[] = "/tmp/marchlands-fuzz-XXXXXX";
-        if (!mkdtemp(templ))
+        if (!mkdtemp(tempRoot))
             std::abort();
-        const std::string root = templ;
+        std::atexit(removeTempRoot);
+        const std::string root = tempRoot;
         mkdir((root + "/a_default").c_str(), 0700);
         mkdir((root + "/a_default/image").c_str(), 0700);
         dataRoot = root;

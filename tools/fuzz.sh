@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a while on corpora made from the bundled
-# scenario and the test fixtures; leaks are not checked, as the system picture decoders keep small
-# allocations of their own. FUZZ_SECONDS sets the time per target (default 60, 30 on fewer than four
+# scenario and the test fixtures. Leaks are checked, with the system libraries' own suppressed
+# (tools/lsan.supp). FUZZ_SECONDS sets the time per target (default 60, 30 on fewer than four
 # cores, so that the whole check stays short on a small machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,7 @@ run() {
   local t=$1
   local extra=()
   [ -f "fuzz/$t.dict" ] && extra+=("-dict=fuzz/$t.dict")
-  if ! "$F/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -timeout=10 -detect_leaks=0 \
+  if ! "$F/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -timeout=10 \
       "${extra[@]}" "$F/corpus/$t" >"$F/fuzz_$t.log" 2>&1; then
     echo "fuzz_$t found a fault:"; tail -n 60 "$F/fuzz_$t.log"; return 1
   fi
@@ -48,6 +48,5 @@ run() {
 export -f run
 export F seconds
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# The leak check at exit too, not only the fuzzer's own.
-export ASAN_OPTIONS=detect_leaks=0
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 ls fuzz/*.cpp | xargs -n1 basename | sed 's/\.cpp$//' | xargs -P "$(nproc)" -I{} bash -c 'run {}'

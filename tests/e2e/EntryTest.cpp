@@ -25,7 +25,7 @@ std::pair<int, int> pngSize(const std::string& png) {
 }
 
 // Counts pixels of a colour inside a rectangle of a PNG screenshot.
-int countColour(const std::string& file, SDL_Rect r, uint32_t rgb) {
+int countEntryColour(const std::string& file, SDL_Rect r, uint32_t rgb) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded)
         return -1;
@@ -67,13 +67,13 @@ TEST(Entry, ChooserShowsTheFoldersAndTheLabel) {
     const SDL_Rect firstRow{312 + 2, 184 + 1, 380, 16};
     const SDL_Rect secondRow{312 + 2, 184 + 17, 380, 16};
     const SDL_Rect thirdRow{312 + 2, 184 + 33, 380, 16};
-    EXPECT_GT(countColour(shot, firstRow, 0x000000), 20);
-    EXPECT_GT(countColour(shot, secondRow, 0x000000), 20);
-    EXPECT_EQ(countColour(shot, thirdRow, 0x000000), 0);
-    EXPECT_GT(countColour(shot, SDL_Rect{212, 120, 600, 24}, 0x000000), 50);
-    EXPECT_GT(countColour(shot, SDL_Rect{212, 120, 600, 24}, 0xC0C0C0), 1000);
+    EXPECT_GT(countEntryColour(shot, firstRow, 0x000000), 20);
+    EXPECT_GT(countEntryColour(shot, secondRow, 0x000000), 20);
+    EXPECT_EQ(countEntryColour(shot, thirdRow, 0x000000), 0);
+    EXPECT_GT(countEntryColour(shot, SDL_Rect{212, 120, 600, 24}, 0x000000), 50);
+    EXPECT_GT(countEntryColour(shot, SDL_Rect{212, 120, 600, 24}, 0xC0C0C0), 1000);
     // The standard folder's name is wider in glyphs than "second": more ink in its row.
-    EXPECT_GT(countColour(shot, secondRow, 0x000000), 0);
+    EXPECT_GT(countEntryColour(shot, secondRow, 0x000000), 0);
 }
 
 TEST(Entry, DoubleClickAsksAndConfirms) {

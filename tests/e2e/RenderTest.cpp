@@ -15,13 +15,13 @@ namespace {
 
 using namespace plat;
 
-constexpr int32_t kW = 64;
-constexpr int32_t kH = 48;
+constexpr int32_t kRenderW = 64;
+constexpr int32_t kRenderH = 48;
 constexpr uint32_t kClear = 0xFF102030;
 
 // Screen space as the game sets it: pixels to -1..1, view and projection identities.
 Matrix pixelToScreen() {
-    return scalingMatrix(2.0f / kW, -2.0f / kH, 1) * translationMatrix(-1, 1, 0);
+    return scalingMatrix(2.0f / kRenderW, -2.0f / kRenderH, 1) * translationMatrix(-1, 1, 0);
 }
 
 // The four-vertex strip of a picture at pixel (x, y), with the half-pixel offset the game uses.
@@ -54,7 +54,7 @@ class RenderTest : public ::testing::Test {
         setSession(headless);
         std::string error;
         ASSERT_TRUE(startVideo(error)) << error;
-        window_ = Window::create(kW, kH, false);
+        window_ = Window::create(kRenderW, kRenderH, false);
         ASSERT_TRUE(window_);
         gfx::setTransform(TransformKind::World, pixelToScreen());
         gfx::clear(kClear);
@@ -86,8 +86,8 @@ TEST_F(RenderTest, AQuadAtIntegerPixelsCoversExactlyThosePixelsTexelForTexel) {
         gfx::clear(kClear);
         drawQuad(quad(float(p.x), float(p.y), 8, 8, 0xFFFFFFFF), t.get(), Filter::Point);
         const Bitmap s = screen();
-        for (int32_t y = 0; y < kH; ++y)
-            for (int32_t x = 0; x < kW; ++x) {
+        for (int32_t y = 0; y < kRenderH; ++y)
+            for (int32_t x = 0; x < kRenderW; ++x) {
                 const bool inside = x >= p.x && x < p.x + 8 && y >= p.y && y < p.y + 8;
                 const uint32_t expected = inside ? texels[(y - p.y) * 8 + (x - p.x)] : kClear;
                 ASSERT_EQ(s.pixel(x, y), expected)

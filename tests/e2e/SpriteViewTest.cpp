@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int32_t kW = 320;
-constexpr int32_t kH = 240;
+constexpr int32_t kSpriteViewW = 320;
+constexpr int32_t kSpriteViewH = 240;
 constexpr uint32_t kBlack = 0xFF000000;
 
 // A picture of the bundled atlases drawn in a chosen pass.
@@ -89,9 +89,9 @@ class SelfDrawnSprite : public A_Chara {
     uint32_t argb_;
 };
 
-class Picture : public FrontView {
+class SpriteViewPicture : public FrontView {
   public:
-    Picture(const Rect& r, int32_t layer, uint32_t argb) {
+    SpriteViewPicture(const Rect& r, int32_t layer, uint32_t argb) {
         texture = flatTexture(r.right - r.left, r.bottom - r.top, argb);
         rect = r;
         this->layer = layer;
@@ -104,8 +104,8 @@ class SpriteViewTest : public ::testing::Test {
         savedSession_ = plat::session();
         saved_ = {screenWidth, screenHeight};
         savedPaths_ = {dataRoot, scenarioFolderHost};
-        screenWidth = kW;
-        screenHeight = kH;
+        screenWidth = kSpriteViewW;
+        screenHeight = kSpriteViewH;
         dataRoot = MARCHLANDS_DATA_DIR;
         scenarioFolderHost = dataRoot + "/a_default";
         plat::forgetDirectoryCache();
@@ -142,11 +142,11 @@ class SpriteViewTest : public ::testing::Test {
         plat::setSession(s);
         std::string error;
         ASSERT_TRUE(plat::startVideo(error)) << error;
-        window_ = plat::Window::create(kW, kH, false);
+        window_ = plat::Window::create(kSpriteViewW, kSpriteViewH, false);
         ASSERT_TRUE(window_);
         game_ = std::make_unique<GameWindow>();
-        game_->setUp(&task_, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(kW, kH),
-                     std::make_unique<NewGameMouse>(kW, kH, &window_->input()));
+        game_->setUp(&task_, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(kSpriteViewW, kSpriteViewH),
+                     std::make_unique<NewGameMouse>(kSpriteViewW, kSpriteViewH, &window_->input()));
         game_->resetForStage(GameView::kNoBackground);
     }
     plat::Bitmap frame() {
@@ -202,8 +202,8 @@ TEST_F(SpriteViewTest, SpritesAndScreenPicturesLandWhereTheyBelongInTheScreensho
     game_->addChara(&castle);
     game_->addChara(&soldier);
     game_->scrollTo(40, 20);
-    Picture plain(Rect{10, 200, 30, 210}, 0, 0xFF3366CC);
-    Picture tinted(Rect{250, 200, 270, 220}, 0, 0xFFFFFFFF);
+    SpriteViewPicture plain(Rect{10, 200, 30, 210}, 0, 0xFF3366CC);
+    SpriteViewPicture tinted(Rect{250, 200, 270, 220}, 0, 0xFFFFFFFF);
     tinted.colour = 0xFF0000;
     tinted.alpha = 128;
     game_->addFrontView(&plain);
@@ -219,7 +219,7 @@ TEST_F(SpriteViewTest, SpritesAndScreenPicturesLandWhereTheyBelongInTheScreensho
     plat::Bitmap s;
     std::string error;
     ASSERT_TRUE(e2e::decodeFile(shot, s, error)) << error;
-    ASSERT_EQ(s.width(), kW);
+    ASSERT_EQ(s.width(), kSpriteViewW);
 
     expectPicture(s, "castle", 100, 50, kBlack);
     expectPicture(s, "soldier", 200, 100, kBlack);
@@ -248,9 +248,9 @@ TEST_F(SpriteViewTest, DrawOrderFollowsPassesDepthKeysOverlaysAndLayers) {
     AtlasSprite water("water", 20, 20, 0, 20);
     AtlasSprite grass("grass", 24, 24, 3);
     OverlaySprite front(28, 28, 32, 32, 0, 0xFF445566);
-    Picture low(Rect{32, 32, 64, 64}, 0, 0xFF778899);
-    Picture highFirst(Rect{40, 40, 72, 72}, 1, 0xFFAABBCC);
-    Picture highSecond(Rect{36, 36, 68, 68}, 1, 0xFFDDEEFF);
+    SpriteViewPicture low(Rect{32, 32, 64, 64}, 0, 0xFF778899);
+    SpriteViewPicture highFirst(Rect{40, 40, 72, 72}, 1, 0xFFAABBCC);
+    SpriteViewPicture highSecond(Rect{36, 36, 68, 68}, 1, 0xFFDDEEFF);
     // Added out of their drawing order: keys, passes and layers decide.
     for (Chara* c : std::initializer_list<Chara*>{&grass, &front, &snow, &water, &stone, &sand, &dirt, &back})
         game_->addChara(c);
@@ -405,7 +405,7 @@ TEST_F(SpriteViewTest, ZoomingOutShowsMoreGroundAroundTheSameCentre) {
 
 TEST_F(SpriteViewTest, ShakeSwaysTheSceneButNotTheScreenPictures) {
     AtlasSprite snow("snow", 144, 104);
-    Picture fixed(Rect{0, 0, 10, 10}, 0, 0xFFFFFFFF);
+    SpriteViewPicture fixed(Rect{0, 0, 10, 10}, 0, 0xFFFFFFFF);
     game_->addChara(&snow);
     game_->addFrontView(&fixed);
     game_->view()->shake(12, 8);

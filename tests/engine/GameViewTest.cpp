@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kW = 800;
-constexpr int32_t kH = 600;
+constexpr int32_t kGameViewW = 800;
+constexpr int32_t kGameViewH = 600;
 
 // Drawing leaves the renderer's transforms set; they go back to identities for the next test.
 class GameViewCamera : public ::testing::Test {
@@ -33,7 +33,7 @@ TEST_F(GameViewCamera, BaseDistanceIsWhereTheScreenSpansExactlyTheUnitSquare) {
 }
 
 TEST_F(GameViewCamera, AtTheBaseDistanceAMapPixelLandsOnTheSameScreenPixel) {
-    GameView view(kW, kH);
+    GameView view(kGameViewW, kGameViewH);
     const struct { int32_t camX, camY; } cameras[] = {{0, 0}, {1000, 37}, {-50, 12000}};
     const struct {
         int32_t sx, sy;
@@ -56,14 +56,14 @@ TEST_F(GameViewCamera, AtTheBaseDistanceAMapPixelLandsOnTheSameScreenPixel) {
         const Rect& v = view.visibleRect();
         EXPECT_EQ(v.left, c.camX);
         EXPECT_EQ(v.top, c.camY);
-        EXPECT_EQ(v.right, c.camX + kW);
-        EXPECT_EQ(v.bottom, c.camY + kH);
+        EXPECT_EQ(v.right, c.camX + kGameViewW);
+        EXPECT_EQ(v.bottom, c.camY + kGameViewH);
     }
 }
 
 TEST_F(GameViewCamera, ZoomChangesTheMarginsAndTheGroundShown) {
     for (const float d : {-4.0f, -3.0f, -2.0f, -1.0f}) {
-        GameView view(kW, kH);
+        GameView view(kGameViewW, kGameViewH);
         view.setCameraPosition(500, 400);
         view.setCameraDistance(d);
         EXPECT_EQ(view.cameraDistance(), d);
@@ -71,21 +71,21 @@ TEST_F(GameViewCamera, ZoomChangesTheMarginsAndTheGroundShown) {
         // cut toward zero.
         const double half = d / cameraBaseDistance;
         const Rect m = view.getViewMargins();
-        EXPECT_NEAR(m.left, (half - 1) * kW / 2, 1.5) << d;
+        EXPECT_NEAR(m.left, (half - 1) * kGameViewW / 2, 1.5) << d;
         EXPECT_EQ(m.right, m.left);
-        EXPECT_NEAR(m.top, (half - 1) * kH / 2, 1.5) << d;
+        EXPECT_NEAR(m.top, (half - 1) * kGameViewH / 2, 1.5) << d;
         EXPECT_NEAR(m.bottom, m.top, 1.0) << d;
         EXPECT_EQ(m.left > 0, d < cameraBaseDistance);
         // The widened rectangle is what fills the screen.
         const Point topLeft = view.worldToScreen(500 - m.left, 400 - m.top);
-        const Point bottomRight = view.worldToScreen(500 + kW + m.right, 400 + kH + m.bottom);
+        const Point bottomRight = view.worldToScreen(500 + kGameViewW + m.right, 400 + kGameViewH + m.bottom);
         EXPECT_NEAR(topLeft.x, 0, 1);
         EXPECT_NEAR(topLeft.y, 0, 1);
-        EXPECT_NEAR(bottomRight.x, kW, 1);
-        EXPECT_NEAR(bottomRight.y, kH, 1);
+        EXPECT_NEAR(bottomRight.x, kGameViewW, 1);
+        EXPECT_NEAR(bottomRight.y, kGameViewH, 1);
         view.draw();
         EXPECT_EQ(view.visibleRect().left, 500 - m.left);
-        EXPECT_EQ(view.visibleRect().bottom, 400 + kH + m.bottom);
+        EXPECT_EQ(view.visibleRect().bottom, 400 + kGameViewH + m.bottom);
         // A screen pixel goes back to the ground point shown there, from the visible corner.
         for (const auto& [mx, my] : {std::pair{700, 500}, {500, 400}, {1111, 333}}) {
             const Point s = view.worldToScreen(mx, my);
@@ -97,7 +97,7 @@ TEST_F(GameViewCamera, ZoomChangesTheMarginsAndTheGroundShown) {
 }
 
 TEST_F(GameViewCamera, DistancesOffTheGroundAreRefused) {
-    GameView view(kW, kH);
+    GameView view(kGameViewW, kGameViewH);
     view.setCameraDistance(-3.0f);
     const Rect before = view.getViewMargins();
     for (const float d : {0.0f, 1.0f, -0.4f, -11.0f, std::numeric_limits<float>::quiet_NaN(),
@@ -109,7 +109,7 @@ TEST_F(GameViewCamera, DistancesOffTheGroundAreRefused) {
 }
 
 TEST_F(GameViewCamera, ShakeLengthKeepsThePhaseOfARunningShake) {
-    GameView view(kW, kH);
+    GameView view(kGameViewW, kGameViewH);
     view.shake(12, 6);
     EXPECT_EQ(view.shakeFramesLeft(), 12);
     for (int i = 0; i < 5; ++i)
@@ -131,7 +131,7 @@ class View : public FrontView {
 };
 
 TEST(GameViewLists, WindowsSortByLayerThenByTheOrderOfAddingOrRaising) {
-    GameView view(kW, kH);
+    GameView view(kGameViewW, kGameViewH);
     View a(1), b(0), c(1), d(0);
     for (FrontView* v : {static_cast<FrontView*>(&a), static_cast<FrontView*>(&b),
                          static_cast<FrontView*>(&c), static_cast<FrontView*>(&d)})
@@ -151,7 +151,7 @@ TEST(GameViewLists, WindowsSortByLayerThenByTheOrderOfAddingOrRaising) {
 }
 
 TEST(GameViewLists, OverlaySpritesGoUnderOrOverTheGridByTheSignOfTheirKey) {
-    GameView view(kW, kH);
+    GameView view(kGameViewW, kGameViewH);
     spritetest::Sprite a(0, 0, 1, 1, 0, -1), b(0, 0, 1, 1, 0, 0), c(0, 0, 1, 1, 0, -5), d(0, 0, 1, 1, 0, 0),
         e(0, 0, 1, 1, 0, 3);
     for (Chara* s : {static_cast<Chara*>(&a), static_cast<Chara*>(&b), static_cast<Chara*>(&c),

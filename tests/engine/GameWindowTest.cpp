@@ -16,7 +16,7 @@ namespace {
 
 using spritetest::Sprite;
 
-template <typename List, typename T> int count(const List& list, const T* item) {
+template <typename List, typename T> int countInWindowList(const List& list, const T* item) {
     return static_cast<int>(std::count(list.begin(), list.end(), item));
 }
 
@@ -32,7 +32,7 @@ class GameWindowTest : public ::testing::Test {
     bool filed(const Chara* s) {
         GameModel::Cell* cell = window.model()->cellAt(s->left + ((s->right - s->left) >> 1),
                                                        s->top + ((s->bottom - s->top) >> 1), false);
-        return cell && count(*cell, s) == 1;
+        return cell && countInWindowList(*cell, s) == 1;
     }
 
     GameTask task;
@@ -49,9 +49,9 @@ TEST_F(GameWindowTest, AddingFilesInTheGridAndRegistersWhatActsOrDrawsItself) {
     EXPECT_TRUE(filed(&still));
     EXPECT_TRUE(filed(&acting));
     EXPECT_TRUE(filed(&textured));
-    EXPECT_EQ(count(task.pendingList(), &still), 0);
-    EXPECT_EQ(count(task.pendingList(), &acting), 1);
-    EXPECT_EQ(count(task.pendingList(), &textured), 1);
+    EXPECT_EQ(countInWindowList(task.pendingList(), &still), 0);
+    EXPECT_EQ(countInWindowList(task.pendingList(), &acting), 1);
+    EXPECT_EQ(countInWindowList(task.pendingList(), &textured), 1);
     EXPECT_EQ(window.view()->backOverlays(), (std::vector<Chara*>{&textured}));
     // The grid stamps last: the serial is the grid's third, not the view's first.
     EXPECT_EQ(textured.serial, 3);

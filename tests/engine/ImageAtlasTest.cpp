@@ -36,7 +36,7 @@ std::string table(uint32_t keyBgr, const std::vector<Entry>& entries, bool termi
     return t;
 }
 
-AtlasTable parse(const std::string& t) {
+AtlasTable parseTable(const std::string& t) {
     return parseAtlasTable(reinterpret_cast<const uint8_t*>(t.data()), t.size());
 }
 
@@ -52,7 +52,7 @@ class ImageAtlasTest : public imagetest::ImageFixture {};
 TEST_F(ImageAtlasTest, TableGivesKeyAndFirstEntriesUpToTheTerminator) {
     std::string t = table(0x0A0B0C, {{"b", {1, 2, 3, 4}}, {"a", {5, 6, 7, 8}}, {"b", {9, 9, 9, 9}}});
     t += table(0, {{"after", {1, 1, 2, 2}}}).substr(12);
-    const AtlasTable parsed = parse(t);
+    const AtlasTable parsed = parseTable(t);
     ASSERT_TRUE(parsed.hasKey);
     // Byte 8 is blue, byte 10 red: the ColorRef is red + green * 256 + blue * 65536.
     EXPECT_EQ(parsed.key, makeColorRef(0x0C, 0x0B, 0x0A));
@@ -63,17 +63,17 @@ TEST_F(ImageAtlasTest, TableGivesKeyAndFirstEntriesUpToTheTerminator) {
 
 TEST_F(ImageAtlasTest, TableEndsAtTheFileEndATooLongNameOrACutRecord) {
     const std::string noTerminator = table(0, {{"one", {0, 0, 1, 1}}}, false);
-    EXPECT_EQ(parse(noTerminator).entries.size(), 1u);
+    EXPECT_EQ(parseTable(noTerminator).entries.size(), 1u);
     const std::string cut = table(0, {{"one", {0, 0, 1, 1}}, {"two", {0, 0, 2, 2}}}, false);
-    EXPECT_EQ(parse(cut.substr(0, cut.size() - 3)).entries.size(), 1u);
-    EXPECT_EQ(parse(cut.substr(0, cut.size() - 17)).entries.size(), 1u); // inside the name
+    EXPECT_EQ(parseTable(cut.substr(0, cut.size() - 3)).entries.size(), 1u);
+    EXPECT_EQ(parseTable(cut.substr(0, cut.size() - 17)).entries.size(), 1u); // inside the name
     const std::string longest(99, 'n');
-    EXPECT_EQ(parse(table(0, {{longest, {0, 0, 1, 1}}, {"x", {0, 0, 1, 1}}})).entries.size(), 2u);
-    EXPECT_EQ(parse(table(0, {{"x", {0, 0, 1, 1}}, {longest + "n", {0, 0, 1, 1}}, {"y", {0, 0, 1, 1}}}))
+    EXPECT_EQ(parseTable(table(0, {{longest, {0, 0, 1, 1}}, {"x", {0, 0, 1, 1}}})).entries.size(), 2u);
+    EXPECT_EQ(parseTable(table(0, {{"x", {0, 0, 1, 1}}, {longest + "n", {0, 0, 1, 1}}, {"y", {0, 0, 1, 1}}}))
                   .entries.size(),
               1u);
-    EXPECT_TRUE(parse(table(0, {})).entries.empty());
-    EXPECT_FALSE(parse(std::string(11, '\0')).hasKey);
+    EXPECT_TRUE(parseTable(table(0, {})).entries.empty());
+    EXPECT_FALSE(parseTable(std::string(11, '\0')).hasKey);
 }
 
 TEST_F(ImageAtlasTest, TextureCoordinatesUseTheTextureSize) {

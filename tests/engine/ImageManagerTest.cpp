@@ -15,7 +15,7 @@ std::vector<uint8_t> toBytes(const std::string& s) {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-std::vector<uint32_t> pixels(const plat::Bitmap& b) {
+std::vector<uint32_t> managerPixels(const plat::Bitmap& b) {
     return std::vector<uint32_t>(b.data(), b.data() + static_cast<size_t>(b.width()) * b.height());
 }
 
@@ -41,7 +41,7 @@ TEST_F(ImageManagerTest, TaggedFileHoldsThePictureWithItsFirstHundredBytesMovedT
     MemoryDC fromTagged, fromPlain;
     ASSERT_TRUE(readImageData(tagged, fromTagged));
     ASSERT_TRUE(readImageData(plain, fromPlain));
-    EXPECT_EQ(pixels(fromTagged.bitmap), pixels(fromPlain.bitmap));
+    EXPECT_EQ(managerPixels(fromTagged.bitmap), managerPixels(fromPlain.bitmap));
     EXPECT_EQ(fromTagged.width(), 6);
 }
 
@@ -67,7 +67,7 @@ TEST_F(ImageManagerTest, PixelsOfAlphaZeroBecomeZero) {
     put("picture/p.png", png(b));
     MemoryDC picture;
     ASSERT_TRUE(readImageFile(dir_.path() + "/a_default/picture/p.png", picture));
-    EXPECT_EQ(pixels(picture.bitmap), (std::vector<uint32_t>{0, 0x01123456}));
+    EXPECT_EQ(managerPixels(picture.bitmap), (std::vector<uint32_t>{0, 0x01123456}));
     EXPECT_FALSE(readImageFile(dir_.path() + "/a_default/picture/none.png", picture));
     put("picture/bad.png", "not a picture at all");
     EXPECT_FALSE(readImageFile(dir_.path() + "/a_default/picture/bad.png", picture));

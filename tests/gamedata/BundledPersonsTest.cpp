@@ -14,7 +14,7 @@ namespace {
 
 using gdtest::joined;
 
-std::unique_ptr<gdtest::World> loadBundled() {
+std::unique_ptr<gdtest::World> loadBundledPersons() {
     auto world = std::make_unique<gdtest::World>();
     GameData& g = *world->data;
     g.gameCtrl = &world->ctrl;
@@ -35,7 +35,7 @@ std::unique_ptr<gdtest::World> loadBundled() {
 }
 
 TEST(BundledPersons, EveryUnitClassAndSkillBuilds) {
-    const auto w = loadBundled();
+    const auto w = loadBundledPersons();
     GameData& g = *w->data;
     plat::srand15(7);
     for (const char* kind : {"unit", "class"}) {
@@ -49,7 +49,7 @@ TEST(BundledPersons, EveryUnitClassAndSkillBuilds) {
 }
 
 TEST(BundledPersons, HeroesOfTheBorder) {
-    const auto w = loadBundled();
+    const auto w = loadBundledPersons();
     GameData& g = *w->data;
     plat::srand15(3);
     UnitData* hild = g.createPerson("u_hild", true, true);

@@ -18,7 +18,7 @@ using gdtest::buildRecords;
 using gdtest::joined;
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kPowerWorld = R"(
 context
 {
 	newpower_flag = f_red, f_blue, f_green
@@ -118,8 +118,8 @@ spot hill
 }
 )";
 
-std::unique_ptr<gdtest::World> loadWorld() {
-    auto w = load(kWorld);
+std::unique_ptr<gdtest::World> loadPowerWorld() {
+    auto w = load(kPowerWorld);
     plat::srand15(11);
     buildRecords(*w->data, {"capital", "farm", "tower", "abbey", "hill"}, {"crown", "duchy", "cloister"});
     return w;
@@ -151,7 +151,7 @@ struct Map {
 };
 
 TEST(PowerData, BuiltFromItsScript) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     const PowerData& crown = *g.findPower("crown");
     EXPECT_TRUE(crown.active);
@@ -171,7 +171,7 @@ TEST(PowerData, BuiltFromItsScript) {
 }
 
 TEST(PowerData, NewPowersTakeAnUnusedFlag) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     const std::vector<std::string> flags = {"f_red", "f_blue", "f_green"};
     const std::string first = g.findPower("duchy")->flagImage;
@@ -196,7 +196,7 @@ TEST(PowerData, NewPowersTakeAnUnusedFlag) {
 }
 
 TEST(PowerData, DisplayNames) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     PowerData& crown = *g.findPower("crown");
     struct Case {
@@ -232,7 +232,7 @@ TEST(PowerData, FriendshipWords) {
 }
 
 TEST(PowerData, Territory) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     const PowerData& crown = *g.findPower("crown");
     std::vector<std::string> ids;
@@ -254,7 +254,7 @@ TEST(PowerData, Territory) {
 }
 
 TEST(PowerData, MapQueries) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     PowerData& crown = *g.findPower("crown");
     PowerData& duchy = *g.findPower("duchy");
@@ -285,7 +285,7 @@ TEST(PowerData, MapQueries) {
 }
 
 TEST(PowerData, IncomeTrainingAndDiplomacyCost) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     g.gainPer = 150;
     const PowerData& crown = *g.findPower("crown");
@@ -301,7 +301,7 @@ TEST(PowerData, IncomeTrainingAndDiplomacyCost) {
 }
 
 TEST(PowerData, DiplomacyTurnsAndPeace) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     PowerData& crown = *g.findPower("crown");
     const PowerData& duchy = *g.findPower("duchy");
@@ -323,7 +323,7 @@ TEST(PowerData, DiplomacyTurnsAndPeace) {
 }
 
 TEST(PowerData, TreatyText) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     Map map(*w);
     PowerData& crown = *g.findPower("crown");
@@ -344,7 +344,7 @@ TEST(PowerData, TreatyText) {
 }
 
 TEST(PowerData, AttitudeFollowsTheLordsAmbition) {
-    const auto w = loadWorld();
+    const auto w = loadPowerWorld();
     GameData& g = *w->data;
     PowerData& crown = *g.findPower("crown");
     PowerData& duchy = *g.findPower("duchy");

@@ -13,7 +13,7 @@ using gdtest::buildRecords;
 using gdtest::joined;
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kRanksWorld = R"(
 class soldier
 {
 	race = human
@@ -123,8 +123,8 @@ power forest
 }
 )";
 
-std::unique_ptr<gdtest::World> loadWorld() {
-    auto w = load(kWorld);
+std::unique_ptr<gdtest::World> loadRanksWorld() {
+    auto w = load(kRanksWorld);
     buildRecords(*w->data, {"big", "camp", "cloister", "wood"}, {"realm", "abbey", "forest"});
     return w;
 }
@@ -154,7 +154,7 @@ std::string ranksOf(const std::vector<UnitData*>& persons) {
 }
 
 TEST(Ranks, QuotasOfExecutivesAndSeniors) {
-    const auto w = loadWorld();
+    const auto w = loadRanksWorld();
     GameData& g = *w->data;
     PowerData& realm = *g.findPower("realm");
     const UnitData& captain = *g.findPerson("captain");
@@ -184,7 +184,7 @@ TEST(Ranks, QuotasOfExecutivesAndSeniors) {
 }
 
 TEST(Ranks, LoyalTalentsRankThree) {
-    const auto w = loadWorld();
+    const auto w = loadRanksWorld();
     GameData& g = *w->data;
     PowerData& realm = *g.findPower("realm");
     UnitData& champion = *g.createPerson("champion", false, false);
@@ -206,7 +206,7 @@ TEST(Ranks, LoyalTalentsRankThree) {
 }
 
 TEST(Ranks, HighestRankedOfASpot) {
-    const auto w = loadWorld();
+    const auto w = loadRanksWorld();
     GameData& g = *w->data;
     PowerData& realm = *g.findPower("realm");
     std::vector<UnitData*> soldiers = setUpSoldiers(g, 9);
@@ -223,7 +223,7 @@ TEST(Ranks, HighestRankedOfASpot) {
 }
 
 TEST(Ranks, WhoMayLead) {
-    const auto w = loadWorld();
+    const auto w = loadRanksWorld();
     GameData& g = *w->data;
     struct Case {
         const char* power;
@@ -252,7 +252,7 @@ TEST(Ranks, WhoMayLead) {
 }
 
 TEST(Ranks, MercenaryCandidates) {
-    const auto w = loadWorld();
+    const auto w = loadRanksWorld();
     GameData& g = *w->data;
     EXPECT_EQ(joined(g.findPower("forest")->getMercenaryCandidates()), "elfkin");
     // The lord's list, then the lord's class kind.

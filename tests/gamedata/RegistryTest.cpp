@@ -15,7 +15,7 @@ namespace {
 using gdtest::buildRecords;
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kRegistryWorld = R"(
 race human
 {
 	name = 人間
@@ -155,14 +155,14 @@ scenario sc
 }
 )";
 
-std::unique_ptr<gdtest::World> loadWorld() {
-    auto w = load(kWorld, "sc");
+std::unique_ptr<gdtest::World> loadRegistryWorld() {
+    auto w = load(kRegistryWorld, "sc");
     buildRecords(*w->data, {"keep", "field", "fort"}, {"realm", "march"});
     return w;
 }
 
 TEST(Registry, RecordsAreMadeOnceOnFirstUse) {
-    const auto w = loadWorld();
+    const auto w = loadRegistryWorld();
     GameData& g = *w->data;
     EXPECT_EQ(g.getOrLoadSpot("keep"), g.findSpot("keep"));
     EXPECT_EQ(g.getOrLoadPower("realm"), g.findPower("realm"));
@@ -180,7 +180,7 @@ TEST(Registry, RecordsAreMadeOnceOnFirstUse) {
 }
 
 TEST(Registry, PersonIdsCountPerTag) {
-    const auto w = load(kWorld, "sc");
+    const auto w = load(kRegistryWorld, "sc");
     GameData& g = *w->data;
     const char* const ids[] = {"knight", "knight+1", "knight+2"};
     for (const char* id : ids)
@@ -197,7 +197,7 @@ TEST(Registry, PersonIdsCountPerTag) {
 }
 
 TEST(Registry, PowerSetsRanksLoyaltyAndMerits) {
-    const auto w = loadWorld();
+    const auto w = loadRegistryWorld();
     GameData& g = *w->data;
     struct Case {
         const char* id;
@@ -223,7 +223,7 @@ TEST(Registry, PowerSetsRanksLoyaltyAndMerits) {
 }
 
 TEST(Registry, RegisteringKeepsFriendshipsAndGivesNewPairs50) {
-    const auto w = loadWorld();
+    const auto w = loadRegistryWorld();
     GameData& g = *w->data;
     PowerData& realm = *g.findPower("realm");
     PowerData& march = *g.findPower("march");
@@ -274,7 +274,7 @@ TEST(Registry, PlayerSituations) {
     };
     for (const Case& c : cases) {
         const auto w =
-            load(std::string(kWorld) + "context\n{\n\ttalent_mode = " + c.talentMode + "\n}\n", "sc");
+            load(std::string(kRegistryWorld) + "context\n{\n\ttalent_mode = " + c.talentMode + "\n}\n", "sc");
         GameData& g = *w->data;
         buildRecords(g, {"keep"}, {"realm"});
         if (c.power == 1)
@@ -292,7 +292,7 @@ TEST(Registry, PlayerSituations) {
 }
 
 TEST(Registry, ReleaseAndTakeBackTheHero) {
-    const auto w = loadWorld();
+    const auto w = loadRegistryWorld();
     GameData& g = *w->data;
     PowerData& realm = *g.findPower("realm");
     UnitData& lord = *g.findPerson("lord");
@@ -328,7 +328,7 @@ TEST(Registry, ReleaseAndTakeBackTheHero) {
 }
 
 TEST(Registry, PlayerPowerSettersAndDropping) {
-    const auto w = loadWorld();
+    const auto w = loadRegistryWorld();
     GameData& g = *w->data;
     PowerData& realm = *g.findPower("realm");
     PowerData& march = *g.findPower("march");
@@ -355,7 +355,7 @@ TEST(Registry, PlayerPowerSettersAndDropping) {
 }
 
 TEST(Registry, RecruitsOfTheFamily) {
-    const auto w = load(kWorld, "sc");
+    const auto w = load(kRegistryWorld, "sc");
     GameData& g = *w->data;
     struct Case {
         const char* tag;
@@ -403,7 +403,7 @@ TEST(Registry, RecruitsOfTheFamily) {
 }
 
 TEST(Registry, DeletedPersonsLeaveNoPointers) {
-    const auto w = loadWorld();
+    const auto w = loadRegistryWorld();
     GameData& g = *w->data;
     UnitData* aide = g.findPerson("aide");
     g.roamers.insert(aide);

@@ -16,7 +16,7 @@ namespace {
 using gdtest::buildRecords;
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kRoamersWorld = R"(
 context
 {
 	zone0 = a, b
@@ -50,13 +50,13 @@ spot c
 }
 )";
 
-struct ZonesRestored {
-    ~ZonesRestored() { zonesOff = true; }
+struct RoamersZonesRestored {
+    ~RoamersZonesRestored() { zonesOff = true; }
 };
 
 TEST(Zones, LoadTestAndList) {
-    ZonesRestored restore;
-    auto w = load(kWorld);
+    RoamersZonesRestored restore;
+    auto w = load(kRoamersWorld);
     GameData& data = *w->data;
     buildRecords(data, {"a", "b", "c"}, {});
     data.loadZones("zone");
@@ -77,7 +77,7 @@ TEST(Zones, LoadTestAndList) {
 }
 
 TEST(Roamers, AddListRemoveAndMove) {
-    auto w = load(kWorld);
+    auto w = load(kRoamersWorld);
     GameData& data = *w->data;
     buildRecords(data, {"a", "b", "c"}, {});
     data.spotCapacity = 12;
@@ -130,7 +130,7 @@ TEST(Roamers, AddListRemoveAndMove) {
     EXPECT_EQ(data.roamers.size(), 1u);
 }
 
-std::vector<uint8_t> contentOf(GameData& data) {
+std::vector<uint8_t> roamersContentOf(GameData& data) {
     SaveOutStream header;
     writeSaveHeader(header, SaveHeader{});
     std::vector<uint8_t> image = data.buildSaveImage(header.bytes.data(), header.bytes.size());
@@ -139,28 +139,28 @@ std::vector<uint8_t> contentOf(GameData& data) {
 }
 
 TEST(Roamers, RoamersAndZonesComeBackOnLoad) {
-    ZonesRestored restore;
-    auto w = load(kWorld);
+    RoamersZonesRestored restore;
+    auto w = load(kRoamersWorld);
     GameData& data = *w->data;
     data.startScenario("");
     EXPECT_FALSE(zonesOff); // zones load with the scenario
     buildRecords(data, {"a", "b", "c"}, {});
     data.findSpot("a")->members.erase("wanderer");
     data.addRoamer(*data.findPerson("wanderer"), "b");
-    const std::vector<uint8_t> first = contentOf(data);
+    const std::vector<uint8_t> first = roamersContentOf(data);
 
-    auto other = load(kWorld);
+    auto other = load(kRoamersWorld);
     zonesOff = true;
     other->data->loadSaveImage(first);
     EXPECT_FALSE(zonesOff);
     EXPECT_EQ(other->data->zones.size(), 2u);
     ASSERT_EQ(other->data->roamers.size(), 1u);
     EXPECT_EQ((*other->data->roamers.begin())->id, "wanderer");
-    EXPECT_EQ(contentOf(*other->data), first);
+    EXPECT_EQ(roamersContentOf(*other->data), first);
 
     data.setVariableInt("@mode_nozone", 1, true);
-    auto third = load(kWorld);
-    third->data->loadSaveImage(contentOf(data));
+    auto third = load(kRoamersWorld);
+    third->data->loadSaveImage(roamersContentOf(data));
     EXPECT_TRUE(zonesOff);
 }
 

@@ -101,7 +101,7 @@ skill might
     }
 }
 
-const char* const kWorld = R"(
+const char* const kRulesWorld = R"(
 context
 {
 	leave_period = 5
@@ -427,8 +427,8 @@ unit spiteful
 }
 )";
 
-std::unique_ptr<gdtest::World> loadWorld() {
-    auto w = load(kWorld);
+std::unique_ptr<gdtest::World> loadRulesWorld() {
+    auto w = load(kRulesWorld);
     GameData& g = *w->data;
     const ScriptStructTable* units = g.scripts.findKind("unit");
     buildRecords(g, {"s1", "s2", "s3", "s4"}, {"pa", "pb", "pz", "pc"});
@@ -440,7 +440,7 @@ std::unique_ptr<gdtest::World> loadWorld() {
 }
 
 TEST(Rules, Affinity) {
-    const auto w = loadWorld();
+    const auto w = loadRulesWorld();
     GameData& g = *w->data;
     struct Case {
         const char* a;
@@ -474,7 +474,7 @@ TEST(Rules, Affinity) {
 }
 
 TEST(Rules, AffinityToAWouldBeMaster) {
-    const auto w = loadWorld();
+    const auto w = loadRulesWorld();
     GameData& g = *w->data;
     struct Case {
         const char* person;
@@ -510,7 +510,7 @@ TEST(Rules, AffinityToAWouldBeMaster) {
 }
 
 TEST(Rules, Loyalty) {
-    const auto w = loadWorld();
+    const auto w = loadRulesWorld();
     GameData& g = *w->data;
     UnitData& vassal = *g.findPerson("vassal");
     EXPECT_TRUE(UnitData::isLoyalToPower(*g.findPower("pa"), vassal));
@@ -546,7 +546,7 @@ TEST(Rules, Loyalty) {
 }
 
 TEST(Rules, TakingIntoATroop) {
-    const auto w = loadWorld();
+    const auto w = loadRulesWorld();
     GameData& g = *w->data;
     struct Case {
         const char* leader;

@@ -26,7 +26,7 @@ namespace {
 using gdtest::buildRecords;
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kSaveGameWorld = R"(
 context
 {
 	zone0 = capital, farm
@@ -82,8 +82,8 @@ spot tower
 }
 )";
 
-std::unique_ptr<gdtest::World> loadWorld() {
-    auto w = load(kWorld);
+std::unique_ptr<gdtest::World> loadSaveGameWorld() {
+    auto w = load(kSaveGameWorld);
     plat::srand15(11);
     buildRecords(*w->data, {"capital", "farm", "tower"}, {"crown", "duchy"});
     return w;
@@ -92,7 +92,7 @@ std::unique_ptr<gdtest::World> loadWorld() {
 // A world with every record kind, Japanese texts, a roamer and a turn state; its zones come from
 // the scenario.
 std::unique_ptr<gdtest::World> playedWorld() {
-    auto w = loadWorld();
+    auto w = loadSaveGameWorld();
     GameData& data = *w->data;
     data.setVariableInt("@gamemode", 2, true);
     data.setVariableText("@scenario", "序章", true);
@@ -140,28 +140,28 @@ std::vector<uint8_t> imageOf(GameData& data) {
 }
 
 // The content without the envelope, whose key is drawn anew each time.
-std::vector<uint8_t> contentOf(GameData& data) {
+std::vector<uint8_t> saveContentOf(GameData& data) {
     std::vector<uint8_t> image = imageOf(data);
     unscramble(image);
     return image;
 }
 
-struct ZonesRestored {
-    ~ZonesRestored() { zonesOff = true; }
+struct SaveGameZonesRestored {
+    ~SaveGameZonesRestored() { zonesOff = true; }
 };
 
 TEST(SaveGame, SavedLoadedAndSavedAgainGivesTheSameBytes) {
-    ZonesRestored restore;
+    SaveGameZonesRestored restore;
     auto w = playedWorld();
     const std::vector<uint8_t> image = imageOf(*w->data);
     EXPECT_EQ(image[0], 1);
     EXPECT_EQ(image[3], 4);
-    const std::vector<uint8_t> first = contentOf(*w->data);
+    const std::vector<uint8_t> first = saveContentOf(*w->data);
 
-    auto other = loadWorld();
+    auto other = loadSaveGameWorld();
     other->data->loadSaveImage(image);
     GameData& data = *other->data;
-    EXPECT_EQ(contentOf(data), first);
+    EXPECT_EQ(saveContentOf(data), first);
     EXPECT_EQ(data.gameMode, 2);
     EXPECT_EQ(data.scenarioName, "序章");
     EXPECT_EQ(data.spotCapacity, 24);
@@ -186,27 +186,27 @@ TEST(SaveGame, SavedLoadedAndSavedAgainGivesTheSameBytes) {
     EXPECT_FALSE(zonesOff);
 
     // A plain file reads the same.
-    auto plain = loadWorld();
+    auto plain = loadSaveGameWorld();
     plain->data->loadSaveImage(first);
-    EXPECT_EQ(contentOf(*plain->data), first);
+    EXPECT_EQ(saveContentOf(*plain->data), first);
 }
 
 TEST(SaveGame, MissingCapacityVariablesAreNotCreatedOnLoad) {
-    auto w = loadWorld();
-    const std::vector<uint8_t> first = contentOf(*w->data);
-    auto other = loadWorld();
+    auto w = loadSaveGameWorld();
+    const std::vector<uint8_t> first = saveContentOf(*w->data);
+    auto other = loadSaveGameWorld();
     other->data->loadSaveImage(first);
     EXPECT_FALSE(other->data->variableExists("@gamemode"));
     EXPECT_FALSE(other->data->variableExists("@spot_capacity"));
-    EXPECT_EQ(contentOf(*other->data), first);
+    EXPECT_EQ(saveContentOf(*other->data), first);
 }
 
 TEST(SaveGame, EveryCutFileFailsAndLeavesTheGameUntouched) {
     auto w = playedWorld();
-    const std::vector<uint8_t> full = contentOf(*w->data);
-    auto running = loadWorld();
+    const std::vector<uint8_t> full = saveContentOf(*w->data);
+    auto running = loadSaveGameWorld();
     running->ctrl.turn = 41;
-    const std::vector<uint8_t> before = contentOf(*running->data);
+    const std::vector<uint8_t> before = saveContentOf(*running->data);
     for (size_t n = 0; n < full.size(); ++n) {
         std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(n));
         EXPECT_THROW(running->data->loadSaveImage(cut), LoadException) << n;
@@ -214,7 +214,7 @@ TEST(SaveGame, EveryCutFileFailsAndLeavesTheGameUntouched) {
         std::vector<uint8_t> cutImage = scrambled(std::string(cut.begin(), cut.end()));
         EXPECT_THROW(running->data->loadSaveImage(cutImage), LoadException) << n;
     }
-    EXPECT_EQ(contentOf(*running->data), before);
+    EXPECT_EQ(saveContentOf(*running->data), before);
     EXPECT_EQ(running->ctrl.turn, 41);
 }
 
@@ -238,7 +238,7 @@ std::vector<uint8_t> intBytes(int32_t v) {
 
 TEST(SaveGame, BadFilesAreRejectedWithTheGameUntouched) {
     auto w = playedWorld();
-    const std::vector<uint8_t> good = contentOf(*w->data);
+    const std::vector<uint8_t> good = saveContentOf(*w->data);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
     auto headerMode = good;
     headerMode[0] = 4;
@@ -266,10 +266,10 @@ TEST(SaveGame, BadFilesAreRejectedWithTheGameUntouched) {
 
     auto running = playedWorld();
     running->ctrl.turn = 13;
-    const std::vector<uint8_t> before = contentOf(*running->data);
+    const std::vector<uint8_t> before = saveContentOf(*running->data);
     for (const auto& [name, bytes] : cases) {
         EXPECT_THROW(running->data->loadSaveImage(bytes), LoadException) << name;
-        EXPECT_EQ(contentOf(*running->data), before) << name;
+        EXPECT_EQ(saveContentOf(*running->data), before) << name;
     }
     EXPECT_EQ(running->ctrl.turn, 13);
 }
@@ -278,13 +278,13 @@ TEST(SaveGame, NamesTheReaderWouldMisreadAreLeftOut) {
     auto w = playedWorld();
     w->data->setVariableInt("----------", 5, true);
     w->data->setVariableInt("a\tb", 6, true);
-    const std::vector<uint8_t> first = contentOf(*w->data);
-    auto other = loadWorld();
+    const std::vector<uint8_t> first = saveContentOf(*w->data);
+    auto other = loadSaveGameWorld();
     other->data->loadSaveImage(first);
     EXPECT_FALSE(other->data->variableExists("----------"));
     EXPECT_FALSE(other->data->variableExists("a\tb"));
     EXPECT_EQ(other->data->persons.size(), w->data->persons.size());
-    EXPECT_EQ(contentOf(*other->data), first);
+    EXPECT_EQ(saveContentOf(*other->data), first);
 }
 
 TEST(SaveGame, ARepeatedRecordKeyKeepsTheFirst) {
@@ -303,7 +303,7 @@ TEST(SaveGame, ARepeatedRecordKeyKeepsTheFirst) {
     writeSaveString(out, saveSeparator);
     writeSaveString(out, saveSeparator);
     GameCtrl().saveState(out);
-    auto w = loadWorld();
+    auto w = loadSaveGameWorld();
     w->data->loadSaveImage(out.bytes);
     ASSERT_EQ(w->data->persons.size(), 1u);
     EXPECT_EQ(w->data->findPerson("p")->money, 111);
@@ -335,9 +335,9 @@ TEST_F(SaveFolder, WriteLoadAndAutoSave) {
     auto w = playedWorld();
     const std::vector<uint8_t> header = fixedHeader();
     ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
-    auto other = loadWorld();
+    auto other = loadSaveGameWorld();
     other->data->loadGame("slot1.sav");
-    EXPECT_EQ(contentOf(*other->data), contentOf(*w->data));
+    EXPECT_EQ(saveContentOf(*other->data), saveContentOf(*w->data));
 
     EXPECT_THROW(other->data->loadGame("missing.sav"), LoadException);
     for (const char* bad : {"../slot1.sav", "", "sub/slot1.sav", "..", "/tmp/x"}) {
@@ -358,7 +358,7 @@ TEST_F(SaveFolder, AFailedWriteKeepsTheOldSaveAndSaysSo) {
     auto w = playedWorld();
     const std::vector<uint8_t> header = fixedHeader();
     ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
-    const std::vector<uint8_t> old = contentOf(*w->data);
+    const std::vector<uint8_t> old = saveContentOf(*w->data);
     w->data->setVariableText("padding", std::string(20000, 'x'), true);
 
     rlimit saved{};
@@ -372,28 +372,28 @@ TEST_F(SaveFolder, AFailedWriteKeepsTheOldSaveAndSaysSo) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
 
-    auto other = loadWorld();
+    auto other = loadSaveGameWorld();
     other->data->loadGame("slot1.sav");
-    EXPECT_EQ(contentOf(*other->data), old);
+    EXPECT_EQ(saveContentOf(*other->data), old);
 }
 
 TEST_F(SaveFolder, ASaveTooLargeToReadBackIsNotWritten) {
     auto w = playedWorld();
     const std::vector<uint8_t> header = fixedHeader();
     ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
-    const std::vector<uint8_t> old = contentOf(*w->data);
+    const std::vector<uint8_t> old = saveContentOf(*w->data);
     w->data->setVariableText("padding", std::string(kMaxSaveFileBytes, 'x'), true);
     EXPECT_FALSE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
-    auto other = loadWorld();
+    auto other = loadSaveGameWorld();
     other->data->loadGame("slot1.sav");
-    EXPECT_EQ(contentOf(*other->data), old);
+    EXPECT_EQ(saveContentOf(*other->data), old);
 }
 
 TEST_F(SaveFolder, AWriterKilledInTheMiddleKeepsTheOldSave) {
     auto w = playedWorld();
     const std::vector<uint8_t> header = fixedHeader();
     ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
-    const std::vector<uint8_t> old = contentOf(*w->data);
+    const std::vector<uint8_t> old = saveContentOf(*w->data);
     w->data->setVariableText("padding", std::string(20000, 'x'), true);
 
     const pid_t child = ::fork();
@@ -415,9 +415,9 @@ TEST_F(SaveFolder, AWriterKilledInTheMiddleKeepsTheOldSave) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
 
-    auto other = loadWorld();
+    auto other = loadSaveGameWorld();
     other->data->loadGame("slot1.sav");
-    EXPECT_EQ(contentOf(*other->data), old);
+    EXPECT_EQ(saveContentOf(*other->data), old);
 }
 
 } // namespace

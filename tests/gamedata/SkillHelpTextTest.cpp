@@ -13,7 +13,7 @@ namespace {
 
 using gdtest::load;
 
-const char* const kScript = R"(
+const char* const kSkillHelpScript = R"(
 attribute
 {
 	fire = 炎
@@ -201,7 +201,7 @@ skill aura
 )";
 
 TEST(SkillHelpText, Texts) {
-    const auto w = load(kScript);
+    const auto w = load(kSkillHelpScript);
     GameData& g = *w->data;
     struct Case {
         const char* skill;
@@ -244,7 +244,7 @@ TEST(SkillHelpText, Texts) {
 }
 
 TEST(SkillHelpText, SourceLineForAPerson) {
-    const auto w = load(kScript);
+    const auto w = load(kSkillHelpScript);
     GameData& g = *w->data;
     UnitData* lead = g.createPerson("u_lead", false, false);
     ASSERT_NE(lead, nullptr);
@@ -256,7 +256,7 @@ TEST(SkillHelpText, SourceLineForAPerson) {
 }
 
 TEST(SkillHelpText, RandomNext2ShowsOneOfItsEntries) {
-    const auto w = load(kScript);
+    const auto w = load(kSkillHelpScript);
     GameData& g = *w->data;
     const std::string head = "賭（接近攻撃）\n\n攻撃力：無効×0%\n↓↓ランダム\n";
     const std::set<std::string> allowed = {

@@ -15,7 +15,7 @@ using gdtest::buildRecords;
 using gdtest::joined;
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kSpotWorld = R"(
 class grunt
 {
 	race = orc
@@ -72,8 +72,8 @@ power west
 }
 )";
 
-std::unique_ptr<gdtest::World> loadWorld() {
-    auto w = load(kWorld, "S");
+std::unique_ptr<gdtest::World> loadSpotWorld() {
+    auto w = load(kSpotWorld, "S");
     w->data->spotCapacity = 12;
     w->data->createPerson("champion", false, false);
     buildRecords(*w->data, {"gate", "hall", "rest"}, {"west", "east"});
@@ -88,7 +88,7 @@ std::string idsOf(const std::vector<UnitData*>& persons) {
 }
 
 TEST(SpotData, BuiltWithItsLeadersAndTroops) {
-    const auto w = loadWorld();
+    const auto w = loadSpotWorld();
     GameData& g = *w->data;
     const SpotData& gate = *g.findSpot("gate");
     EXPECT_EQ(gate.getName(), "北門");
@@ -125,7 +125,7 @@ TEST(SpotData, BuiltWithItsLeadersAndTroops) {
 }
 
 TEST(SpotData, OwnerRule) {
-    const auto w = loadWorld();
+    const auto w = loadSpotWorld();
     GameData& g = *w->data;
     EXPECT_TRUE(g.findSpot("gate")->isNeutral());
     EXPECT_EQ(g.findSpot("gate")->getPower(), &g.neutralPower);
@@ -137,7 +137,7 @@ TEST(SpotData, OwnerRule) {
 }
 
 TEST(SpotData, LeadersThatActedAreSkipped) {
-    const auto w = loadWorld();
+    const auto w = loadSpotWorld();
     GameData& g = *w->data;
     const SpotData& gate = *g.findSpot("gate");
     w->ctrl.turn = 3;
@@ -150,7 +150,7 @@ TEST(SpotData, LeadersThatActedAreSkipped) {
 }
 
 TEST(SpotData, PersonsInDisplayOrder) {
-    const auto w = loadWorld();
+    const auto w = loadSpotWorld();
     GameData& g = *w->data;
     EXPECT_EQ(idsOf(g.findSpot("gate")->getPersonsInOrder()),
               "hero, grunt, recruit, recruit+1, page, grunt+1, recruit+2, recruit+3");
@@ -158,7 +158,7 @@ TEST(SpotData, PersonsInDisplayOrder) {
 }
 
 TEST(SpotData, TroopsComeAndGo) {
-    const auto w = loadWorld();
+    const auto w = loadSpotWorld();
     GameData& g = *w->data;
     SpotData& gate = *g.findSpot("gate");
     SpotData& rest = *g.findSpot("rest");
@@ -175,7 +175,7 @@ TEST(SpotData, TroopsComeAndGo) {
 }
 
 TEST(SpotData, PlayedPersonAndMapObject) {
-    const auto w = loadWorld();
+    const auto w = loadSpotWorld();
     GameData& g = *w->data;
     SpotData& gate = *g.findSpot("gate");
     EXPECT_FALSE(gate.holdsPlayerPerson());

@@ -14,7 +14,7 @@ namespace {
 using gdtest::joined;
 using gdtest::load;
 
-const char* const kWorld = R"(
+const char* const kUnitWorld = R"(
 race elf
 {
 	brave = 70
@@ -105,7 +105,7 @@ skill cut
 )";
 
 TEST(UnitData, BuiltFromUnitClassAndRace) {
-    const auto w = load(kWorld, "S");
+    const auto w = load(kUnitWorld, "S");
     GameData& g = *w->data;
     g.createPerson("lord", false, false);
     plat::srand15(1);
@@ -148,7 +148,7 @@ TEST(UnitData, BuiltFromUnitClassAndRace) {
 }
 
 TEST(UnitData, AppearanceTurnDraw) {
-    const auto w = load(kWorld);
+    const auto w = load(kUnitWorld);
     for (uint32_t seed = 0; seed < 20; ++seed) {
         plat::srand15(seed);
         plat::rand15();
@@ -208,7 +208,7 @@ class c
 }
 
 TEST(UnitData, BravePercentCostAndNames) {
-    const auto w = load(kWorld, "S");
+    const auto w = load(kUnitWorld, "S");
     GameData& g = *w->data;
     UnitData* hero = g.createPerson("hero", false, false);
     UnitData* lord = g.createPerson("lord", false, false);
@@ -254,7 +254,7 @@ TEST(UnitData, BravePercentCostAndNames) {
 }
 
 TEST(UnitData, FrontLine) {
-    const auto w = load(kWorld);
+    const auto w = load(kUnitWorld);
     GameData& g = *w->data;
     struct Case {
         const char* tag;
@@ -271,7 +271,7 @@ TEST(UnitData, FrontLine) {
 }
 
 TEST(UnitData, PlaceTurnsAndOrderings) {
-    const auto w = load(kWorld);
+    const auto w = load(kUnitWorld);
     GameData& g = *w->data;
     UnitData* leader = g.createPerson("hero", false, true);
     leader->isLeader = true;

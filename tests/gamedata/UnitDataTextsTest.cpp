@@ -16,7 +16,7 @@ namespace {
 using gdtest::buildRecords;
 using gdtest::load;
 
-const char* const kScript = R"(
+const char* const kUnitTextsScript = R"(
 race human
 {
 	name = 人間
@@ -81,7 +81,7 @@ power p
 )";
 
 TEST(UnitDataTexts, MemberHelpText) {
-    const auto w = load(kScript);
+    const auto w = load(kUnitTextsScript);
     GameData& g = *w->data;
     struct Case {
         const char* person;
@@ -104,7 +104,7 @@ TEST(UnitDataTexts, MemberHelpText) {
 }
 
 TEST(UnitDataTexts, EmploymentOutlook) {
-    const auto w = load(kScript);
+    const auto w = load(kUnitTextsScript);
     GameData& g = *w->data;
     buildRecords(g, {"full", "wild"}, {"p"});
     g.spotCapacity = 1;
@@ -118,7 +118,7 @@ TEST(UnitDataTexts, EmploymentOutlook) {
 }
 
 TEST(UnitDataTexts, ScreamVoice) {
-    const auto w = load(kScript);
+    const auto w = load(kUnitTextsScript);
     GameData& g = *w->data;
     struct Case {
         const char* person;

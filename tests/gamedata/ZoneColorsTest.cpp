@@ -24,8 +24,8 @@ std::string twentyZones() {
     return text;
 }
 
-struct ZonesRestored {
-    ~ZonesRestored() { zonesOff = true; }
+struct ZoneColorsRestored {
+    ~ZoneColorsRestored() { zonesOff = true; }
 };
 
 class ZoneColors : public ::testing::Test {
@@ -45,7 +45,7 @@ class ZoneColors : public ::testing::Test {
     }
     const SpotBloom& glow(const std::string& name) { return w->event.findSpotObject(name)->bloom; }
 
-    ZonesRestored restore;
+    ZoneColorsRestored restore;
     std::unique_ptr<gdtest::World> w;
 };
 

@@ -18,7 +18,7 @@ namespace {
 
 using namespace audiotest;
 
-std::optional<plat::WavSound> parse(const std::string& bytes) {
+std::optional<plat::WavSound> parseTestWav(const std::string& bytes) {
     return plat::parseWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
@@ -48,7 +48,7 @@ TEST(WavValidation, AcceptsPcmAndRefusesEverythingElse) {
         {"not RIFF", "RIFX" + wav(tone).substr(4), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(parse(c.bytes).has_value(), c.valid) << c.what;
+        EXPECT_EQ(parseTestWav(c.bytes).has_value(), c.valid) << c.what;
 }
 
 TEST(WavValidation, ReadsOnlyTheDataChunkInWholeFrames) {
@@ -56,7 +56,7 @@ TEST(WavValidation, ReadsOnlyTheDataChunkInWholeFrames) {
     bytes += "LIST";
     put(bytes, 4, 4);
     bytes += "abcd";
-    const auto w = parse(bytes);
+    const auto w = parseTestWav(bytes);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->channels, 2);
     EXPECT_EQ(w->rate, 8000u);
@@ -153,7 +153,7 @@ class CaptureMixer : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(plat::openAudioCapture()); }
     void TearDown() override { plat::closeAudio(); }
     std::unique_ptr<plat::SfxBuffer> buffer(int16_t value, size_t frames) {
-        const auto w = parse(wav(level(value, frames), 44100));
+        const auto w = parseTestWav(wav(level(value, frames), 44100));
         return std::make_unique<plat::SfxBuffer>(std::make_shared<const plat::SfxClip>(*w));
     }
 };
@@ -183,7 +183,7 @@ TEST_F(CaptureMixer, CopiesAddUpAndResampleToTheMixRate) {
     EXPECT_NEAR(peak(pull(100)), 8000, 2);
 
     // A clip at 11025 Hz lasts four times as many output frames.
-    const auto slow = parse(wav(level(3000, 1000), 11025));
+    const auto slow = parseTestWav(wav(level(3000, 1000), 11025));
     plat::SfxBuffer s(std::make_shared<const plat::SfxClip>(*slow));
     a.reset();
     b.reset();
@@ -238,8 +238,22 @@ TEST_F(CaptureMixer, MidiLoopReturnsToItsLoopStartInTheSound) {
     EXPECT_GT(tone(halves[2], keyHz(first)), 4 * tone(halves[2], keyHz(intro)));
 }
 
+// The samples of a disk driver recording from the first sound on, whole frames; empty while the
+// recording holds only silence. The device may run for a while before the mix has anything to play.
+std::vector<int16_t> soundInRecording(const std::string& path) {
+    const std::string raw = e2e::readFile(path);
+    std::vector<int16_t> samples(raw.size() / 4 * 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    size_t first = 0;
+    while (first < samples.size() && samples[first] == 0)
+        ++first;
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(first & ~size_t(1)));
+    return samples;
+}
+
 // The real device path, through SDL's disk driver into a file. The driver keeps its real-time pace
-// (it would otherwise write as fast as the disk takes it), and only the file's size is watched.
+// (it would otherwise write as fast as the disk takes it), so the test waits for the recording to
+// hold enough of the sound, however late the sound starts in it; the time limit only stops a hang.
 TEST(AudioDevice, DiskDriverRecordsTheMix) {
     e2e::TempDir dir;
     const std::string out = dir.path() + "/mix.raw";
@@ -251,23 +265,29 @@ TEST(AudioDevice, DiskDriverRecordsTheMix) {
     unsetenv("SDL_DISKAUDIOFILE");
     ASSERT_TRUE(opened);
     EXPECT_FALSE(plat::audioCaptureMode());
-    const auto w = parse(wav(level(8000, 441000), 44100));
-    const uintmax_t wanted = 4u * 8820; // a fifth of a second
+    const auto w = parseTestWav(wav(level(8000, 441000), 44100));
+    const size_t wanted = 2 * 8820; // a fifth of a second of stereo samples
+    std::vector<int16_t> sound;
     {
         plat::SfxBuffer b(std::make_shared<const plat::SfxClip>(*w));
         b.setVolume(-600);
         b.play();
+        uintmax_t silent = 0; // bytes already read that held no sound
         std::error_code ec;
-        for (int i = 0; i < 1000 && std::filesystem::file_size(out, ec) < wanted; ++i)
+        for (int i = 0; i < 12000 && sound.size() < wanted; ++i) {
             usleep(10000);
+            const uintmax_t size = std::filesystem::file_size(out, ec);
+            if (ec || size < silent + 2 * wanted)
+                continue;
+            sound = soundInRecording(out);
+            if (sound.empty())
+                silent = size;
+        }
         plat::closeAudio();
     }
-    std::string raw = e2e::readFile(out);
-    ASSERT_GE(raw.size(), wanted);
-    raw.resize(wanted);
-    std::vector<int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-    EXPECT_NEAR(peak(samples), 4009, 2); // 8000 at -6 dB
+    ASSERT_GE(sound.size(), wanted) << "the recording never held a fifth of a second of the sound";
+    sound.resize(wanted);
+    EXPECT_NEAR(peak(sound), 4009, 2); // 8000 at -6 dB
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kWorld = R"(
+const char* const kFunctionWorld = R"(
 class soldier
 {
 	race = human
@@ -118,7 +118,7 @@ spot s5
 
 void ConditionFunctionFixture::SetUp() {
     buildConditionFunctionTable();
-    world = gdtest::load(kWorld, "sc_test");
+    world = gdtest::load(kFunctionWorld, "sc_test");
     GameData& g = data();
     g.gainPer = 100;
     gdtest::buildRecords(g, {"s1", "s2", "s3", "s4", "s5"}, {"pa", "pb", "pc"});

@@ -9,8 +9,8 @@ namespace {
 
 using Persons = ConditionFunctionFixture;
 
-const char* const kCountError = "：条件式関数でエラーが発生しました\n引数の個数が間違ってます";
-const char* const kKindError =
+const char* const kPersonCountError = "：条件式関数でエラーが発生しました\n引数の個数が間違ってます";
+const char* const kPersonKindError =
     "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
 
 TEST_F(Persons, ThePlayer) {
@@ -80,7 +80,7 @@ TEST_F(Persons, Enemies) {
         {"(isEnemy(hero, nobody))", 0},
         {"(isEnemy(nobody, hero))", 0},
     });
-    EXPECT_EQ(errorOf("(isEnemy(nobody))"), std::string("isEnemy") + kCountError);
+    EXPECT_EQ(errorOf("(isEnemy(nobody))"), std::string("isEnemy") + kPersonCountError);
 }
 
 TEST_F(Persons, Membership) {
@@ -115,10 +115,10 @@ TEST_F(Persons, Membership) {
         const char* condition;
         std::string error;
     } errors[] = {
-        {"(inPower())", std::string("inPower") + kCountError},
-        {"(inPower(pa, 5))", std::string("inPower") + kKindError},
-        {"(ptest(s1))", std::string("ptest") + kCountError},
-        {"(inSpot(s1, 5))", std::string("inSpot") + kKindError},
+        {"(inPower())", std::string("inPower") + kPersonCountError},
+        {"(inPower(pa, 5))", std::string("inPower") + kPersonKindError},
+        {"(ptest(s1))", std::string("ptest") + kPersonCountError},
+        {"(inSpot(s1, 5))", std::string("inSpot") + kPersonKindError},
     };
     data().findPower("pa")->active = true;
     for (const auto& c : errors)

@@ -14,8 +14,8 @@ namespace {
 
 using World = ConditionFunctionFixture;
 
-const char* const kCountError = "：条件式関数でエラーが発生しました\n引数の個数が間違ってます";
-const char* const kKindError =
+const char* const kWorldCountError = "：条件式関数でエラーが発生しました\n引数の個数が間違ってます";
+const char* const kWorldKindError =
     "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
 
 TEST_F(World, TheTableNamesFiftyTwoFunctions) {
@@ -50,21 +50,21 @@ TEST_F(World, ArgumentErrors) {
         const char* name;
         const char* error;
     } cases[] = {
-        {"(countSpot())", "countSpot", kCountError},
-        {"(countSpot(5))", "countSpot", kKindError},
-        {"(yet())", "yet", kCountError},
-        {"(isWar(pa))", "isWar", kCountError},
-        {"(isWar(nobody))", "isWar", kCountError},
-        {"(isLeague(pa, 3))", "isLeague", kKindError},
-        {"(isComTurn(7))", "isComTurn", kKindError},
-        {"(isDungeon(cave, x))", "isDungeon", kKindError},
-        {"(isDungeon(1))", "isDungeon", kKindError},
-        {"(inVar(5))", "inVar", kKindError},
-        {"(inVar(v, 5))", "inVar", kKindError},
-        {"(conVar(v))", "conVar", kCountError},
-        {"(eqVar(v))", "eqVar", kCountError},
-        {"(countVar())", "countVar", kCountError},
-        {"(getClearFloor())", "getClearFloor", kCountError},
+        {"(countSpot())", "countSpot", kWorldCountError},
+        {"(countSpot(5))", "countSpot", kWorldKindError},
+        {"(yet())", "yet", kWorldCountError},
+        {"(isWar(pa))", "isWar", kWorldCountError},
+        {"(isWar(nobody))", "isWar", kWorldCountError},
+        {"(isLeague(pa, 3))", "isLeague", kWorldKindError},
+        {"(isComTurn(7))", "isComTurn", kWorldKindError},
+        {"(isDungeon(cave, x))", "isDungeon", kWorldKindError},
+        {"(isDungeon(1))", "isDungeon", kWorldKindError},
+        {"(inVar(5))", "inVar", kWorldKindError},
+        {"(inVar(v, 5))", "inVar", kWorldKindError},
+        {"(conVar(v))", "conVar", kWorldCountError},
+        {"(eqVar(v))", "eqVar", kWorldCountError},
+        {"(countVar())", "countVar", kWorldCountError},
+        {"(getClearFloor())", "getClearFloor", kWorldCountError},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(c.condition), std::string(c.name) + c.error) << c.condition;

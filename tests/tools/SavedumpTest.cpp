@@ -47,7 +47,7 @@ e2e::RunResult runSavedump(const e2e::TempDir& dir, const std::vector<std::strin
     return result;
 }
 
-const char* const kWorld = R"(
+const char* const kSavedumpWorld = R"(
 class soldier
 {
 	name = 兵
@@ -77,7 +77,7 @@ spot capital
 )";
 
 std::string saveImage() {
-    auto w = gdtest::load(kWorld);
+    auto w = gdtest::load(kSavedumpWorld);
     GameData& data = *w->data;
     gdtest::buildRecords(data, {"capital"}, {"crown"});
     data.setVariableText("日本語の名前", "日本語の値", true);

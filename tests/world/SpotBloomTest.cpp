@@ -36,7 +36,7 @@ TEST(SpotBloom, PictureFadesFromTheCentreToTheRim) {
     EXPECT_EQ(SpotBloom::makePicture(1000).pixel(64, 64) >> 24, 255u);
 }
 
-const char* const kWorld = R"(
+const char* const kBloomWorld = R"(
 context
 {
 	zone_radius = 40
@@ -47,7 +47,7 @@ spot hill
 )";
 
 TEST(SpotBloom, SizeComesFromTheZoneRadiusAroundTheSpot) {
-    auto w = gdtest::load(kWorld);
+    auto w = gdtest::load(kBloomWorld);
     SpotData* hill = w->data->getOrLoadSpot("hill");
     const Spot withSetting(hill, Rect{100, 200, 132, 232});
     EXPECT_EQ(withSetting.bloom.left, 76);

@@ -14,7 +14,7 @@
 
 namespace {
 
-template <typename List, typename T> int count(const List& list, const T* item) {
+template <typename List, typename T> int countMarks(const List& list, const T* item) {
     return static_cast<int>(std::count(list.begin(), list.end(), item));
 }
 
@@ -30,11 +30,11 @@ class ButtonFlashMarkTest : public ::testing::Test {
         task.deleteActors();
     }
     int shownCount() const {
-        return count(window.view()->frontViews(), static_cast<const FrontView*>(&mark));
+        return countMarks(window.view()->frontViews(), static_cast<const FrontView*>(&mark));
     }
     int actorCount() const {
-        return count(task.pendingList(), static_cast<const Actionable*>(&mark)) +
-               count(task.activeList(), static_cast<const Actionable*>(&mark));
+        return countMarks(task.pendingList(), static_cast<const Actionable*>(&mark)) +
+               countMarks(task.activeList(), static_cast<const Actionable*>(&mark));
     }
 
     GameTask task;

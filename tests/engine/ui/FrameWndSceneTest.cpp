@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int32_t kW = 640;
-constexpr int32_t kH = 480;
+constexpr int32_t kSceneW = 640;
+constexpr int32_t kSceneH = 480;
 
 // The frame loop's outside for this scene: the headless window, the fixed clock, the manager's
 // game window.
@@ -149,8 +149,8 @@ class FrameWndSceneTest : public ::testing::Test {
         savedSession_ = plat::session();
         saved_ = {screenWidth, screenHeight};
         savedPaths_ = {dataRoot, scenarioFolderHost};
-        screenWidth = kW;
-        screenHeight = kH;
+        screenWidth = kSceneW;
+        screenHeight = kSceneH;
         dataRoot = MARCHLANDS_DATA_DIR;
         scenarioFolderHost = dataRoot + "/a_default";
         plat::forgetDirectoryCache();
@@ -242,7 +242,7 @@ TEST_F(FrameWndSceneTest, WindowsOpenScrollCloseAndACaptionAndAFadeEndTheStage) 
     plat::setSession(s);
     std::string error;
     ASSERT_TRUE(plat::startVideo(error)) << error;
-    window_ = plat::Window::create(kW, kH, false);
+    window_ = plat::Window::create(kSceneW, kSceneH, false);
     ASSERT_TRUE(window_);
     window_->setInputBuffered(true);
     windowActive = true;
@@ -251,8 +251,8 @@ TEST_F(FrameWndSceneTest, WindowsOpenScrollCloseAndACaptionAndAFadeEndTheStage) 
     ASSERT_EQ(windowSkinStyles[1], 2);
 
     gameManager.gameWindow.setUp(&gameManager.task, std::make_unique<NewGameModel>(101),
-                                 std::make_unique<GameView>(kW, kH),
-                                 std::make_unique<NewGameMouse>(kW, kH, &window_->input()));
+                                 std::make_unique<GameView>(kSceneW, kSceneH),
+                                 std::make_unique<NewGameMouse>(kSceneW, kSceneH, &window_->input()));
     gameManager.gameWindow.resetForStage(GameView::kNoBackground);
     gameManager.task.resetForStage();
     SceneHost host(*window_);
@@ -297,7 +297,7 @@ TEST_F(FrameWndSceneTest, WindowsOpenScrollCloseAndACaptionAndAFadeEndTheStage) 
     const plat::Bitmap shrinking = shot(dir.path() + "/shrinking.png");
     const plat::Bitmap caption = shot(dir.path() + "/caption.png");
     const plat::Bitmap fade = shot(dir.path() + "/fade.png");
-    ASSERT_EQ(open.width(), kW);
+    ASSERT_EQ(open.width(), kSceneW);
     const Rect shadowArea{30, 30, 30 + 240, 30 + 164};
     const Rect tiledContent{330 + 16, 40 + 40, 330 + 136, 40 + 160};
     const Rect wideArea{200, 260, 200 + 280, 260 + 164};
@@ -315,7 +315,7 @@ TEST_F(FrameWndSceneTest, WindowsOpenScrollCloseAndACaptionAndAFadeEndTheStage) 
     // The caption: white letters on a band around y 240 over the tiled window.
     int white = 0;
     for (int32_t y = 200; y < 280; ++y)
-        for (int32_t x = 0; x < kW; ++x)
+        for (int32_t x = 0; x < kSceneW; ++x)
             white += ((caption.pixel(x, y) >> 16) & 0xFF) > 0xD0 &&
                      ((caption.pixel(x, y) >> 8) & 0xFF) > 0xD0 && (caption.pixel(x, y) & 0xFF) > 0xD0;
     EXPECT_GT(white, 500);
