@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     ctrl.gameData = &data;
     event.gameData = &data;
     event.gameCtrl = &ctrl;
+    // An endless loop spends the whole budget of every pass; a short one keeps each run quick.
+    event.stepBudget = 1000;
     static const ScriptFile file{"fuzz.dat", "fuzz.dat"};
     if (data.scripts.parser().parseScriptText(text.substr(size > 0 ? 1 : 0), file))
         return 0;

@@ -34,6 +34,8 @@ i=0
 for f in $(find scenarios tests/data -name '*.dat' -path '*script*' 2>/dev/null); do
   cp "$f" "$c/seed$i.dat"; i=$((i + 1))
 done
+c=$(corpus event_runner); i=0
+for f in $(find scenarios -name '*.dat' -path '*script*'); do (printf '\000'; cat "$f") > "$c/seed$i.dat"; i=$((i + 1)); done
 
 run() {
   local t=$1

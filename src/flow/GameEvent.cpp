@@ -7,6 +7,7 @@
 #include "battle/ObjectPool.h"
 #include "battle/RushMissile.h"
 #include "engine/GameManager.h"
+#include "engine/GameMouse.h"
 #include "engine/Globals.h"
 #include "engine/Utility.h"
 #include "engine/ui/FrontView.h"
@@ -60,6 +61,12 @@ std::string GameEvent::stringVarValue(const ExpresString& word) const {
 
 std::vector<std::string> GameEvent::stringVarList(std::string_view name) const {
     return allEntries(*this, withoutAt(name));
+}
+
+const std::vector<std::string>& GameEvent::stringVarRef(std::string_view name) const {
+    static const std::vector<std::string> none;
+    const auto* entries = findVar(*this, withoutAt(name));
+    return entries ? *entries : none;
 }
 
 std::vector<std::string> GameEvent::stringVarList(const ExpresString& word) const {
@@ -140,6 +147,11 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
 }
 
 void GameEvent::act() {
+    // Stand-in until the Player's input: a left click ends the message wait of a caption, as the
+    // Player's first handler will.
+    if (messageWait && gameWindow)
+        if (GameMouse* mouse = gameWindow->mouse(); mouse && mouse->consumeLeft())
+            messageWait = false;
     if (gameMode == 1) {
         runScript(false);
         return;

@@ -103,6 +103,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // The same variable's entries; empty when missing.
     std::vector<std::string> stringVarList(std::string_view name) const;
     std::vector<std::string> stringVarList(const ExpresString& word) const;
+    // The same entries without a copy; valid until the variables change.
+    const std::vector<std::string>& stringVarRef(std::string_view name) const;
     // Replaces the variable's list; GameException past the entry limit.
     void setStringVar(std::string_view name, std::vector<std::string> entries);
 
@@ -194,6 +196,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // Set by the battle-event runner while it runs a command: the commands that work on "the
     // running frame" then take the battle-event stack.
     bool inBattleEvent = false;
+    // Steps of one runner pass; the fuzz target takes shorter passes to try more scripts.
+    int32_t stepBudget = kStepBudget;
     // Runs each command call; the command dispatch unless a test records the calls.
     std::function<bool(GameEvent&, const ScriptFunc&)> commandHandler;
 

@@ -61,7 +61,7 @@ void GameEvent::runScript(bool ignoreSheets) {
         return;
     for (int32_t steps = 0; !scriptFrames.empty(); ++steps) {
         // An endless loop must not freeze the game: the pass ends and resumes next frame.
-        if (steps >= kStepBudget) {
+        if (steps >= stepBudget) {
             budgetSpent_ = true;
             return;
         }

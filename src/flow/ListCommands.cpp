@@ -142,24 +142,27 @@ bool storePowerOfForceCommand(CommandArgs& a) {
     return false;
 }
 
+// The one-element list of the name; an empty list without a record.
+Names nameOf(const PowerData* power) {
+    return power ? Names{power->id} : Names{};
+}
+
 bool storeNowPowerCommand(CommandArgs& a) {
     const std::string result = a.stringVar(0);
-    const PowerData* power = a.event.gameCtrl ? a.event.gameCtrl->currentPower() : nullptr;
-    a.event.setStringVar(result, {power ? power->id : std::string()});
+    a.event.setStringVar(result, nameOf(a.event.gameCtrl ? a.event.gameCtrl->currentPower() : nullptr));
     return false;
 }
 
 bool storePlayerUnitCommand(CommandArgs& a) {
     const std::string result = a.stringVar(0);
     const UnitData* person = a.event.gameData->playerPerson;
-    a.event.setStringVar(result, {person ? person->id : std::string()});
+    a.event.setStringVar(result, person ? Names{person->id} : Names{});
     return false;
 }
 
 bool storePlayerPowerCommand(CommandArgs& a) {
     const std::string result = a.stringVar(0);
-    const PowerData* power = a.event.gameData->playerPower;
-    a.event.setStringVar(result, {power ? power->id : std::string()});
+    a.event.setStringVar(result, nameOf(a.event.gameData->playerPower));
     return false;
 }
 

@@ -186,7 +186,7 @@ bool pushConCommand(CommandArgs& a) {
 }
 
 bool pushVarCommand(CommandArgs& a) {
-    const std::vector<std::string> entries = a.event.stringVarList(a.stringVar(0));
+    const std::vector<std::string>& entries = a.event.stringVarRef(a.stringVar(0));
     if (a.count() < 3) {
         a.scriptVar(1);
         setNumber(a, 1, static_cast<int32_t>(entries.size()));
@@ -250,7 +250,7 @@ bool storeIndexVarCommand(CommandArgs& a) {
     const std::string name = a.stringVar(0);
     const int32_t index = a.integer(1);
     const std::string result = a.stringVar(2);
-    const std::vector<std::string> entries = a.event.stringVarList(name);
+    const std::vector<std::string>& entries = a.event.stringVarRef(name);
     if (entries.empty()) {
         a.event.setStringVar(result, {});
         return false;

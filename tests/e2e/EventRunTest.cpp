@@ -47,6 +47,7 @@ struct EventRunCase {
     std::vector<std::string> inSave;  // lines of the dumped save
     std::string onStderr;             // empty: no message at all
     bool debugPaper = true;           // debug mode, where unknown command names are errors
+    std::string input = "";           // the harness's input lines; none when empty
 };
 
 // Runs the scenario for 120 frames; its save's dump, or "" when none was written.
@@ -55,6 +56,10 @@ std::string runEventScenario(const e2e::TempDir& work, const EventRunCase& c, e2
         work.write("data/debug_paper.txt", "mine\n");
     work.write("data/mine/script/events.dat", c.script);
     std::vector<std::string> args = {"--data", "data", "--seed", "3", "--new-game", "0", "--frames", "120"};
+    if (!c.input.empty()) {
+        work.write("input.txt", c.input);
+        args.insert(args.end(), {"--input", "input.txt"});
+    }
     args.insert(args.end(), c.words.begin(), c.words.end());
     r = e2e::runGame(work.path(), args);
     const std::string save = work.path() + "/data/mine/auto.sav";
@@ -107,8 +112,9 @@ TEST(EventRun, WorldEventsRunOnTheWorldMapOfANewGame) {
         EXPECT_EQ(r.err.find("message:"), std::string::npos) << c.name << "\n" << r.err;
         for (const std::string& line : c.inSave)
             EXPECT_NE(dump.find(line), std::string::npos) << c.name << ": " << line << "\n" << dump;
-        if (std::string(c.name) == "return skips the stories after it")
+        if (std::string(c.name) == "return skips the stories after it") {
             EXPECT_EQ(dump.find("  \"story\""), std::string::npos) << dump;
+        }
     }
 }
 
@@ -133,6 +139,26 @@ TEST(EventRun, AnEmptyEndlessLoopStillReachesTheLastFrame) {
                                               "39:" + shot});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(e2e::readFile(shot).empty());
+}
+
+// The caption holds the script until a click; without one the script never reaches its save.
+TEST(EventRun, ACaptionWaitsForAClick) {
+    const char* const script = "event world {\n if (done == 0) {\n  set(done, 1)\n  title(Hello, -50)\n"
+                               "  set(after, 1)\n  save()\n }\n}\n";
+    for (const bool click : {true, false}) {
+        e2e::TempDir work;
+        e2e::RunResult r;
+        EventRunCase c{"caption", script, {}, {}, ""};
+        if (click)
+            c.input = "70 click left 400 300\n";
+        const std::string dump = runEventScenario(work, c, r);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        if (click) {
+            EXPECT_NE(dump.find("  \"after\" = \"\", 1\n"), std::string::npos) << dump;
+        } else {
+            EXPECT_EQ(dump, "");
+        }
+    }
 }
 
 TEST(EventRun, ANewGameNeedsADifficultyFromZeroToThree) {

@@ -2,11 +2,13 @@
 // and the tables of the variable, list and store commands.
 #include "gamedata/GameDataTestUtil.h"
 
+#include "battle/BattleStandIn.h"
 #include "engine/Globals.h"
 #include "flow/GameEvent.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/GameException.h"
+#include "scriptlang/ScriptParser.h"
 #include "world/Spot.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +88,26 @@ TEST(CommandDispatch, ReadingsAndErrorTexts) {
         {"noSuchCommand(1)", false, false, ""},
         {"noSuchCommand(1)", false, true, "noSuchCommand：関数名が間違ってます"},
         {"title(x, y)", false, false, "title" + kKindText},
+        {"title(x)", false, false, "title" + kCountText},
         {"event(1)", false, false, "event" + kKindText},
+        {"msg()", false, false, "msg" + kCountText},
+        {"msg(1)", false, false, "msg" + kKindText},
+        {"select(v)", false, false, "select" + kCountText},
+        {"choice()", false, false, "choice" + kCountText},
+        {"dialog()", false, false, "dialog" + kCountText},
+        {"battleEvent()", false, false, "battleEvent" + kCountText},
+        {"exit()\nerase()\nnext()\nsave()", false, true, ""},
+        {"setud(v, 3)", false, false, "setud" + kKindText},
+        {"storeIndexVar(v, 1)", false, false, "storeIndexVar" + kCountText},
+        // A text where a number may be read names a script variable: no error.
+        {"storeIndexVar(v, i, r)", false, true, ""},
+        {"storeSpotOfPower(1, r)", true, false, "storeSpotOfPower" + kKindText},
+        {"pushVar(1, n)", false, false, "pushVar" + kKindText},
+        {"pushRand()", false, false, "pushRand" + kCountText},
+        {"storeTalentPower(@x)", false, false, "storeTalentPower" + kCountText},
+        // No group knows the name: ignored in lenient scripts too, reported in debug mode.
+        {"noSuchCommand()", true, false, ""},
+        {"noSuchCommand()", true, true, "noSuchCommand：関数名が間違ってます"},
     };
     for (const auto& c : cases) {
         CommandModeGuard guard;
@@ -178,6 +199,11 @@ TEST(CommandDispatch, PushVarCountsEntriesAndTags) {
     EXPECT_EQ(w.number("k"), 2);
     // Entries are compared whole against the element's tag.
     EXPECT_EQ(w.number("m"), 0);
+    EXPECT_EQ(w.run("pushVar(v, b+1, bp)\npushVar(v, @v, all)\npushVar(never, cnt)"), "");
+    EXPECT_EQ(w.number("bp"), 0);
+    // a counts 2 for each of its two copies, b+1 cuts to b, found nowhere.
+    EXPECT_EQ(w.number("all"), 4);
+    EXPECT_EQ(w.number("cnt"), 0);
 }
 
 TEST(CommandDispatch, AStringVariableStopsGrowingAtItsLimit) {
@@ -228,6 +254,11 @@ unit u_m {
  class = c_knight
  race = r_man
 }
+unit u_free {
+ name = Free
+ class = c_knight
+ race = r_man
+}
 class c_knight {
  name = Knight
  fkey = c_base
@@ -250,13 +281,14 @@ spot s_c {
 
 struct StoreWorld : CommandWorld {
     StoreWorld() : CommandWorld(kStoreWorld) {
-        for (const char* tag : {"u_n", "u_s", "u_m"})
+        for (const char* tag : {"u_n", "u_s", "u_m", "u_free"})
             data().createPerson(tag, false, false);
         UnitData& nora = *data().findPerson("u_n");
         nora.level = 5;
         nora.merits = 12;
         nora.loyal = 80;
         nora.money = 9;
+        data().gainPer = 50;
         gdtest::buildRecords(data(), {"s_a", "s_b", "s_c"}, {"p_north", "p_south"});
         for (const char* name : {"s_a", "s_b", "s_c"}) {
             auto object = std::make_unique<Spot>(data().findSpot(name), Rect{0, 0, 10, 10});
@@ -294,6 +326,22 @@ TEST(CommandDispatch, StoreAndPushCommandsOverASmallWorld) {
         {"storeComPower(r)", "r", ""},
         {"setud(@battlefield, s_b)\nstoreSpotOfBattle(r)", "r", "s_b"},
         {"setud(@battlefield, s_b)\nclearBattleRecord()\nstoreSpotOfBattle(r)", "r", ""},
+        {"setud(@battleattack, p_south)\nstorePowerOfAttack(r)", "r", "p_south"},
+        {"setVar(l, u_n)\naddVar(l, u_free)\naddVar(l, u_s)\nstoreSpotOfUnit(@l, r)", "r", "s_a, s_c"},
+        {"setVar(l, u_s)\naddVar(l, u_m)\nstorePowerOfUnit(@l, r)", "r", "p_south, p_north"},
+        {"storeUnitOfPower(p_north, r)", "r", "u_m, u_n"},
+        {"storeSkillOfUnit(u_n, r)", "r", ""},
+        {"storeAllPower(r)", "r", "p_north, p_south"},
+        {"storeNeutralSpot(r)", "r", ""},
+        {"storeNonPlayerPower(r)", "r", ""},
+        // The masters count as talents.
+        {"storeAllTalent(r)", "r", "u_n, u_s"},
+        // Without a recorded general the list stays as it was.
+        {"setVar(r, kept)\nstoreAtk(r)\nstoreDef(r)", "r", "kept"},
+        {"storePowerOfForce(1, r)", "r", "p_north"},
+        {"storePowerOfForce(99, r)", "r", "p_south"},
+        {"storePowerOfForce(0, r)", "r", "p_north, p_south"},
+        {"storePowerOfForce(-5, r)", "r", "p_north, p_south"},
     };
     for (const auto& c : cases) {
         StoreWorld w;
@@ -317,12 +365,45 @@ TEST(CommandDispatch, StoreAndPushCommandsOverASmallWorld) {
         {"set(r, 5)\npushLevel(nobody, r)", "r", 0},
         {"pushCon(s_a, u_n, r)", "r", 1},
         {"pushCountPower(r)", "r", 2},
+        // The power's spots' gain at the world's rate of 50 percent.
+        {"pushGain(p_north, r)", "r", 15},
+        {"set(r, 4)\npushCon(nowhere, u_n, r)", "r", 4},
+        {"set(r, 4)\npushSpot(nobody, r)", "r", 4},
+        {"pushTurn(r)", "r", 1},
+        // No power's phase, no player person or power: empty lists.
+        {"storeNowPower(r)\npushVar(r, n)", "n", 0},
+        {"storePlayerUnit(r)\npushVar(r, n)", "n", 0},
+        {"storePlayerPower(r)\npushVar(r, n)", "n", 0},
     };
     for (const auto& c : numbers) {
         StoreWorld w;
         EXPECT_EQ(w.run(c.lines), "") << c.lines;
         EXPECT_EQ(w.number(c.variable), c.value) << c.lines;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandDispatch, PlayerPowerListsLeaveThePlayersOwnOut) {
+    StoreWorld w;
+    w.data().setPlayerPower(*w.data().findPower("p_north"));
+    EXPECT_EQ(w.run("storeNonPlayerPower(a)\nstoreComPower(b)\nstorePlayerPower(c)"), "");
+    EXPECT_EQ(w.list("a"), "p_south");
+    EXPECT_EQ(w.list("b"), "p_south");
+    EXPECT_EQ(w.list("c"), "p_north");
+}
+
+TEST(CommandDispatch, StoreGeneralsNameTheRecordedUnitsPersons) {
+    StoreWorld w;
+    Unit attacker;
+    attacker.person = w.data().findPerson("u_s");
+    w.event().generalUnits[0] = &attacker;
+    EXPECT_EQ(w.run("storeAtk(a)\nsetVar(d, none)\nstoreDef(d)"), "");
+    EXPECT_EQ(w.list("a"), "u_s");
+    EXPECT_EQ(w.list("d"), "none");
+    w.event().generalUnits[0] = nullptr;
 }
 
 } // namespace

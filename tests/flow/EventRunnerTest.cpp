@@ -238,4 +238,47 @@ TEST(EventRunner, AnEventWithABackgroundFillsTheBattleRecordAndRunsOnTheBattleSt
     EXPECT_EQ(w.recorder.joined(), "event:scene mark:there mark:back");
 }
 
+// A battle event runs on a stack of its own: break and continue there report their misuse and
+// leave the main stack, which holds the suspended battle script, alone; wait counts on the battle
+// events' stack.
+TEST(EventRunner, BattleEventsKeepOffTheMainStack) {
+    RunnerWorld w("event main {\n mark(a)\n mark(b)\n}\nevent be {\n break()\n continue()\n wait(1)\n}\n");
+    GameEvent& e = w.event();
+    const ScriptElements main = w.world->data->getStructList("event", "main", "block", 0).elements;
+    e.pushFrame(main, 2, ScriptFrame::kBlock);
+    e.pushFrame(main, 2, ScriptFrame::kWhile);
+    e.topFrame().nextIndex = 1;
+    const ScriptElements be = w.world->data->getStructList("event", "be", "block", 0).elements;
+    e.battleEventStack.push_back(BattleEventFrame{std::make_unique<ScriptElements>(be), 0});
+    e.inBattle = true;
+    e.inBattleEvent = true;
+    const char* const texts[] = {"break文の使い方が間違ってます。while内でしか使えません",
+                                 "continue文の使い方が間違ってます。while内でしか使えません"};
+    for (int i = 0; i < 2; ++i) {
+        e.battleEventStack.back().nextIndex = i + 1;
+        std::string error;
+        try {
+            interpretCommand1(e, *dynamic_cast<const ScriptFunc*>(be[static_cast<size_t>(i)]));
+        } catch (const GameException& x) {
+            error = x.what();
+        }
+        EXPECT_EQ(error, texts[i]);
+    }
+    ASSERT_EQ(e.scriptFrames.size(), 2u);
+    EXPECT_EQ(e.topFrame().kind, ScriptFrame::kWhile);
+    EXPECT_EQ(e.topFrame().nextIndex, 1);
+    // The wait element has been passed; counting moves the battle event's index back onto it.
+    e.battleEventStack.back().nextIndex = 3;
+    EXPECT_TRUE(interpretCommand1(e, *dynamic_cast<const ScriptFunc*>(be[2])));
+    EXPECT_EQ(e.battleEventStack.back().nextIndex, 2);
+    EXPECT_EQ(e.topFrame().nextIndex, 1);
+    // return during a battle only ends the pass.
+    RunnerWorld r("event e {\n return()\n}\n");
+    r.event().inBattle = true;
+    r.event().startEvent("e", 2, true, 1);
+    r.event().runScript(true);
+    ASSERT_EQ(r.event().scriptFrames.size(), 1u);
+    EXPECT_EQ(r.event().topFrame().nextIndex, 1);
+}
+
 } // namespace
