@@ -4,13 +4,24 @@
 #include "platform/Sys.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(plat::usageText().c_str(), stdout);
+            return 0;
+        }
+    }
     plat::SessionOptions options;
     plat::OptionError error;
     const auto words = plat::parseSessionOptions(argc, argv, options, error);
     if (!words) {
         std::fprintf(stderr, "marchlands: %s\n", error.message.c_str());
+        return 2;
+    }
+    if (!plat::checkSessionOptions(options, error)) {
+        std::fprintf(stderr, "%s\n", error.message.c_str());
         return 2;
     }
     plat::setSession(options);

@@ -47,6 +47,8 @@ class MainWindowHost final : public FrameHost {
         if (manager_)
             manager_->gameWindow.draw();
     }
+    // In a window run the present waits for the retrace (vsync); with the pacing of runFrame that sets
+    // the game speed the README gives. A headless run never waits.
     void present() override {
         if (plat::Window* window = mainWindow())
             window->endFrame();

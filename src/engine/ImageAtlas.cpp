@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 std::map<std::string, Rect> imageRects;
 std::map<std::string, ImageUV> imageUVs;
@@ -53,18 +55,29 @@ uint32_t keyRgb(ColorRef key) {
     return colorRefToRgb(key) & 0x00FFFFFF;
 }
 
+// A missing atlas file is the scenario's choice; one that is there but unreadable is told.
+std::optional<std::vector<uint8_t>> readAtlasFile(const std::string& path, size_t maxBytes) {
+    plat::FileError error;
+    auto file = plat::readWholeFile(path, maxBytes, &error);
+    if (!file && plat::pathExists(path))
+        std::fprintf(stderr, "marchlands: %s\n", error.message.c_str());
+    return file;
+}
+
 void readAtlasPicture(const std::map<std::string, Rect>& table, const std::string& suffix,
                       const std::vector<std::string>& bloomNames) {
     const std::string path = resolveDataPath("image/image" + suffix + ".dat");
     if (path.empty())
         return;
-    const auto file = plat::readWholeFile(path, kMaxAtlasPictureBytes);
+    const auto file = readAtlasFile(path, kMaxAtlasPictureBytes);
     if (!file)
         return;
     plat::Bitmap picture;
     std::string error;
-    if (!plat::decodeBmpKeepingAlpha(file->data(), file->size(), picture, error))
+    if (!plat::decodeBmpKeepingAlpha(file->data(), file->size(), picture, error)) {
+        plat::reportImageError(path, error);
         return;
+    }
     if (suffix.empty()) {
         const auto circle = table.find("t_circle");
         if (circle != table.end())
@@ -124,16 +137,16 @@ void loadImageAtlas(const std::string& suffix, const std::vector<std::string>& b
     const std::string path = resolveDataPath("image/imagedata" + suffix + ".dat");
     if (path.empty())
         return;
-    const auto file = plat::readWholeFile(path, kMaxAtlasTableBytes);
+    const auto file = readAtlasFile(path, kMaxAtlasTableBytes);
     if (!file)
         return;
     const AtlasTable table = parseAtlasTable(file->data(), file->size());
-    if (table.hasKey) {
-        if (suffix.empty())
-            atlasColourKey = table.key;
-        else if (suffix == "2")
-            bloomAtlasColourKey = table.key;
-    }
+    if (!table.hasKey)
+        plat::reportImageError(path, "atlas table shorter than its 12-byte header");
+    else if (suffix.empty())
+        atlasColourKey = table.key;
+    else if (suffix == "2")
+        bloomAtlasColourKey = table.key;
     for (const auto& entry : table.entries)
         imageRects.emplace(entry);
     readAtlasPicture(table.entries, suffix, bloomNames);

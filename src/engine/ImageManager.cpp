@@ -8,6 +8,7 @@
 #include "platform/PathResolver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -86,14 +87,20 @@ bool untagImageFile(std::vector<uint8_t>& file) {
     return true;
 }
 
-bool readImageData(std::vector<uint8_t> file, MemoryDC& picture) {
+bool readImageData(std::vector<uint8_t> file, MemoryDC& picture, std::string* error) {
     releaseMemoryDC(picture);
-    if (!untagImageFile(file))
+    if (!untagImageFile(file)) {
+        if (error)
+            *error = "tagged picture file shorter than " + std::to_string(kTagBytes + kMovedBytes) + " bytes";
         return false;
+    }
     plat::Bitmap bitmap;
-    std::string error;
-    if (!plat::decodeImage(file.data(), file.size(), bitmap, error))
+    std::string why;
+    if (!plat::decodeImage(file.data(), file.size(), bitmap, why)) {
+        if (error)
+            *error = why;
         return false;
+    }
     uint32_t* p = bitmap.data();
     const size_t n = static_cast<size_t>(bitmap.width()) * static_cast<size_t>(bitmap.height());
     for (size_t i = 0; i < n; ++i)
@@ -105,8 +112,19 @@ bool readImageData(std::vector<uint8_t> file, MemoryDC& picture) {
 
 bool readImageFile(const std::string& hostPath, MemoryDC& picture) {
     releaseMemoryDC(picture);
-    auto file = plat::readWholeFile(hostPath, kMaxImageFileBytes);
-    return file && readImageData(std::move(*file), picture);
+    plat::FileError readError;
+    auto file = plat::readWholeFile(hostPath, kMaxImageFileBytes, &readError);
+    if (!file) {
+        // A missing picture is the scenario's choice; one that is there but unreadable is told.
+        if (plat::pathExists(hostPath))
+            std::fprintf(stderr, "marchlands: %s\n", readError.message.c_str());
+        return false;
+    }
+    std::string error;
+    if (readImageData(std::move(*file), picture, &error))
+        return true;
+    plat::reportImageError(hostPath, error);
+    return false;
 }
 
 const plat::Bitmap* getFaceBitmap(const std::string& name) {

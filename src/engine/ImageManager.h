@@ -27,9 +27,10 @@ bool hasImageFileTag(const uint8_t* data, size_t size);
 // first. False for a tagged file shorter than 104 bytes; an untagged file is left as it is.
 bool untagImageFile(std::vector<uint8_t>& file);
 // A picture from file bytes, tagged or not: pixels of alpha 0 become 0. False (and the picture
-// empty) when it cannot be decoded.
-bool readImageData(std::vector<uint8_t> file, MemoryDC& picture);
-// The same from a host path.
+// empty, the reason in error when given) when it cannot be decoded.
+bool readImageData(std::vector<uint8_t> file, MemoryDC& picture, std::string* error = nullptr);
+// The same from a host path; a file that is there but cannot be read or decoded is named with the
+// reason on standard error, a missing one is not.
 bool readImageFile(const std::string& hostPath, MemoryDC& picture);
 
 // These answer null when the file cannot be read; nothing is then kept, so the next call tries

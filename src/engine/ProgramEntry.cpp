@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -218,6 +219,7 @@ void readDebugPaper() {
         return;
     const std::string text(data->begin(), data->end());
     bool encode = false;
+    bool folderLineSeen = false;
     size_t pos = 0;
     while (true) {
         const size_t lf = text.find('\n', pos);
@@ -230,14 +232,20 @@ void readDebugPaper() {
         line.resize(line.find_first_of("\r\n"));
         if (line.empty())
             continue;
-        if (!debugMode) {
-            // Only a plain folder name of the data folder may choose the scenario.
+        if (!folderLineSeen && !debugMode) {
+            // The first line names the folder; every later one is a switch. Only a plain folder name
+            // of the data folder may choose the scenario: any other first line chooses nothing.
+            folderLineSeen = true;
             const bool plain = line.find_first_of("/\\") == std::string::npos && line != "." && line != "..";
             const auto folder = plain ? plat::findGamePath(dataRoot, line) : std::nullopt;
             if (folder && plat::isDirectory(*folder)) {
                 scenarioFolder = line + "/";
                 scenarioFolderHost = *folder;
                 debugMode = true;
+            } else {
+                std::fprintf(stderr,
+                             "marchlands: debug_paper.txt: no scenario folder %s; debug mode stays off\n",
+                             plat::cp932ToUtf8(line).c_str());
             }
             continue;
         }
@@ -285,7 +293,14 @@ int32_t programMain(const std::string& commandLine) {
     CommandWords words;
     splitCommandLine(commandLine, words);
     std::string videoError;
-    const auto desktop = plat::startVideo(videoError) ? plat::desktopSize() : std::nullopt;
+    bool noDisplay = false;
+    const auto desktop = plat::startVideo(videoError, &noDisplay) ? plat::desktopSize() : std::nullopt;
+    if (noDisplay) {
+        // No box can be shown either: the terminal is told, and the run fails.
+        std::fprintf(stderr, "marchlands: no display to show the window on (DISPLAY or WAYLAND_DISPLAY); "
+                             "--headless runs without one\n");
+        return 1;
+    }
     if (!desktop) {
         plat::showMessage("DirectX9の初期化に失敗しました");
         return 0;

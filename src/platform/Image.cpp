@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cstdio>
 #include <cstring>
 
 namespace plat {
@@ -195,7 +196,9 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, libraryType(info->format)) : nullptr;
     if (!loaded) {
-        error = std::string("damaged picture: ") + IMG_GetError();
+        static const char* const kNames[] = {"PNG", "JPEG", "BMP", "TGA"};
+        error =
+            std::string("damaged ") + kNames[static_cast<int>(info->format)] + " picture: " + IMG_GetError();
         return false;
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -222,6 +225,10 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
     return true;
+}
+
+void reportImageError(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "marchlands: %s: %s\n", path.c_str(), reason.c_str());
 }
 
 bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {

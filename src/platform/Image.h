@@ -35,6 +35,10 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
 // other depths get alpha 0. Uncompressed and bit-field files of 1, 4, 8, 16, 24 and 32 bits.
 bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error);
 
+// A picture file that is there but cannot be read or decoded, told on standard error as
+// "marchlands: FILE: reason" (UTF-8 path and reason).
+void reportImageError(const std::string& path, const std::string& reason);
+
 // For the pictures the tools draw: PNG with the pixels' alpha, and a 32-bit bottom-up BMP with the
 // alpha in the fourth byte. Empty when the bitmap is.
 std::vector<uint8_t> encodePng(const Bitmap& picture);

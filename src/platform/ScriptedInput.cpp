@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <vector>
@@ -116,8 +117,10 @@ std::optional<std::deque<ScriptedEvent>> parseScriptedInput(const std::string& t
                 push(e);
             }
             if (kind != "keydown") {
+                // A key pressed and released within one poll leaves no trace in the states that
+                // follow the key's position (Escape's): "key" lets go in the next frame.
                 e.type = EventType::KeyUp;
-                push(e);
+                out.push_back({kind == "key" ? frame + 1 : frame, e});
             }
         } else if (kind == "activate" || kind == "deactivate" || kind == "quit") {
             if (w.size() != 2)
@@ -129,6 +132,9 @@ std::optional<std::deque<ScriptedEvent>> parseScriptedInput(const std::string& t
             return bad("unknown event " + kind);
         }
     }
+    // The releases of "key" belong to the next frame, before that frame's own lines.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
     return out;
 }
 

@@ -7,7 +7,8 @@
 //   FRAME click left|right|middle X Y       (down then up)
 //   FRAME dblclick X Y                      (two left clicks, the second a double click)
 //   FRAME wheel NOTCHES
-//   FRAME keydown|keyup|key KEYNAME         (key names as in "Escape", "Return", "A", "F1")
+//   FRAME keydown|keyup|key KEYNAME         (key names as in "Escape", "Return", "A", "F1"; key:
+//                                            the press, and the release in the next frame)
 //   FRAME activate | deactivate | quit
 #include "platform/Window.h"
 
@@ -26,8 +27,9 @@ struct ScriptError {
     std::string message; // "FILE:LINE: what"
 };
 
-// Events in file order (frames must not go backwards). Nothing, with the error, when the file is
-// unreadable or a line is malformed.
+// Events in frame order, each frame's in file order after the releases that "key" put off to it
+// (frames must not go backwards). Nothing, with the error, when the file is unreadable or a line is
+// malformed.
 std::optional<std::deque<ScriptedEvent>> readScriptedInput(const std::string& path, ScriptError& error);
 std::optional<std::deque<ScriptedEvent>> parseScriptedInput(const std::string& text, const std::string& name,
                                                             ScriptError& error);

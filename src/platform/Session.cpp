@@ -1,5 +1,8 @@
 #include "platform/Session.h"
 
+#include "platform/Files.h"
+#include "platform/ScriptedInput.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -33,7 +36,9 @@ std::optional<std::string> parseSessionOptions(int argc, char** argv, SessionOpt
             words += arg;
             continue;
         }
-        if (arg == "--headless") {
+        if (arg == "--help") {
+            continue; // main prints the usage before anything else
+        } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--fixed-clock") {
             out.fixedClock = true;
@@ -98,11 +103,63 @@ std::optional<std::string> parseSessionOptions(int argc, char** argv, SessionOpt
             out.desktopWidth = static_cast<int32_t>(w);
             out.desktopHeight = static_cast<int32_t>(h);
         } else {
-            error.message = "unknown option " + arg;
+            error.message = "unknown option " + arg + " (--help lists the options)";
             return std::nullopt;
         }
     }
     return words;
+}
+
+bool checkSessionOptions(const SessionOptions& options, OptionError& error) {
+    if (!pathExists(options.dataDir)) {
+        error.message = "--data " + options.dataDir + ": no such folder";
+        return false;
+    }
+    if (!isDirectory(options.dataDir)) {
+        error.message = "--data " + options.dataDir + ": not a folder";
+        return false;
+    }
+    if (options.frames >= 0) {
+        for (const auto& [frame, file] : options.screenshots) {
+            if (frame < options.frames)
+                continue;
+            error.message = "--screenshot " + std::to_string(frame) + ":" + file + ": the run ends after " +
+                            std::to_string(options.frames) + " frames (--frames), numbered from 0";
+            return false;
+        }
+    }
+    if (!options.inputFile.empty()) {
+        ScriptError se;
+        if (!readScriptedInput(options.inputFile, se)) {
+            error.message = se.message;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string usageText() {
+    return "usage: marchlands [WORDS] [OPTIONS]\n"
+           "\n"
+           "The game's command-line words, split at spaces, at most ten:\n"
+           "  word 1   f: full screen; s: a window of the size in words 2 and 3; anything else\n"
+           "           (w by default): a window of 1024 x 768 or 960 x 720 chosen from the desktop size\n"
+           "  word 2   the width for s (640 to 1600; default 800)\n"
+           "  word 3   the height for s (480 to 1200; default 600)\n"
+           "  word 4   old: lenient reading of the scenario's scripts\n"
+           "  Examples: marchlands s 800 600    marchlands w 800 600 old\n"
+           "\n"
+           "Options:\n"
+           "  --data DIR               the folder of the scenario folders (default: the working folder)\n"
+           "  --headless               no window, no audio unless SDL_AUDIODRIVER names a driver; message\n"
+           "                           boxes print \"message: TEXT\" on standard error and answer OK / Yes\n"
+           "  --frames N               quit after N presented frames\n"
+           "  --input FILE             scripted mouse and keyboard events, one a line, stamped with a frame\n"
+           "  --screenshot N:FILE.png  write presented frame N (counted from 0) as PNG; repeatable\n"
+           "  --seed N                 fixed random seed\n"
+           "  --fixed-clock            a clock that advances only when the game sleeps\n"
+           "  --desktop WxH            the desktop size a headless run pretends to have (default 1920x1080)\n"
+           "  --help                   this text\n";
 }
 
 const SessionOptions& session() {

@@ -31,6 +31,14 @@ struct OptionError {
 // command line. Nothing, with the error filled, when an option is malformed.
 std::optional<std::string> parseSessionOptions(int argc, char** argv, SessionOptions& out, OptionError& error);
 
+// What the options name must be there before anything starts: the --data folder, a readable and
+// well-formed --input file, --screenshot frames within --frames. False with a message that begins
+// with what is wrong: "FILE:LINE: what" or "FILE: what" for the input file, the option otherwise.
+bool checkSessionOptions(const SessionOptions& options, OptionError& error);
+
+// The --help text: the game's command-line words and our options.
+std::string usageText();
+
 const SessionOptions& session();
 void setSession(const SessionOptions& options);
 

@@ -257,64 +257,10 @@ private:
         SDL_FreeSurface(s);
     }
 
-    bool translate(const SDL_Event& se, Event& e) {
-        e = Event{};
-        e.timeMs = clockMs();
-        switch (se.type) {
-        case SDL_QUIT:
-            e.type = EventType::Quit;
-            return true;
-        case SDL_RENDER_DEVICE_RESET:
-            // The renderer lost its device and cannot get it back: the window closes.
-            e.type = EventType::Quit;
-            return true;
-        case SDL_WINDOWEVENT:
-            if (se.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                e.type = EventType::Activate;
-                return true;
-            }
-            if (se.window.event == SDL_WINDOWEVENT_FOCUS_LOST || se.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                e.type = EventType::Deactivate;
-                return true;
-            }
-            return false;
-        case SDL_MOUSEMOTION:
-            e.type = EventType::MouseMove;
-            e.x = se.motion.x;
-            e.y = se.motion.y;
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            e.type = se.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
-            e.x = se.button.x;
-            e.y = se.button.y;
-            e.clicks = se.button.clicks >= 2 ? 2 : 1;
-            if (se.button.button == SDL_BUTTON_LEFT)
-                e.button = MouseButton::Left;
-            else if (se.button.button == SDL_BUTTON_RIGHT)
-                e.button = MouseButton::Right;
-            else if (se.button.button == SDL_BUTTON_MIDDLE)
-                e.button = MouseButton::Middle;
-            else
-                return false;
-            return true;
-        case SDL_MOUSEWHEEL:
-            if (se.wheel.y == 0)
-                return false;
-            e.type = EventType::Wheel;
-            e.wheel = se.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -se.wheel.y : se.wheel.y;
-            return true;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (se.key.repeat)
-                return false;
-            e.type = se.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
-            e.scancode = static_cast<int32_t>(se.key.keysym.scancode);
-            e.keyCode = originalKeyCode(e.scancode);
-            return true;
-        default:
-            return false;
-        }
+    // SDL stamps its events on its own clock; on the fixed clock, which does not follow real time, an
+    // event happened when it is read.
+    static bool translate(const SDL_Event& se, Event& e) {
+        return translateSdlEvent(se, fixedClock() ? se.common.timestamp : SDL_GetTicks(), clockMs(), e);
     }
 
     int32_t width_;
@@ -333,6 +279,68 @@ private:
 
 } // namespace
 
+bool translateSdlEvent(const SDL_Event& se, uint32_t sdlNowMs, uint32_t nowMs, Event& e) {
+    e = Event{};
+    // An event from SDL's future (a clock read before it was stamped) is taken as happening now.
+    const uint32_t age = sdlNowMs - se.common.timestamp;
+    e.timeMs = static_cast<int32_t>(age) > 0 ? nowMs - age : nowMs;
+    switch (se.type) {
+    case SDL_QUIT:
+        e.type = EventType::Quit;
+        return true;
+    case SDL_RENDER_DEVICE_RESET:
+        // The renderer lost its device and cannot get it back: the window closes.
+        e.type = EventType::Quit;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (se.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            e.type = EventType::Activate;
+            return true;
+        }
+        if (se.window.event == SDL_WINDOWEVENT_FOCUS_LOST || se.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            e.type = EventType::Deactivate;
+            return true;
+        }
+        return false;
+    case SDL_MOUSEMOTION:
+        e.type = EventType::MouseMove;
+        e.x = se.motion.x;
+        e.y = se.motion.y;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        e.type = se.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        e.x = se.button.x;
+        e.y = se.button.y;
+        e.clicks = se.button.clicks >= 2 ? 2 : 1;
+        if (se.button.button == SDL_BUTTON_LEFT)
+            e.button = MouseButton::Left;
+        else if (se.button.button == SDL_BUTTON_RIGHT)
+            e.button = MouseButton::Right;
+        else if (se.button.button == SDL_BUTTON_MIDDLE)
+            e.button = MouseButton::Middle;
+        else
+            return false;
+        return true;
+    case SDL_MOUSEWHEEL:
+        if (se.wheel.y == 0)
+            return false;
+        e.type = EventType::Wheel;
+        e.wheel = se.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -se.wheel.y : se.wheel.y;
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (se.key.repeat)
+            return false;
+        e.type = se.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        e.scancode = static_cast<int32_t>(se.key.keysym.scancode);
+        e.keyCode = originalKeyCode(e.scancode);
+        return true;
+    default:
+        return false;
+    }
+}
+
 SDL_Window* sdlWindow() {
     return gSdlWindow;
 }
@@ -341,16 +349,46 @@ SDL_Renderer* sdlRenderer() {
     return gSdlRenderer;
 }
 
-bool startVideo(std::string& error) {
+namespace {
+
+bool isBlankEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+}
+
+} // namespace
+
+bool startVideo(std::string& error, bool* noDisplay) {
+    if (noDisplay)
+        *noDisplay = false;
     if (gVideoStarted)
         return true;
     if (session().headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The software renderer then draws into the driver's plain framebuffer; otherwise the
+        // offscreen driver makes a GPU-style one and loads the GL libraries at every start.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
     }
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Without a display SDL falls back to a driver that shows nothing; only a run that asks for one
+    // (--headless, or SDL_VIDEODRIVER naming it) may play unseen.
+    const bool driverNamed = !isBlankEnv("SDL_VIDEODRIVER");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        if (noDisplay && !session().headless && !driverNamed && isBlankEnv("DISPLAY") &&
+            isBlankEnv("WAYLAND_DISPLAY"))
+            *noDisplay = true;
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (!session().headless && !driverNamed && (name == "offscreen" || name == "dummy")) {
+        SDL_Quit();
+        error = "no display to open a window on";
+        if (noDisplay)
+            *noDisplay = true;
         return false;
     }
     gVideoStarted = true;
@@ -373,27 +411,72 @@ std::optional<std::pair<int32_t, int32_t>> desktopSize() {
     return std::make_pair(static_cast<int32_t>(mode.w), static_cast<int32_t>(mode.h));
 }
 
+Uint32 rendererFlags(bool headless, bool software) {
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+    if (!headless)
+        flags |= SDL_RENDERER_PRESENTVSYNC; // presents wait for the retrace, as the game's device did
+    return flags;
+}
+
+SDL_Point windowClientPosition(const SDL_Rect& desktop, int width, int height, int top, int left, int bottom,
+                               int right) {
+    const int outerWidth = width + left + right;
+    const int outerHeight = height + top + bottom;
+    return SDL_Point{desktop.x + (desktop.w - outerWidth) / 2 + left,
+                     desktop.y + (desktop.h - outerHeight) / 4 + top};
+}
+
+namespace {
+
+// The window manager tells the borders once it has framed the shown window (a tenth of a second at
+// most is waited for that); then the window moves so that its outer size is centred. Without borders
+// the first placement stands.
+void placeByOuterSize(SDL_Window* w, const SDL_Rect& desktop, int width, int height) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int tries = 0; tries < 20; ++tries) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0)
+            return; // the video driver cannot tell
+        if ((top | left | bottom | right) != 0)
+            break;
+        SDL_Delay(5);
+    }
+    if ((top | left | bottom | right) == 0)
+        return;
+    const SDL_Point placed = windowClientPosition(desktop, width, height, top, left, bottom, right);
+    SDL_SetWindowPosition(w, placed.x, placed.y);
+}
+
+} // namespace
+
 std::unique_ptr<Window> Window::create(int32_t width, int32_t height, bool fullScreen) {
     if (!gVideoStarted || gSdlWindow)
         return nullptr;
+    const bool headless = session().headless;
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    int x = SDL_WINDOWPOS_CENTERED;
-    int y = SDL_WINDOWPOS_CENTERED;
-    if (fullScreen && !session().headless) {
+    std::optional<SDL_Rect> desktop;
+    if (fullScreen && !headless) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    } else if (auto desk = desktopSize()) {
-        // Centred across, a quarter down, as the game has always placed its window.
-        x = (desk->first - width) / 2;
-        y = (desk->second - height) / 4;
+    } else if (auto size = desktopSize()) {
+        SDL_Rect bounds{0, 0, size->first, size->second};
+        if (!headless && SDL_GetDisplayBounds(0, &bounds) == 0) {
+            bounds.w = size->first;
+            bounds.h = size->second;
+        }
+        desktop = bounds;
     }
-    SDL_Window* w = SDL_CreateWindow("", x, y, width, height, flags);
+    // Centred across, a quarter down, as the game has always placed its window; the borders are known
+    // once the window is shown, and it is moved then.
+    const SDL_Point at = desktop ? windowClientPosition(*desktop, width, height, 0, 0, 0, 0)
+                                 : SDL_Point{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
+    SDL_Window* w = SDL_CreateWindow("", at.x, at.y, width, height, flags);
     if (!w)
         return nullptr;
     SDL_Renderer* r = nullptr;
-    if (!session().headless)
-        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!headless)
+        r = SDL_CreateRenderer(w, -1, rendererFlags(headless, false));
     if (!r)
-        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        r = SDL_CreateRenderer(w, -1, rendererFlags(headless, true));
     if (!r) {
         SDL_DestroyWindow(w);
         return nullptr;
@@ -406,6 +489,8 @@ std::unique_ptr<Window> Window::create(int32_t width, int32_t height, bool fullS
         return nullptr;
     }
     SDL_ShowWindow(w);
+    if (desktop && !headless)
+        placeByOuterSize(w, *desktop, width, height);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     return win;

@@ -36,8 +36,9 @@ struct Event {
     uint32_t timeMs = 0;   // clockMs when it happened
 };
 
-// Starts the video layer (offscreen when headless). False with a message when it fails.
-bool startVideo(std::string& error);
+// Starts the video layer (offscreen when headless). False with a message when it fails; noDisplay
+// tells when it failed because a window run found no display to show its window on.
+bool startVideo(std::string& error, bool* noDisplay = nullptr);
 void stopVideo();
 // Desktop size of the main display (the session's size when headless).
 std::optional<std::pair<int32_t, int32_t>> desktopSize();

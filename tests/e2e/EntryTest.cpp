@@ -120,15 +120,74 @@ TEST(Entry, WindowSizeFollowsTheWords) {
     }
 }
 
-TEST(Entry, BadOptionsAndInputFilesAreReported) {
+TEST(Entry, BadOptionsAndInputFilesEndTheRunWithTheirMessageAlone) {
     e2e::TempDir dir;
     twoScenarios(dir);
-    const auto r = e2e::runGame(dir.path(), {"--frames", "many"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("--frames"), std::string::npos);
     dir.write("bad.txt", "1 move 1 2\n2 jump 3\n");
-    const auto r2 = e2e::runGame(dir.path(), {"--data", "data", "--input", "bad.txt"});
-    EXPECT_NE(r2.err.find("bad.txt:2:"), std::string::npos) << r2.err;
+    dir.write("good.txt", "1 move 1 2\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string err; // all of standard error
+    } cases[] = {
+        {{"--frames", "many"}, "marchlands: --frames: not a number: many\n"},
+        {{"--data", "data", "--bogus"}, "marchlands: unknown option --bogus (--help lists the options)\n"},
+        {{"--data", "data", "--input", "bad.txt"}, "bad.txt:2: unknown event jump\n"},
+        {{"--data", "data", "--input", "nosuch.txt"}, "nosuch.txt: No such file or directory\n"},
+        {{"--data", "data", "--input", "data"}, "data: not a file\n"},
+        {{"--data", "data", "--frames", "10", "--screenshot", "9:a.png", "--screenshot", "10:b.png"},
+         "--screenshot 10:b.png: the run ends after 10 frames (--frames), numbered from 0\n"},
+        {{"--data", "nosuch", "--input", "good.txt"}, "--data nosuch: no such folder\n"},
+        {{"--data", "good.txt"}, "--data good.txt: not a folder\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = e2e::runGame(dir.path(), c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.empty()) << c.err;
+    }
+    EXPECT_TRUE(e2e::readFile(dir.path() + "/a.png").empty()) << "refused before any frame";
+}
+
+TEST(Entry, HelpListsTheWordsAndTheOptions) {
+    e2e::TempDir dir;
+    const auto r = e2e::runGame(dir.path(), {"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    for (const char* text :
+         {"word 1   f: full screen", "word 4   old", "marchlands w 800 600 old", "--data DIR", "--headless",
+          "--frames N", "--input FILE", "--screenshot N:FILE.png", "--seed N", "--fixed-clock",
+          "--desktop WxH", "--help"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << " in\n" << r.out;
+}
+
+TEST(Entry, WithoutADisplayAWindowRunSaysSoAndFails) {
+    e2e::TempDir dir;
+    twoScenarios(dir);
+    e2e::RunOptions options;
+    options.headless = false;
+    options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const std::string shot = dir.path() + "/shot.png";
+    const auto r =
+        e2e::runGame(dir.path(), {"--data", "data", "--frames", "3", "--screenshot", "0:" + shot}, options);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("marchlands: no display to show the window on"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_TRUE(e2e::readFile(shot).empty()) << "no frame was drawn unseen";
+}
+
+TEST(Entry, OnlyTheFirstLineOfTheDebugPaperNamesTheFolder) {
+    e2e::TempDir dir;
+    twoScenarios(dir);
+    // "nosuch" names no folder: the later "second" is a switch, not the folder, and the chooser shows.
+    dir.write("data/debug_paper.txt", "nosuch\nsecond\n");
+    dir.write("input.txt", "1 dblclick 400 190\n");
+    const auto r = e2e::runGame(dir.path(), {"--data", "data", "--frames", "20", "--input", "input.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("marchlands: debug_paper.txt: no scenario folder nosuch"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(e2e::utf8(u8"message: はじまりの大陸（標準シナリオ）でよろしいですか？")),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(Entry, EncodeSwitchThroughTheProgram) {

@@ -57,10 +57,9 @@ std::vector<std::string> bundled(std::vector<std::string> more) {
 TEST(GameRun, TheBundledScenarioShowsTheLoadingScreenThenRunsItsFrames) {
     e2e::TempDir work;
     const std::string at = work.path() + "/";
-    const auto r = e2e::runGame(work.path(), bundled({"--frames", "200", "--screenshot", "0:" + at + "load.png",
-                                                      "--screenshot", "1:" + at + "first.png", "--screenshot",
-                                                      "199:" + at + "last.png", "--screenshot",
-                                                      "200:" + at + "beyond.png"}));
+    const auto r = e2e::runGame(
+        work.path(), bundled({"--frames", "200", "--screenshot", "0:" + at + "load.png", "--screenshot",
+                              "1:" + at + "first.png", "--screenshot", "199:" + at + "last.png"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("message:"), std::string::npos) << r.err;
 
@@ -77,7 +76,6 @@ TEST(GameRun, TheBundledScenarioShowsTheLoadingScreenThenRunsItsFrames) {
         ASSERT_EQ(shot.width, 1024) << name;
         EXPECT_EQ(shot.lit(0, 0, 1024, 768), 0) << name;
     }
-    EXPECT_TRUE(e2e::readFile(at + "beyond.png").empty()) << "the run ended after 200 frames";
 }
 
 TEST(GameRun, RunsRepeatExactly) {
@@ -96,7 +94,7 @@ TEST(GameRun, RunsRepeatExactly) {
 TEST(GameRun, EscapeAndTheCloseBoxEndTheRun) {
     const struct {
         const char* input;
-    } cases[] = {{"10 keydown Escape\n"}, {"10 quit\n"}};
+    } cases[] = {{"10 keydown Escape\n"}, {"10 key Escape\n"}, {"10 quit\n"}};
     for (const auto& c : cases) {
         e2e::TempDir work;
         const std::string at = work.path() + "/";
@@ -121,6 +119,27 @@ TEST(GameRun, AScenarioThatFailsToLoadSaysSoAndEnds) {
         << r.err;
     EXPECT_EQ(r.err.find("message:"), r.err.rfind("message:")) << "one box only: " << r.err;
     EXPECT_TRUE(e2e::readFile(at + "later.png").empty()) << "no stage ran";
+}
+
+TEST(GameRun, PicturesAndAtlasesThatFailToDecodeAreNamedWithTheReason) {
+    e2e::TempDir work;
+    work.write("data/mine/script/a.dat", "unit knight {\n name = a\n}\n");
+    work.write("data/a_system/load.png", "not a picture at all");
+    // A PNG signature and header, then the file ends.
+    work.write("data/mine/image/wnd0.png",
+               std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29));
+    work.write("data/mine/image/imagedata.dat", "short");
+    work.write("data/mine/image/image.dat", "BM and nothing more");
+    const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* line :
+         {"marchlands: data/a_system/load.png: not a PNG, JPEG, BMP or TGA picture\n",
+          "marchlands: data/mine/image/wnd0.png: damaged PNG picture: ",
+          "marchlands: data/mine/image/imagedata.dat: atlas table shorter than its 12-byte header\n",
+          "marchlands: data/mine/image/image.dat: not a BMP picture\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << " in\n" << r.err;
+    // Pictures that are not there at all are the scenario's choice: nothing is said of them.
+    EXPECT_EQ(r.err.find("wnd1.png"), std::string::npos) << r.err;
 }
 
 TEST(GameRun, WithoutALoadingPictureTheStartUpGoesOnOverBlack) {

@@ -1,10 +1,11 @@
 #include "e2e/RunGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -16,10 +17,18 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 int startGame(const std::string& workDir, const std::vector<std::string>& args, bool fixedClock) {
+    RunOptions options;
+    options.fixedClock = fixedClock;
+    return startGame(workDir, args, options);
+}
+
+int startGame(const std::string& workDir, const std::vector<std::string>& args, const RunOptions& options) {
     const std::string outPath = workDir + "/.stdout";
     const std::string errPath = workDir + "/.stderr";
-    std::vector<std::string> words = {MARCHLANDS_BINARY, "--headless"};
-    if (fixedClock)
+    std::vector<std::string> words = {MARCHLANDS_BINARY};
+    if (options.headless)
+        words.push_back("--headless");
+    if (options.fixedClock)
         words.push_back("--fixed-clock");
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -29,8 +38,11 @@ int startGame(const std::string& workDir, const std::vector<std::string>& args, 
 
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("MARCHLANDS_LOCK=", 0) != 0)
-            envStrings.emplace_back(*e);
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "MARCHLANDS_LOCK" &&
+            std::find(options.unsetEnv.begin(), options.unsetEnv.end(), name) == options.unsetEnv.end())
+            envStrings.push_back(entry);
     }
     envStrings.push_back("MARCHLANDS_LOCK=" + workDir + "/.lock");
     std::vector<char*> envp;
@@ -50,9 +62,10 @@ int startGame(const std::string& workDir, const std::vector<std::string>& args, 
     return rc == 0 ? pid : -1;
 }
 
-RunResult runGame(const std::string& workDir, const std::vector<std::string>& args) {
+RunResult runGame(const std::string& workDir, const std::vector<std::string>& args,
+                  const RunOptions& options) {
     RunResult result;
-    const pid_t pid = startGame(workDir, args, true);
+    const pid_t pid = startGame(workDir, args, options);
     if (pid < 0)
         return result;
     int status = 0;

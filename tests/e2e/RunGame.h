@@ -13,12 +13,22 @@ struct RunResult {
     std::string err;   // standard error
 };
 
-// Runs MARCHLANDS_BINARY with "--headless --fixed-clock" and the given arguments, in workDir, with
-// the instance lock kept inside workDir so tests can run side by side. Stdin is empty.
-RunResult runGame(const std::string& workDir, const std::vector<std::string>& args);
+// How the program is started: headless on the fixed clock unless a case asks otherwise.
+struct RunOptions {
+    bool headless = true;              // "--headless"
+    bool fixedClock = true;            // "--fixed-clock"
+    std::vector<std::string> unsetEnv; // variables taken out of the program's environment
+};
 
-// Starts the program headless in workDir (output to workDir/.stdout and .stderr) without waiting;
-// the process id, or -1.
+// Runs MARCHLANDS_BINARY with "--headless --fixed-clock" (or what the options say) and the given
+// arguments, in workDir, with the instance lock kept inside workDir so tests can run side by side.
+// Stdin is empty.
+RunResult runGame(const std::string& workDir, const std::vector<std::string>& args,
+                  const RunOptions& options = RunOptions());
+
+// Starts the program in workDir (output to workDir/.stdout and .stderr) without waiting; the process
+// id, or -1.
+int startGame(const std::string& workDir, const std::vector<std::string>& args, const RunOptions& options);
 int startGame(const std::string& workDir, const std::vector<std::string>& args, bool fixedClock);
 
 // A fresh empty folder below the system's temporary folder, removed by the destructor.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -65,7 +66,7 @@ class FakeHost : public FrameHost {
     }
     bool takeMessage(bool& quit) override {
         const int32_t frame = task_.frameCounter();
-        if (frame >= quitAtFrame) {
+        if (frame >= quitAtFrame || clock >= quitAtClock) {
             quit = true;
             return true;
         }
@@ -86,10 +87,24 @@ class FakeHost : public FrameHost {
     }
     void clear() override { ++clears; }
     void draw() override { drawnAtFrame.push_back(task_.frameCounter()); }
-    void present() override { ++presents; }
+    void present() override {
+        ++presents;
+        if (retraceHz == 0)
+            return;
+        // A present that waits for the display: time moves to the next retrace, which falls between
+        // two milliseconds of the clock.
+        const uint64_t us = static_cast<uint64_t>(clock) * 1000 + clockFractionUs;
+        const uint64_t retrace = us * retraceHz / 1000000 + 1;
+        const uint64_t retraceUs = (retrace * 1000000 + retraceHz - 1) / retraceHz;
+        clock = static_cast<uint32_t>(retraceUs / 1000);
+        clockFractionUs = static_cast<uint32_t>(retraceUs % 1000);
+    }
 
     uint32_t clock = 100000;
+    uint32_t retraceHz = 0; // 0: presents return at once
+    uint32_t clockFractionUs = 0;
     int32_t quitAtFrame = 1000;
+    uint32_t quitAtClock = UINT32_MAX;
     std::map<int32_t, int32_t> messagesAtFrame;
     int32_t messagesTaken = 0;
     int32_t inactivePasses = 0;
@@ -188,6 +203,46 @@ TEST(GameTaskLoop, FramesArePacedFromTheStampTakenBeforeTheSleep) {
         for (size_t i = 1; i < starts.size(); ++i)
             gaps.push_back(starts[i] - starts[i - 1]);
         EXPECT_EQ(gaps, c.gaps) << c.fps << " fps, " << c.workMs << " ms of work";
+    }
+}
+
+// The game speed a window run gets: the pacing sleeps only what is left of the frame time since
+// the stamp taken before the last sleep, and the present then waits for the display's retrace.
+TEST(GameTaskLoop, PresentsThatWaitForTheRetraceSetTheGameSpeed) {
+    const struct {
+        int32_t fps;        // the frame rate set
+        uint32_t retraceHz; // 0: no vsync (a headless run)
+        int32_t frames;     // frames per second that result, with 1 ms of work each
+        int32_t presents;   // presents per second
+    } cases[] = {
+        {25, 60, 40, 40},   // frames start 16.7 and 33.3 ms apart in turn
+        {50, 60, 60, 60},   // one frame a retrace
+        {100, 60, 120, 60}, // every second frame is drawn, one a retrace
+        {25, 75, 37, 37},   // 37.6 at 75 Hz
+        {25, 0, 48, 48},    // two frames every 40 ms plus their work (48.8)
+    };
+    for (const auto& c : cases) {
+        FakeManager m;
+        m.task.setFrameRate(c.fps);
+        m.host.retraceHz = c.retraceHz;
+        // Ten seconds after a second of settling.
+        int32_t presentsBefore = 0;
+        int32_t frames = 0;
+        Probe worker(m.task);
+        worker.step = [&] {
+            m.host.clock += 1;
+            if (m.host.clock < 101000)
+                return;
+            if (frames++ == 0)
+                presentsBefore = m.host.presents;
+        };
+        m.host.quitAtClock = 111000;
+        m.host.quitAtFrame = INT32_MAX;
+        m.task.addActor(&worker);
+        m.task.run();
+        EXPECT_NEAR(frames / 10.0, c.frames, 1.0) << c.fps << " fps at " << c.retraceHz << " Hz";
+        EXPECT_NEAR((m.host.presents - presentsBefore) / 10.0, c.presents, 1.0)
+            << c.fps << " fps at " << c.retraceHz << " Hz";
     }
 }
 

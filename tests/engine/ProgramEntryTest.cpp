@@ -127,6 +127,33 @@ TEST_F(EntryFolders, DebugPaperIgnoresFolderLinesThatAreNoPlainFolder) {
     }
 }
 
+TEST_F(EntryFolders, OnlyTheFirstConsideredLineOfTheDebugPaperNamesTheFolder) {
+    dir_.write("other/script/a.dat", "");
+    const struct {
+        const char* paper;
+        const char* folder;
+        bool debug;
+        bool musicOff;
+        std::set<std::string> switches;
+    } cases[] = {
+        // A first line that names no folder chooses nothing; the lines after it stay switches.
+        {"nosuch\nmusicoff\n", "", false, true, {}},
+        {"nosuch\nother\n", "", false, false, {"other"}},
+        {"other\nmusicoff\nnosuch\n", "other/", true, true, {"nosuch"}},
+        // A line of one character is not considered: the next one is the first.
+        {"x\nother\nmusicoff\n", "other/", true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        dir_.write("debug_paper.txt", c.paper);
+        readDebugPaper();
+        EXPECT_EQ(scenarioFolder, c.folder) << c.paper;
+        EXPECT_EQ(debugMode, c.debug) << c.paper;
+        EXPECT_EQ(musicOff, c.musicOff) << c.paper;
+        EXPECT_EQ(debugSwitches, c.switches) << c.paper;
+    }
+}
+
 TEST_F(EntryFolders, EncodeScramblesPlainScriptsOnce) {
     dir_.write("other/script/a.dat", "unit hero { name = x }\n");
     dir_.write("other/script/b.DAT", "context { }\n");
