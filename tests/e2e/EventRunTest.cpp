@@ -5,40 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-// The dump tool's text of a save file; empty when it failed.
-std::string eventRunDump(const e2e::TempDir& dir, const std::string& save) {
-    const std::string outPath = dir.path() + "/.dump";
-    std::vector<std::string> words = {MARCHLANDS_SAVEDUMP, save};
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return std::string();
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return e2e::readFile(outPath);
-}
 
 struct EventRunCase {
     const char* name;
@@ -63,7 +33,7 @@ std::string runEventScenario(const e2e::TempDir& work, const EventRunCase& c, e2
     args.insert(args.end(), c.words.begin(), c.words.end());
     r = e2e::runGame(work.path(), args);
     const std::string save = work.path() + "/data/mine/auto.sav";
-    return e2e::readFile(save).empty() ? std::string() : eventRunDump(work, save);
+    return e2e::readFile(save).empty() ? std::string() : e2e::runSavedump(work.path(), {save}).out;
 }
 
 TEST(EventRun, WorldEventsRunOnTheWorldMapOfANewGame) {

@@ -16,6 +16,46 @@ extern char** environ;
 namespace e2e {
 namespace fs = std::filesystem;
 
+namespace {
+
+// Starts the words as a program in workDir with empty input and its output in workDir/.stdout and
+// .stderr; the process id, or -1.
+int spawnIn(const std::string& workDir, std::vector<std::string>& words, char** envp) {
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const std::string outPath = workDir + "/.stdout";
+    const std::string errPath = workDir + "/.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for the process and collects its exit status and output.
+RunResult finish(const std::string& workDir, int pid) {
+    RunResult result;
+    if (pid < 0)
+        return result;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    result.out = readFile(workDir + "/.stdout");
+    result.err = readFile(workDir + "/.stderr");
+    return result;
+}
+
+} // namespace
+
 int startGame(const std::string& workDir, const std::vector<std::string>& args, bool fixedClock) {
     RunOptions options;
     options.fixedClock = fixedClock;
@@ -23,18 +63,12 @@ int startGame(const std::string& workDir, const std::vector<std::string>& args, 
 }
 
 int startGame(const std::string& workDir, const std::vector<std::string>& args, const RunOptions& options) {
-    const std::string outPath = workDir + "/.stdout";
-    const std::string errPath = workDir + "/.stderr";
     std::vector<std::string> words = {MARCHLANDS_BINARY};
     if (options.headless)
         words.push_back("--headless");
     if (options.fixedClock)
         words.push_back("--fixed-clock");
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
 
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
@@ -50,32 +84,18 @@ int startGame(const std::string& workDir, const std::vector<std::string>& args, 
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return spawnIn(workDir, words, envp.data());
 }
 
 RunResult runGame(const std::string& workDir, const std::vector<std::string>& args,
                   const RunOptions& options) {
-    RunResult result;
-    const pid_t pid = startGame(workDir, args, options);
-    if (pid < 0)
-        return result;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    result.out = readFile(workDir + "/.stdout");
-    result.err = readFile(workDir + "/.stderr");
-    return result;
+    return finish(workDir, startGame(workDir, args, options));
+}
+
+RunResult runSavedump(const std::string& workDir, const std::vector<std::string>& args) {
+    std::vector<std::string> words = {MARCHLANDS_SAVEDUMP};
+    words.insert(words.end(), args.begin(), args.end());
+    return finish(workDir, spawnIn(workDir, words, environ));
 }
 
 TempDir::TempDir() {

@@ -26,6 +26,9 @@ struct RunOptions {
 RunResult runGame(const std::string& workDir, const std::vector<std::string>& args,
                   const RunOptions& options = RunOptions());
 
+// Runs the built save-file dump tool with the arguments in workDir, collecting what it printed.
+RunResult runSavedump(const std::string& workDir, const std::vector<std::string>& args);
+
 // Starts the program in workDir (output to workDir/.stdout and .stderr) without waiting; the process
 // id, or -1.
 int startGame(const std::string& workDir, const std::vector<std::string>& args, const RunOptions& options);

@@ -9,43 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace {
-
-// Runs the built tool on the file, collecting what it printed.
-e2e::RunResult runSavedump(const e2e::TempDir& dir, const std::vector<std::string>& args) {
-    e2e::RunResult result;
-    const std::string outPath = dir.path() + "/.stdout", errPath = dir.path() + "/.stderr";
-    std::vector<std::string> words = {MARCHLANDS_SAVEDUMP};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return result;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    result.out = e2e::readFile(outPath);
-    result.err = e2e::readFile(errPath);
-    return result;
-}
 
 const char* const kSavedumpWorld = R"(
 class soldier
@@ -102,7 +66,7 @@ std::string saveImage() {
 TEST(Savedump, PrintsEverySectionOfASave) {
     e2e::TempDir dir;
     const std::string file = dir.write("slot.sav", saveImage());
-    const e2e::RunResult run = runSavedump(dir, {file});
+    const e2e::RunResult run = e2e::runSavedump(dir.path(), {file});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string expected[] = {
         "[header]\n  gameMode = 2\n",
@@ -146,16 +110,16 @@ TEST(Savedump, BadFilesGetAnErrorNamingThem) {
                           {"empty.sav", "", 1, "breaks off"}};
     for (const Case& c : cases) {
         const std::string file = dir.write(c.name, c.bytes);
-        const e2e::RunResult run = runSavedump(dir, {file});
+        const e2e::RunResult run = e2e::runSavedump(dir.path(), {file});
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_NE(run.err.find(file), std::string::npos) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
     }
     const std::string missing = dir.path() + "/missing.sav";
-    const e2e::RunResult run = runSavedump(dir, {missing});
+    const e2e::RunResult run = e2e::runSavedump(dir.path(), {missing});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
-    EXPECT_EQ(runSavedump(dir, {}).exitCode, 2);
+    EXPECT_EQ(e2e::runSavedump(dir.path(), {}).exitCode, 2);
 }
 
 } // namespace
