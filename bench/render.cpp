@@ -1,5 +1,5 @@
-// The software renderer as a headless run uses it: a frame of atlas sprites and a full-screen
-// background of 256 x 256 tiles, and the atlas bloom spread.
+// The software renderer as a headless run uses it: a frame of atlas sprites (pixel for pixel and
+// zoomed), a full-screen background of 256 x 256 tiles, and the atlas bloom spread.
 #include "engine/ImageAtlas.h"
 #include "platform/Gfx.h"
 #include "platform/Session.h"
@@ -73,6 +73,25 @@ void BM_SpriteFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SpriteFrame)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+
+// The same sprites as a zoomed-out camera draws them: 40 x 40 texels on 32 x 32 pixels at
+// positions between pixels, so every pixel mixes four texels with weights of its own.
+void BM_SpriteFrameZoomed(benchmark::State& state) {
+    window();
+    const auto atlas = noiseTexture(512, TexelFormat::A4R4G4B4);
+    std::vector<Vertex> sprites;
+    for (int i = 0; i < state.range(0); ++i)
+        quad(sprites, float((i * 37) % (kW - 32)) + 0.37f, float((i * 53) % (kH - 32)) + 0.61f, 32, 32, 0, 0,
+             40.0f / 512, 40.0f / 512);
+    const Filter filter = state.range(1) ? Filter::Linear : Filter::Point;
+    for (auto _ : state) {
+        gfx::clear(0xFF000000);
+        gfx::draw(Primitive::TriangleList, sprites.data(), static_cast<int32_t>(sprites.size()), atlas.get(),
+                  filter);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SpriteFrameZoomed)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_TiledBackground(benchmark::State& state) {
     window();

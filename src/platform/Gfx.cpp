@@ -1,6 +1,7 @@
 #include "platform/Gfx.h"
 
 #include "platform/SdlContext.h"
+#include "platform/SoftRaster.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -46,6 +47,12 @@ struct State {
     Bitmap frame;
     bool frameDirty = false;
     SDL_Texture* frameTexture = nullptr;
+    SoftRaster raster;
+    // The current draw's vertices on the screen, and whether each could be placed there.
+    std::vector<ScreenVertex> screen;
+    std::vector<uint8_t> onScreen;
+    std::vector<SDL_Vertex> nativeVertices;
+    std::vector<int> nativeIndices;
 };
 
 State& state() {
@@ -221,12 +228,6 @@ void flushDrawing() {
 
 namespace {
 
-struct ScreenVertex {
-    double x = 0, y = 0;
-    float c[4] = {}; // b, g, r, a in 0..255
-    double u = 0, v = 0;
-};
-
 // Positions further out than this are not drawn (they could not be converted to pixels safely).
 constexpr double kFarOut = 1.0e7;
 
@@ -253,164 +254,14 @@ bool toScreen(const Vertex& in, const Matrix& wvp, const Viewport& vp, ScreenVer
     return true;
 }
 
-uint32_t channel(uint32_t p, int shift) {
-    return (p >> shift) & 0xFF;
+// The vertex numbers of each triangle of a draw, in order.
+template <typename F> void forEachTriangle(Primitive primitive, int32_t count, F&& f) {
+    const int32_t step = primitive == Primitive::TriangleList ? 3 : 1;
+    for (int32_t i = 0; i + 2 < count; i += step)
+        f(i, i + 1, i + 2);
 }
 
-int64_t floorToInt(double v) {
-    const int64_t i = static_cast<int64_t>(v);
-    return i - (static_cast<double>(i) > v);
-}
-
-// u and v in texels; addressing clamps to the edge.
-uint32_t samplePoint(const uint32_t* texels, int32_t tw, int32_t th, double u, double v) {
-    const int64_t x = std::clamp<int64_t>(floorToInt(std::clamp(u, -1.0, tw + 1.0)), 0, tw - 1);
-    const int64_t y = std::clamp<int64_t>(floorToInt(std::clamp(v, -1.0, th + 1.0)), 0, th - 1);
-    return texels[static_cast<size_t>(y) * tw + x];
-}
-
-uint32_t sampleLinear(const uint32_t* texels, int32_t tw, int32_t th, double u, double v) {
-    const double su = std::clamp(u - 0.5, -1.0, static_cast<double>(tw)),
-                 sv = std::clamp(v - 0.5, -1.0, static_cast<double>(th));
-    const int64_t fx = floorToInt(su), fy = floorToInt(sv);
-    const double ax = su - static_cast<double>(fx), ay = sv - static_cast<double>(fy);
-    const int64_t x0 = std::clamp<int64_t>(fx, 0, tw - 1), x1 = std::clamp<int64_t>(fx + 1, 0, tw - 1);
-    const int64_t y0 = std::clamp<int64_t>(fy, 0, th - 1), y1 = std::clamp<int64_t>(fy + 1, 0, th - 1);
-    const uint32_t p00 = texels[static_cast<size_t>(y0) * tw + x0],
-                   p10 = texels[static_cast<size_t>(y0) * tw + x1];
-    const uint32_t p01 = texels[static_cast<size_t>(y1) * tw + x0],
-                   p11 = texels[static_cast<size_t>(y1) * tw + x1];
-    const double w00 = (1 - ax) * (1 - ay), w10 = ax * (1 - ay), w01 = (1 - ax) * ay, w11 = ax * ay;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const double c = channel(p00, shift) * w00 + channel(p10, shift) * w10 + channel(p01, shift) * w01 +
-                         channel(p11, shift) * w11;
-        out |= static_cast<uint32_t>(std::min(c + 0.5, 255.0)) << shift;
-    }
-    return out;
-}
-
-uint32_t modulate(uint32_t a, uint32_t b) {
-    return (a * b + 127) / 255;
-}
-
-// Pixels whose centre lies inside, and on top or left edges, are drawn: shared edges of
-// neighbouring triangles are drawn once.
-void rasterise(Bitmap& frame, const Rect& clip, ScreenVertex a, ScreenVertex b, ScreenVertex c,
-               const Texture* texture, Filter filter) {
-    double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (area == 0.0 || !std::isfinite(area))
-        return;
-    if (area < 0) {
-        std::swap(b, c);
-        area = -area;
-    }
-    const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-    const int32_t x0 = std::max<int32_t>(clip.left, static_cast<int32_t>(std::floor(minX)));
-    const int32_t x1 = std::min<int32_t>(clip.right - 1, static_cast<int32_t>(std::ceil(maxX)));
-    const int32_t y0 = std::max<int32_t>(clip.top, static_cast<int32_t>(std::floor(minY)));
-    const int32_t y1 = std::min<int32_t>(clip.bottom - 1, static_cast<int32_t>(std::ceil(maxY)));
-    if (x0 > x1 || y0 > y1)
-        return;
-
-    struct Edge {
-        double x, y, dx, dy;
-        bool topLeft;
-        double at(double px, double py) const { return dx * (py - y) - dy * (px - x); }
-    };
-    auto makeEdge = [](const ScreenVertex& p, const ScreenVertex& q) {
-        const double dx = q.x - p.x, dy = q.y - p.y;
-        return Edge{p.x, p.y, dx, dy, (dy == 0 && dx > 0) || dy < 0};
-    };
-    const Edge edges[3] = {makeEdge(b, c), makeEdge(c, a), makeEdge(a, b)};
-    const Edge &e0 = edges[0], &e1 = edges[1], &e2 = edges[2];
-    const uint32_t* texels = texture ? TextureAccess::shown(*texture).data() : nullptr;
-    const double inv = 1.0 / area;
-    bool flat = true;
-    for (int i = 0; i < 4; ++i)
-        flat = flat && a.c[i] == b.c[i] && a.c[i] == c.c[i];
-    const bool white = flat && a.c[0] == 255 && a.c[1] == 255 && a.c[2] == 255 && a.c[3] == 255;
-    const int32_t tw = texture ? texture->width() : 1, th = texture ? texture->height() : 1;
-    // d(w_i)/dx is -dy of edge i.
-    const double d0 = -e0.dy * inv, d1 = -e1.dy * inv, d2 = -e2.dy * inv;
-    const double dudx = (d0 * a.u + d1 * b.u + d2 * c.u) * tw, dvdx = (d0 * a.v + d1 * b.v + d2 * c.v) * th;
-    double dcdx[4];
-    for (int i = 0; i < 4; ++i)
-        dcdx[i] = d0 * a.c[i] + d1 * b.c[i] + d2 * c.c[i];
-
-    for (int32_t y = y0; y <= y1; ++y) {
-        const double py = y + 0.5;
-        // The row's span from the edges, widened by a pixel; every pixel in it is still tested.
-        double lo = x0, hi = x1;
-        bool empty = false;
-        for (const Edge& e : edges) {
-            if (e.dy == 0) {
-                empty = empty || e.at(0, py) < 0;
-                continue;
-            }
-            const double cross = e.x + e.dx * (py - e.y) / e.dy - 0.5;
-            if (e.dy > 0)
-                hi = std::min(hi, std::floor(cross) + 1);
-            else
-                lo = std::max(lo, std::ceil(cross) - 1);
-        }
-        if (empty || lo > hi)
-            continue;
-        uint32_t* row = frame.row(y);
-        const int32_t first = static_cast<int32_t>(lo), last = static_cast<int32_t>(hi);
-        // Attributes are affine over the triangle: exact at the row's first pixel, then stepped.
-        const double sx = first + 0.5;
-        const double l0s = e0.at(sx, py) * inv, l1s = e1.at(sx, py) * inv, l2s = e2.at(sx, py) * inv;
-        double u = (l0s * a.u + l1s * b.u + l2s * c.u) * tw, v = (l0s * a.v + l1s * b.v + l2s * c.v) * th;
-        double col[4];
-        for (int i = 0; i < 4; ++i)
-            col[i] = l0s * a.c[i] + l1s * b.c[i] + l2s * c.c[i];
-        for (int32_t x = first; x <= last; ++x, u += dudx, v += dvdx) {
-            if (x > first)
-                for (int i = 0; i < 4; ++i)
-                    col[i] += dcdx[i];
-            const double px = x + 0.5;
-            const double w0 = e0.at(px, py), w1 = e1.at(px, py), w2 = e2.at(px, py);
-            if (w0 < 0 || w1 < 0 || w2 < 0)
-                continue;
-            if ((w0 == 0 && !e0.topLeft) || (w1 == 0 && !e1.topLeft) || (w2 == 0 && !e2.topLeft))
-                continue;
-            uint32_t colour[4];
-            for (int i = 0; i < 4; ++i)
-                colour[i] = flat ? static_cast<uint32_t>(a.c[i])
-                                 : static_cast<uint32_t>(std::clamp(col[i] + 0.5, 0.0, 255.0));
-            if (texels) {
-                const uint32_t t = filter == Filter::Point ? samplePoint(texels, tw, th, u, v)
-                                                           : sampleLinear(texels, tw, th, u, v);
-                if (white) {
-                    colour[0] = t & 0xFF;
-                    colour[1] = (t >> 8) & 0xFF;
-                    colour[2] = (t >> 16) & 0xFF;
-                    colour[3] = t >> 24;
-                } else {
-                    for (int i = 0; i < 4; ++i)
-                        colour[i] = modulate(colour[i], channel(t, i * 8));
-                }
-            }
-            const uint32_t alpha = colour[3];
-            if (alpha == 0)
-                continue;
-            if (alpha == 255) {
-                row[x] = 0xFF000000u | (colour[2] << 16) | (colour[1] << 8) | colour[0];
-                continue;
-            }
-            const uint32_t d = row[x];
-            uint32_t out = 0;
-            for (int i = 0; i < 4; ++i)
-                out |= ((colour[i] * alpha + channel(d, i * 8) * (255 - alpha) + 127) / 255) << (i * 8);
-            row[x] = out;
-        }
-    }
-}
-
-void drawSoftware(const std::vector<ScreenVertex>& v, const std::vector<int>& ok,
-                  const std::vector<int32_t>& tris, const Texture* texture, Filter filter) {
+void drawSoftware(Primitive primitive, int32_t count, const Texture* texture, Filter filter) {
     State& s = state();
     const Viewport vp = effectiveViewport();
     const Rect clip{std::max(vp.x, 0), std::max(vp.y, 0),
@@ -418,43 +269,57 @@ void drawSoftware(const std::vector<ScreenVertex>& v, const std::vector<int>& ok
                     static_cast<int32_t>(std::min<int64_t>(int64_t(vp.y) + vp.height, s.height))};
     if (clip.left >= clip.right || clip.top >= clip.bottom)
         return;
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-        const int32_t a = tris[i], b = tris[i + 1], c = tris[i + 2];
+    TexelView texels;
+    if (texture)
+        texels = TexelView{TextureAccess::shown(*texture).data(), texture->width(), texture->height()};
+    const std::vector<ScreenVertex>& v = s.screen;
+    const std::vector<uint8_t>& ok = s.onScreen;
+    forEachTriangle(primitive, count, [&](int32_t a, int32_t b, int32_t c) {
         if (ok[a] && ok[b] && ok[c])
-            rasterise(s.frame, clip, v[a], v[b], v[c], texture, filter);
-    }
+            s.raster.drawTriangle(s.frame, clip, v[a], v[b], v[c], texels, filter);
+    });
     s.frameDirty = true;
 }
 
-void drawNative(SDL_Renderer* r, const std::vector<ScreenVertex>& v, const std::vector<int>& ok,
-                const std::vector<int32_t>& tris, const Texture* texture, Filter filter) {
+void drawNative(SDL_Renderer* r, Primitive primitive, int32_t count, const Texture* texture, Filter filter) {
+    State& s = state();
     SDL_Texture* tex = nullptr;
     if (texture) {
         tex = TextureAccess::native(*texture, r);
         if (!tex)
             return;
-        SDL_SetTextureScaleMode(tex, filter == Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        const SDL_ScaleMode wanted = filter == Filter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+        SDL_ScaleMode now = SDL_ScaleModeNearest;
+        if (SDL_GetTextureScaleMode(tex, &now) != 0 || now != wanted) {
+            // The renderer applies a texture's filter when it sends its batch, not per draw: the
+            // draws still waiting in the batch go out first, with the filter they were made with.
+            SDL_RenderFlush(r);
+            SDL_SetTextureScaleMode(tex, wanted);
+        }
     }
-    std::vector<SDL_Vertex> out(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
+    const std::vector<ScreenVertex>& v = s.screen;
+    const std::vector<uint8_t>& ok = s.onScreen;
+    std::vector<SDL_Vertex>& out = s.nativeVertices;
+    out.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
         out[i].position = SDL_FPoint{static_cast<float>(v[i].x), static_cast<float>(v[i].y)};
         out[i].color = SDL_Color{static_cast<Uint8>(v[i].c[2]), static_cast<Uint8>(v[i].c[1]),
                                  static_cast<Uint8>(v[i].c[0]), static_cast<Uint8>(v[i].c[3])};
         out[i].tex_coord = SDL_FPoint{static_cast<float>(v[i].u), static_cast<float>(v[i].v)};
     }
-    std::vector<int> indices;
-    indices.reserve(tris.size());
-    for (size_t i = 0; i + 2 < tris.size(); i += 3)
-        if (ok[tris[i]] && ok[tris[i + 1]] && ok[tris[i + 2]])
-            indices.insert(indices.end(), {tris[i], tris[i + 1], tris[i + 2]});
+    std::vector<int>& indices = s.nativeIndices;
+    indices.clear();
+    forEachTriangle(primitive, count, [&](int32_t a, int32_t b, int32_t c) {
+        if (ok[a] && ok[b] && ok[c])
+            indices.insert(indices.end(), {a, b, c});
+    });
     if (indices.empty())
         return;
     const Viewport vp = effectiveViewport();
     const SDL_Rect clip{vp.x, vp.y, vp.width, vp.height};
     SDL_RenderSetClipRect(r, &clip);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r, tex, out.data(), static_cast<int>(out.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    SDL_RenderGeometry(r, tex, out.data(), count, indices.data(), static_cast<int>(indices.size()));
     SDL_RenderSetClipRect(r, nullptr);
 }
 
@@ -503,22 +368,15 @@ void draw(Primitive primitive, const Vertex* vertices, int32_t count, const Text
         return;
     const Matrix wvp = s.world * s.view * s.projection;
     const Viewport vp = effectiveViewport();
-    std::vector<ScreenVertex> v(static_cast<size_t>(count));
-    std::vector<int> ok(static_cast<size_t>(count));
+    // Kept from draw to draw: a frame of draws allocates nothing once they have grown.
+    s.screen.resize(static_cast<size_t>(count));
+    s.onScreen.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
-        ok[i] = toScreen(vertices[i], wvp, vp, v[i]);
-    std::vector<int32_t> tris;
-    if (primitive == Primitive::TriangleList) {
-        for (int32_t i = 0; i + 2 < count; i += 3)
-            tris.insert(tris.end(), {i, i + 1, i + 2});
-    } else {
-        for (int32_t i = 0; i + 2 < count; ++i)
-            tris.insert(tris.end(), {i, i + 1, i + 2});
-    }
+        s.onScreen[i] = toScreen(vertices[i], wvp, vp, s.screen[i]);
     if (s.software)
-        drawSoftware(v, ok, tris, texture, filter);
+        drawSoftware(primitive, count, texture, filter);
     else
-        drawNative(r, v, ok, tris, texture, filter);
+        drawNative(r, primitive, count, texture, filter);
 }
 
 bool readScreen(Bitmap& out) {
