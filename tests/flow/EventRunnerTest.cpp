@@ -1,17 +1,25 @@
 // The event runner: frames of blocks, branches and loops, the flow commands that edit the stack,
-// waits, the step budget and the depth limit. Calls are recorded; the flow commands and "add" run
-// through the real dispatch.
+// waits, the step budget and the depth limit; on a headless manager, the fades between stages and
+// the idle passes while modal. Calls are recorded; the flow commands and "add" run through the real
+// dispatch.
 #include "gamedata/GameDataTestUtil.h"
 
+#include "engine/GameManager.h"
+#include "engine/ui/FadeSheet.h"
+#include "engine/ui/MessageSheet.h"
 #include "engine/ui/Sheet.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
+#include "gamedata/SpotData.h"
 #include "scriptlang/GameException.h"
+#include "scriptlang/ScriptParser.h"
 #include "scriptlang/ScriptTokenizer.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -279,6 +287,227 @@ TEST(EventRunner, BattleEventsKeepOffTheMainStack) {
     r.event().runScript(true);
     ASSERT_EQ(r.event().scriptFrames.size(), 1u);
     EXPECT_EQ(r.event().topFrame().nextIndex, 1);
+}
+
+// What a started sheet is: a darkening fade by its target stage, a caption by its centre line and
+// frames, followed by the sheet it chains into.
+std::string describeStartedSheet(const Sheet& sheet) {
+    if (const auto* caption = dynamic_cast<const MessageSheet*>(&sheet)) {
+        const int32_t centre = (caption->skin->rect.top + caption->skin->rect.bottom) / 2;
+        std::string text =
+            "caption y" + std::to_string(centre) + " " + std::to_string(caption->duration) + " frames";
+        return caption->next ? text + " > " + describeStartedSheet(*caption->next) : text;
+    }
+    if (const auto* fade = dynamic_cast<const FadeSheet*>(&sheet))
+        return (fade->darken ? "fade to " : "brighten to ") + std::to_string(fade->targetStage);
+    return "sheet";
+}
+
+// Frames without a window and a clock that never waits. It notes each stage's number as its frame
+// loop begins (the loop clears the screen then) and each sheet as it starts acting, and quits once
+// the script is done and nothing is modal.
+class StageRunnerHost : public FrameHost {
+  public:
+    explicit StageRunnerHost(GameManager& manager) : manager_(manager) {}
+    uint32_t now() override { return clock_ += 1000; }
+    void sleep(uint32_t) override {}
+    bool takeMessage(bool& quit) override {
+        quit = ++loops_ > 2000 || (manager_.gameEvent.scriptFrames.empty() && !manager_.task.isModal());
+        return quit;
+    }
+    bool windowActive() override { return true; }
+    void clear() override {
+        if (manager_.task.frameCounter() == 0)
+            stages.push_back(manager_.gameEvent.stage);
+    }
+    void draw() override {
+        for (Actionable* actor : manager_.task.activeList())
+            if (const auto* sheet = dynamic_cast<const Sheet*>(actor);
+                sheet && seen_.insert(sheet->name).second)
+                sheets.push_back(sheet->next ? "caption" : describeStartedSheet(*sheet));
+    }
+    void present() override {}
+
+    std::vector<int32_t> stages;
+    std::vector<std::string> sheets;
+
+  private:
+    GameManager& manager_;
+    uint32_t clock_ = 0;
+    int32_t loops_ = 0;
+    std::set<std::string> seen_;
+};
+
+// A headless manager whose own game state runs the script, calls recorded as above.
+struct StageRunnerRig {
+    std::unique_ptr<GameManager> manager = std::make_unique<GameManager>();
+    RunnerRecorder recorder;
+    StageRunnerHost host{*manager};
+
+    explicit StageRunnerRig(const std::string& script) {
+        GameManager& m = *manager;
+        static const ScriptFile file{"stage.dat", "stage.dat"};
+        const char* error = m.gameData.scripts.parser().parseScriptText(script, file);
+        EXPECT_EQ(error ? std::string(error) : std::string(), "");
+        m.gameData.gameEvent = &m.gameEvent;
+        m.gameData.gameCtrl = &m.gameCtrl;
+        m.gameCtrl.gameData = &m.gameData;
+        GameEvent& e = m.gameEvent;
+        e.manager = &m;
+        e.gameWindow = &m.gameWindow;
+        e.gameData = &m.gameData;
+        e.gameCtrl = &m.gameCtrl;
+        e.commandHandler = [this](GameEvent& event, const ScriptFunc& call) { return recorder(event, call); };
+        m.task.setHost(&host);
+        dialogBusy = false;
+    }
+    ~StageRunnerRig() {
+        dialogBusy = false;
+        manager->task.deleteStageObjects();
+        manager->endStage();
+    }
+    StageRunnerRig(const StageRunnerRig&) = delete;
+    StageRunnerRig& operator=(const StageRunnerRig&) = delete;
+
+    GameEvent& event() { return manager->gameEvent; }
+    void frame() { manager->task.runFrame(host); }
+    // The sheets the last pass started, in the order they will run.
+    std::string startedSheets() const {
+        std::string out;
+        for (const Actionable* actor : manager->task.pendingList())
+            if (const auto* sheet = dynamic_cast<const Sheet*>(actor))
+                out += (out.empty() ? "" : ", ") + describeStartedSheet(*sheet);
+        return out;
+    }
+    // Frames until a sheet ends the stage: the stage the loop starts next, or -1.
+    int32_t nextStage() {
+        for (int32_t i = 0; i < 200 && manager->runState == 0; ++i)
+            frame();
+        return manager->runState == 1 ? event().stage : -1;
+    }
+};
+
+// One pass, then the frames of whatever sheet it started: a frame whose stage differs from the
+// frame below fades there; the last frame of a battle-stage scene fades back to the world map; an
+// event with a map or a background fills the battle record and leads to the battle stage.
+TEST(EventRunnerStages, FramesOfAnotherStageFadeToIt) {
+    const char* const script = "event w {\n mark(w)\n}\nevent w2 {\n mark(w2)\n}\nevent b {\n mark(b)\n}\n"
+                               "event none {\n}\n"
+                               "event toCave {\n event(cave)\n mark(back)\n}\n"
+                               "event cave {\n bcg = cave.png\n mark(cave)\n}\n"
+                               "event toField {\n event(field)\n}\nevent field {\n map = field.map\n}\n"
+                               "event toHall {\n event(hall)\n}\n"
+                               "event hall {\n bcg = hall.png\n pretitle = Opening\n}\n";
+    const struct {
+        std::vector<std::pair<const char*, int32_t>> starts; // pushed on top, in this order
+        const char* calls;
+        const char* sheets;
+        size_t framesLeft;
+        int32_t nextStage;
+        const char* record; // map, background, its event
+    } cases[] = {
+        {{{"w", 1}, {"b", 2}}, "mark:b", "fade to 1", 1, 1, "||"},
+        {{{"b", 2}, {"w", 1}}, "mark:w", "fade to 2", 1, 2, "||"},
+        {{{"w", 1}, {"w2", 1}}, "mark:w2 mark:w", "", 0, -1, "||"},
+        {{{"b", 2}}, "mark:b", "fade to 1", 0, 1, "||"},
+        // A scene on a background fades back even when no battle was fought.
+        {{{"none", 2}}, "", "fade to 1", 0, 1, "||"},
+        {{{"w", 1}}, "mark:w", "", 0, -1, "||"},
+        {{{"toCave", 1}}, "event:cave", "fade to 2", 2, 2, "|cave.png|cave"},
+        {{{"toField", 1}}, "event:field", "fade to 2", 2, 2, "field.map||field"},
+        {{{"toHall", 1}}, "event:hall", "caption y200 40 frames > fade to 2", 2, 2, "|hall.png|hall"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.starts.back().first;
+        SpotData staleSpot;
+        StageRunnerRig rig(script);
+        GameEvent& e = rig.event();
+        e.battleSpot = &staleSpot;
+        e.battleParties["stale"] = 1;
+        for (const auto& [name, mode] : c.starts)
+            e.startEvent(name, mode, true, 1);
+        e.runScript(false);
+        EXPECT_EQ(rig.recorder.joined(), c.calls) << label;
+        EXPECT_EQ(rig.startedSheets(), c.sheets) << label;
+        EXPECT_EQ(e.scriptFrames.size(), c.framesLeft) << label;
+        EXPECT_EQ(e.battleMapName + "|" + e.battleBackground + "|" + e.battleBackgroundEvent, c.record)
+            << label;
+        const bool scene = *c.record != '|' || c.record[1] != '|';
+        EXPECT_EQ(e.battleSpot == nullptr, scene) << label;
+        EXPECT_EQ(e.battleParties.empty(), scene) << label;
+        // A started sheet holds the runner until its stage begins.
+        rig.frame();
+        e.runScript(false);
+        EXPECT_EQ(rig.recorder.joined(), c.calls) << label;
+        EXPECT_EQ(rig.nextStage(), c.nextStage) << label;
+    }
+}
+
+// The stage loop itself: the world event calls a scene with a caption, the scene runs on the
+// battle stage, and its end leads back to the world map, where the caller goes on after the call.
+TEST(EventRunnerStages, ASceneRunsOnTheBattleStageAndTheCallerResumesOnTheWorldMap) {
+    StageRunnerRig rig("event world {\n if (seen == 0) {\n  add(seen, 1)\n  mark(w1)\n  event(cave)\n"
+                       "  mark(w2)\n }\n}\n"
+                       "event cave {\n bcg = cave.png\n pretitle = Cave\n mark(cave)\n}\n");
+    GameManager& m = *rig.manager;
+    m.gameEvent.stage = 1;
+    EXPECT_EQ(m.run(), 0);
+    EXPECT_EQ(m.runState, 2);
+    EXPECT_EQ(rig.host.stages, (std::vector<int32_t>{1, 2, 1}));
+    EXPECT_EQ(rig.host.sheets, (std::vector<std::string>{"caption", "fade to 2", "fade to 1"}));
+    EXPECT_EQ(rig.recorder.joined(), "add:seen mark:w1 event:cave mark:cave mark:w2");
+    EXPECT_TRUE(m.gameEvent.scriptFrames.empty());
+}
+
+// No pass runs while the frame loop's modal set holds a name, a message waits or a dialog is busy;
+// once clear, the runner resumes at the element it stopped before. A modal name leaves the set only
+// when the next frame begins; the sheets' own call that ignores them passes the modal set alone.
+TEST(EventRunnerStages, NoPassRunsWhileModalOrWaitingAndThenResumesInPlace) {
+    using Toggle = void (*)(StageRunnerRig&);
+    const struct {
+        const char* label;
+        Toggle block;
+        Toggle unblock;
+        bool heldUntilNextFrame;
+        bool runsIgnoringSheets;
+    } cases[] = {
+        {"choice", [](StageRunnerRig& r) { r.manager->task.beginModal("choice"); },
+         [](StageRunnerRig& r) { r.manager->task.endModal("choice"); }, true, true},
+        {"sctext", [](StageRunnerRig& r) { r.manager->task.beginModal("sctext"); },
+         [](StageRunnerRig& r) { r.manager->task.endModal("sctext"); }, true, true},
+        {"message", [](StageRunnerRig& r) { r.event().messageWait = true; },
+         [](StageRunnerRig& r) { r.event().messageWait = false; }, false, false},
+        {"dialog", [](StageRunnerRig&) { dialogBusy = true; }, [](StageRunnerRig&) { dialogBusy = false; },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        StageRunnerRig rig("event e {\n mark(a)\n stop()\n mark(b)\n stop()\n mark(c)\n}\n");
+        GameEvent& e = rig.event();
+        e.startEvent("e", 1, true, 1);
+        e.runScript(false);
+        ASSERT_EQ(rig.recorder.joined(), "mark:a stop") << c.label;
+        c.block(rig);
+        for (int i = 0; i < 3; ++i) {
+            e.runScript(false);
+            rig.frame();
+        }
+        EXPECT_EQ(rig.recorder.joined(), "mark:a stop") << c.label;
+        EXPECT_EQ(e.topFrame().nextIndex, 2) << c.label;
+        c.unblock(rig);
+        e.runScript(false);
+        EXPECT_EQ(rig.recorder.joined(), c.heldUntilNextFrame ? "mark:a stop" : "mark:a stop mark:b stop")
+            << c.label;
+        rig.frame();
+        if (c.heldUntilNextFrame)
+            e.runScript(false);
+        EXPECT_EQ(rig.recorder.joined(), "mark:a stop mark:b stop") << c.label;
+        c.block(rig);
+        e.runScript(true);
+        EXPECT_EQ(rig.recorder.joined(),
+                  c.runsIgnoringSheets ? "mark:a stop mark:b stop mark:c" : "mark:a stop mark:b stop")
+            << c.label;
+        c.unblock(rig);
+    }
 }
 
 } // namespace
