@@ -233,11 +233,16 @@ void GameTask::deleteStageObjects() {
 }
 
 void GameTask::deleteActors() {
-    for (Actionable*& actor : active_) {
-        if (actor && !isChara(actor) && !isNoDeletedObject(actor))
+    // Actors added since the last frame are the stage's too; an actor listed twice is deleted once.
+    std::unordered_set<const Actionable*> seen;
+    const auto dispose = [&](Actionable* actor) {
+        if (actor && seen.insert(actor).second && !isChara(actor) && !isNoDeletedObject(actor))
             delete actor;
-        actor = nullptr;
-    }
+    };
+    for (Actionable* actor : active_)
+        dispose(actor);
+    for (Actionable* actor : pending_)
+        dispose(actor);
     active_.clear();
     stageEnd_.clear();
     disposal_.clear();

@@ -460,12 +460,20 @@ TEST(GameTask, DeleteActorsSparesSpritesAndUndeletableObjects) {
     int deleted = 0;
     GameTask task;
     Kept kept(&deleted);
-    task.addActor(new Actor(&deleted));
+    Actor* twice = new Actor(&deleted);
+    task.addActor(twice);
+    task.addActor(twice);
     task.addActor(&kept);
     task.updateActors();
+    // Handed over again, and one that has not had a frame yet: each is deleted once.
+    task.addActor(twice);
+    Actor* late = new Actor(&deleted);
+    task.addActor(late);
+    task.addActor(late);
     task.deleteActors();
-    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(deleted, 2);
     EXPECT_TRUE(task.activeList().empty());
+    EXPECT_TRUE(task.pendingList().empty());
 }
 
 } // namespace
