@@ -36,6 +36,8 @@ for f in $(find scenarios tests/data -name '*.dat' -path '*script*' 2>/dev/null)
 done
 c=$(corpus event_runner); i=0
 for f in $(find scenarios -name '*.dat' -path '*script*'); do (printf '\000'; cat "$f") > "$c/seed$i.dat"; i=$((i + 1)); done
+c=$(corpus message_layout)
+printf 'Hello#World@Two$Three\000u_aldric' > "$c/pages"; cp scenarios/a_default/script/50_events.dat "$c/events"
 
 run() {
   local t=$1

@@ -1,6 +1,4 @@
 #include "flow/GlobalWindows.h"
 
-// The windows and the event pictures join with the game flow; until then there is nothing to lay
-// out or free.
+// The windows join with the game flow; until then there is nothing to lay out.
 void initWindows() {}
-void releaseEventPictures() {}

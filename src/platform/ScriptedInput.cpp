@@ -29,7 +29,10 @@ std::optional<MouseButton> toButton(const std::string& s) {
 } // namespace
 
 int32_t scancodeFromName(const std::string& name) {
-    const SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+    // Lines split at spaces, so "Left_Ctrl" names "Left Ctrl".
+    std::string spaced = name;
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    const SDL_Scancode sc = SDL_GetScancodeFromName(spaced.c_str());
     return sc == SDL_SCANCODE_UNKNOWN ? 0 : static_cast<int32_t>(sc);
 }
 

@@ -7,7 +7,8 @@
 //   FRAME click left|right|middle X Y       (down then up)
 //   FRAME dblclick X Y                      (two left clicks, the second a double click)
 //   FRAME wheel NOTCHES
-//   FRAME keydown|keyup|key KEYNAME         (key names as in "Escape", "Return", "A", "F1"; key:
+//   FRAME keydown|keyup|key KEYNAME         (key names as in "Escape", "Return", "A", "F1",
+//                                            "_" for a space as in "Left_Ctrl"; key:
 //                                            the press, and the release in the next frame)
 //   FRAME activate | deactivate | quit
 #include "platform/Window.h"

@@ -51,6 +51,8 @@ TEST(ScriptedInput, KeyReleasesInTheNextFrameBeforeThatFramesOwnLines) {
         {"10 key A\n10 move 1 2\n11 key B\n",
          {"10 keydown", "10 move", "11 keyup", "11 keydown", "12 keyup"}},
         {"3 keydown Return\n5 keyup Return\n", {"3 keydown", "5 keyup"}},
+        // Key names with a space are written with "_".
+        {"3 keydown Left_Ctrl\n4 keyup Left_Shift\n", {"3 keydown", "4 keyup"}},
         // A click's press and release stay in one frame: its pressed state outlives the release.
         {"4 click left 1 2\n", {"4 down", "4 up"}},
     };

@@ -1,0 +1,144 @@
+// The event picture window: its cache of two, its placement by slot, and the screen-text window's
+// clicks.
+#include "engine/ui/FrameWndFixture.h"
+#include "flow/PictureWnd.h"
+#include "flow/ScreenTextWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every byte 8 pixels wide.
+class PicFixedFont : public plat::Font {
+  public:
+    int32_t height() const override { return 16; }
+    int32_t ascent() const override { return 12; }
+    int32_t measure(std::string_view text) const override { return static_cast<int32_t>(text.size()) * 8; }
+    plat::FontQuality quality() const override { return plat::FontQuality::Proof; }
+    void draw(plat::Bitmap&, int32_t, int32_t, std::string_view, uint32_t, const Rect&) const override {}
+};
+
+struct PicCacheStep {
+    const char* name;
+    bool found;
+    std::vector<std::string> cached; // most recently loaded first
+    int reads;                       // reads so far
+};
+
+TEST(PictureCache, AThirdPictureReleasesTheOldestAndAFailedReadLeavesTheCache) {
+    int reads = 0;
+    PictureCache cache([&reads](const std::string& name, MemoryDC& picture) {
+        ++reads;
+        if (name == "broken")
+            return false;
+        createMemoryDC(picture, 4, 4);
+        return true;
+    });
+    const std::vector<PicCacheStep> steps = {
+        {"a", true, {"a"}, 1},
+        {"b", true, {"b", "a"}, 2},
+        {"a", true, {"b", "a"}, 2}, // a hit neither reads nor reorders
+        {"c", true, {"c", "b"}, 3}, // a was loaded first, so it goes
+        {"broken", false, {"c", "b"}, 4},
+        {"a", true, {"a", "c"}, 5},
+    };
+    for (const auto& s : steps) {
+        const MemoryDC* picture = cache.load(s.name);
+        EXPECT_EQ(picture != nullptr, s.found) << s.name;
+        EXPECT_EQ(cache.names(), s.cached) << s.name;
+        EXPECT_EQ(reads, s.reads) << s.name;
+    }
+    cache.releaseAll();
+    EXPECT_TRUE(cache.names().empty());
+}
+
+TEST(PictureCache, ANameThePathResolverRefusesIsAMissingPicture) {
+    MemoryDC picture;
+    for (const char* name : {"../secret.png", "/etc/passwd", "a/*.png", ""})
+        EXPECT_FALSE(readEventPicture(name, picture)) << name;
+}
+
+struct PicPlaceCase {
+    int32_t slot, x, y;
+    Point at;
+};
+
+TEST(PicturePlacement, SlotsPutACornerOrTheBottomCentreAtThePoint) {
+    const int32_t oldWidth = screenWidth, oldHeight = screenHeight;
+    screenWidth = 1024;
+    screenHeight = 768;
+    // A 200 x 300 picture; the 800 x 600 frame's top-left corner is (112, 84).
+    const std::vector<PicPlaceCase> cases = {
+        {0, 10, 20, {122, 104}},
+        {1, 400, 500, {400, 200}},
+        {2, 400, 500, {300, 200}},
+        {3, 400, 500, {200, 200}},
+        {2, 400, kNoneValue, {112, 452}},
+        {3, kNoneValue, 500, {112, 452}},
+        {7, 400, 500, {112, 452}},
+        {-1, 400, 500, {112, 452}},
+    };
+    for (const auto& c : cases) {
+        const Point p = placePicture(c.slot, c.x, c.y, 200, 300);
+        EXPECT_EQ(p.x, c.at.x) << c.slot;
+        EXPECT_EQ(p.y, c.at.y) << c.slot;
+    }
+    screenWidth = oldWidth;
+    screenHeight = oldHeight;
+}
+
+class ScreenTextTest : public wndtest::WndFixture {
+  protected:
+    void SetUp() override {
+        WndFixture::SetUp();
+        w.setup();
+        w.reset(&game, &player);
+        w.open(false, "Hi");
+        for (int k = 0; k < 100 && w.isAnimating(); ++k)
+            w.act();
+    }
+    void TearDown() override {
+        // Off the frame loop's lists before the window goes.
+        w.close(false);
+        WndFixture::TearDown();
+    }
+    bool modal() const { return task.modalSet().count("sctext") == 1; }
+
+    ScreenTextWnd w;
+};
+
+TEST_F(ScreenTextTest, OnlyALeftClickInsideTheClientAreaClosesIt) {
+    ASSERT_TRUE(w.isOpen(true));
+    EXPECT_TRUE(modal());
+    const int32_t cx = w.rect.left + static_cast<int32_t>(rectWidth(w.rect) / 2);
+    const int32_t cy = w.rect.top + static_cast<int32_t>(rectHeight(w.rect) / 2);
+    // The right button is swallowed and holds nothing.
+    EXPECT_EQ(w.onPress(false, cx, cy), kMouseHandled);
+    EXPECT_EQ(w.onRelease(cx, cy), kMouseIgnored);
+    // A left click on the frame.
+    EXPECT_EQ(w.onPress(true, w.rect.left + 2, w.rect.top + 2), kMouseCapture);
+    EXPECT_EQ(w.onRelease(w.rect.left + 2, w.rect.top + 2), kMouseHandled);
+    EXPECT_TRUE(w.isOpen(true));
+    EXPECT_EQ(w.onPress(true, cx, cy), kMouseCapture);
+    EXPECT_EQ(w.onPress(true, cx, cy), kMouseHandled); // held: further presses are swallowed
+    EXPECT_EQ(w.onRelease(cx, cy), kMouseHandled);
+    EXPECT_FALSE(w.isOpen(true));
+}
+
+TEST_F(ScreenTextTest, ALongTextIsCutAtTheGreatestHeight) {
+    const PicFixedFont font;
+    w.contentText.font = &font;
+    w.open(false, "one$two");
+    EXPECT_EQ(rectHeight(w.contentRect), 2 * 32 + 4 + 100);
+    std::string text;
+    for (int k = 0; k < 60; ++k)
+        text += "line$";
+    w.open(false, text);
+    EXPECT_EQ(rectHeight(w.contentRect), ScreenTextWnd::kMaxHeight);
+    EXPECT_EQ(rectHeight(w.windowRect), rectHeight(w.contentRect) + 80);
+}
+
+} // namespace
