@@ -5,6 +5,7 @@
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "flow/GameEventStandIns.h"
+#include "flow/PictureButton.h"
 #include "flow/ScriptFrame.h"
 #include "platform/Raster.h"
 

@@ -1,16 +1,13 @@
 #pragma once
-// Stand-ins for members of the game state whose own types come later: the title's picture
-// buttons, the person flags of the world map, the speech boards and ray sprites of battles, and a
-// dungeon floor's record and generated map. Each holds only what the game state reads of it now.
+// Stand-ins for members of the game state whose own types come later: the person flags of the
+// world map, the speech boards and ray sprites of battles, and a dungeon floor's record and
+// generated map. Each holds only what the game state reads of it now.
 #include "scriptlang/NoneValue.h"
 
 #include <cstdint>
 #include <string>
 
 class Unit;
-
-// Stand-in until the picture buttons.
-struct MenuText {};
 
 // Stand-in until the person flags: a flag without a route never walks.
 struct HeroFlagObj {};

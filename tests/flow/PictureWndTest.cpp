@@ -1,6 +1,8 @@
 // The event picture window: its cache of two, its placement by slot, and the screen-text window's
 // clicks.
 #include "engine/ui/FrameWndFixture.h"
+#include "engine/ui/ButtonFlashMark.h"
+#include "flow/PictureButton.h"
 #include "flow/PictureWnd.h"
 #include "flow/ScreenTextWnd.h"
 
@@ -139,6 +141,50 @@ TEST_F(ScreenTextTest, ALongTextIsCutAtTheGreatestHeight) {
     w.open(false, text);
     EXPECT_EQ(rectHeight(w.contentRect), ScreenTextWnd::kMaxHeight);
     EXPECT_EQ(rectHeight(w.windowRect), rectHeight(w.contentRect) + 80);
+}
+
+class PictureButtonTest : public wndtest::WndFixture {
+  protected:
+    void TearDown() override {
+        buttonFlashMark.hide(&game);
+        game.removeChara(&button, false);
+        WndFixture::TearDown();
+    }
+    bool flashShown() const { return inView(&buttonFlashMark); }
+
+    MenuText button;
+};
+
+TEST_F(PictureButtonTest, HoverShowsTheHintAndTheFlashMarkOverTheButton) {
+    button.place(&game, 100, 200, 64, 32);
+    button.hint = "Start";
+    showPictureButton(button, &game);
+    button.setHovered(true);
+    EXPECT_TRUE(button.hovered);
+    EXPECT_TRUE(helpTextStandIn.open);
+    EXPECT_EQ(helpTextStandIn.text, "Start");
+    ASSERT_TRUE(flashShown());
+    const Rect& v = game.rect();
+    EXPECT_EQ(wndtest::box(buttonFlashMark.rect),
+              wndtest::box(Rect{button.left - v.left, button.top - v.top, button.right - v.left,
+                                button.bottom - v.top}));
+    EXPECT_FALSE(buttonFlashMark.strong);
+    button.setHovered(false);
+    EXPECT_FALSE(helpTextStandIn.open);
+    EXPECT_FALSE(flashShown());
+    // Without a hint the help window stays shut, but the mark still shows.
+    button.hint.clear();
+    button.setHovered(true);
+    EXPECT_FALSE(helpTextStandIn.open);
+    EXPECT_TRUE(flashShown());
+}
+
+TEST_F(PictureButtonTest, AMissingOrRefusedPictureLeavesTheButtonAsItWas) {
+    button.hint = "old";
+    for (const char* file : {"no_such_button.png", "../escape.png", ""})
+        EXPECT_FALSE(makePictureButton(file, button, &game, 10, 20, "new")) << file;
+    EXPECT_EQ(button.hint, "old");
+    EXPECT_EQ(button.holder, nullptr);
 }
 
 } // namespace
