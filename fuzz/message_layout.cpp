@@ -28,7 +28,8 @@ class FuzzFixedFont : public plat::Font {
         return static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX));
     }
     plat::FontQuality quality() const override { return plat::FontQuality::Proof; }
-    void draw(plat::Bitmap&, int32_t, int32_t, std::string_view, uint32_t, const plat::Rect&) const override {}
+    void draw(plat::Bitmap&, int32_t, int32_t, std::string_view, uint32_t, const plat::Rect&) const override {
+    }
 };
 
 void require(bool condition) {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
     const size_t split = input.find('\0');
     const std::string_view text = input.substr(0, split);
-    const std::string_view speaker = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    const std::string_view speaker =
+        split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
     static const FuzzFixedFont font;
 
     const MessageMarks m = scanMessageMarkers(text);

@@ -38,7 +38,8 @@ size_t charLength(std::string_view text, size_t i) {
 }
 
 bool isFullStopAt(std::string_view text, size_t i) {
-    return i + 1 < text.size() && static_cast<uint8_t>(text[i]) == 0x81 && static_cast<uint8_t>(text[i + 1]) == 0x42;
+    return i + 1 < text.size() && static_cast<uint8_t>(text[i]) == 0x81 &&
+           static_cast<uint8_t>(text[i + 1]) == 0x42;
 }
 
 std::vector<int32_t> faceColourKey() {
@@ -85,7 +86,8 @@ MessageMarks scanMessageMarkers(std::string_view text) {
     return m;
 }
 
-MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, size_t limit, const Rect& area) {
+MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, size_t limit,
+                                const Rect& area) {
     MessageLayout out;
     limit = std::min(limit, text.size());
     const int32_t x = area.left;
@@ -152,7 +154,8 @@ void MessageWnd::setup() {
         nextMark.rect = r;
     }
     nextMark.layer = 100;
-    faceRect = Rect{kContentWidth - 120, kContentHeight / 2 - 48, kContentWidth - 24, kContentHeight / 2 + 48};
+    faceRect =
+        Rect{kContentWidth - 120, kContentHeight / 2 - 48, kContentWidth - 24, kContentHeight / 2 + 48};
 }
 
 void MessageWnd::reset(GameWindow* window, Player* player) {
@@ -177,12 +180,14 @@ Rect MessageWnd::textRect() const {
     return Rect{r.left + 24, r.top + 32, r.right - 24, r.bottom - 32};
 }
 
-void MessageWnd::setMessage(std::optional<std::string_view> newText, std::optional<std::string_view> newSpeaker) {
+void MessageWnd::setMessage(std::optional<std::string_view> newText,
+                            std::optional<std::string_view> newSpeaker) {
     hasSpeaker = newSpeaker.has_value();
     std::string copied(newText.value_or(""));
     page = 0;
     markCount = 0;
-    speaker = ExpresString::evaluate(gameManager.gameEvent, ExpresString(std::string(newSpeaker.value_or(""))));
+    speaker =
+        ExpresString::evaluate(gameManager.gameEvent, ExpresString(std::string(newSpeaker.value_or(""))));
     expandNames(copied);
     MessageMarks scanned = scanMessageMarkers(copied);
     text = std::move(scanned.text);
@@ -196,8 +201,8 @@ void MessageWnd::setMessage(std::optional<std::string_view> newText, std::option
     const int32_t top = static_cast<int32_t>(int64_t(screenHeight) - h);
     rect = Rect{left, top, static_cast<int32_t>(left + w), static_cast<int32_t>(top + h)};
     if (!isOpen(true)) {
-        const FadeSpec plan = makeFadeSpec(*this, 0, true, Point{static_cast<int32_t>(left + w / 2), screenHeight},
-                                           std::nullopt, 6, 6);
+        const FadeSpec plan = makeFadeSpec(
+            *this, 0, true, Point{static_cast<int32_t>(left + w / 2), screenHeight}, std::nullopt, 6, 6);
         open(&plan);
     }
     presentLines();
@@ -205,7 +210,8 @@ void MessageWnd::setMessage(std::optional<std::string_view> newText, std::option
 
 void MessageWnd::presentLines() {
     const size_t n = std::min<size_t>(lineRects.size(), revealPositions.size());
-    present(false, std::span<const Rect>(lineRects.data(), n), std::span<const int32_t>(revealPositions.data(), n));
+    present(false, std::span<const Rect>(lineRects.data(), n),
+            std::span<const int32_t>(revealPositions.data(), n));
 }
 
 void MessageWnd::draw(bool onlyWhenOpen) {
@@ -217,8 +223,9 @@ void MessageWnd::draw(bool onlyWhenOpen) {
         autoLimit = kWatchedPageFrames;
     autoCounter = 0;
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
-    const size_t limit =
-        page >= 0 && page < static_cast<int32_t>(marks.size()) && marks[page] >= 0 ? size_t(marks[page]) : text.size();
+    const size_t limit = page >= 0 && page < static_cast<int32_t>(marks.size()) && marks[page] >= 0
+                             ? size_t(marks[page])
+                             : text.size();
     lineRects.clear();
     lineCount = 0;
     if (const plat::Font* font = contentText.font) {
@@ -228,8 +235,8 @@ void MessageWnd::draw(bool onlyWhenOpen) {
             lineRects.push_back(Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
         lineCount = static_cast<int32_t>(lineRects.size());
         for (const MessageRun& run : laid.runs)
-            font->draw(contentDC.bitmap, run.x, run.y, std::string_view(text).substr(run.begin, run.end - run.begin),
-                       0xFFFFFF);
+            font->draw(contentDC.bitmap, run.x, run.y,
+                       std::string_view(text).substr(run.begin, run.end - run.begin), 0xFFFFFF);
     }
     if (hasSpeaker)
         drawFace();
@@ -288,7 +295,8 @@ void MessageWnd::act() {
         gameWindow->addFrontView(&nextMark);
     }
     if (page <= markCount) {
-        autoCounter = static_cast<int32_t>(std::min<int64_t>(int64_t(autoCounter) + 1, int64_t(autoLimit) + 1));
+        autoCounter =
+            static_cast<int32_t>(std::min<int64_t>(int64_t(autoCounter) + 1, int64_t(autoLimit) + 1));
         if (autoCounter > autoLimit && armedPress == kNoneValue)
             advancePage();
     }

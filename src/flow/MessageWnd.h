@@ -40,7 +40,8 @@ struct MessageLayout {
 // Lays the text out up to the byte offset limit inside the area: lines are cut where they reach
 // the area's width less 24, and a "。" that would begin a line hangs at the end of the full line
 // above it.
-MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, size_t limit, const Rect& area);
+MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, size_t limit,
+                                const Rect& area);
 
 // The bobbing mark that asks for the next click.
 class MsgNextMark : public FrontView {};

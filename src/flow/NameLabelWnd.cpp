@@ -57,7 +57,8 @@ void NameLabelWnd::setName(std::string_view id, const MessageWnd& message) {
     const int32_t width = nameLabelWidth(labelWidth, helpWidth, !help.empty());
     resize(width, width, kHeight, kHeight);
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
-    const Rect box{contentRect.left + 32, contentRect.top, contentRect.left + width - 32, contentRect.top + kHeight};
+    const Rect box{contentRect.left + 32, contentRect.top, contentRect.left + width - 32,
+                   contentRect.top + kHeight};
     if (font) {
         const int32_t y = box.top + (kHeight - font->height()) / 2;
         if (!help.empty()) {
@@ -82,8 +83,8 @@ void NameLabelWnd::setName(std::string_view id, const MessageWnd& message) {
     }
     if (isOpen(false))
         close(false);
-    const FadeSpec plan = makeFadeSpec(*this, 0, true, Point{static_cast<int32_t>(right - w / 2),
-                                                              static_cast<int32_t>(bottom - h / 2)},
-                                       Point{16, 8}, 8, 8);
+    const FadeSpec plan = makeFadeSpec(
+        *this, 0, true, Point{static_cast<int32_t>(right - w / 2), static_cast<int32_t>(bottom - h / 2)},
+        Point{16, 8}, 8, 8);
     open(&plan);
 }

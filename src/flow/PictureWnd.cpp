@@ -75,7 +75,9 @@ Point placePicture(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t he
         top = int64_t(y) - height;
         left = slot == 1 ? int64_t(x) : slot == 2 ? int64_t(x) - width / 2 : int64_t(x) - width;
     }
-    const auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const auto clamp32 = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     return Point{clamp32(left), clamp32(top)};
 }
 

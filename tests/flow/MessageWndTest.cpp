@@ -1,9 +1,9 @@
 // The message window: its pause markers, its layout with a font of fixed widths, its pages and
 // the name label's width.
+#include "flow/MessageWnd.h"
+#include "engine/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "flow/GameEvent.h"
-#include "engine/GameManager.h"
-#include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
 #include "platform/Encoding.h"
 
@@ -73,7 +73,8 @@ struct MsgLayoutRun {
     bool operator==(const MsgLayoutRun&) const = default;
 };
 
-std::vector<MsgLayoutRun> msgLayoutRuns(const std::string& text, size_t limit, std::vector<int32_t>* rights = nullptr) {
+std::vector<MsgLayoutRun> msgLayoutRuns(const std::string& text, size_t limit,
+                                        std::vector<int32_t>* rights = nullptr) {
     const MsgFixedFont font;
     const MessageLayout laid = layoutMessageText(font, text, limit, kMsgArea);
     std::vector<MsgLayoutRun> runs;
@@ -97,13 +98,19 @@ TEST(MessageLayout, LinesBreakAtMarkersAndWidthAndAFullStopHangs) {
     const size_t all = std::string::npos;
     const std::vector<MsgLayoutCase> cases = {
         {"one line", "Hello", all, {{"Hello", 0, 0}}, {90}},
-        {"at sign and dollar break, neither drawn", "One@Two$Three", all,
-         {{"One", 0, 0}, {"Two", 0, 48}, {"Three", 0, 96}}, {70, 70, 90}},
+        {"at sign and dollar break, neither drawn",
+         "One@Two$Three",
+         all,
+         {{"One", 0, 0}, {"Two", 0, 48}, {"Three", 0, 96}},
+         {70, 70, 90}},
         {"the page ends at its pause", "One@Two$Three", 3, {{"One", 0, 0}}, {70}},
         {"a pause mid-line keeps the line", "HelloWorld", 5, {{"Hello", 0, 0}}, {90}},
         {"full at the width limit", "abcdefghijklm", all, {{"abcdefghij", 0, 0}, {"klm", 0, 48}}, {140, 70}},
-        {"a full stop hangs at the full line", "abcdefghij。k", all,
-         {{"abcdefghij", 0, 0}, {"。", 100, 0}, {"k", 0, 48}}, {140, 50}},
+        {"a full stop hangs at the full line",
+         "abcdefghij。k",
+         all,
+         {{"abcdefghij", 0, 0}, {"。", 100, 0}, {"k", 0, 48}},
+         {140, 50}},
         {"a full stop after a break is not drawn", "abc\n。d", all, {{"abc", 0, 0}, {"d", 0, 48}}, {70, 50}},
         {"a full stop inside a line is a character", "ab。c", all, {{"ab。c", 0, 0}}, {90}},
         {"double-byte characters", "あいうえおか", all, {{"あいうえお", 0, 0}, {"か", 0, 48}}, {140, 60}},
@@ -144,10 +151,10 @@ struct MsgLabelCase {
 
 TEST(NameLabel, WidthHoldsLabelAndHelpUpToTheCap) {
     const std::vector<MsgLabelCase> cases = {
-        {0, 0, false, 64},       // neither a person nor a unit: an empty label
-        {100, 0, false, 164},    // the label alone
-        {100, 50, true, 230},    // label, help and the gap between them
-        {400, 100, true, 480},   // capped
+        {0, 0, false, 64},     // neither a person nor a unit: an empty label
+        {100, 0, false, 164},  // the label alone
+        {100, 50, true, 230},  // label, help and the gap between them
+        {400, 100, true, 480}, // capped
         {420, 0, false, 480},
     };
     for (const auto& c : cases)

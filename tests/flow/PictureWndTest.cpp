@@ -1,9 +1,9 @@
 // The event picture window: its cache of two, its placement by slot, and the screen-text window's
 // clicks.
-#include "engine/ui/FrameWndFixture.h"
-#include "engine/ui/ButtonFlashMark.h"
-#include "flow/PictureButton.h"
 #include "flow/PictureWnd.h"
+#include "engine/ui/ButtonFlashMark.h"
+#include "engine/ui/FrameWndFixture.h"
+#include "flow/PictureButton.h"
 #include "flow/ScreenTextWnd.h"
 
 #include <gtest/gtest.h>
@@ -74,14 +74,9 @@ TEST(PicturePlacement, SlotsPutACornerOrTheBottomCentreAtThePoint) {
     screenHeight = 768;
     // A 200 x 300 picture; the 800 x 600 frame's top-left corner is (112, 84).
     const std::vector<PicPlaceCase> cases = {
-        {0, 10, 20, {122, 104}},
-        {1, 400, 500, {400, 200}},
-        {2, 400, 500, {300, 200}},
-        {3, 400, 500, {200, 200}},
-        {2, 400, kNoneValue, {112, 452}},
-        {3, kNoneValue, 500, {112, 452}},
-        {7, 400, 500, {112, 452}},
-        {-1, 400, 500, {112, 452}},
+        {0, 10, 20, {122, 104}},   {1, 400, 500, {400, 200}},        {2, 400, 500, {300, 200}},
+        {3, 400, 500, {200, 200}}, {2, 400, kNoneValue, {112, 452}}, {3, kNoneValue, 500, {112, 452}},
+        {7, 400, 500, {112, 452}}, {-1, 400, 500, {112, 452}},
     };
     for (const auto& c : cases) {
         const Point p = placePicture(c.slot, c.x, c.y, 200, 300);
