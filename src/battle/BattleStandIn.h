@@ -28,6 +28,9 @@ class Unit {
     int32_t hpHealCounter = 0;
     // Copied into the unit's skill-queue entries.
     int32_t sideValue = 0;
+    // Stand-in until the battle's units: counts the calls instead of raising levels.
+    void applyLevelUps() { ++levelUpsApplied; }
+    int32_t levelUpsApplied = 0;
 };
 
 class Person {
@@ -37,6 +40,11 @@ class Person {
     static bool allUnitsDead(const Person* commander);
     // Stand-in until the battle's commanders: the commander lets go of its units at a stage's end.
     void releaseUnits() { units.clear(); }
+    // Stand-ins until the battle's commanders: forgetting the units, the side's set-up when a
+    // battle starts and the level-ups after it.
+    virtual void clearUnits() { units.clear(); }
+    virtual void prepareBattle() {}
+    virtual void levelUpUnits() {}
 
     std::vector<Unit*> units;
 };
@@ -55,6 +63,23 @@ class TimeWnd {
     int32_t timeLeft() const { return remaining; }
 
     int32_t remaining = INT_MAX;
+};
+
+class GameWindow;
+
+// Stand-in until the battle's markers (drag rectangle, route arrow, lock-on flag, minimap view
+// marker): the window they draw in, their size and whether they show.
+struct BattleMarker {
+    void hide() { shown = false; }
+    void setUp(GameWindow* window, int32_t w, int32_t h) {
+        gameWindow = window;
+        width = w;
+        height = h;
+    }
+
+    GameWindow* gameWindow = nullptr;
+    int32_t width = 0, height = 0;
+    bool shown = false;
 };
 
 extern BattleWnd battleWnd;

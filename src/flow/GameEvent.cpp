@@ -7,7 +7,6 @@
 #include "battle/ObjectPool.h"
 #include "battle/RushMissile.h"
 #include "engine/GameManager.h"
-#include "engine/GameMouse.h"
 #include "engine/Globals.h"
 #include "engine/Utility.h"
 #include "engine/ui/FrontView.h"
@@ -130,7 +129,7 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
     stage = 0;
     gameMode = 0;
     if (!ownedPlayer_) {
-        ownedPlayer_ = std::make_unique<Player>();
+        ownedPlayer_ = std::make_unique<Player>(&owner);
         ownedEnemies_[0] = std::make_unique<Enemy>(2);
         ownedEnemies_[1] = std::make_unique<Enemy>(4);
     }
@@ -147,11 +146,6 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
 }
 
 void GameEvent::act() {
-    // Stand-in until the Player's input: a left click ends the message wait of a caption, as the
-    // Player's first handler will.
-    if (messageWait && gameWindow)
-        if (GameMouse* mouse = gameWindow->mouse(); mouse && mouse->consumeLeft())
-            messageWait = false;
     if (gameMode == 1) {
         runScript(false);
         return;
@@ -177,6 +171,10 @@ void GameEvent::startEmptyStage(int32_t mode) {
         return;
     manager->gameWindow.resetForStage(0);
     resetStage();
+    if (player) {
+        player->clearUnits();
+        manager->task.addActor(player);
+    }
 }
 
 void GameEvent::startTitleStage() {

@@ -1,11 +1,236 @@
 #include "flow/Player.h"
 
+#include "engine/GameManager.h"
+#include "engine/GameMouse.h"
+#include "engine/GameTask.h"
+#include "engine/GameWindow.h"
+#include "engine/Globals.h"
+#include "engine/ui/FrameWnd.h"
+#include "flow/DialogWnd.h"
+#include "flow/GameEvent.h"
+#include "flow/GlobalWindows.h"
+#include "flow/MessageWnd.h"
+#include "flow/NameLabelWnd.h"
+#include "flow/PictureWnd.h"
+#include "flow/ScreenTextWnd.h"
+#include "gamedata/GameData.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isFullyOpen(const FrameWnd& window) {
+    return window.isOpen(true) && !window.isAnimating();
+}
+
+} // namespace
+
+Player::Player(GameManager* owner) : Enemy(1), owner(owner) {
+    if (!owner)
+        return;
+    gameWindow = &owner->gameWindow;
+    mouse = dynamic_cast<NewGameMouse*>(owner->gameWindow.mouse());
+    gameData = &owner->gameData;
+    gameEvent = &owner->gameEvent;
+}
+
+void Player::readPointer() {
+    pauseRequested = false;
+    pointerOverWindow = false;
+    if (!mouse)
+        return;
+    std::tie(screenX, screenY) = mouse->getPosition();
+    if (gameWindow && gameWindow->view()) {
+        const GameView& view = *gameWindow->view();
+        const Point p = view.screenToWorld(screenX, screenY);
+        const Rect margins = view.getViewMargins();
+        mapX = static_cast<int32_t>(int64_t(p.x) + gameWindow->rect().left - margins.left);
+        mapY = static_cast<int32_t>(int64_t(p.y) + gameWindow->rect().top - margins.top);
+    }
+    wheelDelta = mouse->takeWheel();
+}
+
+void Player::act() {
+    readPointer();
+    stepZoom();
+    // A moving view swallows the frame's input.
+    if (stepScroll())
+        return;
+    if (dialogWnd.hasFinishedQuestion()) {
+        handleDialogAnswer();
+        return;
+    }
+    if (dispatchMouse()) {
+        const bool modal = gameWindow && gameWindow->task() && gameWindow->task()->isModal();
+        if (gameEvent && gameEvent->gameMode == 2 && gameEvent->inBattle && !gameEvent->messageWait && !modal)
+            handleBattleViewKeys();
+        return;
+    }
+    handleKeysAndMode();
+}
+
+void Player::handleKeysAndMode() {
+    if (!mouse)
+        return;
+    if (isFullyOpen(messageWnd) && (mouse->isModifierDown() || mouse->consumeEnter())) {
+        const Rect& r = messageWnd.rect;
+        const int32_t cx = static_cast<int32_t>((int64_t(r.left) + r.right) / 2);
+        const int32_t cy = static_cast<int32_t>((int64_t(r.top) + r.bottom) / 2);
+        messageWnd.mouseDown(true, cx, cy);
+        messageWnd.mouseUp(cx, cy);
+        return;
+    }
+    if (dialogWnd.isOpen(true) && (mouse->isModifierDown() || mouse->consumeEnter())) {
+        dialogWnd.confirmNotice();
+        return;
+    }
+    if (!gameEvent)
+        return;
+    const bool modal = gameWindow && gameWindow->task() && gameWindow->task()->isModal();
+    if (!modal && !gameEvent->messageWait) {
+        switch (gameEvent->gameMode) {
+        case 0:
+            handleTitleInput();
+            break;
+        case 4:
+            showPrologueText();
+            break;
+        case 5:
+            handleSelectionInput();
+            break;
+        case 2:
+            if (gameEvent->inBattle)
+                handleBattleInput();
+            break;
+        default:
+            break;
+        }
+        if (debugMode && mouse->consumeV())
+            reparseScripts();
+        return;
+    }
+    if (!gameEvent->messageWait || !mouse->isLeftDown())
+        return;
+    // A caption's wait, or a message whose last page shows, ends with the click; otherwise the
+    // click turns the page through the message window itself.
+    if (!isFullyOpen(messageWnd) || messageWnd.lastPageShown())
+        gameEvent->messageWait = false;
+}
+
+void Player::reparseScripts() {
+    // Frames and battle events point into the script database that the re-parse frees.
+    if (!gameData || !gameEvent->scriptFrames.empty() || gameEvent->inBattle)
+        return;
+    gameEvent->battleEventList.clear();
+    gameEvent->battleEventStack.clear();
+    gameEvent->firedBattleEvents.clear();
+    gameData->reparseScripts();
+}
+
+// Stand-in until the dialog answers: the answer is taken and nothing is carried out.
+void Player::handleDialogAnswer() {
+    dialogWnd.currentTag.clear();
+    dialogWnd.answerSet = false;
+}
+
+void Player::clearSelection() {
+    if (dragAnchorX != kNoneValue) {
+        dragRect.hide();
+        dragAnchorX = dragAnchorY = kNoneValue;
+    }
+    mapDrag = false;
+    if (routeArrow.shown)
+        routeArrow.hide();
+    if (capturedWindow) {
+        FrameWnd* window = capturedWindow;
+        capturedWindow = nullptr;
+        window->mouseUp(-10000, -10000);
+    }
+    leaveHovered();
+}
+
+void Player::clearUnits() {
+    Enemy::clearUnits();
+    dragRect = BattleMarker{};
+    routeArrow = BattleMarker{};
+    routeDistance = 10000.0;
+    lineShift = gameData ? gameData->getContextInt("btl_lineshift", 160) : 160;
+    lockOnFlag = BattleMarker{};
+    lockOnFlag.setUp(gameWindow, 64, 64);
+    lockOnTarget = kNoneValue;
+    wheelDelta = 0;
+    pauseRequested = false;
+    openWindows.clear();
+    capturedWindow = hoveredWindow = nullptr;
+    pointerOverWindow = mapDrag = messageShown = false;
+    dragAnchorX = dragAnchorY = kNoneValue;
+    hoverPointX = hoverPointY = kNoneValue;
+    stageMarker = kNoneValue;
+    resetView();
+    dialogWnd.reset(gameWindow, this);
+    if (gameWindow && gameWindow->task())
+        gameWindow->task()->addActor(&dialogWnd);
+    if (gameEvent)
+        resetStageWindows(gameEvent->gameMode);
+}
+
+void Player::resetStageWindows(int32_t mode) {
+    switch (mode) {
+    case 1:
+        resetPictureWindows();
+        messageWnd.reset(gameWindow, this);
+        nameLabelWnd.reset(gameWindow, this);
+        screenTextWnd.reset(gameWindow, this);
+        break;
+    case 2:
+        resetPictureWindows();
+        messageWnd.reset(gameWindow, this);
+        nameLabelWnd.reset(gameWindow, this);
+        break;
+    case 0:
+    case 4:
+        screenTextWnd.reset(gameWindow, this);
+        break;
+    case 5:
+        resetPictureWindows();
+        break;
+    default:
+        break;
+    }
+}
+
+void Player::resetPictureWindows() {
+    for (PictureWnd& window : pictureWnd)
+        window.reset(gameWindow, this);
+}
+
+void Player::prepareBattle() {
+    Enemy::prepareBattle();
+    // Stand-in until the battle's troops and windows: the troop order, the battle windows, the
+    // troop list and the view's centring on a unit join with them.
+    viewMarker = BattleMarker{};
+    viewMarker.setUp(gameWindow, 8, 8);
+}
+
+void Player::levelUpUnits() {
+    for (Unit* unit : units)
+        if (unit)
+            unit->applyLevelUps();
+    // Closing takes a window off the list, so the walk works on a copy.
+    const std::vector<FrameWnd*> windows = openWindows;
+    for (FrameWnd* window : windows) {
+        if (window == &dialogWnd)
+            continue;
+        window->restore();
+        window->close(true);
+    }
+}
+
 // The dialog window joins with the flow's windows; until then a notice has nowhere to show.
 void Player::showDialog(std::string_view, std::string_view, int32_t, int32_t, const char*) {}
 
-// Stand-ins until the message window, the dialog queue and the choice window.
-void Player::showMessage(std::string_view, std::string_view, std::string_view) {}
-void Player::endMessage(bool) {}
+// Stand-ins until the dialog queue and the choice window.
 void Player::showQuestion(std::string_view, std::string_view) {}
 void Player::showFaceDialog(std::string_view, std::string_view, std::string_view, int32_t, const char*) {}
 void Player::showChoice(std::string_view, const std::vector<std::string>&) {}
+

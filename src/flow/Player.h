@@ -1,10 +1,11 @@
 #pragma once
-// The human side's controller and battle commander. For now what the engine reads and calls: the
-// pause request, the spot-music flag and the dialog and window operations; the player's input
-// handling, its windows and its commands join it later.
+// The human side: the commander of the player's battle side, the actor that reads the pointer once
+// per frame and hands the mouse to the open windows, and the keeper of the open-window list.
 #include "battle/BattleStandIn.h"
+#include "battle/Enemy.h"
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
+#include "scriptlang/NoneValue.h"
 
 #include <cstdint>
 #include <string>
@@ -12,36 +13,48 @@
 #include <vector>
 
 class FrameWnd;
+class GameData;
+class GameEvent;
+class GameManager;
+class GameWindow;
+class NewGameMouse;
 
-class Player : public Person, public Actionable, public NoDeletedObject {
+class Player : public Enemy, public Actionable, public NoDeletedObject {
   public:
+    // Without an owner the links stay empty; tests set them.
+    explicit Player(GameManager* owner = nullptr);
+
+    void act() override;
     bool actsWhilePaused() const override { return true; }
     bool actsDuringSheet() const override { return true; }
+
+    // The commander operations: the stage's neutral state with its windows reset; the side's
+    // set-up when a battle starts; the level-ups after it, every window but the dialog closed.
+    void clearUnits() override;
+    void prepareBattle() override;
+    void levelUpUnits() override;
+
+    // The mouse to the open windows; true when a window took it.
+    bool dispatchMouse();
+    // Cancels the pointer interaction: drag, route, captured and hovered window.
+    void clearSelection();
 
     // A notice or a question in the dialog window; none as the sound is the default sound.
     void showDialog(std::string_view message, std::string_view tag, int32_t buttons, int32_t frames,
                     const char* sound);
-    // Stand-ins until the message, dialog, choice and map-view operations: each returns at once and
-    // leaves the runner free.
     void showMessage(std::string_view person, std::string_view speaker, std::string_view text);
     void endMessage(bool restoreAll);
+    // Stand-ins until the dialog queue and the choice window: each returns at once and leaves the
+    // runner free.
     void showQuestion(std::string_view tag, std::string_view text);
     void showFaceDialog(std::string_view face, std::string_view text, std::string_view tag, int32_t frames,
                         const char* sound);
     void showChoice(std::string_view variable, const std::vector<std::string>& options);
-    bool isViewMoving() const { return false; }
-    void jumpTo(int32_t, int32_t) {}
-    void clearSelection() {}
     void closeWorldWindows() {}
     // Stand-in until the world-map main menu joins: it will redraw the menu's power name, money,
     // territory and buttons when the menu is open; until then it only counts the requests.
     void redrawMainMenu() { ++mainMenuRedraws; }
     int32_t mainMenuRedraws = 0;
-
-    // Set by the player's input handling when the player asks to toggle the pause.
-    bool pauseRequested = false;
-    // The music of the player's spot has been started.
-    bool spotMusic = false;
 
     // The open windows, front-most first: higher layer first, then higher order number; stable.
     // Appends the window (an older entry of it is dropped) and sorts again.
@@ -49,8 +62,99 @@ class Player : public Person, public Actionable, public NoDeletedObject {
     void removeOpenWindow(FrameWnd* window);
     bool isWindowOpen(const FrameWnd* window) const;
     void sortOpenWindows();
+    // The first open window whose on-screen part holds the point.
+    FrameWnd* findWindowAt(int32_t x, int32_t y) const;
     // Moves the window to a new top-left point, at least half of it on screen, and brings it to
     // the front.
     void moveWindow(FrameWnd* window, int32_t x, int32_t y);
+
+    // --- map view ---
+    // A smooth scroll toward a view top-left point, clamped into the view bounds with the margins.
+    void scrollTo(int32_t x, int32_t y);
+    void scrollToCentre(int32_t x, int32_t y);
+    // Ignored while a smooth scroll is pending.
+    void jumpTo(int32_t x, int32_t y);
+    void jumpToCentre(int32_t x, int32_t y);
+    void setZoomTarget(int32_t value);
+    // The target ends either 0 or in 40..100.
+    void adjustZoomTarget(int32_t delta);
+    bool isViewMoving() const;
+    // Run by act every frame, the zoom first; the scroll is true while it moved the view.
+    void stepZoom();
+    bool stepScroll();
+    // Scrolls while the pointer touches a screen edge; true while it is on an edge.
+    bool edgeScroll();
+    // Zoom, scroll target and edge scroll back to rest, the edge scroll armed.
+    void resetView();
+
+    int32_t scrollTargetX = kNoneValue, scrollTargetY = kNoneValue;
+    int32_t edgeScrollCounter = 0;
+    // Cleared by a map drag: the edges scroll again once the pointer has left them.
+    bool edgeScrollArmed = true;
+    int32_t zoom = 0, zoomTarget = 0;
+    // Stand-in until the battle minimap: the map point its view marker was last centred on.
+    int32_t viewMarkerCentreX = 0, viewMarkerCentreY = 0;
+    // --- end of map view ---
+
+    GameManager* owner = nullptr;
+    GameWindow* gameWindow = nullptr;
+    NewGameMouse* mouse = nullptr;
+    GameData* gameData = nullptr;
+    GameEvent* gameEvent = nullptr;
+    BattleMarker dragRect;
+    BattleMarker routeArrow;
+    double lineShift = 160.0;
+    double routeDistance = 10000.0;
+    BattleMarker lockOnFlag;
+    int32_t lockOnTarget = kNoneValue;
+    BattleMarker viewMarker;
+    int32_t screenX = 0, screenY = 0;
+    int32_t mapX = 0, mapY = 0;
+    int32_t wheelDelta = 0;
+    // Asks the frame loop to toggle the pause; lives for one frame.
+    bool pauseRequested = false;
     std::vector<FrameWnd*> openWindows;
+    // The window that took a press keeps the mouse until the release.
+    FrameWnd* capturedWindow = nullptr;
+    FrameWnd* hoveredWindow = nullptr;
+    // Set while a drag rectangle is being drawn.
+    int32_t dragAnchorX = kNoneValue, dragAnchorY = kNoneValue;
+    // The pointer was over an open window in the last dispatch.
+    bool pointerOverWindow = false;
+    bool mapDrag = false;
+    bool messageShown = false;
+    int32_t hoverPointX = kNoneValue, hoverPointY = kNoneValue;
+    // The hovered title button, the prologue's shown marker, the world map's last automatic save.
+    int32_t stageMarker = kNoneValue;
+    // The music of the player's spot has been started.
+    bool spotMusic = false;
+
+    // The frame's pointer on screen and on the map, and the wheel.
+    void readPointer();
+
+  private:
+    // Window input may wait while a modal runs or, on the world map, while an event runs.
+    bool isBusy() const;
+    bool acceptsInput(const FrameWnd* window, bool busy) const;
+    bool pressPath();
+    bool releasePath();
+    void leaveHovered();
+    // Steps 6 to 9 of the frame once no window took the input.
+    void handleKeysAndMode();
+    // Every mouse button state of the frame cleared.
+    void clearMouseButtons();
+    // Resets the windows of the stage of this game mode and attaches them.
+    void resetStageWindows(int32_t mode);
+    void resetPictureWindows();
+    // The debug re-parse of the scripts, refused while anything points into them.
+    void reparseScripts();
+
+    // Stand-ins until the dialog answers, the title, prologue and selection input and the battle
+    // input.
+    void handleDialogAnswer();
+    void handleTitleInput() {}
+    void showPrologueText() {}
+    void handleSelectionInput() {}
+    void handleBattleInput() {}
+    void handleBattleViewKeys() {}
 };

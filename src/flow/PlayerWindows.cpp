@@ -1,10 +1,35 @@
-// The player's list of open windows.
+// The player's list of open windows and the mouse dispatch over it.
+#include "engine/GameMouse.h"
+#include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/Globals.h"
+#include "engine/Picture.h"
 #include "engine/ui/FrameWnd.h"
+#include "engine/ui/Sheet.h"
+#include "flow/DialogWnd.h"
+#include "flow/GameEvent.h"
+#include "flow/MessageWnd.h"
 #include "flow/Player.h"
 
 #include <algorithm>
+
+namespace {
+
+bool isDialogWindow(const FrameWnd* window) {
+    return dynamic_cast<const DialogWnd*>(window) != nullptr;
+}
+
+bool isMessageWindow(const FrameWnd* window) {
+    return dynamic_cast<const MessageWnd*>(window) != nullptr;
+}
+
+// Stand-in until the help window, the battle status window and the minimap: the pointer over one
+// of them does not count as over a window.
+bool isPassThroughWindow(const FrameWnd*) {
+    return false;
+}
+
+} // namespace
 
 void Player::addOpenWindow(FrameWnd* window) {
     std::erase(openWindows, window);
@@ -26,6 +51,13 @@ void Player::sortOpenWindows() {
     });
 }
 
+FrameWnd* Player::findWindowAt(int32_t x, int32_t y) const {
+    for (FrameWnd* window : openWindows)
+        if (pointInRect(window->visibleRect(), Point{x, y}))
+            return window;
+    return nullptr;
+}
+
 void Player::moveWindow(FrameWnd* window, int32_t x, int32_t y) {
     if (!window)
         return;
@@ -37,4 +69,112 @@ void Player::moveWindow(FrameWnd* window, int32_t x, int32_t y) {
     if (window->gameWindow)
         window->gameWindow->raiseFrontView(window);
     sortOpenWindows();
+}
+
+bool Player::isBusy() const {
+    if (gameWindow && gameWindow->task() && gameWindow->task()->isModal())
+        return true;
+    return gameEvent && gameEvent->gameMode == 1 && gameEvent->isBusy();
+}
+
+bool Player::acceptsInput(const FrameWnd* window, bool busy) const {
+    return !busy || window->acceptsInputWhileBusy();
+}
+
+void Player::leaveHovered() {
+    if (hoveredWindow)
+        hoveredWindow->mouseLeave();
+    hoveredWindow = nullptr;
+}
+
+void Player::clearMouseButtons() {
+    if (!mouse)
+        return;
+    mouse->consumeLeft();
+    mouse->consumeRight();
+}
+
+bool Player::dispatchMouse() {
+    if (!mouse || dragAnchorX != kNoneValue || mapDrag)
+        return false;
+    if (mouse->isLeftDown() || mouse->isRightDown())
+        return pressPath();
+    return releasePath();
+}
+
+bool Player::pressPath() {
+    if (capturedWindow) {
+        capturedWindow->mouseDown(mouse->isLeftDown(), screenX, screenY);
+        return true;
+    }
+    const bool busy = isBusy();
+    const bool dialogPending = isDialogBusy();
+    // The walk works on a copy: a handler may open or close windows.
+    const std::vector<FrameWnd*> windows = openWindows;
+    for (FrameWnd* window : windows) {
+        if (window->hidden)
+            continue;
+        if (!pointInRect(window->visibleRect(), Point{screenX, screenY})) {
+            if (window == hoveredWindow)
+                leaveHovered();
+            continue;
+        }
+        if (!acceptsInput(window, busy))
+            continue;
+        if (dialogPending && !isMessageWindow(window) && !isDialogWindow(window))
+            continue;
+        switch (window->mouseDown(mouse->isLeftDown(), screenX, screenY)) {
+        case kMouseHandled:
+            return true;
+        case kMousePaged:
+            clearMouseButtons();
+            return true;
+        case kMouseCapture:
+            capturedWindow = window;
+            return true;
+        case kMouseClosed:
+            if (window == hoveredWindow)
+                leaveHovered();
+            clearMouseButtons();
+            return true;
+        default:
+            return false;
+        }
+    }
+    leaveHovered();
+    return false;
+}
+
+bool Player::releasePath() {
+    if (capturedWindow) {
+        FrameWnd* window = capturedWindow;
+        if (window->mouseUp(screenX, screenY) == kMouseClosed && window == hoveredWindow)
+            leaveHovered();
+        capturedWindow = nullptr;
+        return true;
+    }
+    const bool busy = isBusy();
+    const bool dialogPending = isDialogBusy();
+    FrameWnd* found = nullptr;
+    for (FrameWnd* window : openWindows) {
+        if (window->hidden || !pointInRect(window->visibleRect(), Point{screenX, screenY}) || !window->acceptsMouse() ||
+            !acceptsInput(window, busy) || (dialogPending && !isDialogWindow(window)))
+            continue;
+        found = window;
+        break;
+    }
+    bool taken = false;
+    if (found) {
+        if (hoveredWindow && hoveredWindow != found)
+            hoveredWindow->mouseLeave();
+        hoveredWindow = found;
+        taken = found->mouseMove(screenX, screenY) != 0;
+    } else {
+        leaveHovered();
+    }
+    if (hoveredWindow && hoveredWindow->mouseWheel(wheelDelta) != 0)
+        taken = true;
+    if (!isPassThroughWindow(hoveredWindow))
+        pointerOverWindow = found != nullptr;
+    return taken;
 }
