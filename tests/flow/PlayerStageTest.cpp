@@ -1,4 +1,5 @@
 #include "battle/NewGameModel.h"
+#include "engine/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
@@ -103,6 +104,26 @@ TEST_F(PlayerStageTest, ThePlayerCommandsAsKindOne) {
     player.units = {&unit};
     commander.levelUpUnits();
     EXPECT_EQ(unit.levelUpsApplied, 1);
+}
+
+TEST(PlayerStageStart, EveryStageStartPutsTheResetPlayerOnTheActorList) {
+    auto manager = std::make_unique<GameManager>();
+    GameEvent& e = manager->gameEvent;
+    e.setupTitleMenu(*manager);
+    Player* player = e.player;
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->gameWindow, &manager->gameWindow);
+    EXPECT_EQ(player->gameEvent, &e);
+    EXPECT_EQ(player->gameData, &manager->gameData);
+    FrameWnd stale;
+    player->addOpenWindow(&stale);
+    e.startTitleStage();
+    const auto& pending = manager->task.pendingList();
+    EXPECT_EQ(std::count(pending.begin(), pending.end(), static_cast<Actionable*>(player)), 1);
+    EXPECT_TRUE(player->openWindows.empty());
+    manager->task.resetForStage();
+    screenTextWnd.attach(nullptr, nullptr);
+    dialogWnd.attach(nullptr, nullptr);
 }
 
 } // namespace
