@@ -5,7 +5,9 @@
 #include "engine/ui/MessageSheet.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
+#include "flow/GlobalWindows.h"
 #include "flow/Player.h"
+#include "flow/ScreenTextWnd.h"
 #include "gamedata/GameData.h"
 #include "scriptlang/BreakError.h"
 #include "scriptlang/ScriptTokenizer.h"
@@ -200,6 +202,11 @@ bool titleCommand(CommandArgs& a) {
     return true;
 }
 
+bool stextCommand(CommandArgs& a) {
+    screenTextWnd.open(false, a.literal(0));
+    return true;
+}
+
 bool exitCommand(CommandArgs& a) {
     const std::string text = a.count() > 0 ? a.literal(0)
                                            : a.event.gameData->getContextString("title_name", "") + "$―完―";
@@ -222,6 +229,7 @@ const std::vector<CommandEntry>& flowCommands() {
         {"select", selectCommand},       {"choice", choiceCommand},
         {"erase", eraseCommand},         {"dialog", dialogCommand},
         {"title", titleCommand},         {"exit", exitCommand},
+        {"stext", stextCommand},
     };
     return table;
 }

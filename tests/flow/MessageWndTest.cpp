@@ -240,4 +240,42 @@ TEST_F(MessagePagingTest, AWatchedGamePagesByItselfAfter151FramesUnlessAPressIsH
     EXPECT_FALSE(gameManager.gameEvent.messageWait);
 }
 
+class NameLabelPlacementTest : public wndtest::WndFixture {
+  protected:
+    void SetUp() override {
+        WndFixture::SetUp();
+        message.setup();
+        message.reset(&game, &player);
+        label.setup();
+        label.reset(&game, &player);
+        message.setMessage("Hello", std::nullopt);
+    }
+    void TearDown() override {
+        gameManager.gameEvent.messageWait = false;
+        label.close(false);
+        message.close(false);
+        WndFixture::TearDown();
+    }
+
+    MessageWnd message;
+    NameLabelWnd label;
+};
+
+TEST_F(NameLabelPlacementTest, AnUnknownNameIsAnEmptyLabelOverTheMessagesTopRightCorner) {
+    label.setName("nobody_here", message);
+    ASSERT_TRUE(label.isOpen(true));
+    for (int k = 0; k < 20 && label.isAnimating(); ++k)
+        label.act();
+    EXPECT_EQ(rectWidth(label.contentRect), 64);
+    EXPECT_EQ(label.rect.right, message.finalRect.right - 12);
+    EXPECT_EQ(label.rect.bottom, message.finalRect.top + 24);
+    // The same name again brings it to the front without a new opening.
+    label.setName("nobody_here", message);
+    EXPECT_FALSE(label.isAnimating());
+    EXPECT_TRUE(label.isOpen(true));
+    // Another name opens it afresh.
+    label.setName("somebody_else", message);
+    EXPECT_TRUE(label.isAnimating());
+}
+
 } // namespace

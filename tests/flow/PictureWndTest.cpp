@@ -5,8 +5,15 @@
 #include "engine/ui/FrameWndFixture.h"
 #include "flow/PictureButton.h"
 #include "flow/ScreenTextWnd.h"
+#include "platform/Image.h"
+#include "platform/PathResolver.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -85,6 +92,86 @@ TEST(PicturePlacement, SlotsPutACornerOrTheBottomCentreAtThePoint) {
     }
     screenWidth = oldWidth;
     screenHeight = oldHeight;
+}
+
+// A scenario folder of its own holding the pictures each test writes.
+class PictureWndTest : public wndtest::WndFixture {
+  protected:
+    void SetUp() override {
+        WndFixture::SetUp();
+        savedFolder_ = scenarioFolderHost;
+        folder_ = std::filesystem::temp_directory_path() / ("picwnd_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_ / "picture");
+        scenarioFolderHost = folder_.string();
+        plat::forgetDirectoryCache();
+        releaseEventPictures();
+        w.setup();
+        w.reset(&game, &player);
+    }
+    void TearDown() override {
+        w.close(false);
+        releaseEventPictures();
+        scenarioFolderHost = savedFolder_;
+        plat::forgetDirectoryCache();
+        std::filesystem::remove_all(folder_);
+        WndFixture::TearDown();
+    }
+    // A picture of that size: black on the left half, half-transparent red on the right.
+    void writePicture(const std::string& name, int32_t width, int32_t height, bool bmp) {
+        plat::Bitmap b(width, height);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                b.row(y)[x] = x < width / 2 ? 0xFF000000u : 0x80FF0000u;
+        const std::vector<uint8_t> bytes = bmp ? plat::encodeBmp32(b) : plat::encodePng(b);
+        std::ofstream(folder_ / "picture" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    uint32_t contentAt(int32_t x, int32_t y) const { return w.contentDC.bitmap.row(y)[x]; }
+
+    PictureWnd w;
+    std::filesystem::path folder_;
+    std::string savedFolder_;
+};
+
+TEST_F(PictureWndTest, ABmpIsKeyedOnBlackAndALargePictureIsCut) {
+    writePicture("big.BMP", 640, 520, true);
+    w.showAt(2, "big.BMP", 400, 700);
+    ASSERT_TRUE(w.isOpen(false));
+    EXPECT_EQ(w.slotId, 2);
+    EXPECT_EQ(w.pictureName, "big.BMP");
+    EXPECT_EQ(rectWidth(w.finalRect), 500);
+    EXPECT_EQ(rectHeight(w.finalRect), 500);
+    EXPECT_EQ(w.finalRect.left, 150);
+    EXPECT_EQ(w.finalRect.top, 200);
+    EXPECT_EQ(contentAt(10, 10), kWindowKey); // black stays out
+    EXPECT_NE(contentAt(400, 10), kWindowKey);
+}
+
+TEST_F(PictureWndTest, AnUnreadablePictureLeavesTheWindowClosedAndFree) {
+    std::ofstream(folder_ / "picture" / "bad.png") << "not a picture";
+    w.showAt(1, "bad.png", 10, 10);
+    EXPECT_FALSE(w.isOpen(false));
+    EXPECT_TRUE(w.isFree());
+    w.showAt(1, "missing.png", 10, 10);
+    EXPECT_FALSE(w.isOpen(false));
+    EXPECT_TRUE(w.isFree());
+}
+
+TEST_F(PictureWndTest, ShowingAnotherPictureOverAnOpenOneKeepsTheWindowTaken) {
+    writePicture("a.png", 40, 30, false);
+    writePicture("b.png", 20, 10, false);
+    w.showAt(0, "a.png", 0, 0);
+    for (int k = 0; k < 20 && w.isAnimating(); ++k)
+        w.act();
+    w.showAt(3, "b.png", 300, 300);
+    EXPECT_TRUE(w.isOpen(false));
+    EXPECT_EQ(w.slotId, 3);
+    EXPECT_EQ(w.pictureName, "b.png");
+    EXPECT_EQ(wndtest::box(w.finalRect), wndtest::box(Rect{280, 290, 300, 300}));
+    // Closing frees it.
+    w.close(false);
+    EXPECT_TRUE(w.isFree());
+    EXPECT_TRUE(w.pictureName.empty());
 }
 
 class ScreenTextTest : public wndtest::WndFixture {
