@@ -233,4 +233,3 @@ void Player::showDialog(std::string_view, std::string_view, int32_t, int32_t, co
 void Player::showQuestion(std::string_view, std::string_view) {}
 void Player::showFaceDialog(std::string_view, std::string_view, std::string_view, int32_t, const char*) {}
 void Player::showChoice(std::string_view, const std::vector<std::string>&) {}
-

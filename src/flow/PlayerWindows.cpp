@@ -157,8 +157,9 @@ bool Player::releasePath() {
     const bool dialogPending = isDialogBusy();
     FrameWnd* found = nullptr;
     for (FrameWnd* window : openWindows) {
-        if (window->hidden || !pointInRect(window->visibleRect(), Point{screenX, screenY}) || !window->acceptsMouse() ||
-            !acceptsInput(window, busy) || (dialogPending && !isDialogWindow(window)))
+        if (window->hidden || !pointInRect(window->visibleRect(), Point{screenX, screenY}) ||
+            !window->acceptsMouse() || !acceptsInput(window, busy) ||
+            (dialogPending && !isDialogWindow(window)))
             continue;
         found = window;
         break;

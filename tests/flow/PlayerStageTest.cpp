@@ -24,7 +24,8 @@ namespace {
 class PlayerStageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
+        game.setUp(&task, std::make_unique<NewGameModel>(101),
+                   std::make_unique<GameView>(screenWidth, screenHeight),
                    std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
         player.gameWindow = &game;
         player.gameEvent = &event;
@@ -50,7 +51,7 @@ TEST_F(PlayerStageTest, EachStageResetsItsOwnWindows) {
         int32_t mode;
         bool message, nameLabel, screenText, picture;
     } cases[] = {
-        {0, false, false, true, false}, {1, true, true, true, true},     {2, true, true, false, true},
+        {0, false, false, true, false},  {1, true, true, true, true},    {2, true, true, false, true},
         {3, false, false, false, false}, {4, false, false, true, false}, {5, false, false, false, true},
     };
     for (const auto& c : cases) {
