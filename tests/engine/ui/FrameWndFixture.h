@@ -61,7 +61,11 @@ class WndFixture : public ::testing::Test {
                    std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
         game.resetForStage(0);
     }
-    void TearDown() override { task.deleteStageObjects(); }
+    // The windows under test are the fixture's members and go before the task: it must forget them.
+    void TearDown() override {
+        task.deleteStageObjects();
+        task.resetForStage();
+    }
 
     bool inView(const FrontView* v) const {
         const auto& list = game.view()->frontViews();
