@@ -1,7 +1,9 @@
 // Fuzz target for the message window's text handling: the input is a message text and, after the
-// first zero byte, a speaker name. Both go through the marker scan and the layout, page by page as
+// first zero byte, a speaker name; the text is also laid out as a dialog. Both go through the marker scan and the layout, page by page as
 // the window shows them, with a font of fixed widths; every piece must stay inside the text and
 // the tables, and every page must end.
+#include "engine/ui/WindowText.h"
+#include "flow/DialogWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
 #include "platform/Encoding.h"
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -72,6 +75,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     for (const bool help : {false, true}) {
         const int32_t w = nameLabelWidth(labelWidth, labelWidth, help);
         require(w >= 64 && w <= NameLabelWnd::kMaxWidth);
+    }
+
+    // The text as a dialog: expanded as when queued, then laid out as a notice with zero to two
+    // faces and as a question; every part stays inside the client area.
+    const TextDC dialogDc{nullptr, &font, 0};
+    std::string dialogText(text);
+    expandReferences(dialogText, [](const std::string& name) { return name + name; });
+    for (const int32_t buttons : {1, 2}) {
+        for (int32_t faces = 0; faces <= 2; ++faces) {
+            const DialogLayout l = layoutDialog(dialogDc, dialogText, buttons, faces);
+            const auto inside = [&](const plat::Rect& r) {
+                return r.left >= 0 && r.top >= 0 && r.right <= l.clientWidth && r.bottom <= l.clientHeight;
+            };
+            require(l.clientWidth >= 324 && l.clientHeight >= 58);
+            require(inside(l.textRect) && inside(l.buttonRects[0]));
+            require(buttons == 1 || inside(l.buttonRects[1]));
+            for (int32_t k = 0; k < l.faceCount; ++k)
+                require(inside(l.faceRects[k]));
+        }
     }
     return 0;
 }

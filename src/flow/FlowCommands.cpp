@@ -183,7 +183,7 @@ bool dialogCommand(CommandArgs& a) {
         const std::string& face = a.literal(0);
         const std::string& text = a.literal(1);
         if (player)
-            player->showFaceDialog(face, text, "", 250, nullptr);
+            player->showFaceDialog(text, "", 1, face, 250, nullptr);
         return true;
     }
     const std::string& text = a.literal(0);

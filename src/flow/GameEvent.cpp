@@ -244,6 +244,8 @@ void GameEvent::teardown() {
 
 void GameEvent::hideSpotMarks() {}
 
+void GameEvent::markSpotsOfPower(PowerData*, int32_t) {}
+
 bool GameEvent::isBusy() const {
     // Stand-in until the world turn: person flags never walk yet.
     return !scriptFrames.empty();

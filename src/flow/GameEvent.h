@@ -69,6 +69,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // The game state's share of the end-of-stage clean-up.
     void teardown();
     void hideSpotMarks();
+    // Stand-in until the world-map spot marks: marks nothing.
+    void markSpotsOfPower(PowerData* power, int32_t kind);
     // An event script is on the frame stack (an exhausted frame counts).
     bool isBusy() const;
     // Forgets every running script and every string variable; the wait counter stays.

@@ -14,6 +14,7 @@ PictureWnd pictureWnd[1];
 ScreenTextWnd screenTextWnd;
 
 void initWindows() {
+    dialogWnd.setup();
     messageWnd.setup();
     nameLabelWnd.setup();
     screenTextWnd.setup();

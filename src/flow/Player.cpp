@@ -56,7 +56,7 @@ void Player::act() {
     // A moving view swallows the frame's input.
     if (stepScroll())
         return;
-    if (dialogWnd.hasFinishedQuestion()) {
+    if (dialogWnd.hasPendingAnswer()) {
         handleDialogAnswer();
         return;
     }
@@ -127,10 +127,9 @@ void Player::reparseScripts() {
     gameData->reparseScripts();
 }
 
-// Stand-in until the dialog answers: the answer is taken and nothing is carried out.
+// Stand-in until the dialog answers: only the last step, the tag dropped so that the queue moves on.
 void Player::handleDialogAnswer() {
-    dialogWnd.currentTag.clear();
-    dialogWnd.answerSet = false;
+    dialogWnd.takeDialogAnswer("");
 }
 
 void Player::clearSelection() {
@@ -226,10 +225,5 @@ void Player::levelUpUnits() {
     }
 }
 
-// The dialog window joins with the flow's windows; until then a notice has nowhere to show.
-void Player::showDialog(std::string_view, std::string_view, int32_t, int32_t, const char*) {}
-
-// Stand-ins until the dialog queue and the choice window.
-void Player::showQuestion(std::string_view, std::string_view) {}
-void Player::showFaceDialog(std::string_view, std::string_view, std::string_view, int32_t, const char*) {}
+// Stand-in until the choice window.
 void Player::showChoice(std::string_view, const std::vector<std::string>&) {}

@@ -42,13 +42,14 @@ class Player : public Enemy, public Actionable, public NoDeletedObject {
     // A notice or a question in the dialog window; none as the sound is the default sound.
     void showDialog(std::string_view message, std::string_view tag, int32_t buttons, int32_t frames,
                     const char* sound);
+    void showFaceDialog(std::string_view message, std::string_view tag, int32_t buttons, std::string_view face,
+                        int32_t frames, const char* sound);
+    void showError(std::string_view message);
+    // The name is both the tag and the variable that gets 1 or 0.
+    void showQuestion(std::string_view name, std::string_view text);
     void showMessage(std::string_view person, std::string_view speaker, std::string_view text);
     void endMessage(bool restoreAll);
-    // Stand-ins until the dialog queue and the choice window: each returns at once and leaves the
-    // runner free.
-    void showQuestion(std::string_view tag, std::string_view text);
-    void showFaceDialog(std::string_view face, std::string_view text, std::string_view tag, int32_t frames,
-                        const char* sound);
+    // Stand-in until the choice window: returns at once and leaves the runner free.
     void showChoice(std::string_view variable, const std::vector<std::string>& options);
     void closeWorldWindows() {}
     // Stand-in until the world-map main menu joins: it will redraw the menu's power name, money,

@@ -9,6 +9,7 @@
 #include "engine/ui/MessageSheet.h"
 #include "engine/ui/Sheet.h"
 #include "flow/CommandDispatch.h"
+#include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "gamedata/SpotData.h"
 #include "scriptlang/GameException.h"
@@ -141,9 +142,9 @@ TEST(EventRunner, WaitsWhileAMessageOrADialogIsPending) {
     w.event().runScript(true);
     EXPECT_EQ(w.recorder.joined(), "");
     w.event().messageWait = false;
-    dialogBusy = true;
+    dialogWnd.queue.resize(1);
     w.event().runScript(true);
-    dialogBusy = false;
+    dialogWnd.queue.clear();
     EXPECT_EQ(w.recorder.joined(), "");
     w.event().runScript(true);
     EXPECT_EQ(w.recorder.joined(), "mark:a");
@@ -359,10 +360,10 @@ struct StageRunnerRig {
         e.gameCtrl = &m.gameCtrl;
         e.commandHandler = [this](GameEvent& event, const ScriptFunc& call) { return recorder(event, call); };
         m.task.setHost(&host);
-        dialogBusy = false;
+        dialogWnd.queue.clear();
     }
     ~StageRunnerRig() {
-        dialogBusy = false;
+        dialogWnd.queue.clear();
         manager->task.deleteStageObjects();
         manager->endStage();
     }
@@ -477,7 +478,8 @@ TEST(EventRunnerStages, NoPassRunsWhileModalOrWaitingAndThenResumesInPlace) {
          [](StageRunnerRig& r) { r.manager->task.endModal("sctext"); }, true, true},
         {"message", [](StageRunnerRig& r) { r.event().messageWait = true; },
          [](StageRunnerRig& r) { r.event().messageWait = false; }, false, false},
-        {"dialog", [](StageRunnerRig&) { dialogBusy = true; }, [](StageRunnerRig&) { dialogBusy = false; },
+        {"dialog", [](StageRunnerRig&) { dialogWnd.queue.resize(1); },
+         [](StageRunnerRig&) { dialogWnd.queue.clear(); },
          false, false},
     };
     for (const auto& c : cases) {

@@ -83,11 +83,12 @@ class PlayerDispatchTest : public ::testing::Test {
         event.gameMode = 1;
     }
     void TearDown() override {
-        dialogBusy = false;
+        dialogWnd.queue.clear();
         windowActive = false;
         dialogWnd.currentTag.clear();
-        dialogWnd.answerSet = false;
-        dialogWnd.opened = false;
+        dialogWnd.answer = 0;
+        dialogWnd.close(false);
+        dialogWnd.reset(nullptr, nullptr);
     }
 
     FrameWnd* open(const DispatchWndSpec& spec) {
@@ -315,14 +316,14 @@ TEST_F(PlayerDispatchTest, PressGoesToTheFrontMostWindowThatMayTakeIt) {
         task.resetForStage();
         if (c.modal)
             task.beginModal("dialog");
-        dialogBusy = c.dialogPending;
+        dialogWnd.queue.resize(c.dialogPending ? 1 : 0);
         for (const auto& spec : c.windows)
             open(spec);
         press(50, 50, c.right ? plat::MouseButton::Right : plat::MouseButton::Left);
         EXPECT_EQ(frame(), c.taken);
         EXPECT_EQ(log, c.log);
         EXPECT_EQ(!mouse->isLeftDown() && !mouse->isRightDown(), c.buttonsCleared);
-        dialogBusy = false;
+        dialogWnd.queue.clear();
         send(plat::EventType::MouseUp, 50, 50, c.right ? plat::MouseButton::Right : plat::MouseButton::Left);
         mouse->poll();
     }
@@ -412,7 +413,7 @@ TEST_F(PlayerDispatchTest, HoverFindsTheFrontWindowThatTakesTheMouse) {
         log.clear();
         player.openWindows.clear();
         player.hoveredWindow = nullptr;
-        dialogBusy = c.dialogPending;
+        dialogWnd.queue.resize(c.dialogPending ? 1 : 0);
         for (const auto& spec : c.windows)
             open(spec);
         moveTo(50, 50);
@@ -480,7 +481,7 @@ TEST_F(PlayerDispatchTest, FindWindowAtAnswersTheFrontWindowOnScreen) {
 TEST_F(PlayerDispatchTest, AFinishedQuestionIsTakenBeforeAnyWindow) {
     open({"A"});
     dialogWnd.currentTag = "war";
-    dialogWnd.answerSet = true;
+    dialogWnd.answer = 1;
     press(50, 50);
     mouse->poll();
     player.act();
@@ -491,26 +492,40 @@ TEST_F(PlayerDispatchTest, AFinishedQuestionIsTakenBeforeAnyWindow) {
 }
 
 TEST_F(PlayerDispatchTest, EnterOrAModifierConfirmsTheDialogNotice) {
-    dialogWnd.opened = true;
-    const int32_t before = dialogWnd.confirmations;
+    dialogWnd.setup();
+    dialogWnd.reset(&game, &player);
+    for (const char* text : {"a", "b", "c", "d", "e"})
+        dialogWnd.showDialog("", text, "", 1, 250, "", "");
+    // The next entry shows two frames after the last one closed.
+    auto showNext = [] {
+        for (int i = 0; i < 2; ++i)
+            dialogWnd.act();
+    };
+    dialogWnd.act();
+    ASSERT_TRUE(dialogWnd.isOpen(true));
+    // Off the window: a pointer over its button would take the frame as a hover.
+    moveTo(5, 5);
     plat::Event e;
     e.type = plat::EventType::KeyDown;
     e.keyCode = 0x1C;
     queue.push(e);
     mouse->poll();
     player.act();
-    EXPECT_EQ(dialogWnd.confirmations, before + 1);
-    // Enter pages once per press.
+    EXPECT_EQ(dialogWnd.queue.size(), 4u);
+    EXPECT_FALSE(dialogWnd.isOpen(true));
+    // Enter confirms once per press.
+    showNext();
     mouse->poll();
     player.act();
-    EXPECT_EQ(dialogWnd.confirmations, before + 1);
+    EXPECT_EQ(dialogWnd.queue.size(), 4u);
     e.keyCode = 0x2A;
     queue.push(e);
     for (int i = 0; i < 3; ++i) {
         mouse->poll();
         player.act();
+        showNext();
     }
-    EXPECT_EQ(dialogWnd.confirmations, before + 4);
+    EXPECT_EQ(dialogWnd.queue.size(), 1u);
 }
 
 TEST_F(PlayerDispatchTest, ALeftClickEndsTheWaitOfACaption) {

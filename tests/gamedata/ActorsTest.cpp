@@ -2,6 +2,7 @@
 #include "gamedata/GameDataTestUtil.h"
 
 #include "engine/GameManager.h"
+#include "flow/DialogWnd.h"
 #include "flow/Player.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/UnitData.h"
@@ -67,6 +68,9 @@ TEST(Actors, PayTheTroopsOfActorLeaders) {
     f.data.paySoldierSalaries();
     EXPECT_EQ(f.data.getVariable("money").value, -40);
     EXPECT_EQ(player.mainMenuRedraws, 1);
+    EXPECT_EQ(dialogWnd.queue.size(), 1u);
+    // The notice stays in the global window: later tests start from an empty queue.
+    dialogWnd.reset(nullptr, nullptr);
     f.data.gameEvent = &f.w->event;
 }
 

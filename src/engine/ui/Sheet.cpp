@@ -3,17 +3,11 @@
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
 
-bool dialogBusy = false;
-
 namespace {
 
 int32_t sheetCounter = 0;
 
 } // namespace
-
-bool isDialogBusy() {
-    return dialogBusy;
-}
 
 int32_t sheetCount() {
     return sheetCounter;

@@ -54,8 +54,7 @@ class Sheet : public Actionable {
 void removeSheetSkin(Sheet& sheet);
 
 // The dialog queue as the sheets see it: a darkening fade and a caption wait while it holds texts
-// or an unanswered question. The dialog window keeps the flag.
-extern bool dialogBusy;
+// or an unanswered question. The dialog window answers it.
 bool isDialogBusy();
 
 // How many sheets have been made so far (the next one's number).

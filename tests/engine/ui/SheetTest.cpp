@@ -2,6 +2,7 @@
 // the modal set, the dialog and message waits, and the stage change at the end of a chain.
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"
+#include "flow/DialogWnd.h"
 
 #include "battle/NewGameModel.h"
 #include "engine/GameManager.h"
@@ -42,10 +43,10 @@ class SheetTest : public ::testing::Test {
         manager->gameWindow.setUp(&manager->task, std::make_unique<NewGameModel>(101),
                                   std::make_unique<GameView>(screenWidth, screenHeight), nullptr);
         manager->task.resetForStage();
-        dialogBusy = false;
+        dialogWnd.queue.clear();
     }
     void TearDown() override {
-        dialogBusy = false;
+        dialogWnd.queue.clear();
         manager->gameWindow.view()->clearLists();
         manager->task.deleteStageObjects();
         manager->task.deleteActors();
@@ -131,12 +132,12 @@ TEST_F(SheetTest, DialogHoldsOnlyTheDarkeningFade) {
     dark->start();
     bright->start();
     frame();
-    dialogBusy = true;
+    dialogWnd.queue.resize(1);
     for (int32_t i = 0; i < 5; ++i)
         frame();
     EXPECT_EQ(dark->step, 0);
     EXPECT_EQ(bright->step, 5);
-    dialogBusy = false;
+    dialogWnd.queue.clear();
     frame();
     EXPECT_EQ(dark->step, 1);
 }
