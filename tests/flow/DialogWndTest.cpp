@@ -3,11 +3,13 @@
 #include "flow/DialogWnd.h"
 #include "engine/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
+#include "engine/ui/Sheet.h"
 #include "gamedata/GameData.h"
 #include "platform/Encoding.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -472,6 +474,76 @@ TEST_F(DialogQueueTest, AnOpenEntryIsCentredAndTakenAnswersAreReportedOnce) {
     // The value stays for the asker to read.
     EXPECT_EQ(w.lastDialogAnswer(), 1);
     EXPECT_FALSE(w.isBusy());
+}
+
+struct DlgOperationCase {
+    const char* name;
+    std::function<void(Player&)> call;
+    DialogEntry queued;
+};
+
+class DialogOperationTest : public wndtest::WndFixture {
+  protected:
+    void SetUp() override {
+        WndFixture::SetUp();
+        dialogWnd.reset(&game, &player);
+        gameManager.gameData.setVariableInt("dlg_n", 7, true);
+    }
+    // The global window must not keep this fixture's game window.
+    void TearDown() override {
+        gameManager.gameData.eraseVariable("dlg_n");
+        dialogWnd.close(false);
+        dialogWnd.reset(nullptr, nullptr);
+        WndFixture::TearDown();
+    }
+};
+
+TEST_F(DialogOperationTest, EachOperationQueuesItsEntry) {
+    const std::vector<DlgOperationCase> cases = {
+        {"a notice, its names expanded at once, the default sound",
+         [](Player& p) { p.showDialog("n=&dlg_n&", "", 1, 30, nullptr); },
+         {"", 1, "n=7", 30, "decide11", "", "", "", {}}},
+        {"a tagged question with its sound",
+         [](Player& p) { p.showDialog("q", "title", 2, 50, "decide3"); },
+         {"title", 2, "q", 50, "decide3", "", "", "", {}}},
+        {"button counts are one or two",
+         [](Player& p) { p.showDialog("q", "", 5, 50, ""); },
+         {"", 2, "q", 50, "", "", "", "", {}}},
+        {"a face notice",
+         [](Player& p) { p.showFaceDialog("f", "", 1, "hero", 40, "decide2"); },
+         {"", 1, "f", 40, "decide2", "", "hero", "", {}}},
+        {"an error notice", [](Player& p) { p.showError("e"); }, {"", 1, "e", 50, "error1", "", "", "", {}}},
+        {"the select question: the name is tag and variable",
+         [](Player& p) { p.showQuestion("ans", "s"); },
+         {"ans", 2, "s", 50, "decide11", "ans", "", "", {}}},
+        {"a pact of powers without masters: the text as given, two placeholder faces",
+         [](Player&) { dialogWnd.showConfirmDialog(nullptr, "&dlg_n&", nullptr, nullptr, 31); },
+         {"", 1, "&dlg_n&", 31, "decide12", "", "________", "________", {"", "", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogWnd.reset(&game, &player);
+        c.call(player);
+        ASSERT_EQ(dialogWnd.queue.size(), 1u);
+        const DialogEntry& e = dialogWnd.queue.front();
+        EXPECT_EQ(e.tag, c.queued.tag);
+        EXPECT_EQ(e.buttons, c.queued.buttons);
+        EXPECT_EQ(e.text, c.queued.text);
+        EXPECT_EQ(e.frames, c.queued.frames);
+        EXPECT_EQ(e.sound, c.queued.sound);
+        EXPECT_EQ(e.variable, c.queued.variable);
+        EXPECT_EQ(e.firstFace, c.queued.firstFace);
+        EXPECT_EQ(e.secondFace, c.queued.secondFace);
+        EXPECT_EQ(e.powers, c.queued.powers);
+        EXPECT_EQ(dialogWnd.countdown, 0);
+        EXPECT_TRUE(isDialogBusy());
+        // Later changes to the named value leave the queued text alone.
+        gameManager.gameData.setVariableInt("dlg_n", 8, true);
+        EXPECT_EQ(e.text, c.queued.text);
+        gameManager.gameData.setVariableInt("dlg_n", 7, true);
+    }
+    dialogWnd.reset(&game, &player);
+    EXPECT_FALSE(isDialogBusy());
 }
 
 } // namespace
