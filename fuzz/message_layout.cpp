@@ -1,8 +1,10 @@
 // Fuzz target for the message window's text handling: the input is a message text and, after the
 // first zero byte, a speaker name; the text is also laid out as a dialog. Both go through the marker scan and the layout, page by page as
 // the window shows them, with a font of fixed widths; every piece must stay inside the text and
-// the tables, and every page must end.
+// the tables, and every page must end. The text's lines are also a choice's options: expanded,
+// measured and placed in the column.
 #include "engine/ui/WindowText.h"
+#include "flow/ChoiceWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
@@ -76,6 +78,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         const int32_t w = nameLabelWidth(labelWidth, labelWidth, help);
         require(w >= 64 && w <= NameLabelWnd::kMaxWidth);
     }
+
+    // Choice options: each line of the text, the first fifty, names expanded to twice their length.
+    int32_t options = 0;
+    const TextDC choiceDc{nullptr, &font, 0};
+    for (size_t begin = 0; begin <= text.size() && options < ChoiceWnd::kMaxOptions; ++options) {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        std::string option(text.substr(begin, end - begin));
+        const size_t before = option.size();
+        expandReferences(option, [](const std::string& name) { return name + name; });
+        require(option.size() <= 2 * before);
+        const plat::Rect r = ChoiceWnd::optionRect(options);
+        require(r.left == 8 && r.right == ChoiceWnd::kWidth - 8 && r.bottom - r.top == 24);
+        require(r.bottom <= (options + 1) * 40 + 32);
+        const plat::Rect size = measureText(choiceDc, option, r.right - r.left, 24);
+        require(size.bottom >= size.top && size.right >= size.left);
+        begin = end + 1;
+    }
+    require(options >= 1 && options <= ChoiceWnd::kMaxOptions);
 
     // The text as a dialog: expanded as when queued, then laid out as a notice with zero to two
     // faces and as a question; every part stays inside the client area.

@@ -3,6 +3,7 @@
 #include "engine/Globals.h"
 #include "engine/Utility.h"
 #include "engine/ui/MessageSheet.h"
+#include "flow/ChoiceWnd.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr size_t kMaxChoiceOptions = 50;
 
 bool endBattleCommand(CommandArgs& a) {
     a.event.endBattle(a.number(0));
@@ -163,11 +162,11 @@ bool selectCommand(CommandArgs& a) {
 
 bool choiceCommand(CommandArgs& a) {
     const std::string& variable = a.literal(0);
-    std::vector<std::string> options;
-    for (size_t i = 1; i < a.count() && options.size() < kMaxChoiceOptions; ++i)
+    // Read with the bounds check: a choice without options is an argument-count error.
+    std::vector<std::string> options = {a.literal(1)};
+    for (size_t i = 2; i < a.count() && options.size() < ChoiceWnd::kMaxOptions; ++i)
         options.push_back(a.literal(i));
-    if (Player* player = a.event.playerController())
-        player->showChoice(variable, options);
+    choiceWnd.open(options, variable);
     return true;
 }
 

@@ -5,8 +5,7 @@
 #include "engine/ImageManager.h"
 #include "engine/MemoryDC.h"
 #include "engine/ui/ButtonFlashMark.h"
-
-HelpTextStandIn helpTextStandIn;
+#include "flow/HelpWnd.h"
 
 MenuText::MenuText() : A_Chara(0, 0, nullptr, 0, 0, nullptr) {}
 
@@ -18,15 +17,13 @@ MenuText::~MenuText() {
 void MenuText::setHovered(bool on) {
     hovered = on;
     if (!on) {
-        helpTextStandIn.open = false;
+        helpWnd.showText("");
         if (owner)
             buttonFlashMark.hide(owner);
         return;
     }
-    if (!hint.empty()) {
-        helpTextStandIn.text = hint;
-        helpTextStandIn.open = true;
-    }
+    if (!hint.empty())
+        helpWnd.showText(hint);
     if (!owner)
         return;
     // The sprite lives on the map; the mark is laid over its place on screen.

@@ -33,10 +33,3 @@ bool makePictureButton(std::string_view fileName, MenuText& button, GameWindow* 
                        std::string_view hint);
 // Puts the button on screen: not hovered, white, on the view's overlay list and in the object grid.
 void showPictureButton(MenuText& button, GameWindow* window);
-
-// Stand-in until the help window: the hint it would show, and whether it is open.
-struct HelpTextStandIn {
-    std::string text;
-    bool open = false;
-};
-extern HelpTextStandIn helpTextStandIn;

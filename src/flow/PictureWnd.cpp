@@ -1,5 +1,7 @@
 #include "flow/PictureWnd.h"
 
+#include "flow/GlobalWindows.h"
+
 #include "engine/DataPath.h"
 #include "engine/Globals.h"
 #include "engine/ImageManager.h"
@@ -152,4 +154,45 @@ int32_t PictureWnd::onHover(int32_t, int32_t) {
         return kMouseIgnored;
     close(true);
     return kMouseHandled;
+}
+
+PictureWnd* showPicture(int32_t slot, const std::string& newName, int32_t x, int32_t y) {
+    for (PictureWnd& window : pictureWnd) {
+        if (window.slotId != slot)
+            continue;
+        window.pictureName = newName;
+        window.closeOnHover = false;
+        if (!window.drawPicture(newName)) {
+            window.close(true);
+            return &window;
+        }
+        const int64_t w = rectWidth(window.rect), h = rectHeight(window.rect);
+        if (slot <= 3) {
+            const Point p = placePicture(slot, x, y, static_cast<int32_t>(w), static_cast<int32_t>(h));
+            window.rect = Rect{p.x, p.y, static_cast<int32_t>(p.x + w), static_cast<int32_t>(p.y + h)};
+        }
+        if (window.isOpen(true) && !window.isAnimating()) {
+            window.close(false);
+            // The closing frees the window; it shows this picture again at once.
+            window.pictureName = newName;
+            window.slotId = slot;
+        }
+        const Point centre{static_cast<int32_t>((int64_t(window.rect.left) + window.rect.right) / 2),
+                           static_cast<int32_t>((int64_t(window.rect.top) + window.rect.bottom) / 2)};
+        const FadeSpec plan = makeFadeSpec(window, 0, true, centre, Point{8, 8}, 8, 8);
+        window.open(&plan);
+        return &window;
+    }
+    for (PictureWnd& window : pictureWnd) {
+        if (!window.isFree())
+            continue;
+        window.showAt(slot, newName, x, y);
+        return &window;
+    }
+    return nullptr;
+}
+
+void closePicture() {
+    for (PictureWnd& window : pictureWnd)
+        window.close(true);
 }

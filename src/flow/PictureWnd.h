@@ -65,3 +65,9 @@ class PictureWnd : public FadeWnd, public MsgMark {
     int32_t slotId = kNoneValue;
     bool closeOnHover = false;
 };
+
+// Shows the picture in the window that shows this slot, else in a free one; null when every
+// window shows another slot.
+PictureWnd* showPicture(int32_t slot, const std::string& pictureName, int32_t x, int32_t y);
+// Closes the picture windows; a window hidden for a message keeps its picture.
+void closePicture();

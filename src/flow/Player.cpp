@@ -6,9 +6,12 @@
 #include "engine/GameWindow.h"
 #include "engine/Globals.h"
 #include "engine/ui/FrameWnd.h"
+#include "flow/ChoiceWnd.h"
+#include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
+#include "flow/HelpWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
 #include "flow/PictureWnd.h"
@@ -177,16 +180,23 @@ void Player::resetStageWindows(int32_t mode) {
     switch (mode) {
     case 1:
         resetPictureWindows();
+        helpWnd.reset(gameWindow, this);
         messageWnd.reset(gameWindow, this);
         nameLabelWnd.reset(gameWindow, this);
+        choiceWnd.reset(gameWindow, this);
+        detailWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);
         break;
     case 2:
         resetPictureWindows();
         messageWnd.reset(gameWindow, this);
         nameLabelWnd.reset(gameWindow, this);
+        choiceWnd.reset(gameWindow, this);
         break;
     case 0:
+        helpWnd.reset(gameWindow, this);
+        screenTextWnd.reset(gameWindow, this);
+        break;
     case 4:
         screenTextWnd.reset(gameWindow, this);
         break;
@@ -209,6 +219,7 @@ void Player::prepareBattle() {
     // troop list and the view's centring on a unit join with them.
     viewMarker = BattleMarker{};
     viewMarker.setUp(gameWindow, 8, 8);
+    helpWnd.reset(gameWindow, this);
 }
 
 void Player::levelUpUnits() {
@@ -224,6 +235,3 @@ void Player::levelUpUnits() {
         window->close(true);
     }
 }
-
-// Stand-in until the choice window.
-void Player::showChoice(std::string_view, const std::vector<std::string>&) {}

@@ -49,9 +49,9 @@ class Player : public Enemy, public Actionable, public NoDeletedObject {
     void showQuestion(std::string_view name, std::string_view text);
     void showMessage(std::string_view person, std::string_view speaker, std::string_view text);
     void endMessage(bool restoreAll);
-    // Stand-in until the choice window: returns at once and leaves the runner free.
-    void showChoice(std::string_view variable, const std::vector<std::string>& options);
-    void closeWorldWindows() {}
+    // Every world-map window closed, the unit windows of a spot first.
+    void closeWorldWindows();
+    void closeUnitWindows();
     // Stand-in until the world-map main menu joins: it will redraw the menu's power name, money,
     // territory and buttons when the menu is open; until then it only counts the requests.
     void redrawMainMenu() { ++mainMenuRedraws; }

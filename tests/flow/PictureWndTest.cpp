@@ -3,6 +3,7 @@
 #include "flow/PictureWnd.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
+#include "flow/HelpWnd.h"
 #include "flow/PictureButton.h"
 #include "flow/ScreenTextWnd.h"
 #include "platform/Image.h"
@@ -227,7 +228,13 @@ TEST_F(ScreenTextTest, ALongTextIsCutAtTheGreatestHeight) {
 
 class PictureButtonTest : public wndtest::WndFixture {
   protected:
+    void SetUp() override {
+        WndFixture::SetUp();
+        helpWnd.setup();
+        helpWnd.reset(&game, &player);
+    }
     void TearDown() override {
+        helpWnd.close(false);
         buttonFlashMark.hide(&game);
         game.removeChara(&button, false);
         WndFixture::TearDown();
@@ -243,8 +250,9 @@ TEST_F(PictureButtonTest, HoverShowsTheHintAndTheFlashMarkOverTheButton) {
     showPictureButton(button, &game);
     button.setHovered(true);
     EXPECT_TRUE(button.hovered);
-    EXPECT_TRUE(helpTextStandIn.open);
-    EXPECT_EQ(helpTextStandIn.text, "Start");
+    EXPECT_TRUE(helpWnd.isOpen(false));
+    EXPECT_EQ(helpWnd.rect.left, 0);
+    EXPECT_EQ(helpWnd.rect.top, 0);
     ASSERT_TRUE(flashShown());
     const Rect& v = game.rect();
     EXPECT_EQ(wndtest::box(buttonFlashMark.rect),
@@ -252,12 +260,12 @@ TEST_F(PictureButtonTest, HoverShowsTheHintAndTheFlashMarkOverTheButton) {
                                 button.bottom - v.top}));
     EXPECT_FALSE(buttonFlashMark.strong);
     button.setHovered(false);
-    EXPECT_FALSE(helpTextStandIn.open);
+    EXPECT_FALSE(helpWnd.isOpen(false));
     EXPECT_FALSE(flashShown());
     // Without a hint the help window stays shut, but the mark still shows.
     button.hint.clear();
     button.setHovered(true);
-    EXPECT_FALSE(helpTextStandIn.open);
+    EXPECT_FALSE(helpWnd.isOpen(false));
     EXPECT_TRUE(flashShown());
 }
 

@@ -179,6 +179,25 @@ const FaceLook kFaces[] = {
     {"elf", {246, 222, 196}, {240, 230, 160}, {70, 140, 90}, {180, 220, 190}, 0, false},
 };
 
+// A figure standing on the bottom edge, 200 x 300 on a clear background: the speaker's picture
+// beside the message window.
+Bitmap standingFigure(const FaceLook& f) {
+    Bitmap b(200, 300);
+    ellipse(b, 100, 300, 80, 120, f.clothes);
+    ellipse(b, 100, 200, 46, 40, shade(f.clothes, 1.15));
+    fillRect(b, 88, 130, 112, 170, shade(f.skin, 0.85));
+    ellipse(b, 100, 84, 46, 52, shade(f.hair, 0.8));
+    ellipse(b, 100, 96, 40, 48, f.skin);
+    for (double ex : {84.0, 116.0}) {
+        ellipse(b, ex, 92, 8, 5, kWhite);
+        disc(b, ex, 92, 4, Colour{50, 40, 30});
+    }
+    line(b, 88, 122, 112, 122, 3, Colour{150, 70, 70});
+    if (f.beard)
+        ellipse(b, 100, 132, 28, 16, f.hair);
+    return b;
+}
+
 Bitmap face(const FaceLook& f) {
     const int32_t s = 96;
     Bitmap b(s, s);
@@ -750,6 +769,7 @@ bool writeBundledArt(const fs::path& out) {
                   landscape(800, 600, 2, Colour{120, 170, 230}, Colour{220, 230, 240}, Colour{100, 140, 120},
                             Colour{90, 140, 60}, false)) &&
          ok;
+    ok = writePng(out / "picture/knight_stand.png", standingFigure(kFaces[1])) && ok;
     ok = writePng(out / "picture/dusk.png", landscape(640, 480, 3, Colour{40, 30, 80}, Colour{240, 140, 90},
                                                       Colour{70, 50, 90}, Colour{40, 40, 50}, true)) &&
          ok;

@@ -1,0 +1,34 @@
+#pragma once
+// The long description of a person's unit or class, from the scenario's detail texts, beside the
+// status window that is open.
+#include "engine/ui/FadeWnd.h"
+
+#include <cstdint>
+#include <optional>
+
+class UnitData;
+
+class DetailWnd : public FadeWnd {
+  public:
+    static constexpr int32_t kWidth = 480;
+    static constexpr int32_t kMinHeight = 128;
+    static constexpr int32_t kMaxHeight = 480;
+
+    void setup();
+    // Every stage start: attached, above the map windows.
+    void reset(GameWindow* window, Player* player);
+    // Without unitFirst, or without a unit block of the person's unit, the class describes it.
+    void openFor(const UnitData& person, bool unitFirst);
+    void fill(const UnitData& person, bool unitFirst);
+    // The content height for a measured text height.
+    static int32_t contentHeight(int64_t textHeight);
+    // The top-left corner: below the anchor window, else at the top-right of the screen; pushed
+    // back inside the screen.
+    static Point place(const std::optional<Rect>& anchor, int32_t width, int32_t height);
+};
+
+// Stand-in until the status, hover status and mercenary windows: the rectangle of the first of
+// them that is open, which the detail window is placed under.
+extern std::optional<Rect> detailAnchorStandIn;
+
+extern DetailWnd detailWnd;

@@ -1,0 +1,118 @@
+// The help window's text, spot summary sizes and see-through hover, and the detail window's
+// height and place.
+#include "flow/HelpWnd.h"
+
+#include "engine/GameManager.h"
+#include "engine/ui/FrameWndFixture.h"
+#include "engine/ui/SharedFonts.h"
+#include "flow/DetailWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class HelpWndTest : public wndtest::WndFixture {
+  protected:
+    void SetUp() override {
+        WndFixture::SetUp();
+        createSharedFonts();
+        helpWnd.setup();
+        helpWnd.reset(&game, &player);
+    }
+    void TearDown() override {
+        helpWnd.close(false);
+        deleteSharedFonts();
+        WndFixture::TearDown();
+    }
+};
+
+TEST_F(HelpWndTest, ATextShowsAtTheScreenCornerAndAnEmptyOneCloses) {
+    helpWnd.rect = Rect{300, 200, 400, 300};
+    helpWnd.showText("Start the game");
+    ASSERT_TRUE(helpWnd.isOpen(false));
+    EXPECT_EQ(helpWnd.rect.left, 0);
+    EXPECT_EQ(helpWnd.rect.top, 0);
+    EXPECT_EQ(helpWnd.layer, -1);
+    // The text with 8 pixels on every side: one 18-pixel line measures 22 high.
+    EXPECT_EQ(rectHeight(helpWnd.contentRect), 22 + 16);
+    helpWnd.showText("");
+    EXPECT_FALSE(helpWnd.isOpen(false));
+}
+
+TEST_F(HelpWndTest, ATextTallerThanTheWindowIsCutAt480) {
+    std::string tall = "line";
+    for (int i = 0; i < 40; ++i)
+        tall += "$line";
+    helpWnd.showText(tall);
+    EXPECT_EQ(rectHeight(helpWnd.contentRect), HelpWnd::kMaxSide);
+}
+
+TEST_F(HelpWndTest, HoverMakesItSeeThroughAndLeaveBringsTheSkinBack) {
+    helpWnd.showText("tip");
+    const int32_t laidOut = helpWnd.configuredSkinAlpha;
+    ASSERT_NE(laidOut, 64);
+    EXPECT_EQ(helpWnd.onHover(1, 1), kMouseIgnored);
+    EXPECT_EQ(helpWnd.skinAlpha, 64);
+    EXPECT_EQ(helpWnd.onLeave(), kMouseIgnored);
+    EXPECT_EQ(helpWnd.skinAlpha, laidOut);
+}
+
+struct SpotSummaryCase {
+    int32_t leaders;
+    int32_t rowHeight;
+    int32_t height;
+};
+
+TEST(HelpSpotSummary, RowsShare180PixelsAtMost24EachAndNoLeadersCountAsOne) {
+    const std::vector<SpotSummaryCase> cases = {
+        {0, 24, 72},  {1, 24, 72},   {3, 24, 120}, {7, 24, 216},    {8, 22, 224},
+        {30, 6, 228}, {180, 1, 228}, {181, 0, 48}, {100000, 0, 48},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HelpWnd::summaryRowHeight(c.leaders), c.rowHeight) << c.leaders;
+        EXPECT_EQ(HelpWnd::summaryHeight(c.leaders), c.height) << c.leaders;
+    }
+}
+
+struct DetailHeightCase {
+    int64_t textHeight;
+    int32_t height;
+};
+
+TEST(DetailWndSize, TheHeightIsTheTextPlus36Between128And480) {
+    const std::vector<DetailHeightCase> cases = {
+        {0, 128}, {32, 128}, {92, 128}, {93, 129}, {200, 236}, {444, 480}, {100000, 480},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetailWnd::contentHeight(c.textHeight), c.height) << c.textHeight;
+}
+
+struct DetailPlaceCase {
+    const char* name;
+    std::optional<Rect> anchor;
+    int32_t width, height;
+    int32_t x, y;
+};
+
+TEST(DetailWndPlace, BelowTheAnchorPushedBackOnScreen) {
+    const int32_t sw = screenWidth, sh = screenHeight;
+    const std::vector<DetailPlaceCase> cases = {
+        {"no anchor: top right", std::nullopt, 480, 128, sw - 480, 0},
+        {"under the anchor", Rect{100, 50, 400, 250}, 480, 128, 100, 250},
+        {"anchor at the bottom: pushed up", Rect{100, sh - 200, 400, sh}, 480, 200, 100, sh - 200},
+        {"bottom reached exactly", Rect{100, 0, 400, sh - 128}, 480, 128, 100, sh - 128},
+        {"right edge: pushed left", Rect{sw - 100, 0, sw, 50}, 480, 128, sw - 480, 50},
+        {"left of the screen", Rect{-50, -300, 100, -10}, 480, 128, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Point p = DetailWnd::place(c.anchor, c.width, c.height);
+        EXPECT_EQ(p.x, c.x) << c.name;
+        EXPECT_EQ(p.y, c.y) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The player's message display hides the other windows and brings them back, and the world-map
+// windows close in a fixed order.
+#include "engine/GameManager.h"
+#include "engine/ui/FrameWndFixture.h"
+#include "flow/GameEvent.h"
+#include "flow/GlobalWindows.h"
+#include "flow/HelpWnd.h"
+#include "flow/MessageWnd.h"
+#include "flow/NameLabelWnd.h"
+#include "flow/WorldWindowStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlayerMessagesTest : public wndtest::WndFixture {
+  protected:
+    void SetUp() override {
+        WndFixture::SetUp();
+        messageWnd.setup();
+        messageWnd.reset(&game, &player);
+        nameLabelWnd.setup();
+        nameLabelWnd.reset(&game, &player);
+        helpWnd.setup();
+        helpWnd.reset(&game, &player);
+        other.attach(&game, &player);
+        other.layout(100, 100, 100, 100, 0, true);
+        savedMode = gameManager.gameEvent.gameMode;
+        gameManager.gameEvent.gameMode = 1;
+    }
+    void TearDown() override {
+        gameManager.gameEvent.scriptFrames.clear();
+        gameManager.gameEvent.messageWait = false;
+        gameManager.gameEvent.gameMode = savedMode;
+        for (FrameWnd* w : std::vector<FrameWnd*>{&other, &messageWnd, &nameLabelWnd, &helpWnd}) {
+            w->hidden = false;
+            w->close(false);
+        }
+        WndFixture::TearDown();
+    }
+    void makeWorldBusy() {
+        ScriptFrame frame;
+        frame.elements = std::make_unique<ScriptElements>();
+        gameManager.gameEvent.scriptFrames.push_back(std::move(frame));
+    }
+
+    wndtest::TestWnd<FrameWnd> other;
+    int32_t savedMode = 0;
+};
+
+struct MessageRestoreCase {
+    const char* name;
+    bool busy;
+    bool restoreAll;
+    bool shownAfter; // the other window after the end of the message
+};
+
+TEST_F(PlayerMessagesTest, AMessageHidesTheOtherWindowsAndItsEndBringsThemBack) {
+    const std::vector<MessageRestoreCase> cases = {
+        {"restore all", false, true, true},
+        {"erase on a quiet world map", false, false, true},
+        {"erase on a busy world map", true, false, false},
+        {"restore all on a busy world map", true, true, true},
+    };
+    for (const auto& c : cases) {
+        other.open(nullptr);
+        if (c.busy)
+            makeWorldBusy();
+        player.showMessage("", "", "Hello");
+        EXPECT_TRUE(other.hidden) << c.name;
+        EXPECT_EQ(listed(&other), 1) << c.name;
+        EXPECT_FALSE(messageWnd.hidden) << c.name;
+        player.endMessage(c.restoreAll);
+        EXPECT_EQ(!other.hidden && other.isOpen(false), c.shownAfter) << c.name;
+        // A window kept hidden comes back at the next end.
+        EXPECT_EQ(player.messageShown, !c.shownAfter) << c.name;
+        player.endMessage(true);
+        EXPECT_FALSE(other.hidden) << c.name;
+        EXPECT_FALSE(player.messageShown) << c.name;
+        gameManager.gameEvent.scriptFrames.clear();
+        other.close(false);
+    }
+}
+
+TEST_F(PlayerMessagesTest, InABattleTheMessageHoldsTheModalName) {
+    player.gameWindow = &game;
+    gameManager.gameEvent.inBattle = true;
+    player.showMessage("", "", "Hello");
+    EXPECT_EQ(task.modalSet().count("message"), 1u);
+    player.endMessage(true);
+    gameManager.gameEvent.inBattle = false;
+    // The name leaves the set at the start of the next frame.
+    EXPECT_FALSE(player.messageShown);
+}
+
+TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
+    const std::vector<std::string> tail = {
+        "warWnd",       "statusWnd",     "spotMercenaryWnd", "toolWnd",     "menuWnd2",   "heroMemberWnd",
+        "statusWnd",    "powersInfoWnd", "personsInfoWnd",   "diploWnd",    "dungeonWnd", "poliWnd",
+        "mercenaryWnd", "menuWnd",       "heroMenuWnd",      "politicsWnd",
+    };
+    std::vector<std::string> full = {"charaWnd", "statusWnd", "mercenaryWnd", "charaWnd drag"};
+    full.insert(full.end(), tail.begin(), tail.end());
+    struct WorldCloseCase {
+        const char* name;
+        bool charaHidden;
+        std::vector<std::string> log;
+    };
+    const std::vector<WorldCloseCase> cases = {
+        {"troop window shown", false, full},
+        {"troop window hidden for a message", true, tail},
+    };
+    for (const auto& c : cases) {
+        worldWindowCloseLog.clear();
+        charaWnd.hidden = c.charaHidden;
+        helpWnd.showText("tip");
+        player.closeWorldWindows();
+        EXPECT_EQ(worldWindowCloseLog, c.log) << c.name;
+        EXPECT_FALSE(helpWnd.isOpen(false)) << c.name;
+    }
+    charaWnd.hidden = false;
+    worldWindowCloseLog.clear();
+}
+
+} // namespace
