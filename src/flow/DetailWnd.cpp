@@ -58,7 +58,10 @@ Point DetailWnd::place(const std::optional<Rect>& anchor, int32_t width, int32_t
 }
 
 void DetailWnd::fill(const UnitData& person, bool unitFirst) {
-    GameData& data = gameManager.gameData;
+    fill(person, unitFirst, gameManager.gameData);
+}
+
+std::string DetailWnd::fill(const UnitData& person, bool unitFirst, GameData& data) {
     std::string shownName = person.getName();
     std::string help = person.getUnitValue("help").text;
     std::string key = person.unitName;
@@ -93,6 +96,7 @@ void DetailWnd::fill(const UnitData& person, bool unitFirst) {
     contentText.font = sharedFont(14, false);
     contentText.textColour = 0xC8FFFF;
     drawText(contentText, text, kDetailText, kDetailLine, false);
+    return key;
 }
 
 void DetailWnd::openFor(const UnitData& person, bool unitFirst) {

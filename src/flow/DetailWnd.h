@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
+class GameData;
 class UnitData;
 
 class DetailWnd : public FadeWnd {
@@ -20,6 +22,8 @@ class DetailWnd : public FadeWnd {
     // Without unitFirst, or without a unit block of the person's unit, the class describes it.
     void openFor(const UnitData& person, bool unitFirst);
     void fill(const UnitData& person, bool unitFirst);
+    // The same against given game data; the result is the key of the detail text shown.
+    std::string fill(const UnitData& person, bool unitFirst, GameData& data);
     // The content height for a measured text height.
     static int32_t contentHeight(int64_t textHeight);
     // The top-left corner: below the anchor window, else at the top-right of the screen; pushed

@@ -6,6 +6,8 @@
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/DetailWnd.h"
+#include "gamedata/GameDataTestUtil.h"
+#include "gamedata/UnitData.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,45 @@ TEST(DetailWndSize, TheHeightIsTheTextPlus36Between128And480) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DetailWnd::contentHeight(c.textHeight), c.height) << c.textHeight;
+}
+
+const char* const kDetailScript = R"(
+class guard
+{
+	name = 衛兵
+	help = 兵種
+}
+unit u_guard
+{
+	class = guard
+	name = ガイ
+	help = 門番
+}
+detail
+{
+	guard = 一行;
+	u_guard = 一$二$三$四$五$六$七$八$九$十;
+}
+)";
+
+struct DetailFillCase {
+    bool unitFirst;
+    std::string key;
+    int32_t height;
+};
+
+TEST_F(HelpWndTest, TheDetailTextComesFromTheUnitOrItsClassAndSetsTheHeight) {
+    auto world = gdtest::load(kDetailScript);
+    UnitData* guard = world->data->createPerson("u_guard", false, false);
+    ASSERT_TRUE(guard);
+    DetailWnd detail;
+    detail.setup();
+    // One 28-pixel line measures 32, which stays at the least height; ten lines 284 + 36.
+    const std::vector<DetailFillCase> cases = {{false, "guard", 128}, {true, "u_guard", 320}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(detail.fill(*guard, c.unitFirst, *world->data), c.key) << c.key;
+        EXPECT_EQ(rectHeight(detail.contentRect), c.height) << c.key;
+    }
 }
 
 struct DetailPlaceCase {
