@@ -114,8 +114,9 @@ TEST(DialogRun, NoticesCloseByClickAfterTheGuardOrByEnterAndQuestionsWriteTheirA
             EXPECT_EQ(r.err.find(t), std::string::npos) << t << "\n" << r.err;
         for (const std::string& line : c.dumped)
             EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
-        if (c.dumped.empty())
+        if (c.dumped.empty()) {
             EXPECT_EQ(dump.find(dlgRunVar("b", 1)), std::string::npos) << dump;
+        }
     }
 }
 

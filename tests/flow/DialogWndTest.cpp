@@ -133,13 +133,16 @@ TEST(DialogLayout, NoticesCentreBesideTheirFacesAndQuestionsStandAlone) {
         EXPECT_EQ(wndtest::box(l.textRect), wndtest::box(c.text_));
         EXPECT_EQ(l.centred, c.centred);
         EXPECT_EQ(l.faceCount, c.buttons == 1 ? c.faces : 0);
-        if (l.faceCount > 0)
+        if (l.faceCount > 0) {
             EXPECT_EQ(wndtest::box(l.faceRects[0]), wndtest::box(c.face0));
-        if (l.faceCount > 1)
+        }
+        if (l.faceCount > 1) {
             EXPECT_EQ(wndtest::box(l.faceRects[1]), wndtest::box(c.face1));
+        }
         EXPECT_EQ(wndtest::box(l.buttonRects[0]), wndtest::box(c.button0));
-        if (c.buttons == 2)
+        if (c.buttons == 2) {
             EXPECT_EQ(wndtest::box(l.buttonRects[1]), wndtest::box(c.button1));
+        }
     }
 }
 
@@ -439,8 +442,9 @@ TEST_F(DialogQueueTest, EntriesShowOneAtATimeAndAnswersReachTheirAskers) {
         gameManager.gameEvent.messageWait = false;
         EXPECT_EQ(w.isOpen(true), c.open);
         EXPECT_EQ(w.queue.size(), c.queued);
-        if (c.open && !w.queue.empty())
+        if (c.open && !w.queue.empty()) {
             EXPECT_EQ(w.queue.front().text, c.shown);
+        }
         EXPECT_EQ(w.answer, c.answer);
         EXPECT_EQ(w.currentTag, c.tag);
         const bool exists = gameManager.gameData.variableExists("v");
