@@ -20,7 +20,7 @@
 void ChoiceWnd::setup() {
     // It wears the dialog window's skin settings.
     name = "dialog";
-    frameStyle = windowSkinStyles[3] == 0 ? kShadowFrame : kTiledFrame;
+    frameStyle = skinnedFrameStyle(3);
     frameSkin = 3;
     skinAlpha = configuredSkinAlpha = roundToInt(224 * wndAlpha);
     buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;

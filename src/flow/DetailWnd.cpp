@@ -25,7 +25,7 @@ constexpr int32_t kDetailLine = 28;
 
 void DetailWnd::setup() {
     name = "detail";
-    frameStyle = windowSkinStyles[2] == 0 ? kShadowFrame : kTiledFrame;
+    frameStyle = skinnedFrameStyle(2);
     frameSkin = 2;
     skinAlpha = configuredSkinAlpha = roundToInt(255 * wndAlpha);
     buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;

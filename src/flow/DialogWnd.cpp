@@ -113,8 +113,7 @@ DialogLayout layoutDialog(const TextDC& dc, std::string_view text, int32_t butto
 
 void DialogWnd::setup() {
     name = "dialog";
-    // Any picture read as skin 3 counts as loaded, whatever its layout.
-    frameStyle = windowSkins[3].bitmap.empty() ? kShadowFrame : kTiledFrame;
+    frameStyle = skinnedFrameStyle(3);
     frameSkin = 3;
     buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
     skinAlpha = configuredSkinAlpha = roundToInt(240 * wndAlpha);

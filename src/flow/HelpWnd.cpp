@@ -43,7 +43,7 @@ uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
 
 void HelpWnd::setup() {
     name = "help";
-    frameStyle = windowSkinStyles[1] == 0 ? kShadowFrame : kTiledFrame;
+    frameStyle = skinnedFrameStyle(1);
     frameSkin = 1;
     skinAlpha = configuredSkinAlpha = roundToInt(232 * wndAlpha);
     buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;

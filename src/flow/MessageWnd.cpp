@@ -138,7 +138,7 @@ MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, s
 
 void MessageWnd::setup() {
     name = "message";
-    frameStyle = windowSkinStyles[4] == 0 ? kShadowFrame : kTiledFrame;
+    frameStyle = skinnedFrameStyle(4);
     frameSkin = 4;
     buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
     skinAlpha = configuredSkinAlpha = roundToInt(240 * wndAlpha);

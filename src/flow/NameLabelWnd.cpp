@@ -21,7 +21,7 @@ int32_t nameLabelWidth(int32_t labelWidth, int32_t helpWidth, bool hasHelp) {
 
 void NameLabelWnd::setup() {
     name = "name";
-    frameStyle = windowSkinStyles[4] == 0 ? kShadowFrame : kTiledFrame;
+    frameStyle = skinnedFrameStyle(4);
     frameSkin = 4;
     buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
     skinAlpha = configuredSkinAlpha = roundToInt(255 * wndAlpha);

@@ -1,4 +1,4 @@
-// Choices (option i centred at (512, 258 + 40 i)) and a speaker's picture in a new game's world event at 1024
+// Choices (option i centred at (512, 262 + 40 i)) and a speaker's picture in a new game's world event at 1024
 // x 768, headless, in a small scenario beside the bundled one. The event saves after each step, so the dump
 // shows the answers.
 #include "e2e/RunGame.h"
@@ -84,7 +84,7 @@ TEST(ChoiceRun, AClickOnAnOptionWritesItsIndexAndTheScriptGoesOn) {
         {"the third option",
          "",
          steps,
-         "60 click left 512 338\n",
+         "60 click left 512 342\n",
          120,
          "",
          {choiceRunVar("c", 2), choiceRunVar("a", 1)},
@@ -93,7 +93,7 @@ TEST(ChoiceRun, AClickOnAnOptionWritesItsIndexAndTheScriptGoesOn) {
         {"the first option",
          "",
          steps,
-         "60 click left 512 258\n",
+         "60 click left 512 262\n",
          120,
          "",
          {choiceRunVar("c", 0), choiceRunVar("a", 1)},
@@ -102,7 +102,7 @@ TEST(ChoiceRun, AClickOnAnOptionWritesItsIndexAndTheScriptGoesOn) {
         {"pressed on one, released on another",
          "",
          steps,
-         "60 down left 512 258\n62 move 512 298\n64 up left 512 298\n",
+         "60 down left 512 262\n62 move 512 302\n64 up left 512 302\n",
          120,
          "",
          {},
@@ -111,7 +111,7 @@ TEST(ChoiceRun, AClickOnAnOptionWritesItsIndexAndTheScriptGoesOn) {
         {"a click between options",
          "",
          steps,
-         "60 click left 512 278\n",
+         "60 click left 512 282\n",
          120,
          "",
          {},
@@ -120,7 +120,7 @@ TEST(ChoiceRun, AClickOnAnOptionWritesItsIndexAndTheScriptGoesOn) {
         {"a name in an option shows its value",
          "",
          "  set(n, 7)\n  choice(c, 数&n&, 他)\n  set(a, 1)\n  save()\n",
-         "60 click left 512 258\n",
+         "60 click left 512 262\n",
          120,
          "",
          {choiceRunVar("c", 0), choiceRunVar("a", 1)},
@@ -157,18 +157,17 @@ struct ChoiceRunShotCase {
 
 TEST(ChoiceRun, TheChoiceIsCentredAndTheSpeakersPictureStandsOnTheMessageWindow) {
     const std::vector<ChoiceRunShotCase> cases = {
-        // The shadow frame (the bundled skin 3 is no frame skin) adds 8 unlit pixels right and
-        // below, and the whole window is centred.
-        {"the choice window: (292,214)-(724,546)",
+        // Skin 3 frames it; the whole window is centred.
+        {"the choice window: (296,218)-(728,550)",
          {"choice", "", "  choice(c, 赤, 緑, 青)\n  save()\n", "", 60, "50:shot.png", {}, {}, ""},
-         {{292, 300, true},
-          {291, 300, false},
-          {723, 300, true},
-          {724, 300, false},
-          {400, 214, true},
-          {400, 213, false},
-          {400, 545, true},
-          {400, 546, false}}},
+         {{296, 300, true},
+          {295, 300, false},
+          {727, 300, true},
+          {728, 300, false},
+          {400, 218, true},
+          {400, 217, false},
+          {400, 549, true},
+          {400, 550, false}}},
         {"the picture's bottom-right corner at the message window's top-right: (728,236)-(928,536)",
          {"talk", "", "  talk(hero_x, こんにちは)\n  save()\n", "", 100, "90:shot.png", {}, {}, ""},
          {{728, 300, true},

@@ -208,6 +208,12 @@ void FrameWnd::makePictures(bool create) {
     contentText.bitmap = &contentDC.bitmap;
 }
 
+FrameStyle skinnedFrameStyle(int32_t skin) {
+    if (skin < 0 || skin >= kWindowSkinCount)
+        return kShadowFrame;
+    return windowSkins[skin].bitmap.empty() ? kShadowFrame : kTiledFrame;
+}
+
 void FrameWnd::drawSkinBackground() {
     if (frameSkin == kNoneValue)
         return;

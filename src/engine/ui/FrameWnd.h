@@ -37,6 +37,10 @@ enum FrameStyle : int32_t {
     kWideFrame = 3,
 };
 
+// The framed style of a window that wears a skin: tiled with the skin when a picture was read for
+// it (a plain picture too), the shadow frame when none was.
+FrameStyle skinnedFrameStyle(int32_t skin);
+
 // The pixel value of window pictures that shows the skin background.
 constexpr uint32_t kWindowKey = 1;
 // Sides of the close box and the scroll arrows, and the width the scroll bar adds.
