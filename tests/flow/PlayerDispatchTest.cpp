@@ -91,18 +91,18 @@ class PlayerDispatchTest : public ::testing::Test {
         dialogWnd.reset(nullptr, nullptr);
     }
 
-    FrameWnd* open(const DispatchWndSpec& spec) {
+    FrameWnd* open(const DispatchWndSpec& wanted) {
         FrameWnd* w = nullptr;
         auto fill = [&](auto& fake) {
-            fake.tag = spec.tag;
+            fake.tag = wanted.tag;
             fake.log = &log;
-            fake.downAnswer = spec.downAnswer;
-            fake.moveAnswer = spec.moveAnswer;
-            fake.whileBusy = spec.whileBusy;
-            fake.takesMouse = spec.takesMouse;
+            fake.downAnswer = wanted.downAnswer;
+            fake.moveAnswer = wanted.moveAnswer;
+            fake.whileBusy = wanted.whileBusy;
+            fake.takesMouse = wanted.takesMouse;
             w = &fake;
         };
-        switch (spec.kind) {
+        switch (wanted.kind) {
         case DispatchKind::Plain:
             fill(*plain.emplace_back(std::make_unique<DispatchFakeWnd<FrameWnd>>()));
             break;
@@ -113,10 +113,10 @@ class PlayerDispatchTest : public ::testing::Test {
             fill(*dialogs.emplace_back(std::make_unique<DispatchFakeWnd<DialogWnd>>()));
             break;
         }
-        w->layer = spec.layer;
-        w->order = spec.order;
-        w->rect = spec.rect;
-        w->hidden = spec.hidden;
+        w->layer = wanted.layer;
+        w->order = wanted.order;
+        w->rect = wanted.rect;
+        w->hidden = wanted.hidden;
         w->controller = &player;
         player.addOpenWindow(w);
         return w;
@@ -317,8 +317,8 @@ TEST_F(PlayerDispatchTest, PressGoesToTheFrontMostWindowThatMayTakeIt) {
         if (c.modal)
             task.beginModal("dialog");
         dialogWnd.queue.resize(c.dialogPending ? 1 : 0);
-        for (const auto& spec : c.windows)
-            open(spec);
+        for (const auto& wanted : c.windows)
+            open(wanted);
         press(50, 50, c.right ? plat::MouseButton::Right : plat::MouseButton::Left);
         EXPECT_EQ(frame(), c.taken);
         EXPECT_EQ(log, c.log);
@@ -414,8 +414,8 @@ TEST_F(PlayerDispatchTest, HoverFindsTheFrontWindowThatTakesTheMouse) {
         player.openWindows.clear();
         player.hoveredWindow = nullptr;
         dialogWnd.queue.resize(c.dialogPending ? 1 : 0);
-        for (const auto& spec : c.windows)
-            open(spec);
+        for (const auto& wanted : c.windows)
+            open(wanted);
         moveTo(50, 50);
         EXPECT_EQ(frame(), c.taken);
         EXPECT_EQ(log, c.log);
