@@ -1,4 +1,5 @@
 #include "flow/ChoiceWnd.h"
+#include "flow/HeadlessTrace.h"
 
 #include "engine/GameManager.h"
 #include "engine/GameTask.h"
@@ -66,9 +67,9 @@ void ChoiceWnd::open(std::span<const std::string> texts, std::string_view answer
         for (int32_t i = 0; i < count; ++i) {
             std::string shown = options[i];
             expandNames(shown);
-            line += (i ? " / " : "") + plat::cp932ToUtf8(shown);
+            line += (i ? " / " : "") + shown;
         }
-        std::fprintf(stderr, "choice: %s\n", line.c_str());
+        traceHeadless("choice", line);
     }
     if (isOpen(false)) {
         present(true);

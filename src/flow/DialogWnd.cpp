@@ -11,6 +11,8 @@
 #include "engine/ui/Sheet.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
+#include "flow/HeadlessTrace.h"
+#include "flow/MessageWnd.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
@@ -28,27 +30,6 @@ constexpr int32_t kLineHeight = 22;
 constexpr int32_t kGuardFrames = 25;
 constexpr int32_t kGuardedDisplayTime = 100;
 constexpr const char* kNoMaster = "________";
-
-std::vector<int32_t> dialogFaceColourKey() {
-    std::vector<int32_t> key;
-    const ScriptBlock list = gameManager.gameData.getContextList("face_colorkey");
-    for (const ScriptElement* e : list.elements)
-        if (const auto* d = dynamic_cast<const ScriptData*>(e))
-            key.push_back(d->number);
-    return key;
-}
-
-// One trace line per entry: a line break is written as "\n".
-std::string dialogTraceText(std::string_view cp932) {
-    std::string out;
-    for (const char c : plat::cp932ToUtf8(cp932)) {
-        if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
 
 const plat::Bitmap* findFace(const std::string& face) {
     GameData& data = gameManager.gameData;
@@ -281,7 +262,7 @@ void DialogWnd::showNextEntry() {
     resize(l.clientWidth, l.clientWidth, l.clientHeight, l.clientHeight);
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
     drawText(contentText, entry.text, l.textRect, kLineHeight, l.centred);
-    const std::vector<int32_t> key = l.faceCount > 0 ? dialogFaceColourKey() : std::vector<int32_t>{};
+    const std::vector<int32_t> key = l.faceCount > 0 ? faceColourKey() : std::vector<int32_t>{};
     for (int32_t k = 0; k < l.faceCount; ++k) {
         if (faces[k])
             blitFaceCentred(*faces[k], key, contentDC, false, l.faceRects[k]);
@@ -295,11 +276,7 @@ void DialogWnd::showNextEntry() {
     for (int32_t b = 0; b < buttonCount; ++b)
         drawButton(l.buttonRects[b], buttonText, kCaptions[buttonCount - 1][b]);
     present(false);
-    if (plat::session().headless) {
-        const char* buttonsText = buttonCount == 1 ? "[確認]" : "[決定|取消]";
-        std::fprintf(stderr, "dialog: %s %s\n", dialogTraceText(entry.text).c_str(),
-                     plat::cp932ToUtf8(buttonsText).c_str());
-    }
+    traceHeadless("dialog", entry.text + (buttonCount == 1 ? " [確認]" : " [決定|取消]"));
 }
 
 int32_t DialogWnd::buttonAt(int32_t x, int32_t y) const {

@@ -11,6 +11,7 @@
 #include "engine/Utility.h"
 #include "engine/ui/FrontView.h"
 #include "flow/Player.h"
+#include "flow/HeadlessTrace.h"
 #include "gamedata/UnitData.h"
 #include "platform/Encoding.h"
 #include "platform/Session.h"
@@ -262,9 +263,7 @@ void GameEvent::logNotice(std::string_view text, int32_t number, std::string_vie
     noticeLog.push_back(formatInt(number));
     noticeLog.emplace_back(sound);
     noticeLog.emplace_back(face);
-    // Headless runs have no one to show a notice to; tests read it here.
-    if (plat::session().headless)
-        std::fprintf(stderr, "notice: %s\n", plat::cp932ToUtf8(text).c_str());
+    traceHeadless("notice", text);
 }
 
 void GameEvent::endBattle(int32_t) {

@@ -8,6 +8,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
+#include "flow/HeadlessTrace.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
@@ -75,8 +76,7 @@ void HelpWnd::showText(std::string_view text) {
         return;
     }
     layoutText(text);
-    if (plat::session().headless)
-        std::fprintf(stderr, "help: %s\n", plat::cp932ToUtf8(text).c_str());
+    traceHeadless("help", text);
     showAtCorner();
     layer = gameManager.gameEvent.gameMode == 2 ? 20 : -1;
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
+#include "flow/HeadlessTrace.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
@@ -42,6 +43,8 @@ bool isFullStopAt(std::string_view text, size_t i) {
            static_cast<uint8_t>(text[i + 1]) == 0x42;
 }
 
+} // namespace
+
 std::vector<int32_t> faceColourKey() {
     std::vector<int32_t> key;
     const ScriptBlock list = gameManager.gameData.getContextList("face_colorkey");
@@ -50,20 +53,6 @@ std::vector<int32_t> faceColourKey() {
             key.push_back(d->number);
     return key;
 }
-
-// Trace lines are one line each: a line break in the text is written as "\n".
-std::string traceText(std::string_view cp932) {
-    std::string out;
-    for (const char c : plat::cp932ToUtf8(cp932)) {
-        if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-} // namespace
 
 MessageMarks scanMessageMarkers(std::string_view text) {
     MessageMarks m;
@@ -267,7 +256,7 @@ void MessageWnd::traceCurrentPage() const {
         return;
     const int32_t mark = page >= 0 && page < static_cast<int32_t>(marks.size()) ? marks[page] : -1;
     const std::string_view shown = std::string_view(text).substr(0, mark >= 0 ? size_t(mark) : text.size());
-    std::fprintf(stderr, "msg: %s\n", traceText(shown).c_str());
+    traceHeadless("msg", shown);
 }
 
 void MessageWnd::act() {

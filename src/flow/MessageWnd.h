@@ -46,6 +46,9 @@ MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, s
 // The bobbing mark that asks for the next click.
 class MsgNextMark : public FrontView {};
 
+// The colours of face pictures that show through: the context list "face_colorkey".
+std::vector<int32_t> faceColourKey();
+
 class MessageWnd : public FadeWnd, public MsgMark {
   public:
     static constexpr int32_t kContentWidth = 800;

@@ -5,6 +5,7 @@
 #include "engine/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/MessageWnd.h"
+#include "flow/HeadlessTrace.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
@@ -69,8 +70,7 @@ void NameLabelWnd::setName(std::string_view id, const MessageWnd& message) {
             font->draw(contentDC.bitmap, x, y, label, 0xFFFFFF, box);
         }
     }
-    if (plat::session().headless)
-        std::fprintf(stderr, "name: %s\n", plat::cp932ToUtf8(label).c_str());
+    traceHeadless("name", label);
 
     const Rect& m = message.isAnimating() ? message.finalRect : message.rect;
     const int64_t w = rectWidth(rect), h = rectHeight(rect);

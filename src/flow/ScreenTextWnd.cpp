@@ -1,4 +1,5 @@
 #include "flow/ScreenTextWnd.h"
+#include "flow/HeadlessTrace.h"
 
 #include "engine/GameManager.h"
 #include "engine/GameTask.h"
@@ -45,8 +46,7 @@ void ScreenTextWnd::layoutText(std::string_view text) {
 void ScreenTextWnd::open(bool prologueText, std::string_view text) {
     prologue = prologueText;
     layoutText(text);
-    if (plat::session().headless)
-        std::fprintf(stderr, "stext: %s\n", plat::cp932ToUtf8(text).c_str());
+    traceHeadless("stext", text);
     const int64_t w = rectWidth(rect), h = rectHeight(rect);
     const int32_t left = static_cast<int32_t>((int64_t(screenWidth) - w) / 2);
     const int32_t top = static_cast<int32_t>((int64_t(screenHeight) - h) / 2 - 32);
