@@ -54,23 +54,14 @@ struct ChoiceRunCase {
 };
 
 std::string runChoiceScenario(const e2e::TempDir& work, const ChoiceRunCase& c, e2e::RunResult& r) {
-    namespace fs = std::filesystem;
-    work.write("data/debug_paper.txt", "mine\n");
-    work.write("data/mine/script/events.dat", c.head + kChoiceRunHero + "event world {\n if (done == 0) {\n" +
-                                                  "  set(done, 1)\n" + c.steps + " }\n}\n");
     work.write("data/mine/picture/tall.bmp", choiceRunBmp(200, 300));
-    for (const char* folder : {"a_default", "a_system"})
-        fs::create_directory_symlink(fs::path(MARCHLANDS_DATA_DIR) / folder,
-                                     fs::path(work.path()) / "data" / folder);
-    work.write("input.txt", c.input);
-    std::vector<std::string> args = {"--data", "data",    "--seed",    "3",        "--new-game",
-                                     "0",      "--input", "input.txt", "--frames", std::to_string(c.frames)};
+    std::vector<std::string> extra;
     if (!c.shot.empty())
-        args.insert(args.end(), {"--screenshot", c.shot});
-    args.insert(args.end(), {"s", "1024", "768"});
-    r = e2e::runGame(work.path(), args);
-    const std::string save = work.path() + "/data/mine/auto.sav";
-    return e2e::readFile(save).empty() ? std::string() : e2e::runSavedump(work.path(), {save}).out;
+        extra = {"--screenshot", c.shot};
+    return e2e::runWorldEvent(work,
+                              c.head + kChoiceRunHero + "event world {\n if (done == 0) {\n" + "  set(done, 1)\n" +
+                                  c.steps + " }\n}\n",
+                              c.input, c.frames, r, extra);
 }
 
 std::string choiceRunVar(const std::string& name, int value) {

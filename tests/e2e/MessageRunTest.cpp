@@ -29,22 +29,10 @@ struct MessageRunCase {
 // The tiny scenario "mine" with the bundled folders beside it; the run's dump, or "" without save.
 std::string runMessageScenario(const e2e::TempDir& work, const MessageRunCase& c, e2e::RunResult& r,
                                const std::vector<std::string>& extraArgs = {}) {
-    namespace fs = std::filesystem;
-    work.write("data/debug_paper.txt", "mine\n");
-    work.write("data/mine/script/events.dat", (c.played ? kMsgRunHero : std::string()) +
-                                                  "event world {\n if (done == 0) {\n  set(done, 1)\n" +
-                                                  c.steps + " }\n}\n");
-    for (const char* folder : {"a_default", "a_system"})
-        fs::create_directory_symlink(fs::path(MARCHLANDS_DATA_DIR) / folder,
-                                     fs::path(work.path()) / "data" / folder);
-    work.write("input.txt", c.input);
-    std::vector<std::string> args = {"--data", "data",    "--seed",    "3",        "--new-game",
-                                     "0",      "--input", "input.txt", "--frames", std::to_string(c.frames)};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    args.insert(args.end(), {"s", "1024", "768"});
-    r = e2e::runGame(work.path(), args);
-    const std::string save = work.path() + "/data/mine/auto.sav";
-    return e2e::readFile(save).empty() ? std::string() : e2e::runSavedump(work.path(), {save}).out;
+    return e2e::runWorldEvent(work,
+                              (c.played ? kMsgRunHero : std::string()) +
+                                  "event world {\n if (done == 0) {\n  set(done, 1)\n" + c.steps + " }\n}\n",
+                              c.input, c.frames, r, extraArgs);
 }
 
 std::string msgRunVar(const std::string& name) {

@@ -98,6 +98,22 @@ RunResult runSavedump(const std::string& workDir, const std::vector<std::string>
     return finish(workDir, spawnIn(workDir, words, environ));
 }
 
+std::string runWorldEvent(const TempDir& work, const std::string& script, const std::string& input, int frames,
+                          RunResult& r, const std::vector<std::string>& extraArgs) {
+    work.write("data/debug_paper.txt", "mine\n");
+    work.write("data/mine/script/events.dat", script);
+    for (const char* folder : {"a_default", "a_system"})
+        fs::create_directory_symlink(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder);
+    work.write("input.txt", input);
+    std::vector<std::string> args = {"--data", "data",    "--seed",    "3",       "--new-game",
+                                     "0",      "--input", "input.txt", "--frames", std::to_string(frames)};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    args.insert(args.end(), {"s", "1024", "768"});
+    r = runGame(work.path(), args);
+    const std::string save = work.path() + "/data/mine/auto.sav";
+    return readFile(save).empty() ? std::string() : runSavedump(work.path(), {save}).out;
+}
+
 TempDir::TempDir() {
     std::string templ = (fs::temp_directory_path() / "marchlands-test-XXXXXX").string();
     if (!mkdtemp(templ.data()))

@@ -29,6 +29,14 @@ RunResult runGame(const std::string& workDir, const std::vector<std::string>& ar
 // Runs the built save-file dump tool with the arguments in workDir, collecting what it printed.
 RunResult runSavedump(const std::string& workDir, const std::vector<std::string>& args);
 
+class TempDir;
+
+// A new game at difficulty 0 (seed 3, 1024 x 768) of the debug-mode scenario "mine" beside the
+// built bundled folders: its script file, the input file's lines, the frames to run and more
+// options. Returns the dump of the automatic save the scripts wrote, empty when they wrote none.
+std::string runWorldEvent(const TempDir& work, const std::string& script, const std::string& input, int frames,
+                          RunResult& r, const std::vector<std::string>& extraArgs = {});
+
 // Starts the program in workDir (output to workDir/.stdout and .stderr) without waiting; the process
 // id, or -1.
 int startGame(const std::string& workDir, const std::vector<std::string>& args, const RunOptions& options);
