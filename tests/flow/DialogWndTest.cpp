@@ -4,6 +4,7 @@
 #include "engine/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/Sheet.h"
+#include "flow/FixedWidthFont.h"
 #include "gamedata/GameData.h"
 #include "platform/Encoding.h"
 
@@ -15,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Every single-byte character 10 pixels wide, every double-byte one 20.
-class DlgFixedFont : public plat::Font {
-  public:
-    int32_t height() const override { return 16; }
-    int32_t ascent() const override { return 12; }
-    int32_t measure(std::string_view text) const override {
-        int32_t w = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const bool pair = plat::isCp932Lead(static_cast<uint8_t>(text[i])) && i + 1 < text.size();
-            w += pair ? 20 : 10;
-            i += pair ? 1 : 0;
-        }
-        return w;
-    }
-    plat::FontQuality quality() const override { return plat::FontQuality::Proof; }
-    void draw(plat::Bitmap&, int32_t, int32_t, std::string_view, uint32_t, const Rect&) const override {}
-};
 
 struct DlgLayoutCase {
     const char* name;
@@ -122,7 +105,7 @@ TEST(DialogLayout, NoticesCentreBesideTheirFacesAndQuestionsStandAlone) {
          {76, 58, 156, 82},
          {176, 58, 256, 82}},
     };
-    const DlgFixedFont font;
+    const FixedWidthFont font(16, 12, 10);
     TextDC dc;
     dc.font = &font;
     for (const auto& c : cases) {

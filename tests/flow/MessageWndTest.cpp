@@ -3,6 +3,7 @@
 #include "flow/MessageWnd.h"
 #include "engine/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
+#include "flow/FixedWidthFont.h"
 #include "flow/GameEvent.h"
 #include "flow/NameLabelWnd.h"
 #include "platform/Encoding.h"
@@ -13,24 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Every single-byte character 10 pixels wide, every double-byte one 20.
-class MsgFixedFont : public plat::Font {
-  public:
-    int32_t height() const override { return 26; }
-    int32_t ascent() const override { return 20; }
-    int32_t measure(std::string_view text) const override {
-        int32_t w = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const bool pair = plat::isCp932Lead(static_cast<uint8_t>(text[i])) && i + 1 < text.size();
-            w += pair ? 20 : 10;
-            i += pair ? 1 : 0;
-        }
-        return w;
-    }
-    plat::FontQuality quality() const override { return plat::FontQuality::Proof; }
-    void draw(plat::Bitmap&, int32_t, int32_t, std::string_view, uint32_t, const Rect&) const override {}
-};
 
 // Width limit 100: ten single-byte or five double-byte characters fill a line.
 const Rect kMsgArea{0, 0, 124, 1000};
@@ -75,7 +58,7 @@ struct MsgLayoutRun {
 
 std::vector<MsgLayoutRun> msgLayoutRuns(const std::string& text, size_t limit,
                                         std::vector<int32_t>* rights = nullptr) {
-    const MsgFixedFont font;
+    const FixedWidthFont font(26, 20, 10);
     const MessageLayout laid = layoutMessageText(font, text, limit, kMsgArea);
     std::vector<MsgLayoutRun> runs;
     for (const MessageRun& r : laid.runs)
@@ -130,14 +113,14 @@ TEST(MessageLayout, AtMostTwentyLinesAreLaidOut) {
     std::string text;
     for (int k = 0; k < 30; ++k)
         text += "x\n";
-    const MsgFixedFont font;
+    const FixedWidthFont font(26, 20, 10);
     const MessageLayout laid = layoutMessageText(font, text, text.size(), kMsgArea);
     EXPECT_EQ(laid.lines.size(), size_t(kMaxMessageLines));
     EXPECT_EQ(laid.runs.back().y, 19 * kMessageLinePitch);
 }
 
 TEST(MessageLayout, AnAreaNarrowerThanACharacterStillEnds) {
-    const MsgFixedFont font;
+    const FixedWidthFont font(26, 20, 10);
     const MessageLayout laid = layoutMessageText(font, "abc", 3, Rect{0, 0, 10, 100});
     ASSERT_EQ(laid.runs.size(), 3u);
     EXPECT_EQ(laid.runs[2].y, 96);

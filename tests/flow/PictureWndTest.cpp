@@ -3,6 +3,7 @@
 #include "flow/PictureWnd.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
+#include "flow/FixedWidthFont.h"
 #include "flow/HelpWnd.h"
 #include "flow/PictureButton.h"
 #include "flow/ScreenTextWnd.h"
@@ -20,16 +21,6 @@
 #include <vector>
 
 namespace {
-
-// Every byte 8 pixels wide.
-class PicFixedFont : public plat::Font {
-  public:
-    int32_t height() const override { return 16; }
-    int32_t ascent() const override { return 12; }
-    int32_t measure(std::string_view text) const override { return static_cast<int32_t>(text.size()) * 8; }
-    plat::FontQuality quality() const override { return plat::FontQuality::Proof; }
-    void draw(plat::Bitmap&, int32_t, int32_t, std::string_view, uint32_t, const Rect&) const override {}
-};
 
 struct PicCacheStep {
     const char* name;
@@ -214,7 +205,7 @@ TEST_F(ScreenTextTest, OnlyALeftClickInsideTheClientAreaClosesIt) {
 }
 
 TEST_F(ScreenTextTest, ALongTextIsCutAtTheGreatestHeight) {
-    const PicFixedFont font;
+    const FixedWidthFont font(16, 12, 8);
     w.contentText.font = &font;
     w.open(false, "one$two");
     EXPECT_EQ(rectHeight(w.contentRect), 2 * 32 + 4 + 100);
