@@ -302,6 +302,8 @@ void DialogWnd::finishEntry() {
     } else {
         endModal();
     }
+    // Closing hides the flash mark; the next entry's button must be able to flash again.
+    hoveredButton = kNoneValue;
     close(false);
 }
 

@@ -2,6 +2,7 @@
 // layout with a font of fixed widths.
 #include "flow/DialogWnd.h"
 #include "engine/GameManager.h"
+#include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/Sheet.h"
 #include "flow/FixedWidthFont.h"
@@ -149,6 +150,7 @@ struct DlgQueueCase {
     std::string tag;
     int32_t variable; // kNoneValue: the variable does not exist
     bool busy;
+    bool flashed = false; // the button flash mark is on show at the end
 };
 
 class DialogQueueTest : public wndtest::WndFixture {
@@ -187,6 +189,9 @@ class DialogQueueTest : public wndtest::WndFixture {
             } else if (verb == "release") {
                 const Point p = buttonPoint(std::stoi(arg));
                 w.onRelease(p.x, p.y);
+            } else if (verb == "hover") {
+                const Point p = buttonPoint(std::stoi(arg));
+                w.onHover(p.x, p.y);
             } else if (verb == "confirm") {
                 w.confirmNotice();
             } else if (verb == "take") {
@@ -400,6 +405,17 @@ TEST_F(DialogQueueTest, EntriesShowOneAtATimeAndAnswersReachTheirAskers) {
          "v",
          0,
          true},
+        {"the pointer resting on the button flashes it again on the next entry",
+         {notice, second},
+         {"act 1", "hover 0", "act 4", "act 2", "hover 0"},
+         true,
+         1,
+         "second",
+         0,
+         "",
+         kNoneValue,
+         true,
+         true},
         {"a message wait holds the window",
          {notice},
          {"wait", "act 5"},
@@ -433,6 +449,7 @@ TEST_F(DialogQueueTest, EntriesShowOneAtATimeAndAnswersReachTheirAskers) {
         const bool exists = gameManager.gameData.variableExists("v");
         EXPECT_EQ(exists ? gameManager.gameData.getVariable("v").value : kNoneValue, c.variable);
         EXPECT_EQ(w.isBusy(), c.busy);
+        EXPECT_EQ(inView(&buttonFlashMark), c.flashed);
     }
 }
 
