@@ -76,13 +76,17 @@ void NameLabelWnd::setName(std::string_view id, const MessageWnd& message) {
     const int64_t w = rectWidth(rect), h = rectHeight(rect);
     const int32_t right = m.right - 12;
     const int32_t bottom = m.top + 24;
-    rect = Rect{static_cast<int32_t>(right - w), static_cast<int32_t>(bottom - h), right, bottom};
+    const Rect placed{static_cast<int32_t>(right - w), static_cast<int32_t>(bottom - h), right, bottom};
+    rect = placed;
     if (isOpen(true) && !changed) {
         present(true);
         return;
     }
-    if (isOpen(false))
+    if (isOpen(false)) {
         close(false);
+        // Closing an unfinished fade puts the window back where the previous name was to end.
+        rect = placed;
+    }
     const FadeSpec plan = makeFadeSpec(
         *this, 0, true, Point{static_cast<int32_t>(right - w / 2), static_cast<int32_t>(bottom - h / 2)},
         Point{16, 8}, 8, 8);

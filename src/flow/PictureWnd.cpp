@@ -128,13 +128,16 @@ void PictureWnd::showAt(int32_t slot, const std::string& newName, int32_t x, int
     }
     const int64_t w = rectWidth(rect), h = rectHeight(rect);
     const Point p = placePicture(slot, x, y, static_cast<int32_t>(w), static_cast<int32_t>(h));
-    rect = Rect{p.x, p.y, static_cast<int32_t>(p.x + w), static_cast<int32_t>(p.y + h)};
+    const Rect placed{p.x, p.y, static_cast<int32_t>(p.x + w), static_cast<int32_t>(p.y + h)};
+    rect = placed;
     if (isOpen(false)) {
         close(true);
         // The closing frees the window; it shows this picture again at once.
         pictureName = newName;
         slotId = slot;
     }
+    // An unfinished fade puts the window back where the previous picture was meant to end.
+    rect = finalRect = placed;
     const FadeSpec plan = makeFadeSpec(*this, 0, true, std::nullopt, std::nullopt, 8, 8);
     open(&plan);
 }

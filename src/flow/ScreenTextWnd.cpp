@@ -51,7 +51,8 @@ void ScreenTextWnd::open(bool prologueText, std::string_view text) {
     const int32_t left = static_cast<int32_t>((int64_t(screenWidth) - w) / 2);
     const int32_t top = static_cast<int32_t>((int64_t(screenHeight) - h) / 2 - 32);
     rect = Rect{left, top, static_cast<int32_t>(left + w), static_cast<int32_t>(top + h)};
-    if (isOpen(false)) {
+    // A window still fading out after its click is closed: the new text opens it again and waits.
+    if (isOpen(true)) {
         present(false);
         return;
     }

@@ -261,4 +261,26 @@ TEST_F(NameLabelPlacementTest, AnUnknownNameIsAnEmptyLabelOverTheMessagesTopRigh
     EXPECT_TRUE(label.isAnimating());
 }
 
+TEST_F(NameLabelPlacementTest, ANewNameDuringTheOpeningFadeEndsAtTheMessagesCorner) {
+    for (int k = 0; k < 20 && message.isAnimating(); ++k)
+        message.act();
+    const Rect home = message.rect;
+    // Frames the first label fades in before the next name comes: done, half way, not at all.
+    for (const int frames : {20, 2, 0}) {
+        message.rect = home;
+        label.setName("first_name", message);
+        for (int k = 0; k < frames && label.isAnimating(); ++k)
+            label.act();
+        // The message window stands elsewhere for the next speaker.
+        message.rect = Rect{home.left - 100, home.top - 50, home.right - 100, home.bottom - 50};
+        label.setName("second_name", message);
+        for (int k = 0; k < 20 && label.isAnimating(); ++k)
+            label.act();
+        EXPECT_EQ(label.rect.right, message.rect.right - 12) << frames;
+        EXPECT_EQ(label.rect.bottom, message.rect.top + 24) << frames;
+        EXPECT_EQ(rectWidth(label.rect), rectWidth(label.windowRect)) << frames;
+        label.close(false);
+    }
+}
+
 } // namespace

@@ -152,18 +152,24 @@ TEST_F(PictureWndTest, AnUnreadablePictureLeavesTheWindowClosedAndFree) {
 TEST_F(PictureWndTest, ShowingAnotherPictureOverAnOpenOneKeepsTheWindowTaken) {
     writePicture("a.png", 40, 30, false);
     writePicture("b.png", 20, 10, false);
-    w.showAt(0, "a.png", 0, 0);
-    for (int k = 0; k < 20 && w.isAnimating(); ++k)
-        w.act();
-    w.showAt(3, "b.png", 300, 300);
-    EXPECT_TRUE(w.isOpen(false));
-    EXPECT_EQ(w.slotId, 3);
-    EXPECT_EQ(w.pictureName, "b.png");
-    EXPECT_EQ(wndtest::box(w.finalRect), wndtest::box(Rect{280, 290, 300, 300}));
-    // Closing frees it.
-    w.close(false);
-    EXPECT_TRUE(w.isFree());
-    EXPECT_TRUE(w.pictureName.empty());
+    // Frames the first picture fades in before the second comes: done, half way, not at all.
+    for (const int frames : {20, 3, 0}) {
+        w.showAt(0, "a.png", 0, 0);
+        for (int k = 0; k < frames && w.isAnimating(); ++k)
+            w.act();
+        w.showAt(3, "b.png", 300, 300);
+        EXPECT_TRUE(w.isOpen(false)) << frames;
+        EXPECT_EQ(w.slotId, 3) << frames;
+        EXPECT_EQ(w.pictureName, "b.png") << frames;
+        EXPECT_EQ(wndtest::box(w.finalRect), wndtest::box(Rect{280, 290, 300, 300})) << frames;
+        for (int k = 0; k < 20 && w.isAnimating(); ++k)
+            w.act();
+        EXPECT_EQ(wndtest::box(w.rect), wndtest::box(Rect{280, 290, 300, 300})) << frames;
+        // Closing frees it.
+        w.close(false);
+        EXPECT_TRUE(w.isFree()) << frames;
+        EXPECT_TRUE(w.pictureName.empty()) << frames;
+    }
 }
 
 class ScreenTextTest : public wndtest::WndFixture {
@@ -202,6 +208,19 @@ TEST_F(ScreenTextTest, OnlyALeftClickInsideTheClientAreaClosesIt) {
     EXPECT_EQ(w.onPress(true, cx, cy), kMouseHandled); // held: further presses are swallowed
     EXPECT_EQ(w.onRelease(cx, cy), kMouseHandled);
     EXPECT_FALSE(w.isOpen(true));
+}
+
+TEST_F(ScreenTextTest, ATextShownWhileThePreviousOneFadesOutWaitsForItsOwnClick) {
+    const int32_t cx = w.rect.left + static_cast<int32_t>(rectWidth(w.rect) / 2);
+    const int32_t cy = w.rect.top + static_cast<int32_t>(rectHeight(w.rect) / 2);
+    ASSERT_EQ(w.onPress(true, cx, cy), kMouseCapture);
+    ASSERT_EQ(w.onRelease(cx, cy), kMouseHandled);
+    ASSERT_TRUE(w.isAnimating());
+    w.open(false, "Next");
+    EXPECT_TRUE(modal());
+    for (int k = 0; k < 100 && w.isAnimating(); ++k)
+        w.act();
+    EXPECT_TRUE(w.isOpen(true));
 }
 
 TEST_F(ScreenTextTest, ALongTextIsCutAtTheGreatestHeight) {
