@@ -148,7 +148,8 @@ void HelpWnd::drawSpotSummary(const SpotData& spot) {
                      allied ? rgb(128, 255, 128) : rgb(0, 255, 255), summaryLine1);
     }
     const std::string spotName = spot.getName();
-    const std::vector<UnitData*> roamers = data.getRoamers(&spotName, true);
+    // Roamers stand at a spot's id; the shown name may differ from it.
+    const std::vector<UnitData*> roamers = data.getRoamers(&spot.id, true);
     if (font12 && !roamers.empty()) {
         const std::string text = std::to_string(roamers.size()) + "人が放浪中  ";
         const int32_t x = summaryLine1.right - font12->measure(text);

@@ -7,6 +7,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/DetailWnd.h"
 #include "gamedata/GameDataTestUtil.h"
+#include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,43 @@ TEST(HelpSpotSummary, RowsShare180PixelsAtMost24EachAndNoLeadersCountAsOne) {
     for (const auto& c : cases) {
         EXPECT_EQ(HelpWnd::summaryRowHeight(c.leaders), c.rowHeight) << c.leaders;
         EXPECT_EQ(HelpWnd::summaryHeight(c.leaders), c.height) << c.leaders;
+    }
+}
+
+struct SpotRoamerCase {
+    const char* name;
+    const char* roamerSpot; // null: nobody roams
+    bool shown;
+};
+
+// Pixels of the roamers' orange in the right half of the summary's first line.
+int32_t helpRoamerPixels(const plat::Bitmap& b) {
+    int32_t n = 0;
+    for (int32_t y = 8; y < 24 && y < b.height(); ++y)
+        for (int32_t x = 150; x < 300 && x < b.width(); ++x)
+            n += (b.pixel(x, y) & 0xFFFFFF) == 0xFFC800;
+    return n;
+}
+
+TEST_F(HelpWndTest, TheSpotSummaryCountsTheRoamersStandingAtThatSpot) {
+    const std::vector<SpotRoamerCase> cases = {
+        {"nobody roams", nullptr, false},
+        {"a roamer at the spot", "hlp_spot", true},
+        {"a roamer elsewhere", "hlp_other", false},
+    };
+    GameData& data = gameManager.gameData;
+    SpotData spot;
+    spot.id = "hlp_spot";
+    spot.gameData = &data;
+    UnitData roamer;
+    roamer.id = "hlp_roamer";
+    roamer.gameData = &data;
+    for (const auto& c : cases) {
+        if (c.roamerSpot)
+            data.addRoamer(roamer, c.roamerSpot);
+        helpWnd.showSpotSummary(spot);
+        data.removeRoamer("hlp_roamer");
+        EXPECT_EQ(helpRoamerPixels(helpWnd.contentDC.bitmap) > 0, c.shown) << c.name;
     }
 }
 
