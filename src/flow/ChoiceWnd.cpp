@@ -21,10 +21,7 @@
 void ChoiceWnd::setup() {
     // It wears the dialog window's skin settings.
     name = "dialog";
-    frameStyle = skinnedFrameStyle(3);
-    frameSkin = 3;
-    skinAlpha = configuredSkinAlpha = roundToInt(224 * wndAlpha);
-    buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
+    wearSkin(3, 224);
     hasCloseBox = false;
     movable = true;
     layout(kWidth, kWidth, kMaxOptions * 40 + 32, kVisibleHeight, 0, true);

@@ -25,10 +25,7 @@ constexpr int32_t kDetailLine = 28;
 
 void DetailWnd::setup() {
     name = "detail";
-    frameStyle = skinnedFrameStyle(2);
-    frameSkin = 2;
-    skinAlpha = configuredSkinAlpha = roundToInt(255 * wndAlpha);
-    buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
+    wearSkin(2, 255);
     hasCloseBox = false;
     movable = false;
     layout(kWidth, kWidth, kMaxHeight, kMaxHeight, 0, true);

@@ -94,10 +94,7 @@ DialogLayout layoutDialog(const TextDC& dc, std::string_view text, int32_t butto
 
 void DialogWnd::setup() {
     name = "dialog";
-    frameStyle = skinnedFrameStyle(3);
-    frameSkin = 3;
-    buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
-    skinAlpha = configuredSkinAlpha = roundToInt(240 * wndAlpha);
+    wearSkin(3, 240);
     hasCloseBox = false;
     movable = true;
     dragX = dragY = thumbGrabX = thumbGrabY = kNoneValue;

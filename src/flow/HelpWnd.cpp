@@ -44,10 +44,7 @@ uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) {
 
 void HelpWnd::setup() {
     name = "help";
-    frameStyle = skinnedFrameStyle(1);
-    frameSkin = 1;
-    skinAlpha = configuredSkinAlpha = roundToInt(232 * wndAlpha);
-    buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
+    wearSkin(1, 232);
     hasCloseBox = false;
     movable = false;
     layout(kMaxSide, kMaxSide, kMaxSide, kMaxSide, 0, true);

@@ -127,10 +127,7 @@ MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, s
 
 void MessageWnd::setup() {
     name = "message";
-    frameStyle = skinnedFrameStyle(4);
-    frameSkin = 4;
-    buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
-    skinAlpha = configuredSkinAlpha = roundToInt(240 * wndAlpha);
+    wearSkin(4, 240);
     hasCloseBox = false;
     movable = false;
     dragX = dragY = thumbGrabX = thumbGrabY = kNoneValue;

@@ -22,10 +22,7 @@ int32_t nameLabelWidth(int32_t labelWidth, int32_t helpWidth, bool hasHelp) {
 
 void NameLabelWnd::setup() {
     name = "name";
-    frameStyle = skinnedFrameStyle(4);
-    frameSkin = 4;
-    buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
-    skinAlpha = configuredSkinAlpha = roundToInt(255 * wndAlpha);
+    wearSkin(4, 255);
     hasCloseBox = false;
     movable = false;
     layout(kMaxWidth, kMaxWidth, kHeight, kHeight, 0, true);

@@ -5,9 +5,11 @@
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
 #include "engine/TextureHolder.h"
+#include "engine/Utility.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWnd.h"
 #include "flow/Player.h"
+#include "gamedata/ContextSettings.h"
 
 #include <algorithm>
 
@@ -208,10 +210,12 @@ void FrameWnd::makePictures(bool create) {
     contentText.bitmap = &contentDC.bitmap;
 }
 
-FrameStyle skinnedFrameStyle(int32_t skin) {
-    if (skin < 0 || skin >= kWindowSkinCount)
-        return kShadowFrame;
-    return windowSkins[skin].bitmap.empty() ? kShadowFrame : kTiledFrame;
+void FrameWnd::wearSkin(int32_t skin, int32_t alpha) {
+    const bool loaded = skin >= 0 && skin < kWindowSkinCount && !windowSkins[skin].bitmap.empty();
+    frameStyle = loaded ? kTiledFrame : kShadowFrame;
+    frameSkin = skin;
+    skinAlpha = configuredSkinAlpha = roundToInt(alpha * wndAlpha);
+    buttonSkin = wndButton >= 0 && wndButton < kWindowSkinCount ? wndButton : kNoneValue;
 }
 
 void FrameWnd::drawSkinBackground() {

@@ -37,10 +37,6 @@ enum FrameStyle : int32_t {
     kWideFrame = 3,
 };
 
-// The framed style of a window that wears a skin: tiled with the skin when a picture was read for
-// it (a plain picture too), the shadow frame when none was.
-FrameStyle skinnedFrameStyle(int32_t skin);
-
 // The pixel value of window pictures that shows the skin background.
 constexpr uint32_t kWindowKey = 1;
 // Sides of the close box and the scroll arrows, and the width the scroll bar adds.
@@ -78,6 +74,10 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
     // False lets the pointer pass through the window to what lies below.
     virtual bool acceptsMouse() const { return true; }
 
+    // Dresses the window in a skin: framed with it when a picture was read for it (a plain picture
+    // too), else with the shadow frame; its alpha scaled by "wnd_alpha"; its buttons in the
+    // "wnd_button" skin when that names one.
+    void wearSkin(int32_t skin, int32_t alpha);
     // Binds the window to a stage: at the screen origin, closed, every mouse state cleared.
     void attach(GameWindow* window, Player* player);
     // Computes every rectangle from the client width, the content size, the visible height and
