@@ -57,13 +57,17 @@ void quad(std::vector<Vertex>& out, float x, float y, float w, float h, float u0
     out.insert(out.end(), {a, b, c, b, d, c});
 }
 
-void BM_SpriteFrame(benchmark::State& state) {
+// 1000 sprites of 32 x 32 pixels; the second argument picks the filter. Drawn texel for texel, or
+// as a zoomed-out camera draws them: 40 x 40 texels on 32 x 32 pixels at positions between pixels,
+// so every pixel mixes four texels with weights of its own.
+void spriteFrame(benchmark::State& state, bool zoomed) {
     window();
     const auto atlas = noiseTexture(512, TexelFormat::A4R4G4B4);
+    const float shiftX = zoomed ? 0.37f : 0, shiftY = zoomed ? 0.61f : 0, span = (zoomed ? 40.0f : 32.0f) / 512;
     std::vector<Vertex> sprites;
     for (int i = 0; i < state.range(0); ++i)
-        quad(sprites, float((i * 37) % (kW - 32)), float((i * 53) % (kH - 32)), 32, 32, 0, 0, 32.0f / 512,
-             32.0f / 512);
+        quad(sprites, float((i * 37) % (kW - 32)) + shiftX, float((i * 53) % (kH - 32)) + shiftY, 32, 32, 0, 0,
+             span, span);
     const Filter filter = state.range(1) ? Filter::Linear : Filter::Point;
     for (auto _ : state) {
         gfx::clear(0xFF000000);
@@ -72,24 +76,14 @@ void BM_SpriteFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_SpriteFrame(benchmark::State& state) {
+    spriteFrame(state, false);
+}
 BENCHMARK(BM_SpriteFrame)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
-// The same sprites as a zoomed-out camera draws them: 40 x 40 texels on 32 x 32 pixels at
-// positions between pixels, so every pixel mixes four texels with weights of its own.
 void BM_SpriteFrameZoomed(benchmark::State& state) {
-    window();
-    const auto atlas = noiseTexture(512, TexelFormat::A4R4G4B4);
-    std::vector<Vertex> sprites;
-    for (int i = 0; i < state.range(0); ++i)
-        quad(sprites, float((i * 37) % (kW - 32)) + 0.37f, float((i * 53) % (kH - 32)) + 0.61f, 32, 32, 0, 0,
-             40.0f / 512, 40.0f / 512);
-    const Filter filter = state.range(1) ? Filter::Linear : Filter::Point;
-    for (auto _ : state) {
-        gfx::clear(0xFF000000);
-        gfx::draw(Primitive::TriangleList, sprites.data(), static_cast<int32_t>(sprites.size()), atlas.get(),
-                  filter);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    spriteFrame(state, true);
 }
 BENCHMARK(BM_SpriteFrameZoomed)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 

@@ -64,41 +64,75 @@ Edge makeEdge(const ScreenVertex& p, const ScreenVertex& q) {
     return Edge{p.x, p.y, dx, dy, (dy == 0 && dx > 0) || dy < 0};
 }
 
-} // namespace
+// What both drawing paths derive from a triangle before its rows: the vertices in clockwise order,
+// the clipped bounds, the edges and the steps of the attributes along a row.
+struct TriangleSetup {
+    ScreenVertex a, b, c;
+    int32_t x0, x1, y0, y1;
+    Edge edges[3];
+    double inv;
+    bool flat, white;
+    int32_t tw, th;
+    double dudx, dvdx, dcdx[4];
+};
 
-void SoftRaster::drawTriangleReference(Bitmap& frame, const Rect& clip, ScreenVertex a, ScreenVertex b,
-                                       ScreenVertex c, const TexelView& texture, Filter filter) {
+// False when nothing of the triangle is to be drawn.
+bool setUpTriangle(const Rect& clip, const ScreenVertex& va, const ScreenVertex& vb, const ScreenVertex& vc,
+                   const TexelView& texture, TriangleSetup& s) {
+    ScreenVertex a = va, b = vb, c = vc;
     double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0.0 || !std::isfinite(area))
-        return;
+        return false;
     if (area < 0) {
         std::swap(b, c);
         area = -area;
     }
     const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
     const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-    const int32_t x0 = std::max<int32_t>(clip.left, static_cast<int32_t>(std::floor(minX)));
-    const int32_t x1 = std::min<int32_t>(clip.right - 1, static_cast<int32_t>(std::ceil(maxX)));
-    const int32_t y0 = std::max<int32_t>(clip.top, static_cast<int32_t>(std::floor(minY)));
-    const int32_t y1 = std::min<int32_t>(clip.bottom - 1, static_cast<int32_t>(std::ceil(maxY)));
-    if (x0 > x1 || y0 > y1)
-        return;
+    s.x0 = std::max<int32_t>(clip.left, static_cast<int32_t>(std::floor(minX)));
+    s.x1 = std::min<int32_t>(clip.right - 1, static_cast<int32_t>(std::ceil(maxX)));
+    s.y0 = std::max<int32_t>(clip.top, static_cast<int32_t>(std::floor(minY)));
+    s.y1 = std::min<int32_t>(clip.bottom - 1, static_cast<int32_t>(std::ceil(maxY)));
+    if (s.x0 > s.x1 || s.y0 > s.y1)
+        return false;
 
-    const Edge edges[3] = {makeEdge(b, c), makeEdge(c, a), makeEdge(a, b)};
+    s.a = a;
+    s.b = b;
+    s.c = c;
+    s.edges[0] = makeEdge(b, c);
+    s.edges[1] = makeEdge(c, a);
+    s.edges[2] = makeEdge(a, b);
+    s.inv = 1.0 / area;
+    s.flat = true;
+    for (int i = 0; i < 4; ++i)
+        s.flat = s.flat && a.c[i] == b.c[i] && a.c[i] == c.c[i];
+    s.white = s.flat && a.c[0] == 255 && a.c[1] == 255 && a.c[2] == 255 && a.c[3] == 255;
+    s.tw = texture.texels ? texture.width : 1;
+    s.th = texture.texels ? texture.height : 1;
+    // d(w_i)/dx is -dy of edge i.
+    const double d0 = -s.edges[0].dy * s.inv, d1 = -s.edges[1].dy * s.inv, d2 = -s.edges[2].dy * s.inv;
+    s.dudx = (d0 * a.u + d1 * b.u + d2 * c.u) * s.tw;
+    s.dvdx = (d0 * a.v + d1 * b.v + d2 * c.v) * s.th;
+    for (int i = 0; i < 4; ++i)
+        s.dcdx[i] = d0 * a.c[i] + d1 * b.c[i] + d2 * c.c[i];
+    return true;
+}
+
+} // namespace
+
+void SoftRaster::drawTriangleReference(Bitmap& frame, const Rect& clip, ScreenVertex va, ScreenVertex vb,
+                                       ScreenVertex vc, const TexelView& texture, Filter filter) {
+    TriangleSetup s;
+    if (!setUpTriangle(clip, va, vb, vc, texture, s))
+        return;
+    const ScreenVertex &a = s.a, &b = s.b, &c = s.c;
+    const int32_t x0 = s.x0, x1 = s.x1, y0 = s.y0, y1 = s.y1, tw = s.tw, th = s.th;
+    const auto& edges = s.edges;
     const Edge &e0 = edges[0], &e1 = edges[1], &e2 = edges[2];
     const uint32_t* texels = texture.texels;
-    const double inv = 1.0 / area;
-    bool flat = true;
-    for (int i = 0; i < 4; ++i)
-        flat = flat && a.c[i] == b.c[i] && a.c[i] == c.c[i];
-    const bool white = flat && a.c[0] == 255 && a.c[1] == 255 && a.c[2] == 255 && a.c[3] == 255;
-    const int32_t tw = texels ? texture.width : 1, th = texels ? texture.height : 1;
-    // d(w_i)/dx is -dy of edge i.
-    const double d0 = -e0.dy * inv, d1 = -e1.dy * inv, d2 = -e2.dy * inv;
-    const double dudx = (d0 * a.u + d1 * b.u + d2 * c.u) * tw, dvdx = (d0 * a.v + d1 * b.v + d2 * c.v) * th;
-    double dcdx[4];
-    for (int i = 0; i < 4; ++i)
-        dcdx[i] = d0 * a.c[i] + d1 * b.c[i] + d2 * c.c[i];
+    const double inv = s.inv, dudx = s.dudx, dvdx = s.dvdx;
+    const double* dcdx = s.dcdx;
+    const bool flat = s.flat, white = s.white;
 
     for (int32_t y = y0; y <= y1; ++y) {
         const double py = y + 0.5;
@@ -537,37 +571,18 @@ SoftRaster::Kernels SoftRaster::bestKernels() {
 
 void SoftRaster::drawTriangle(Bitmap& frame, const Rect& clip, const ScreenVertex& va, const ScreenVertex& vb,
                               const ScreenVertex& vc, const TexelView& texture, Filter filter) const {
-    ScreenVertex a = va, b = vb, c = vc;
-    double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (area == 0.0 || !std::isfinite(area))
+    TriangleSetup s;
+    if (!setUpTriangle(clip, va, vb, vc, texture, s))
         return;
-    if (area < 0) {
-        std::swap(b, c);
-        area = -area;
-    }
-    const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-    const int32_t x0 = std::max<int32_t>(clip.left, static_cast<int32_t>(std::floor(minX)));
-    const int32_t x1 = std::min<int32_t>(clip.right - 1, static_cast<int32_t>(std::ceil(maxX)));
-    const int32_t y0 = std::max<int32_t>(clip.top, static_cast<int32_t>(std::floor(minY)));
-    const int32_t y1 = std::min<int32_t>(clip.bottom - 1, static_cast<int32_t>(std::ceil(maxY)));
-    if (x0 > x1 || y0 > y1)
-        return;
-
-    const Edge edges[3] = {makeEdge(b, c), makeEdge(c, a), makeEdge(a, b)};
+    const ScreenVertex &a = s.a, &b = s.b, &c = s.c;
+    const int32_t x0 = s.x0, x1 = s.x1, y0 = s.y0, y1 = s.y1, tw = s.tw, th = s.th;
+    const auto& edges = s.edges;
     const Edge &e0 = edges[0], &e1 = edges[1], &e2 = edges[2];
     const uint32_t* texels = texture.texels;
-    const double inv = 1.0 / area;
-    bool flat = true;
-    for (int i = 0; i < 4; ++i)
-        flat = flat && a.c[i] == b.c[i] && a.c[i] == c.c[i];
-    const bool white = flat && a.c[0] == 255 && a.c[1] == 255 && a.c[2] == 255 && a.c[3] == 255;
-    const int32_t tw = texels ? texture.width : 1, th = texels ? texture.height : 1;
-    const double d0 = -e0.dy * inv, d1 = -e1.dy * inv, d2 = -e2.dy * inv;
-    const double dudx = (d0 * a.u + d1 * b.u + d2 * c.u) * tw, dvdx = (d0 * a.v + d1 * b.v + d2 * c.v) * th;
-    double dcdx[4];
-    for (int i = 0; i < 4; ++i)
-        dcdx[i] = d0 * a.c[i] + d1 * b.c[i] + d2 * c.c[i];
+    const double inv = s.inv, dudx = s.dudx, dvdx = s.dvdx;
+    const double* dcdx = s.dcdx;
+    const bool flat = s.flat, white = s.white;
+
     // A flat colour is the vertices' own (the reference's cast of a.c), whatever the interpolation.
     const uint32_t flatColour = static_cast<uint32_t>(a.c[3]) << 24 | static_cast<uint32_t>(a.c[2]) << 16 |
                                 static_cast<uint32_t>(a.c[1]) << 8 | static_cast<uint32_t>(a.c[0]);
