@@ -1,6 +1,7 @@
 // The renderer drawn headless in this process and read back from the window.
 #include "e2e/RunGame.h"
 #include "platform/Gfx.h"
+#include "platform/PictureQuad.h"
 #include "platform/Session.h"
 #include "platform/Window.h"
 
@@ -22,27 +23,6 @@ constexpr uint32_t kClear = 0xFF102030;
 // Screen space as the game sets it: pixels to -1..1, view and projection identities.
 Matrix pixelToScreen() {
     return scalingMatrix(2.0f / kRenderW, -2.0f / kRenderH, 1) * translationMatrix(-1, 1, 0);
-}
-
-// The four-vertex strip of a picture at pixel (x, y), with the half-pixel offset the game uses.
-std::vector<Vertex> quad(float x, float y, float w, float h, uint32_t colour, float u = 1, float v = 1) {
-    return {
-        Vertex{x - 0.5f, y - 0.5f, 0, colour, 0, 0},
-        Vertex{x + w - 0.5f, y - 0.5f, 0, colour, u, 0},
-        Vertex{x - 0.5f, y + h - 0.5f, 0, colour, 0, v},
-        Vertex{x + w - 0.5f, y + h - 0.5f, 0, colour, u, v},
-    };
-}
-
-void drawQuad(const std::vector<Vertex>& q, const Texture* t, Filter f) {
-    gfx::draw(Primitive::TriangleStrip, q.data(), static_cast<int32_t>(q.size()), t, f);
-}
-
-std::unique_ptr<Texture> textureOf(int32_t w, int32_t h, const std::vector<uint32_t>& texels,
-                                   TexelFormat format = TexelFormat::A8R8G8B8) {
-    auto t = Texture::create(w, h, format);
-    t->write(0, 0, texels.data(), static_cast<size_t>(w), w, h);
-    return t;
 }
 
 class RenderTest : public ::testing::Test {
@@ -80,11 +60,11 @@ TEST_F(RenderTest, AQuadAtIntegerPixelsCoversExactlyThosePixelsTexelForTexel) {
     std::vector<uint32_t> texels(64);
     for (uint32_t i = 0; i < 64; ++i)
         texels[i] = 0xFF000000u | (i * 4) << 16 | (255 - i * 4) << 8 | (i % 8) * 30;
-    const auto t = textureOf(8, 8, texels);
+    const auto t = gfxtest::textureOf(8, 8, texels);
     const struct { int32_t x, y; } places[] = {{3, 5}, {0, 0}, {56, 40}, {-3, -2}, {60, 44}};
     for (const auto& p : places) {
         gfx::clear(kClear);
-        drawQuad(quad(float(p.x), float(p.y), 8, 8, 0xFFFFFFFF), t.get(), Filter::Point);
+        gfxtest::drawStrip(gfxtest::pictureQuad(float(p.x), float(p.y), 8, 8, 0xFFFFFFFF), t.get(), Filter::Point);
         const Bitmap s = screen();
         for (int32_t y = 0; y < kRenderH; ++y)
             for (int32_t x = 0; x < kRenderW; ++x) {
@@ -98,10 +78,10 @@ TEST_F(RenderTest, AQuadAtIntegerPixelsCoversExactlyThosePixelsTexelForTexel) {
 
 TEST_F(RenderTest, PointAndLinearFilteringAlternateWithinOneFrame) {
     const std::vector<uint32_t> texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    const auto t = textureOf(2, 2, texels);
-    drawQuad(quad(0, 0, 16, 16, 0xFFFFFFFF), t.get(), Filter::Point);
-    drawQuad(quad(32, 0, 16, 16, 0xFFFFFFFF), t.get(), Filter::Linear);
-    drawQuad(quad(0, 24, 16, 16, 0xFFFFFFFF), t.get(), Filter::Point);
+    const auto t = gfxtest::textureOf(2, 2, texels);
+    gfxtest::drawStrip(gfxtest::pictureQuad(0, 0, 16, 16, 0xFFFFFFFF), t.get(), Filter::Point);
+    gfxtest::drawStrip(gfxtest::pictureQuad(32, 0, 16, 16, 0xFFFFFFFF), t.get(), Filter::Linear);
+    gfxtest::drawStrip(gfxtest::pictureQuad(0, 24, 16, 16, 0xFFFFFFFF), t.get(), Filter::Point);
     const Bitmap s = screen();
     const std::set<uint32_t> pure(texels.begin(), texels.end());
     for (int32_t top : {0, 24})
@@ -127,9 +107,9 @@ TEST_F(RenderTest, PointAndLinearFilteringAlternateWithinOneFrame) {
 
 TEST_F(RenderTest, ColouredTrianglesBlendByTheirAlphaAndCoverSharedEdgesOnce) {
     gfx::clear(0xFF0000FF);
-    drawQuad(quad(4, 4, 20, 12, 0x80FF0000), nullptr, Filter::Point);
+    gfxtest::drawStrip(gfxtest::pictureQuad(4, 4, 20, 12, 0x80FF0000), nullptr, Filter::Point);
     // The same as a list of two triangles.
-    const auto q = quad(30, 4, 20, 12, 0x80FF0000);
+    const auto q = gfxtest::pictureQuad(30, 4, 20, 12, 0x80FF0000);
     const std::vector<Vertex> list = {q[0], q[1], q[2], q[1], q[3], q[2]};
     gfx::draw(Primitive::TriangleList, list.data(), 6, nullptr, Filter::Point);
     const Bitmap s = screen();
@@ -143,12 +123,12 @@ TEST_F(RenderTest, ColouredTrianglesBlendByTheirAlphaAndCoverSharedEdgesOnce) {
 }
 
 TEST_F(RenderTest, VertexColourModulatesTheTextureAndSixteenBitTexelsShowTimesSeventeen) {
-    const auto white = textureOf(1, 1, {0xFFFFFFFF});
-    drawQuad(quad(0, 0, 4, 4, 0xFF8040C0), white.get(), Filter::Point);
-    const auto sixteen = textureOf(1, 1, {0xFF8F4F1F}, TexelFormat::A4R4G4B4);
-    drawQuad(quad(8, 0, 4, 4, 0xFFFFFFFF), sixteen.get(), Filter::Point);
-    const auto transparent = textureOf(1, 1, {0x00FFFFFF});
-    drawQuad(quad(16, 0, 4, 4, 0xFFFFFFFF), transparent.get(), Filter::Point);
+    const auto white = gfxtest::textureOf(1, 1, {0xFFFFFFFF});
+    gfxtest::drawStrip(gfxtest::pictureQuad(0, 0, 4, 4, 0xFF8040C0), white.get(), Filter::Point);
+    const auto sixteen = gfxtest::textureOf(1, 1, {0xFF8F4F1F}, TexelFormat::A4R4G4B4);
+    gfxtest::drawStrip(gfxtest::pictureQuad(8, 0, 4, 4, 0xFFFFFFFF), sixteen.get(), Filter::Point);
+    const auto transparent = gfxtest::textureOf(1, 1, {0x00FFFFFF});
+    gfxtest::drawStrip(gfxtest::pictureQuad(16, 0, 4, 4, 0xFFFFFFFF), transparent.get(), Filter::Point);
     const Bitmap s = screen();
     EXPECT_EQ(s.pixel(1, 1), 0xFF8040C0u);
     EXPECT_EQ(s.pixel(9, 1), 0xFF884411u);
@@ -161,7 +141,7 @@ TEST_F(RenderTest, TheViewportBoundsDrawing) {
     gfx::setTransform(TransformKind::World, identityMatrix());
     const std::vector<Vertex> all = {Vertex{-2, 2, 0, 0xFFFFFFFF, 0, 0}, Vertex{2, 2, 0, 0xFFFFFFFF, 0, 0},
                                      Vertex{-2, -2, 0, 0xFFFFFFFF, 0, 0}, Vertex{2, -2, 0, 0xFFFFFFFF, 0, 0}};
-    drawQuad(all, nullptr, Filter::Point);
+    gfxtest::drawStrip(all, nullptr, Filter::Point);
     const Bitmap s = screen();
     EXPECT_EQ(s.pixel(10, 10), 0xFFFFFFFFu);
     EXPECT_EQ(s.pixel(29, 29), 0xFFFFFFFFu);
@@ -177,7 +157,7 @@ TEST_F(RenderTest, TheFrameScreenshotShowsWhatWasDrawn) {
     SessionOptions withShot = session();
     withShot.screenshots.emplace(window_->frameNumber(), shot);
     setSession(withShot);
-    drawQuad(quad(10, 10, 5, 5, 0xFF00FF00), nullptr, Filter::Point);
+    gfxtest::drawStrip(gfxtest::pictureQuad(10, 10, 5, 5, 0xFF00FF00), nullptr, Filter::Point);
     window_->endFrame();
     SDL_Surface* loaded = IMG_Load(shot.c_str());
     ASSERT_TRUE(loaded) << IMG_GetError();
@@ -191,10 +171,10 @@ TEST_F(RenderTest, TheFrameScreenshotShowsWhatWasDrawn) {
 }
 
 TEST_F(RenderTest, TexturesOutliveTheWindow) {
-    const auto t = textureOf(1, 1, {0xFFFFFFFF});
-    drawQuad(quad(0, 0, 2, 2, 0xFFFFFFFF), t.get(), Filter::Point);
+    const auto t = gfxtest::textureOf(1, 1, {0xFFFFFFFF});
+    gfxtest::drawStrip(gfxtest::pictureQuad(0, 0, 2, 2, 0xFFFFFFFF), t.get(), Filter::Point);
     window_.reset();
-    drawQuad(quad(0, 0, 2, 2, 0xFFFFFFFF), t.get(), Filter::Point);
+    gfxtest::drawStrip(gfxtest::pictureQuad(0, 0, 2, 2, 0xFFFFFFFF), t.get(), Filter::Point);
     EXPECT_EQ(t->shownTexel(0, 0), 0xFFFFFFFFu);
 }
 

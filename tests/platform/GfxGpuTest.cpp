@@ -2,6 +2,7 @@
 // its OpenGL renderer (EGL with Mesa's software GL where there is no GPU). Skipped, with the
 // reason, where no OpenGL renderer can be had.
 #include "platform/Gfx.h"
+#include "platform/PictureQuad.h"
 #include "platform/SdlContext.h"
 #include "platform/Session.h"
 #include "platform/Window.h"
@@ -54,25 +55,6 @@ class ScopedEnvVar {
     const char* name_;
     std::optional<std::string> old_;
 };
-
-std::vector<Vertex> gpuQuad(float x, float y, float w, float h, uint32_t colour, float u = 1, float v = 1) {
-    return {
-        Vertex{x - 0.5f, y - 0.5f, 0, colour, 0, 0},
-        Vertex{x + w - 0.5f, y - 0.5f, 0, colour, u, 0},
-        Vertex{x - 0.5f, y + h - 0.5f, 0, colour, 0, v},
-        Vertex{x + w - 0.5f, y + h - 0.5f, 0, colour, u, v},
-    };
-}
-
-void drawGpuQuad(const std::vector<Vertex>& q, const Texture* t, Filter f) {
-    gfx::draw(Primitive::TriangleStrip, q.data(), static_cast<int32_t>(q.size()), t, f);
-}
-
-std::unique_ptr<Texture> gpuTexture(int32_t w, int32_t h, const std::vector<uint32_t>& texels) {
-    auto t = Texture::create(w, h, TexelFormat::A8R8G8B8);
-    t->write(0, 0, texels.data(), static_cast<size_t>(w), w, h);
-    return t;
-}
 
 // Mesa keeps allocations for the life of the process in libraries that are unloaded at the end, so
 // the leak checker can neither name nor suppress them: what the GL libraries allocate for this test
@@ -141,12 +123,12 @@ class GfxGpuTest : public ::testing::Test {
 
 TEST_F(GfxGpuTest, EachDrawOfOneAtlasKeepsItsOwnFiltering) {
     const std::vector<uint32_t> texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    const auto atlas = gpuTexture(2, 2, texels);
+    const auto atlas = gfxtest::textureOf(2, 2, texels);
     // Linear, then point, then linear again, all in one frame: the batch holds all three.
-    drawGpuQuad(gpuQuad(0, 0, 16, 16, 0xFFFFFFFF), atlas.get(), Filter::Linear);
-    drawGpuQuad(gpuQuad(20, 0, 16, 16, 0xFFFFFFFF), atlas.get(), Filter::Point);
-    drawGpuQuad(gpuQuad(40, 0, 16, 16, 0xFFFFFFFF), atlas.get(), Filter::Linear);
-    drawGpuQuad(gpuQuad(0, 24, 16, 16, 0xFFFFFFFF), atlas.get(), Filter::Point);
+    gfxtest::drawStrip(gfxtest::pictureQuad(0, 0, 16, 16, 0xFFFFFFFF), atlas.get(), Filter::Linear);
+    gfxtest::drawStrip(gfxtest::pictureQuad(20, 0, 16, 16, 0xFFFFFFFF), atlas.get(), Filter::Point);
+    gfxtest::drawStrip(gfxtest::pictureQuad(40, 0, 16, 16, 0xFFFFFFFF), atlas.get(), Filter::Linear);
+    gfxtest::drawStrip(gfxtest::pictureQuad(0, 24, 16, 16, 0xFFFFFFFF), atlas.get(), Filter::Point);
     const Bitmap s = screen();
     const std::set<uint32_t> pure(texels.begin(), texels.end());
     for (const int32_t left : {0, 40}) {
@@ -174,12 +156,12 @@ TEST_F(GfxGpuTest, EachDrawOfOneAtlasKeepsItsOwnFiltering) {
 
 TEST_F(GfxGpuTest, QuadsLandOnTheirPixels) {
     // A coloured quad and a texture drawn texel for texel, at pixel positions as the game gives them.
-    drawGpuQuad(gpuQuad(10, 8, 12, 9, 0xFF00FF00), nullptr, Filter::Point);
+    gfxtest::drawStrip(gfxtest::pictureQuad(10, 8, 12, 9, 0xFF00FF00), nullptr, Filter::Point);
     std::vector<uint32_t> texels(64);
     for (uint32_t i = 0; i < 64; ++i)
         texels[i] = 0xFF000000u | (i * 4) << 16 | (255 - i * 4) << 8 | (i % 8) * 30;
-    const auto picture = gpuTexture(8, 8, texels);
-    drawGpuQuad(gpuQuad(40, 30, 8, 8, 0xFFFFFFFF), picture.get(), Filter::Point);
+    const auto picture = gfxtest::textureOf(8, 8, texels);
+    gfxtest::drawStrip(gfxtest::pictureQuad(40, 30, 8, 8, 0xFFFFFFFF), picture.get(), Filter::Point);
     const Bitmap s = screen();
     // GPU rules may move an edge by a pixel; inside that margin every pixel is exact.
     for (int32_t y = 0; y < kGpuH; ++y)
