@@ -9,6 +9,7 @@
 #include <vector>
 
 class GameEvent;
+class PowerData;
 class ScriptFunc;
 
 bool interpretCommand1(GameEvent& event, const ScriptFunc& call);
@@ -61,7 +62,14 @@ struct CommandEntry {
     const char* name;
     CommandHandler handler;
 };
-// Group 1: the flow commands; group 3: the variable, query and list commands.
+// Group 1: the flow commands and the spot commands; group 2: the commands that change the world;
+// group 3: the variable, query and list commands.
 const std::vector<CommandEntry>& flowCommands();
+const std::vector<CommandEntry>& spotCommands();
+const std::vector<CommandEntry>& worldCommands();
 const std::vector<CommandEntry>& variableCommands();
 const std::vector<CommandEntry>& listCommands();
+
+// After a power's owners or flag changed on the world map: the flags of its shown spots, and the
+// defence fire on those with a picture.
+void refreshPowerSpots(GameEvent& event, PowerData& power);

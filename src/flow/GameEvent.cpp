@@ -193,6 +193,8 @@ void GameEvent::startWorldStage() {
     messageWait = false;
     waitCounter = kNoneValue;
     startEmptyStage(1);
+    // The stage end emptied the screen; the world event may show or hide spots next.
+    restoreSpotObjects();
     startEvent("world", 1, false, 1);
     runScript(false);
 }
@@ -242,10 +244,6 @@ void GameEvent::teardown() {
         if (commander)
             commander->releaseUnits();
 }
-
-void GameEvent::hideSpotMarks() {}
-
-void GameEvent::markSpotsOfPower(PowerData*, int32_t) {}
 
 bool GameEvent::isBusy() const {
     // Stand-in until the world turn: person flags never walk yet.

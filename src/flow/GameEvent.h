@@ -68,9 +68,20 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void reset();
     // The game state's share of the end-of-stage clean-up.
     void teardown();
+    // --- spot objects of the world map ---
+    // Every shown ring of a shown spot off.
     void hideSpotMarks();
-    // Stand-in until the world-map spot marks: marks nothing.
+    // The shown rings of that kind; with kNoneValue the power marks (kinds 5 and 6).
+    void hideSpotMarksOfKind(int32_t kind);
+    // Rings the shown spots of the power; kNoneValue gives the power mark (cyan for the player's
+    // power, green for any other). Power marks of other powers go; rings of kinds 0-2 stay.
     void markSpotsOfPower(PowerData* power, int32_t kind);
+    // Runs only the spot and route commands of the list, through its ifs, for the selection map.
+    void showSelectLinks(const ScriptElements& elements);
+    // After a stage end emptied the screen: every shown spot object back on it.
+    void restoreSpotObjects();
+    // Every spot object off the screen and deleted: a new world must not show the old one's.
+    void clearSpotObjects();
     // An event script is on the frame stack (an exhausted frame counts).
     bool isBusy() const;
     // Forgets every running script and every string variable; the wait counter stays.

@@ -130,8 +130,14 @@ void Player::reparseScripts() {
     gameData->reparseScripts();
 }
 
-// Stand-in until the dialog answers: only the last step, the tag dropped so that the queue moves on.
+// Stand-in until the dialog answers: of the keys only "title"; any other tag is dropped so that the
+// queue moves on.
 void Player::handleDialogAnswer() {
+    if (dialogWnd.takeDialogAnswer("title")) {
+        if (dialogWnd.lastDialogAnswer() == 1 && gameEvent)
+            gameEvent->fadeToStage(0);
+        return;
+    }
     dialogWnd.takeDialogAnswer("");
 }
 

@@ -193,8 +193,8 @@ public:
     // The ownerless spots shown on the map that allow a new power to rise, each assigned to the
     // neutral power.
     std::vector<SpotData*> getRaisableSpots();
-    // Binds the world map's objects to the spot records of their names (none when gone).
-    void rebindMapObjects();
+    // Takes every world-map object off and deletes it: a new or loaded world builds its own.
+    void dropMapObjects();
 
     // Actor troops, the two powers of the current battle and the soldiers' pay.
     std::vector<UnitData*> getActorLeaders() const;

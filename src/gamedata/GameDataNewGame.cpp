@@ -49,13 +49,10 @@ void GameData::setGameMode(int32_t mode) {
     showModeTitle();
 }
 
-void GameData::rebindMapObjects() {
-    if (!gameEvent)
-        return;
-    for (const auto& [name, object] : gameEvent->spotObjects) {
-        if (auto* spot = dynamic_cast<Spot*>(object.get()))
-            spot->record = findSpot(name);
-    }
+void GameData::dropMapObjects() {
+    // Kept, they would come back as spots of another game with pointers into freed records.
+    if (gameEvent)
+        gameEvent->clearSpotObjects();
 }
 
 void GameData::startScenario(std::string_view name) {
@@ -71,7 +68,7 @@ void GameData::startScenario(std::string_view name) {
     persons.clear();
     spots.clear();
     powers.clear();
-    rebindMapObjects();
+    dropMapObjects();
 
     const int32_t mode = std::clamp(gameMode, 0, kGameModeCount - 1);
     setVariableInt("@gamemode", gameMode, true);

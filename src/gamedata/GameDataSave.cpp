@@ -200,8 +200,7 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
     powers.swap(world.powers);
     if (gameCtrl)
         gameCtrl->applyState(world.turnState);
-    // The world map's objects outlive the records they show.
-    rebindMapObjects();
+    dropMapObjects();
 
     const auto valueOf = [this](std::string_view name) {
         const ScriptVar* var = peekVariable(name);

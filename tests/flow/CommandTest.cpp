@@ -296,7 +296,6 @@ struct StoreWorld : CommandWorld {
             object->shown = true;
             event().spotObjects[name] = std::move(object);
         }
-        data().rebindMapObjects();
         PowerData& north = *data().findPower("p_north");
         PowerData& south = *data().findPower("p_south");
         north.active = south.active = true;
