@@ -1,5 +1,6 @@
 // The command dispatch: argument readings and their error texts, the lenient mode, unknown names,
 // and the tables of the variable, list and store commands.
+#include "flow/CommandWorld.h"
 #include "gamedata/GameDataTestUtil.h"
 
 #include "battle/BattleStandIn.h"
@@ -18,50 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Restores the lenient and debug switches.
-struct CommandModeGuard {
-    bool compatibility = compatibilityMode;
-    bool debug = debugMode;
-    ~CommandModeGuard() {
-        compatibilityMode = compatibility;
-        debugMode = debug;
-    }
-};
-
-struct CommandWorld {
-    std::unique_ptr<gdtest::World> world;
-
-    explicit CommandWorld(const std::string& records = std::string()) : world(gdtest::load(records)) {
-        world->event.gameData = world->data.get();
-        world->event.gameCtrl = &world->ctrl;
-    }
-    GameEvent& event() { return world->event; }
-    GameData& data() { return *world->data; }
-
-    // Runs the lines as the body of one event until it ends; the error text, empty when none.
-    std::string run(const std::string& lines) {
-        const ScriptFile file{"cmd.dat", "cmd.dat"};
-        const char* error = data().scripts.parser().parseScriptText("event cmd" + std::to_string(++runs_) +
-                                                                        " {\n" + lines + "\n}\n",
-                                                                    file);
-        EXPECT_EQ(error ? std::string(error) : std::string(), "") << lines;
-        event().startEvent("cmd" + std::to_string(runs_), 1, true, 1);
-        try {
-            for (int i = 0; i < 50 && event().isBusy(); ++i)
-                event().runScript(true);
-        } catch (const GameException& e) {
-            const std::string text = e.what();
-            return text.substr(0, text.find("\n\n"));
-        }
-        return std::string();
-    }
-    int32_t number(const std::string& name) { return data().getVariable(name).value; }
-    std::string list(const std::string& name) { return gdtest::joined(event().stringVarList(name)); }
-
-  private:
-    int runs_ = 0;
-};
 
 const std::string kCountText = "：関数でエラーが発生しました\n引数の個数が間違ってます";
 const std::string kKindText = "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
