@@ -84,6 +84,7 @@ class MusicManager {
     bool isNoFade(std::string_view name) const;
     int32_t getVolume() const { return bgmVolume_; }
     int32_t getMasterOffset() const { return masterOffset_; }
+    double getMasterVolume() const { return masterLevel_; }
 
     // For tests and the tracks.
     int32_t trackCount() const { return trackCount_; }

@@ -34,6 +34,7 @@ class SoundManager {
     void play(std::string_view name);
     // The player's level 0.0..1.0, 0.5 neutral.
     void setMasterVolume(double level);
+    double getMasterVolume() const { return masterLevel_; }
 
     // The copies of an effect, loading it from "sound/" + name + ".wav"; null when it failed to
     // load (remembered for the run) or cannot be loaded now (window inactive).

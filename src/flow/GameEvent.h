@@ -108,6 +108,9 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void endMessage();
     // Stand-in until the battle end: the battle stops.
     void endBattle(int32_t result);
+    // Stand-in until the battle entry: only counts the calls.
+    void prepareBattle();
+    int32_t battlePreparations = 0;
     // Whether the last runner pass ended on its step budget.
     bool budgetSpent() const { return budgetSpent_; }
 

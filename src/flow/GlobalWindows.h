@@ -4,12 +4,18 @@ class ChoiceWnd;
 class DetailWnd;
 class DialogWnd;
 class HelpWnd;
+class MenuWnd;
 class MessageWnd;
 class NameLabelWnd;
 class PictureWnd;
 class ScreenTextWnd;
+class ToolWnd;
 
 extern HelpWnd helpWnd;
+extern MenuWnd menuWnd;
+// Never opened; closing operations close it all the same.
+extern MenuWnd menuWnd2;
+extern ToolWnd toolWnd;
 extern ChoiceWnd choiceWnd;
 extern DialogWnd dialogWnd;
 extern MessageWnd messageWnd;

@@ -12,10 +12,12 @@
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
+#include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
 #include "flow/PictureWnd.h"
 #include "flow/ScreenTextWnd.h"
+#include "flow/ToolWnd.h"
 #include "gamedata/GameData.h"
 
 #include <algorithm>
@@ -186,11 +188,13 @@ void Player::resetStageWindows(int32_t mode) {
     switch (mode) {
     case 1:
         resetPictureWindows();
+        menuWnd.reset(gameWindow, this);
         helpWnd.reset(gameWindow, this);
         messageWnd.reset(gameWindow, this);
         nameLabelWnd.reset(gameWindow, this);
         choiceWnd.reset(gameWindow, this);
         detailWnd.reset(gameWindow, this);
+        toolWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);
         break;
     case 2:
@@ -200,6 +204,7 @@ void Player::resetStageWindows(int32_t mode) {
         choiceWnd.reset(gameWindow, this);
         break;
     case 0:
+        toolWnd.reset(gameWindow, this);
         helpWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);
         break;

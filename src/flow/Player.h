@@ -52,10 +52,8 @@ class Player : public Enemy, public Actionable, public NoDeletedObject {
     // Every world-map window closed, the unit windows of a spot first.
     void closeWorldWindows();
     void closeUnitWindows();
-    // Stand-in until the world-map main menu joins: it will redraw the menu's power name, money,
-    // territory and buttons when the menu is open; until then it only counts the requests.
-    void redrawMainMenu() { ++mainMenuRedraws; }
-    int32_t mainMenuRedraws = 0;
+    // The open main menu drawn anew, so that a change of money shows at once.
+    void redrawMainMenu();
 
     // The open windows, front-most first: higher layer first, then higher order number; stable.
     // Appends the window (an older entry of it is dropped) and sorts again.

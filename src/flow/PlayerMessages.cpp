@@ -8,9 +8,11 @@
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
+#include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
 #include "flow/PictureWnd.h"
+#include "flow/ToolWnd.h"
 #include "flow/Player.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
@@ -120,8 +122,8 @@ void Player::closeWorldWindows() {
     statusWnd.close();
     spotMercenaryWnd.close();
     helpWnd.close(true);
-    toolWnd.close();
-    menuWnd2.close();
+    toolWnd.close(true);
+    menuWnd2.close(true);
     heroMemberWnd.close();
     if (!statusWnd.hidden)
         statusWnd.close();
@@ -132,7 +134,7 @@ void Player::closeWorldWindows() {
     poliWnd.close();
     if (!mercenaryWnd.hidden)
         mercenaryWnd.close();
-    menuWnd.close();
+    menuWnd.close(true);
     heroMenuWnd.close();
     politicsWnd.close();
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Sheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
+#include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/Player.h"
 
@@ -178,4 +179,8 @@ bool Player::releasePath() {
     if (!isPassThroughWindow(hoveredWindow))
         pointerOverWindow = found != nullptr;
     return taken;
+}
+
+void Player::redrawMainMenu() {
+    menuWnd.redraw(true, false);
 }

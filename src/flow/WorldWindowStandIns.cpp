@@ -2,13 +2,18 @@
 
 std::vector<std::string> worldWindowCloseLog;
 
-WorldWindowStandIn charaWnd("charaWnd"), heroMemberWnd("heroMemberWnd"), menuWnd("menuWnd"),
-    heroMenuWnd("heroMenuWnd"), menuWnd2("menuWnd2"), warWnd("warWnd"), mercenaryWnd("mercenaryWnd"),
-    spotMercenaryWnd("spotMercenaryWnd"), statusWnd("statusWnd"), powersInfoWnd("powersInfoWnd"),
-    personsInfoWnd("personsInfoWnd"), toolWnd("toolWnd"), diploWnd("diploWnd"), dungeonWnd("dungeonWnd"),
-    politicsWnd("politicsWnd"), poliWnd("poliWnd");
+WorldWindowStandIn charaWnd("charaWnd"), heroMemberWnd("heroMemberWnd"), heroMenuWnd("heroMenuWnd"),
+    warWnd("warWnd"), mercenaryWnd("mercenaryWnd"), spotMercenaryWnd("spotMercenaryWnd"),
+    brigadeWnd("brigadeWnd"), statusWnd("statusWnd"), saveWnd("saveWnd"), loadWnd("loadWnd"),
+    powersInfoWnd("powersInfoWnd"), personsInfoWnd("personsInfoWnd"), diploWnd("diploWnd"),
+    dungeonWnd("dungeonWnd"), politicsWnd("politicsWnd"), poliWnd("poliWnd");
 
 void WorldWindowStandIn::close() {
-    open = false;
+    opened = false;
     worldWindowCloseLog.emplace_back(name);
+}
+
+void WorldWindowStandIn::open(const Point&) {
+    opened = true;
+    worldWindowCloseLog.emplace_back(std::string(name) + " open");
 }

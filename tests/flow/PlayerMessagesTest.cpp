@@ -5,8 +5,10 @@
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
+#include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
+#include "flow/ToolWnd.h"
 #include "flow/WorldWindowStandIns.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,10 @@ class PlayerMessagesTest : public wndtest::WndFixture {
         nameLabelWnd.reset(&game, &player);
         helpWnd.setup();
         helpWnd.reset(&game, &player);
+        menuWnd.setup();
+        menuWnd.reset(&game, &player);
+        toolWnd.setup();
+        toolWnd.reset(&game, &player);
         other.attach(&game, &player);
         other.layout(100, 100, 100, 100, 0, true);
         savedMode = gameManager.gameEvent.gameMode;
@@ -39,6 +45,12 @@ class PlayerMessagesTest : public wndtest::WndFixture {
             w->hidden = false;
             w->close(false);
         }
+        // The global windows must not keep this fixture's game window.
+        menuWnd.close(false);
+        menuWnd.reset(nullptr, nullptr);
+        toolWnd.close(false);
+        toolWnd.reset(nullptr, nullptr);
+        worldWindowCloseLog.clear();
         WndFixture::TearDown();
     }
     void makeWorldBusy() {
@@ -97,10 +109,11 @@ TEST_F(PlayerMessagesTest, InABattleTheMessageHoldsTheModalName) {
 }
 
 TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
+    // The tool window shows in the log through the save and load windows that it closes with it.
     const std::vector<std::string> tail = {
-        "warWnd",       "statusWnd",     "spotMercenaryWnd", "toolWnd",     "menuWnd2",   "heroMemberWnd",
-        "statusWnd",    "powersInfoWnd", "personsInfoWnd",   "diploWnd",    "dungeonWnd", "poliWnd",
-        "mercenaryWnd", "menuWnd",       "heroMenuWnd",      "politicsWnd",
+        "warWnd",        "statusWnd", "spotMercenaryWnd", "saveWnd",        "loadWnd",
+        "heroMemberWnd", "statusWnd", "powersInfoWnd",    "personsInfoWnd", "diploWnd",
+        "dungeonWnd",    "poliWnd",   "mercenaryWnd",     "heroMenuWnd",    "politicsWnd",
     };
     std::vector<std::string> full = {"charaWnd", "statusWnd", "mercenaryWnd", "charaWnd drag"};
     full.insert(full.end(), tail.begin(), tail.end());
@@ -117,9 +130,13 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         worldWindowCloseLog.clear();
         charaWnd.hidden = c.charaHidden;
         helpWnd.showText("tip");
+        menuWnd.open();
+        toolWnd.open(true, Point{10, 10});
         player.closeWorldWindows();
         EXPECT_EQ(worldWindowCloseLog, c.log) << c.name;
         EXPECT_FALSE(helpWnd.isOpen(false)) << c.name;
+        EXPECT_FALSE(menuWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(toolWnd.isOpen(true)) << c.name;
     }
     charaWnd.hidden = false;
     worldWindowCloseLog.clear();

@@ -3,6 +3,7 @@
 
 #include "engine/GameManager.h"
 #include "flow/DialogWnd.h"
+#include "flow/MenuWnd.h"
 #include "flow/Player.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/UnitData.h"
@@ -12,6 +13,22 @@
 namespace {
 
 using gdtest::load;
+
+constexpr uint32_t kActorsMenuMark = 0xFF123456;
+
+// The main menu open with a marked pixel, so that a redraw of it shows.
+void actorsOpenMarkedMenu() {
+    menuWnd.setup();
+    menuWnd.reset(nullptr, nullptr);
+    menuWnd.open();
+    menuWnd.contentDC.bitmap.setPixel(0, 0, kActorsMenuMark);
+}
+
+bool actorsMenuRedrawn() {
+    const bool redrawn = menuWnd.contentDC.bitmap.pixel(0, 0) != kActorsMenuMark;
+    menuWnd.close(false);
+    return redrawn;
+}
 
 const char* const kActorsWorld = R"(
 class grunt
@@ -63,11 +80,11 @@ TEST(Actors, PayTheTroopsOfActorLeaders) {
     const auto manager = std::make_unique<GameManager>();
     manager->gameEvent.setupTitleMenu(*manager);
     f.data.gameEvent = &manager->gameEvent;
-    const Player& player = *manager->gameEvent.playerController();
     a->isPlayerPerson = true;
+    actorsOpenMarkedMenu();
     f.data.paySoldierSalaries();
     EXPECT_EQ(f.data.getVariable("money").value, -40);
-    EXPECT_EQ(player.mainMenuRedraws, 1);
+    EXPECT_TRUE(actorsMenuRedrawn());
     EXPECT_EQ(dialogWnd.queue.size(), 1u);
     // The notice stays in the global window: later tests start from an empty queue.
     dialogWnd.reset(nullptr, nullptr);
@@ -81,9 +98,10 @@ TEST(Actors, NothingToPayChangesNothing) {
     f.data.gameEvent = &manager->gameEvent;
     f.person("ten", false);
     f.data.setVariableInt("money", 30, true);
+    actorsOpenMarkedMenu();
     f.data.paySoldierSalaries();
     EXPECT_EQ(f.data.getVariable("money").value, 30);
-    EXPECT_EQ(manager->gameEvent.playerController()->mainMenuRedraws, 0);
+    EXPECT_FALSE(actorsMenuRedrawn());
     f.data.gameEvent = &f.w->event;
 }
 
