@@ -26,7 +26,7 @@ int32_t middle(int32_t low, int32_t high) {
 }
 
 plat::Point centreOf(const Spot& spot) {
-    return {middle(spot.rect.left, spot.rect.right), middle(spot.rect.top, spot.rect.bottom)};
+    return {middle(spot.left, spot.right), middle(spot.top, spot.bottom)};
 }
 
 } // namespace

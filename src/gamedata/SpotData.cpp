@@ -167,7 +167,7 @@ Spot* SpotData::getMapObject() const {
             return spot;
     }
     static SpotData blank;
-    static Spot placeholder(&blank, Rect());
+    static Spot placeholder(nullptr, 0, 0, "", &blank);
     return &placeholder;
 }
 

@@ -1,41 +1,85 @@
 #pragma once
-// The world-map objects of spots as the game data sees them. For now a spot object carries its
-// name, its map rectangle, its record, the spots its routes lead to and its zone glow; the world
-// map's pictures, routes and graph searches take their place.
+// The world-map objects of spots: the graph node shared with the route segments, and the spot
+// sprite with its name plate, flag, ring, war fire and zone glow.
+#include "engine/ImageUV.h"
 #include "engine/Picture.h"
+#include "engine/ui/NoDeletedObject.h"
+#include "engine/ui/S_Chara.h"
 #include "world/SpotBloom.h"
+#include "world/SpotFire.h"
+#include "world/SpotFlag.h"
+#include "world/SpotLabel.h"
+#include "world/SpotMark.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PowerData;
 class SpotData;
 
-class SpotElm {
+// A node of the world-map graph.
+class SpotElm : public S_Chara {
   public:
-    virtual ~SpotElm() = default;
-    bool isShown() const { return shown; }
+    SpotElm(GameWindow* owner, int32_t x, int32_t y, int32_t width, int32_t height, std::string name);
 
+    virtual void showOnMap() = 0;
+    virtual void removeFromMap() = 0;
+    bool isShown() const { return shown; }
+    void clearShown() { shown = false; }
+    // After a stage end cleared the frame loop, view lists and grid: a shown object is put back on
+    // screen; rings and fires now count as hidden.
+    virtual void restoreOnMap() = 0;
+
+    std::vector<SpotElm*> neighbours;
+    std::string name;
     bool shown = false;
 };
 
-class Spot : public SpotElm {
+class Spot : public SpotElm, public NoDeletedObject {
   public:
-    // The glow's size and alpha come from the record's game data ("zone_radius", "zone_alpha");
-    // it is shown through the window.
-    Spot(SpotData* spotRecord, const Rect& mapRect, GameWindow* window = nullptr);
+    static constexpr int32_t kSide = 32;
 
+    // (x, y) is the centre; the picture is looked up in the atlases by name; record may be null.
+    Spot(GameWindow* owner, int32_t x, int32_t y, std::string_view pictureName, SpotData* record);
+    ~Spot() override;
+    Spot(const Spot&) = delete;
+    Spot& operator=(const Spot&) = delete;
+
+    CharaImage getImage() const override { return {&picture, nullptr}; }
+    // Under the sprites of the grid, over the route segments.
+    int32_t drawPass() const override { return -1; }
+
+    void showOnMap() override;
+    void removeFromMap() override;
+    void restoreOnMap() override;
+    // Empty without a record.
+    std::string displayName() const;
+    void setPicture(std::string_view pictureName);
+    // Only a shown spot is marked.
+    void showMark(int32_t kind);
     // A shown spot's glow takes the colour (0xRRGGBB) and comes on screen.
     void setZoneColor(uint32_t colour);
+    int32_t centreX() const;
+    int32_t centreY() const;
 
-    std::string name;
-    Rect rect;
     SpotData* record = nullptr;
-    // The spots one route segment leads to.
-    std::vector<Spot*> joined;
+    ImageUV picture;
+    SpotLabel label;
+    SpotFlag flag;
+    SpotMark mark;
+    SpotFire fire;
     SpotBloom bloom;
+    // The spots one route segment leads to. Stand-in until the route objects join the spots
+    // through their neighbour lists.
+    std::vector<Spot*> joined;
+
+  private:
+    Spot(GameWindow* owner, const Rect& box, std::string_view pictureName, SpotData* record);
+
+    bool onScreen_ = false;
 };
 
 // Spot objects in name order, so that walks over a result repeat.

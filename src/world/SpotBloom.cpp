@@ -3,6 +3,7 @@
 #include "engine/GameWindow.h"
 #include "engine/MemoryDC.h"
 #include "engine/TextureHolder.h"
+#include "engine/Utility.h"
 #include "world/Spot.h"
 
 #include <algorithm>
@@ -18,18 +19,15 @@ std::unique_ptr<TextureHolder>& glowTexture() {
 }
 
 uint32_t roundToByte(double v) {
-    return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+    return static_cast<uint32_t>(std::clamp(roundToInt(v), 0, 255));
 }
 
 } // namespace
 
 SpotBloom::SpotBloom(Spot* spot, GameWindow* owner, int32_t radius, int32_t alpha)
     : A_Chara(0, 0, owner, 0, 0, nullptr), spot_(spot), alpha_(alpha) {
-    if (spot) {
-        const Rect& r = spot->rect;
-        moveCentreTo(static_cast<int32_t>((int64_t(r.left) + r.right) >> 1),
-                     static_cast<int32_t>((int64_t(r.top) + r.bottom) >> 1));
-    }
+    if (spot)
+        moveCentreTo(spot->centreX(), spot->centreY());
     const int32_t side = static_cast<int32_t>(std::clamp<int64_t>(2 * int64_t(radius), 0, INT32_MAX));
     setSizeKeepCentre(side, side);
 }
@@ -56,6 +54,14 @@ void SpotBloom::show(uint32_t rgb) {
     if (owner)
         owner->addChara(this);
     shown_ = true;
+}
+
+void SpotBloom::restore() {
+    if (!shown_ || !owner)
+        return;
+    // Taking off what may already be gone keeps a second call from listing it twice.
+    owner->removeChara(this, false);
+    owner->addChara(this);
 }
 
 void SpotBloom::hide() {

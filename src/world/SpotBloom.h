@@ -29,6 +29,8 @@ class SpotBloom : public A_Chara, public NoDeletedObject {
     // Tints the disc and puts it on screen when it is not there yet.
     void show(uint32_t rgb);
     void hide();
+    // A stage end emptied the lists: a shown disc goes back on screen.
+    void restore();
     bool isShown() const { return shown_; }
     Spot* spot() const { return spot_; }
 

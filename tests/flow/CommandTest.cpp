@@ -248,7 +248,7 @@ struct StoreWorld : CommandWorld {
         data().gainPer = 50;
         gdtest::buildRecords(data(), {"s_a", "s_b", "s_c"}, {"p_north", "p_south"});
         for (const char* name : {"s_a", "s_b", "s_c"}) {
-            auto object = std::make_unique<Spot>(data().findSpot(name), Rect{0, 0, 10, 10});
+            auto object = std::make_unique<Spot>(nullptr, 5, 5, "", data().findSpot(name));
             object->name = name;
             object->shown = true;
             event().spotObjects[name] = std::move(object);

@@ -320,7 +320,7 @@ TEST(NewGame, RaisableSpotsAreOwnerlessShownAndAllowed) {
     GameData& data = *w->data;
     buildRecords(data, {"keep", "marsh", "void", "fen"}, {"realm"});
     for (const char* name : {"keep", "marsh", "void", "fen"}) {
-        auto object = std::make_unique<Spot>(data.findSpot(name), Rect{0, 0, 32, 32});
+        auto object = std::make_unique<Spot>(nullptr, 16, 16, "", data.findSpot(name));
         object->shown = std::string(name) != "void";
         w->event.spotObjects[name] = std::move(object);
     }

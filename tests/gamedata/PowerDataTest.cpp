@@ -131,7 +131,7 @@ struct Map {
         const char* const names[] = {"capital", "farm", "tower", "abbey", "hill"};
         int32_t x = 0;
         for (const char* name : names) {
-            auto object = std::make_unique<Spot>(w.data->findSpot(name), Rect{x, 0, x + 10, 21});
+            auto object = std::make_unique<Spot>(nullptr, x + 5, 10, "", w.data->findSpot(name));
             object->shown = true;
             objects.push_back(object.get());
             w.event.spotObjects[name] = std::move(object);

@@ -105,8 +105,8 @@ TEST(Roamers, AddListRemoveAndMove) {
     EXPECT_EQ(wanderer.locationSpot, "a");
 
     // a - b joined: the wanderer ends at a or b, the fixed one stays.
-    auto ownedA = std::make_unique<Spot>(data.findSpot("a"), Rect{0, 0, 10, 10});
-    auto ownedB = std::make_unique<Spot>(data.findSpot("b"), Rect{100, 0, 110, 10});
+    auto ownedA = std::make_unique<Spot>(nullptr, 5, 5, "", data.findSpot("a"));
+    auto ownedB = std::make_unique<Spot>(nullptr, 105, 5, "", data.findSpot("b"));
     Spot& sa = *ownedA;
     Spot& sb = *ownedB;
     sa.shown = sb.shown = true;

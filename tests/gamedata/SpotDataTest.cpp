@@ -187,7 +187,7 @@ TEST(SpotData, PlayedPersonAndMapObject) {
     Spot* placeholder = gate.getMapObject();
     EXPECT_EQ(g.findSpot("hall")->getMapObject(), placeholder);
     EXPECT_FALSE(placeholder->isShown());
-    auto owned = std::make_unique<Spot>(&gate, Rect{1, 2, 3, 4});
+    auto owned = std::make_unique<Spot>(nullptr, 2, 3, "", &gate);
     Spot& object = *owned;
     w->event.spotObjects["gate"] = std::move(owned);
     EXPECT_EQ(gate.getMapObject(), &object);

@@ -37,7 +37,7 @@ class ZoneColors : public ::testing::Test {
             names.push_back("z" + std::to_string(i));
         gdtest::buildRecords(*w->data, names, {});
         for (const std::string& name : names) {
-            auto object = std::make_unique<Spot>(w->data->findSpot(name), Rect{0, 0, 32, 32});
+            auto object = std::make_unique<Spot>(nullptr, 16, 16, "", w->data->findSpot(name));
             object->shown = name != "hidden";
             w->event.spotObjects[name] = std::move(object);
         }

@@ -127,7 +127,7 @@ void ConditionFunctionFixture::SetUp() {
     person("wanderer").locationSpot = "s5";
 
     for (const char* name : {"s1", "s2", "s3", "s4", "s5"}) {
-        auto object = std::make_unique<Spot>(g.findSpot(name), Rect{0, 0, 10, 10});
+        auto object = std::make_unique<Spot>(nullptr, 5, 5, "", g.findSpot(name));
         object->shown = true;
         spots.push_back(object.get());
         world->event.spotObjects[name] = std::move(object);

@@ -49,14 +49,14 @@ spot hill
 TEST(SpotBloom, SizeComesFromTheZoneRadiusAroundTheSpot) {
     auto w = gdtest::load(kBloomWorld);
     SpotData* hill = w->data->getOrLoadSpot("hill");
-    const Spot withSetting(hill, Rect{100, 200, 132, 232});
+    const Spot withSetting(nullptr, 116, 216, "", hill);
     EXPECT_EQ(withSetting.bloom.left, 76);
     EXPECT_EQ(withSetting.bloom.top, 176);
     EXPECT_EQ(withSetting.bloom.width(), 80);
     EXPECT_EQ(withSetting.bloom.height(), 80);
     EXPECT_EQ(withSetting.bloom.spot(), &withSetting);
 
-    const Spot bare(nullptr, Rect{0, 0, 32, 32});
+    const Spot bare(nullptr, 16, 16, "", nullptr);
     EXPECT_EQ(bare.bloom.width(), 2 * SpotBloom::kDefaultRadius);
     EXPECT_FALSE(bare.bloom.isShown());
     EXPECT_EQ(bare.bloom.depthKey(), -3);
@@ -84,7 +84,7 @@ class SpotGlowOnScreen : public ::testing::Test {
 };
 
 TEST_F(SpotGlowOnScreen, ShownOnceTintedAndHidden) {
-    Spot spot(nullptr, Rect{300, 300, 332, 332}, &window);
+    Spot spot(&window, 316, 316, "", nullptr);
     // A spot that is not on the map shows no glow.
     spot.setZoneColor(0x00FF00);
     EXPECT_FALSE(spot.bloom.isShown());
@@ -106,7 +106,7 @@ TEST_F(SpotGlowOnScreen, ShownOnceTintedAndHidden) {
 
 TEST_F(SpotGlowOnScreen, ASpotThatGoesTakesItsGlowOffTheScreen) {
     {
-        Spot spot(nullptr, Rect{300, 300, 332, 332}, &window);
+        Spot spot(&window, 316, 316, "", nullptr);
         spot.shown = true;
         spot.setZoneColor(0x0000FF);
         ASSERT_EQ(window.view()->backOverlays().size(), 1u);
