@@ -9,6 +9,8 @@
 #include "scriptlang/NoneValue.h"
 #include "world/Spot.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int32_t kPadding = 4;
@@ -24,17 +26,23 @@ const plat::Font* plateFont() {
 std::string fitTextToWidth(const plat::Font& font, const std::string& text, int32_t maxWidth) {
     if (font.measure(text) <= maxWidth)
         return text;
-    size_t fits = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-        // A lead byte left last stands alone, so the cut never reads past the end.
-        const size_t step = plat::isCp932Lead(static_cast<uint8_t>(text[at])) && at + 1 < text.size() ? 2 : 1;
-        if (font.measure(std::string_view(text).substr(0, at + step)) > maxWidth)
-            break;
-        at += step;
-        fits = at;
+    // Character ends; a lead byte left last stands alone, so the cut never reads past the end.
+    std::vector<size_t> ends;
+    for (size_t at = 0; at < text.size();) {
+        at += plat::isCp932Lead(static_cast<uint8_t>(text[at])) && at + 1 < text.size() ? 2 : 1;
+        ends.push_back(at);
     }
-    return text.substr(0, fits);
+    // Widths grow with the length: the longest fitting start is found by halving, which keeps a
+    // very long name from being measured once per character.
+    size_t low = 0, high = ends.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (font.measure(std::string_view(text).substr(0, ends[mid - 1])) <= maxWidth)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.substr(0, low == 0 ? 0 : ends[low - 1]);
 }
 
 SpotLabel::SpotLabel(Spot* spot) : A_Chara(0, 0, nullptr, 0, 0, nullptr), spot_(spot) {

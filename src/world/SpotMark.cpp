@@ -34,13 +34,7 @@ uint32_t toByte(double v) {
 } // namespace
 
 SpotMark::SpotMark(Spot* spot, int32_t alphaPercent)
-    : A_Chara(0, 0, nullptr, 0, 0, nullptr), spot_(spot), kind_(kNoneValue) {
-    if (!ringTexture()) {
-        MemoryDC picture;
-        picture.bitmap = makePicture(alphaPercent);
-        ringTexture() =
-            createTextureFromDC(Rect{0, 0, kPictureSide, kPictureSide}, picture, kUploadOwnAlpha, true, true);
-    }
+    : A_Chara(0, 0, nullptr, 0, 0, nullptr), spot_(spot), kind_(kNoneValue), alphaPercent_(alphaPercent) {
     if (spot) {
         owner = spot->owner;
         left = spot->left;
@@ -78,6 +72,13 @@ void SpotMark::show(int32_t kind) {
     if (kind >= 0 && kind < static_cast<int32_t>(std::size(kTints)))
         setColour(kTints[kind]);
     counter_ = 29;
+    // Made by the first ring shown, not the first built: the placeholder spot has no game data.
+    if (!ringTexture()) {
+        MemoryDC picture;
+        picture.bitmap = makePicture(alphaPercent_);
+        ringTexture() =
+            createTextureFromDC(Rect{0, 0, kPictureSide, kPictureSide}, picture, kUploadOwnAlpha, true, true);
+    }
     if (shown_) {
         // Resized in place: the centre, and so the grid cell, stays.
         fitAroundSpot(128);

@@ -13,7 +13,7 @@ class SpotMark : public A_Chara, public NoDeletedObject {
     static constexpr int32_t kPictureSide = 256;
     static constexpr int32_t kDefaultAlphaPercent = 70;
 
-    // The shared ring is computed by the first mark, with the percentage of its game data.
+    // The first mark shown computes the shared ring with the percentage of its game data.
     SpotMark(Spot* spot, int32_t alphaPercent);
     ~SpotMark() override;
     SpotMark(const SpotMark&) = delete;
@@ -35,6 +35,7 @@ class SpotMark : public A_Chara, public NoDeletedObject {
     // Grey rising to white half way out and back, its alpha the cube of that held at the
     // percentage.
     static plat::Bitmap makePicture(int32_t alphaPercent);
+    // None until a ring was shown.
     static const TextureHolder* sharedTexture();
 
   private:
@@ -43,5 +44,6 @@ class SpotMark : public A_Chara, public NoDeletedObject {
     Spot* spot_;
     int32_t kind_;
     int32_t counter_ = 0;
+    int32_t alphaPercent_;
     bool shown_ = false;
 };
