@@ -112,6 +112,8 @@ public:
     bool isLeader = false;
     bool isGovernor = false;
     bool isUniqueMember = false;
+    // A master or talent stationed, recruited or risen; not part of the save record.
+    bool isPlaced = false;
     int32_t rank = 0;
     std::string locationSpot;
     int32_t merits = 0;
