@@ -2,6 +2,7 @@
 // the player drags both knobs, finds the buttons dead on the title and asks for the title.
 #include "flow/ToolWnd.h"
 
+#include "e2e/RunGame.h"
 #include "engine/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/ui/ButtonFlashMark.h"
@@ -10,8 +11,11 @@
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "flow/WorldWindowStandIns.h"
+#include "platform/Gfx.h"
 #include "platform/InputQueue.h"
+#include "platform/Session.h"
 #include "platform/Sys.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -169,10 +173,21 @@ TEST_F(ToolWndTest, HoverFlashesTheItemUnderThePointerOnce) {
     EXPECT_FALSE(inView(&buttonFlashMark));
 }
 
-// The scene: the player's own dispatch over mouse events, as in a running game.
+// The scene: the player's own dispatch over mouse events, as in a running game, drawn headless.
 class ToolSceneTest : public ToolWndTest {
   protected:
     void SetUp() override {
+        savedSession_ = plat::session();
+        plat::SessionOptions s = savedSession_;
+        s.headless = true;
+        s.fixedClock = true;
+        s.inputFile.clear();
+        s.screenshots.clear();
+        plat::setSession(s);
+        std::string error;
+        ASSERT_TRUE(plat::startVideo(error)) << error;
+        window_ = plat::Window::create(screenWidth, screenHeight, false);
+        ASSERT_TRUE(window_);
         ToolWndTest::SetUp();
         windowActive = true;
         mouse_ = std::make_unique<NewGameMouse>(screenWidth, screenHeight, &queue_);
@@ -187,6 +202,32 @@ class ToolSceneTest : public ToolWndTest {
         toolWnd.reset(nullptr, nullptr);
         windowActive = false;
         ToolWndTest::TearDown();
+        window_.reset();
+        plat::stopVideo();
+        plat::setSession(savedSession_);
+    }
+
+    // The screen as the frame draws it.
+    plat::Bitmap toolShot(const std::string& path) {
+        plat::SessionOptions withShot = plat::session();
+        withShot.screenshots.emplace(window_->frameNumber(), path);
+        plat::setSession(withShot);
+        plat::gfx::clear(0xFF000000);
+        game.draw();
+        window_->endFrame();
+        plat::Bitmap b;
+        std::string error;
+        EXPECT_TRUE(e2e::decodeFile(path, b, error)) << error;
+        return b;
+    }
+    // Pixels that differ between two shots inside a content rectangle of the window.
+    static int toolChanged(const plat::Bitmap& a, const plat::Bitmap& b, const Rect& content) {
+        const Point p = toolPoint(content.left, content.top);
+        int n = 0;
+        for (int32_t y = p.y; y < p.y + content.bottom - content.top; ++y)
+            for (int32_t x = p.x; x < p.x + content.right - content.left; ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
     }
 
     // One frame with these events: the mouse read, then the player's dispatch.
@@ -221,6 +262,11 @@ class ToolSceneTest : public ToolWndTest {
     std::unique_ptr<NewGameMouse> mouse_;
     Player scenePlayer_;
     uint32_t clock_ = 1000;
+    std::unique_ptr<plat::Window> window_;
+    e2e::TempDir shots_;
+
+  private:
+    plat::SessionOptions savedSession_;
 };
 
 TEST_F(ToolSceneTest, KnobsFollowTheDragButtonsWaitForTheWorldMapAndTheTitleIsAsked) {
@@ -231,6 +277,7 @@ TEST_F(ToolSceneTest, KnobsFollowTheDragButtonsWaitForTheWorldMapAndTheTitleIsAs
     m.sound.setMasterVolume(0.5);
     openFully(true);
     ASSERT_TRUE(scenePlayer_.isWindowOpen(&toolWnd));
+    const plat::Bitmap before = toolShot(shots_.path() + "/before.png");
 
     // The music knob, grabbed 4 pixels right of its centre: the level follows the drag.
     const Point musicKnob = toolPoint(172 + 4, 220);
@@ -251,6 +298,11 @@ TEST_F(ToolSceneTest, KnobsFollowTheDragButtonsWaitForTheWorldMapAndTheTitleIsAs
     EXPECT_EQ(toolWnd.musicKnob, kNoneValue);
     EXPECT_DOUBLE_EQ(m.music.getMasterVolume(), 0.0);
     EXPECT_EQ(shownPercent(ToolWnd::kMusicKnob), 0);
+    // On screen the music knob has left the middle for the left end; the sound knob stays.
+    const plat::Bitmap after = toolShot(shots_.path() + "/after.png");
+    EXPECT_GT(toolChanged(before, after, Rect{160, 212, 184, 228}), 0);
+    EXPECT_GT(toolChanged(before, after, Rect{48, 212, 72, 228}), 0);
+    EXPECT_EQ(toolChanged(before, after, Rect{48, 236, 284, 252}), 0);
 
     // The sound knob changes the level only when it is let go.
     const Point soundKnob = toolPoint(172, 244);
