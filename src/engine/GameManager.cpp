@@ -13,6 +13,7 @@
 #include "engine/ui/Chara.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GlobalWindows.h"
+#include "flow/HeadlessTrace.h"
 #include "flow/Player.h"
 #include "platform/Gfx.h"
 #include "platform/Sys.h"
@@ -160,6 +161,7 @@ int32_t GameManager::run() {
     plat::gfx::clear(0xFF000000);
     int32_t result = 0;
     while (runState != 2) {
+        traceHeadless("stage", formatInt(gameEvent.stage));
         switch (gameEvent.stage) {
         case 0:
             gameEvent.startTitleStage();

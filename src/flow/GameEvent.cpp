@@ -12,6 +12,8 @@
 #include "engine/ui/FrontView.h"
 #include "flow/Player.h"
 #include "flow/HeadlessTrace.h"
+#include "flow/GlobalWindows.h"
+#include "flow/MenuWnd.h"
 #include "gamedata/UnitData.h"
 #include "platform/Encoding.h"
 #include "platform/Session.h"
@@ -197,6 +199,8 @@ void GameEvent::startWorldStage() {
     restoreSpotObjects();
     startEvent("world", 1, false, 1);
     runScript(false);
+    if (manager)
+        menuWnd.open();
 }
 
 void GameEvent::startBattleStage() {

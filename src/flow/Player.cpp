@@ -97,6 +97,9 @@ void Player::handleKeysAndMode() {
         case 0:
             handleTitleInput();
             break;
+        case 1:
+            handleWorldMapInput();
+            break;
         case 4:
             showPrologueText();
             break;
@@ -141,6 +144,13 @@ void Player::handleDialogAnswer() {
         return;
     }
     dialogWnd.takeDialogAnswer("");
+}
+
+void Player::handleWorldMapInput() {
+    // Ctrl and Shift with the right button belong to the map drag.
+    if (mouse->isModifierDown() || !mouse->consumeRight())
+        return;
+    toolWnd.open(false, Point{screenX, screenY});
 }
 
 void Player::clearSelection() {

@@ -156,4 +156,6 @@ class Player : public Enemy, public Actionable, public NoDeletedObject {
     void handleSelectionInput() {}
     void handleBattleInput() {}
     void handleBattleViewKeys() {}
+    // The world map's own input: a right click that no window took opens the function window.
+    void handleWorldMapInput();
 };

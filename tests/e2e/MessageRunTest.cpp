@@ -176,8 +176,9 @@ TEST(MessageRun, TheWindowSitsAtTheBottomAndTheLabelOverItsTopRightCorner) {
     // The message window fills (96, 536)-(928, 768).
     EXPECT_TRUE(msgRunLit(shot, 96, 650));
     EXPECT_FALSE(msgRunLit(shot, 95, 650));
-    EXPECT_TRUE(msgRunLit(shot, 927, 650));
-    EXPECT_FALSE(msgRunLit(shot, 928, 650));
+    // Probed above the main menu, which stands at the bottom right.
+    EXPECT_TRUE(msgRunLit(shot, 927, 545));
+    EXPECT_FALSE(msgRunLit(shot, 928, 545));
     EXPECT_TRUE(msgRunLit(shot, 300, 536));
     EXPECT_FALSE(msgRunLit(shot, 300, 535));
     // The label's right edge is at 916 and its bottom at 560, 52 pixels below its top.
