@@ -586,6 +586,98 @@ Painter soldier(const Colour& body, const Colour& trim, int weapon) {
     };
 }
 
+// ---- world-map spots (32 x 32 on a clear background, centred on the spot) ----
+
+void crenellations(Bitmap& b, int32_t x0, int32_t x1, int32_t top, const Colour& c) {
+    for (int32_t x = x0; x < x1; x += 3)
+        fillRect(b, x, top - 2, std::min(x + 2, x1), top, c);
+}
+
+void castlePicture(Bitmap& b) {
+    const Colour wall{176, 170, 168}, dark{104, 98, 100}, roof{60, 80, 170};
+    ellipse(b, 16, 29.5, 14, 2.5, Colour{0, 0, 0, 90});
+    fillRect(b, 6, 15, 26, 30, wall);
+    crenellations(b, 6, 26, 15, wall);
+    for (const int32_t tx : {2, 22}) {
+        fillRect(b, tx, 9, tx + 8, 30, shade(wall, 0.9));
+        crenellations(b, tx, tx + 8, 9, shade(wall, 0.9));
+        fillRect(b, tx + 3, 14, tx + 5, 18, dark);
+        fillRect(b, tx + 7, 9, tx + 8, 30, shade(wall, 0.75));
+    }
+    fillRect(b, 12, 6, 20, 16, shade(wall, 1.1));
+    const double keepRoof[] = {10.5, 6.5, 21.5, 6.5, 16, 0.5};
+    polygon(b, keepRoof, 3, roof);
+    fillRect(b, 15, 9, 17, 13, dark);
+    ellipse(b, 16, 24, 3.5, 3.5, Colour{50, 36, 30});
+    fillRect(b, 13, 24, 20, 30, Colour{50, 36, 30});
+    fillRect(b, 6, 29, 26, 30, dark);
+}
+
+void townPicture(Bitmap& b) {
+    const struct {
+        double x, y, w, h;
+        Colour wall, roof;
+    } houses[] = {
+        {2, 13, 11, 9, {214, 196, 160}, {150, 60, 44}},
+        {18, 11, 12, 10, {200, 176, 136}, {120, 70, 50}},
+        {9, 20, 14, 10, {226, 210, 176}, {170, 76, 50}},
+    };
+    ellipse(b, 16, 29.5, 15, 2.5, Colour{0, 0, 0, 80});
+    for (const auto& h : houses) {
+        const int32_t x0 = int32_t(h.x), y0 = int32_t(h.y), x1 = int32_t(h.x + h.w), y1 = int32_t(h.y + h.h);
+        fillRect(b, x0, y0, x1, y1, h.wall);
+        fillRect(b, x1 - 2, y0, x1, y1, shade(h.wall, 0.8));
+        const double roof[] = {h.x - 1.5, h.y + 0.5,     h.x + h.w + 1.5,
+                               h.y + 0.5, h.x + h.w / 2, h.y - h.h * 0.6};
+        polygon(b, roof, 3, h.roof);
+        fillRect(b, x0 + 2, y0 + 3, x0 + 4, y0 + 5, Colour{250, 220, 120});
+        fillRect(b, int32_t(h.x + h.w / 2) - 1, y1 - 4, int32_t(h.x + h.w / 2) + 2, y1, Colour{80, 52, 36});
+    }
+    disc(b, 28, 26, 3.5, Colour{60, 120, 50});
+    disc(b, 4, 26, 3, Colour{70, 130, 56});
+}
+
+void fortPicture(Bitmap& b) {
+    const Colour log{128, 88, 52}, dark{82, 54, 32};
+    ellipse(b, 16, 29.5, 15, 2.5, Colour{0, 0, 0, 90});
+    fillRect(b, 11, 4, 21, 20, shade(log, 0.9));
+    fillRect(b, 10, 3, 22, 6, dark);
+    const double roof[] = {9, 4, 23, 4, 16, 0};
+    polygon(b, roof, 3, Colour{96, 70, 50});
+    fillRect(b, 14, 8, 18, 11, Colour{40, 28, 20});
+    for (int32_t x = 1; x < 31; x += 3) {
+        const double top = 15 + (x % 2);
+        line(b, x + 1, top, x + 1, 30, 2.6, x % 6 == 1 ? log : shade(log, 1.12));
+        const double tip[] = {x - 0.3, top, x + 2.3, top, x + 1.0, top - 2.5};
+        polygon(b, tip, 3, log);
+    }
+    line(b, 1, 20, 31, 20, 1.4, dark);
+    line(b, 1, 26, 31, 26, 1.4, dark);
+    fillRect(b, 13, 21, 19, 30, Colour{50, 34, 22});
+}
+
+void swampPicture(Bitmap& b) {
+    const Colour mud{120, 104, 62}, pool{56, 118, 108}, reed{150, 170, 72}, wood{52, 40, 32};
+    ellipse(b, 16, 21, 15.5, 9.5, shade(mud, 0.7));
+    ellipse(b, 16, 20.5, 14.5, 8.5, mud);
+    ellipse(b, 11, 21.5, 8, 4.8, shade(pool, 0.75));
+    ellipse(b, 11, 21, 7, 4, pool);
+    ellipse(b, 23, 18.5, 5.5, 3, pool);
+    line(b, 7, 20, 12, 20, 1, Colour{200, 230, 220, 170});
+    line(b, 21, 18, 24, 18, 1, Colour{200, 230, 220, 170});
+    // A dead tree, so the spot reads as a fen and not as a lake.
+    line(b, 16.5, 23, 17, 5, 2.4, wood);
+    line(b, 16.9, 11, 23, 4, 1.4, wood);
+    line(b, 16.7, 14, 10, 8, 1.4, wood);
+    line(b, 21, 6, 24, 8, 1, wood);
+    for (const auto& [x, lean] : {std::pair{4.0, -1.5}, {6.5, 0.5}, {19.5, 1.0}, {26.5, -1.0}, {29.0, 1.5}}) {
+        line(b, x, 27, x + lean, 14, 1.2, reed);
+        ellipse(b, x + lean, 15.5, 1.2, 2.6, Colour{124, 76, 40});
+    }
+    for (const auto& [x, y] : {std::pair{13.0, 25.0}, {24.0, 23.0}, {9.0, 17.0}})
+        disc(b, x, y, 1.0, Colour{200, 240, 120, 220});
+}
+
 std::vector<Drawing> mainSprites() {
     std::vector<Drawing> s;
     const struct {
@@ -646,19 +738,9 @@ std::vector<Drawing> mainSprites() {
                      disc(b, 55, 24, 1.5, Colour{255, 230, 80});
                      line(b, 12, 44, 2, 56, 4, red);
                  }});
-    const struct {
-        const char* name;
-        Colour colour;
-    } buildings[] = {{"castle", {160, 150, 150}}, {"town", {170, 120, 80}}, {"fort", {120, 110, 100}}};
-    for (const auto& building : buildings) {
-        const Colour colour = building.colour;
-        s.push_back({building.name, 32, 32, [colour](Bitmap& b) {
-                         fillRect(b, 4, 14, 28, 30, colour);
-                         const double roof[] = {2, 15, 30, 15, 16, 3};
-                         polygon(b, roof, 3, Colour{140, 50, 40});
-                         fillRect(b, 13, 21, 19, 30, Colour{60, 40, 30});
-                     }});
-    }
+    s.push_back({"castle", 32, 32, castlePicture});
+    s.push_back({"town", 32, 32, townPicture});
+    s.push_back({"fort", 32, 32, fortPicture});
     s.push_back({"arrow_m", 16, 8, [](Bitmap& b) {
                      line(b, 1, 4, 12, 4, 1.2, Colour{140, 90, 50});
                      const double head[] = {11, 1.5, 15.5, 4, 11, 6.5};
@@ -679,7 +761,76 @@ std::vector<Drawing> mainSprites() {
                  }});
     // Its pixels are drawn when the atlas is loaded.
     s.push_back({"t_circle", 64, 64, [](Bitmap&) {}});
+    s.push_back({"swamp", 32, 32, swampPicture});
     return s;
+}
+
+// How strongly a burst of eight frames shows: quick to rise, slower to fade.
+double burstStrength(int frame) {
+    static const double kStrength[8] = {0.55, 0.8, 1.0, 1.0, 0.88, 0.68, 0.45, 0.22};
+    return kStrength[frame];
+}
+
+// Attack: a ring of flame tongues that bursts out, crossed by two blade flashes, then breaks up into
+// embers.
+Painter chargeFrame(int frame) {
+    return [frame](Bitmap& b) {
+        const double c = b.width() / 2.0, grow = (frame + 1) / 8.0;
+        const double reach = c * (0.35 + 0.6 * (1 - (1 - grow) * (1 - grow)));
+        const double s = burstStrength(frame);
+        const Colour outer{236, 80, 24, 200 * s}, inner{255, 196, 72, 230 * s};
+        const int tongues = 12;
+        for (int pass = 0; pass < 2; ++pass) {
+            const double scale = pass == 0 ? 1.0 : 0.62, spread = pass == 0 ? 0.2 : 0.14;
+            for (int i = 0; i < tongues; ++i) {
+                const double a = (i + 0.5 * pass) * 2 * kPi / tongues + frame * 0.09;
+                const double len = reach * scale * (0.7 + 0.3 * noise(i * 7.0, frame * 3.0, 91 + pass, 1));
+                const double root = reach * 0.3;
+                const double tongue[] = {c + root * std::cos(a - spread), c + root * std::sin(a - spread),
+                                         c + len * std::cos(a),           c + len * std::sin(a),
+                                         c + root * std::cos(a + spread), c + root * std::sin(a + spread)};
+                polygon(b, tongue, 3, pass == 0 ? outer : inner);
+            }
+        }
+        disc(b, c, c, reach * 0.42, Colour{255, 150, 50, 220 * s});
+        disc(b, c, c, reach * 0.3, Colour{255, 236, 170, 240 * s});
+        if (frame >= 1 && frame <= 5) {
+            const double blade = reach * 1.05, w = 1.2 + 1.6 * s;
+            const Colour flash{255, 252, 236, 255 * s};
+            line(b, c - blade * 0.7, c - blade * 0.7, c + blade * 0.7, c + blade * 0.7, w, flash);
+            line(b, c + blade * 0.7, c - blade * 0.7, c - blade * 0.7, c + blade * 0.7, w, flash);
+            line(b, c - blade, c, c + blade, c, w * 0.5, Colour{255, 240, 200, 180 * s});
+        }
+        if (frame >= 4) {
+            for (int i = 0; i < 10; ++i) {
+                const double a = i * 2.39996 + frame * 0.4;
+                const double r = reach * (0.75 + 0.35 * noise(i * 5.0, frame * 2.0, 37, 1));
+                disc(b, c + r * std::cos(a), c + r * std::sin(a), 1.2 + s, Colour{255, 170, 60, 230 * s});
+            }
+        }
+    };
+}
+
+// Defence: a ring of light that spreads like a raised shield, six bright studs on its rim.
+Painter flashFrame(int frame) {
+    return [frame](Bitmap& b) {
+        const double c = b.width() / 2.0, grow = frame / 7.0;
+        const double r = c * (0.3 + 0.55 * std::pow(grow, 0.7));
+        const double s = burstStrength(std::min(frame + 1, 7));
+        disc(b, c, c, r, Colour{90, 150, 255, 70 * s});
+        ring(b, c, c, r * 0.62, 1.2, Colour{170, 220, 255, 120 * s});
+        ring(b, c, c, r, 2.5 + 2 * s, Colour{150, 210, 255, 210 * s});
+        ring(b, c, c, r, 1.2, Colour{240, 250, 255, 255 * s});
+        double hexagon[12];
+        for (int i = 0; i < 6; ++i) {
+            const double a = -kPi / 2 + i * kPi / 3;
+            hexagon[2 * i] = c + r * 0.62 * std::cos(a);
+            hexagon[2 * i + 1] = c + r * 0.62 * std::sin(a);
+            disc(b, c + r * std::cos(a), c + r * std::sin(a), 1.5 + 1.5 * s, Colour{255, 255, 255, 240 * s});
+        }
+        polygon(b, hexagon, 6, Colour{120, 190, 255, 50 * s});
+        disc(b, c, c, r * 0.2 * s, Colour{230, 245, 255, 160 * s});
+    };
 }
 
 std::vector<Drawing> bloomSprites() {
@@ -710,13 +861,17 @@ std::vector<Drawing> bloomSprites() {
              disc(b, 8, 8, 2.5, kWhite);
          }},
     };
+    for (int frame = 0; frame < 8; ++frame)
+        s.push_back({"o_charge" + std::to_string(frame), 64, 64, chargeFrame(frame)});
+    for (int frame = 0; frame < 8; ++frame)
+        s.push_back({"o_flash" + std::to_string(frame), 64, 64, flashFrame(frame)});
     return s;
 }
 
 bool writeAtlas(const fs::path& out, const std::string& suffix, const std::vector<Drawing>& sprites,
-                uint32_t keyRgb) {
+                uint32_t keyRgb, int32_t width) {
     std::vector<Placed> placed;
-    const Bitmap atlas = pack(sprites, 256, keyRgb, placed);
+    const Bitmap atlas = pack(sprites, width, keyRgb, placed);
     return writeBmp(out / ("image/image" + suffix + ".dat"), atlas) &&
            writeBytes(out / ("image/imagedata" + suffix + ".dat"), nameTable(keyRgb, placed));
 }
@@ -748,6 +903,29 @@ Bitmap halfTransparent() {
     return b;
 }
 
+// The main menu's region bar: a horizontal gradient, brightest where the two bars meet, with a lit
+// top edge. Black is the menu's transparent colour, so no pixel may be black.
+Bitmap regionBar(const Colour& deep, const Colour& bright, bool brightOnRight) {
+    const int32_t w = 64, h = 24;
+    Bitmap b(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double t = (brightOnRight ? x : w - 1 - x) / double(w - 1);
+            Colour c = mix(deep, bright, t * t * 0.6 + t * 0.4);
+            if (y < 2)
+                c = shade(c, 1.55);
+            else if (y < 4)
+                c = shade(c, 1.25);
+            else if (y >= h - 2)
+                c = shade(c, 0.6);
+            else
+                c = shade(c, 1.08 - 0.2 * (y - 4) / double(h - 6));
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    return b;
+}
+
 } // namespace
 
 bool writeBundledArt(const fs::path& out) {
@@ -773,8 +951,11 @@ bool writeBundledArt(const fs::path& out) {
     ok = writePng(out / "picture/dusk.png", landscape(640, 480, 3, Colour{40, 30, 80}, Colour{240, 140, 90},
                                                       Colour{70, 50, 90}, Colour{40, 40, 50}, true)) &&
          ok;
-    ok = writeAtlas(out, "", mainSprites(), 0xFF00FF) && ok;
-    ok = writeAtlas(out, "2", bloomSprites(), 0x00FF00) && ok;
+    ok = writePng(out / "image/bluebar.png", regionBar(Colour{16, 28, 96}, Colour{90, 160, 255}, true)) && ok;
+    ok = writePng(out / "image/redbar.png", regionBar(Colour{96, 16, 20}, Colour{255, 96, 80}, false)) && ok;
+    ok = writeAtlas(out, "", mainSprites(), 0xFF00FF, 256) && ok;
+    // Wide enough for seven 64-pixel fire frames a row.
+    ok = writeAtlas(out, "2", bloomSprites(), 0x00FF00, 512) && ok;
     // The system pictures are read beside the scenario folders; the scenario keeps copies as the
     // fallback.
     const fs::path system = out.parent_path() / "a_system";

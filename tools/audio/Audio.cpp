@@ -67,6 +67,33 @@ double noise(double t) {
     return static_cast<double>((x >> 8) & 0xFFFF) / 32768.0 - 1.0;
 }
 
+// A battle cry over a rush of feet: a few rough voices gliding up a fifth, a swelling noise under
+// them.
+double charge(double t) {
+    const double len = 0.6, rise = std::min(t / len, 1.0);
+    double voices = 0;
+    for (const double f0 : {180.0, 183.0, 271.0}) {
+        // Phase of a linear glide from f0 to 1.5 f0 over the whole sound, with a shaky vibrato.
+        const double phase = f0 * t + 0.5 * f0 * t * t / len + 0.08 * std::sin(2 * kPi * 6 * t);
+        const double x = 2 * kPi * phase;
+        voices += (std::sin(x) + 0.45 * std::sin(2 * x) + 0.25 * std::sin(3 * x)) / 3;
+    }
+    // The cry swells to its end and is cut off in the last tenth of a second, without a click.
+    const double tail = std::clamp((len - t) / 0.1, 0.0, 1.0);
+    return (voices * (0.35 + 0.25 * rise) + noise(t) * (0.12 + 0.3 * rise)) * tail;
+}
+
+// A blow on a metal shield: inharmonic partials that die away at their own rates after a click.
+double clang(double t) {
+    const struct {
+        double freq, gain, decay;
+    } partials[] = {{523, 0.5, 0.25}, {1187, 0.35, 0.12}, {1932, 0.25, 0.08}, {2871, 0.18, 0.05}};
+    double v = 0;
+    for (const auto& p : partials)
+        v += sine(p.freq, t) * p.gain * std::exp(-t / p.decay);
+    return v * 0.7 + noise(t) * 0.4 * std::exp(-t / 0.012);
+}
+
 struct Effect {
     const char* name;
     double seconds;
@@ -115,6 +142,8 @@ std::vector<Effect> effects() {
         {"se_heal", 0.60, 0.05, 0.3, [](double t) { return sine(1320 + 300 * sine(5, t), t); }},
         {"se_bow", 0.20, 0.001, 0.07, sweep(500, 150, 0.2)},
         {"se_bow2", 0.22, 0.001, 0.08, sweep(450, 120, 0.22)},
+        {"charge", 0.60, 0.04, 1.5, charge},
+        {"defense", 0.50, 0.001, 0.2, clang},
     };
 }
 
