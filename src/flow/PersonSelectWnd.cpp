@@ -194,7 +194,8 @@ void PersonSelectWnd::drawRow(int32_t k) {
     plat::Bitmap& dst = contentDC.bitmap;
     const plat::Bitmap* picture = getAtlasBitmap(person.getImageName(true));
     if (picture && !picture->empty()) {
-        const int32_t w = std::min(picture->width(), kCellWidth), h = std::min(picture->height(), kCellHeight);
+        const int32_t w = std::min(picture->width(), kCellWidth),
+                      h = std::min(picture->height(), kCellHeight);
         const int32_t x = row.cell.left + (kCellWidth - w) / 2, y = row.cell.top + (kCellHeight - h) / 2;
         const int32_t sx = (picture->width() - w) / 2, sy = (picture->height() - h) / 2;
         plat::colourKeyBlit(dst, Rect{x, y, x + w, y + h}, *picture, Rect{sx, sy, sx + w, sy + h},
@@ -207,7 +208,8 @@ void PersonSelectWnd::drawRow(int32_t k) {
     const std::string nameLine = data.getStructValue("unit", person.unitName, "name").text + " (" +
                                  data.getStructValue("race", person.raceName, "name").text +
                                  data.contextText("race_suffix") + ")";
-    drawCentredLine(dst, contentText.font, nameLine, Rect{kTextLeft, top, kWidth, top + kLineHeight}, 0xFFFFFF);
+    drawCentredLine(dst, contentText.font, nameLine, Rect{kTextLeft, top, kWidth, top + kLineHeight},
+                    0xFFFFFF);
     const std::string levelLine = "Lv" + std::to_string(person.level) + "  " +
                                   data.getStructValue("class", person.className, "name").text;
     drawCentredLine(dst, contentText.font, levelLine,
@@ -268,8 +270,8 @@ int32_t PersonSelectWnd::onRelease(int32_t x, int32_t y) {
     if (rowAt(x, y) != held)
         return kMouseHandled;
     if (controller)
-        controller->showDialog(selectionQuestion(*chosen->gameData, "人物：  ", chosen->getName()), "person_select",
-                               2, 50, nullptr);
+        controller->showDialog(selectionQuestion(*chosen->gameData, "人物：  ", chosen->getName()),
+                               "person_select", 2, 50, nullptr);
     close(true);
     powersInfoWnd.close();
     return kMouseHandled;

@@ -31,7 +31,8 @@ const Rect kHeadRect{0, 172, 128, 190};
 const Rect kHead2Rect{0, 190, 128, 208};
 const Rect kMasterRect{0, 190, 128, 210};
 const Rect kMasterBelowHead2Rect{0, 208, 128, 228};
-const Rect kFigureRects[4] = {{0, 290, 105, 310}, {105, 290, 210, 310}, {210, 290, 315, 310}, {315, 290, 420, 310}};
+const Rect kFigureRects[4] = {
+    {0, 290, 105, 310}, {105, 290, 210, 310}, {210, 290, 315, 310}, {315, 290, 420, 310}};
 constexpr int32_t kCaptionWidth = 128;
 constexpr uint32_t kOrange = 0xFFC800;
 constexpr uint32_t kDescriptionColour = 0xF0FFFF;
@@ -40,8 +41,8 @@ constexpr const char* const kCaptions[2] = {"決定", "取消"};
 
 enum class Align { Left, Centre, Right };
 
-void drawLine(plat::Bitmap& dst, const plat::Font* font, std::string_view text, const Rect& r, uint32_t colour,
-              Align align, bool middle) {
+void drawLine(plat::Bitmap& dst, const plat::Font* font, std::string_view text, const Rect& r,
+              uint32_t colour, Align align, bool middle) {
     if (!font || text.empty())
         return;
     int64_t x = r.left;
@@ -56,7 +57,8 @@ void drawLine(plat::Bitmap& dst, const plat::Font* font, std::string_view text, 
 // A caption of the left column in the widest of the three fonts that fits it.
 void drawCaption(plat::Bitmap& dst, std::string_view text, const Rect& r, uint32_t colour) {
     TextDC dc{&dst, nullptr, colour};
-    selectFittingFont(dc, text, kCaptionWidth, {sharedFont(14, false), sharedFont(12, false), sharedFont(10, false)});
+    selectFittingFont(dc, text, kCaptionWidth,
+                      {sharedFont(14, false), sharedFont(12, false), sharedFont(10, false)});
     drawLine(dst, dc.font, text, r, colour, Align::Centre, true);
 }
 
@@ -71,7 +73,12 @@ std::string powerDescription(const PowerData& power) {
 
 // Spot objects keep their place either in the rectangle of their picture base or in one of their own.
 template <class S> Point spotCentre(const S& spot) {
-    if constexpr (requires { spot.left; spot.top; spot.right; spot.bottom; })
+    if constexpr (requires {
+                      spot.left;
+                      spot.top;
+                      spot.right;
+                      spot.bottom;
+                  })
         return Point{static_cast<int32_t>((int64_t(spot.left) + spot.right) / 2),
                      static_cast<int32_t>((int64_t(spot.top) + spot.bottom) / 2)};
     else
@@ -180,11 +187,12 @@ void PowerSelectWnd::drawPower() {
     plat::fillRect(dst, contentRect, plat::kTextKeyColour);
 
     drawLine(dst, sharedFont(16, true), shown.getName(), kNameRect, 0xFFFFFF, Align::Left, true);
-    drawLine(dst, sharedFont(12, false), "  (難易度：" + shown.getValue("diff").text + ")", kNameRect, kTextYellow,
-             Align::Right, false);
+    drawLine(dst, sharedFont(12, false), "  (難易度：" + shown.getValue("diff").text + ")", kNameRect,
+             kTextYellow, Align::Right, false);
     if (!shown.flagImage.empty()) {
         if (const auto* halves = getFlagBitmaps(shown.flagImage); halves && halves->first)
-            plat::colourKeyBlit(dst, kFlagRect, *halves->first, Rect{0, 0, 32, 32}, colorRefToRgb(atlasColourKey));
+            plat::colourKeyBlit(dst, kFlagRect, *halves->first, Rect{0, 0, 32, 32},
+                                colorRefToRgb(atlasColourKey));
     }
 
     const UnitData* master = shown.getMaster();
@@ -271,8 +279,8 @@ int32_t PowerSelectWnd::onRelease(int32_t x, int32_t y) {
         return kMouseHandled;
     if (held == 0) {
         if (controller && power)
-            controller->showDialog(selectionQuestion(*power->gameData, "勢力：  ", power->getName()), "power_select",
-                                   2, 50, nullptr);
+            controller->showDialog(selectionQuestion(*power->gameData, "勢力：  ", power->getName()),
+                                   "power_select", 2, 50, nullptr);
     } else {
         playSoundNamed("change");
     }

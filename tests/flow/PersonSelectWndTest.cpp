@@ -196,7 +196,8 @@ class PersonSelectTest : public wndtest::WndFixture {
         GameData& data = *world->data;
         gdtest::buildRecords(data, {"pel_home", "pel_keep", "pel_hall", "pel_free", "pel_abbey"},
                              {"pel_crown", "pel_closed", "pel_quiet"});
-        const char* const roamers[][2] = {{"pel_wolf", "pel_free"}, {"pel_crow", "pel_free"}, {"pel_monk", "pel_abbey"}};
+        const char* const roamers[][2] = {
+            {"pel_wolf", "pel_free"}, {"pel_crow", "pel_free"}, {"pel_monk", "pel_abbey"}};
         for (const auto& r : roamers)
             data.addRoamer(*data.createPerson(r[0], false, false), r[1]);
         powers.setup();
@@ -226,9 +227,7 @@ class PersonSelectTest : public wndtest::WndFixture {
         detailWnd.close(false);
         detailWnd.reset(&game, &player);
     }
-    PowerData& power(const char* id) {
-        return *id ? *world->data->findPower(id) : world->data->neutralPower;
-    }
+    PowerData& power(const char* id) { return *id ? *world->data->findPower(id) : world->data->neutralPower; }
     // As the selection input does: a power's window and list, or the roamers' list alone.
     void openFor(const char* id) {
         if (*id)
@@ -322,7 +321,12 @@ TEST_F(PersonSelectTest, MastersAndTalentsGetRowsThatTheSwitchesMayLock) {
          {"pel_crow", "pel_wolf", "pel_hermit"},
          {false, false, false},
          kMouseIgnored},
-        {"... not a power's list", "pel_lonely", "pel_crown", {"pel_king", "pel_knight"}, {true, true}, kMouseCapture},
+        {"... not a power's list",
+         "pel_lonely",
+         "pel_crown",
+         {"pel_king", "pel_knight"},
+         {true, true},
+         kMouseCapture},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,7 +386,8 @@ TEST_F(PersonSelectTest, AReleasedRowIsChosenAndOnlyInsideItsCellAsked) {
         EXPECT_EQ(dialogWnd.queue.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             const DialogEntry& e = dialogWnd.queue.front();
-            EXPECT_EQ(e.text, "ゲームモード：  Easy\nシナリオ：  北の章\n人物：  騎士\n\nこれでよろしいですか？");
+            EXPECT_EQ(e.text,
+                      "ゲームモード：  Easy\nシナリオ：  北の章\n人物：  騎士\n\nこれでよろしいですか？");
             EXPECT_EQ(e.tag, "person_select");
             EXPECT_EQ(e.buttons, 2);
             EXPECT_EQ(e.frames, 50);

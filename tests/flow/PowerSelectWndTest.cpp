@@ -223,7 +223,8 @@ TEST_F(PowerSelectTest, EnableSwitchesDecideWhetherThePowerCanBeChosen) {
         EXPECT_EQ(powers.shownPower(), c.choosable ? &power(c.power) : nullptr);
         const Point p = buttonPoint(0);
         EXPECT_EQ(powers.onPress(true, p.x, p.y), c.choosable ? kMouseCapture : kMouseIgnored);
-        EXPECT_EQ(powers.onRelease(offButtons().x, offButtons().y), c.choosable ? kMouseHandled : kMouseIgnored);
+        EXPECT_EQ(powers.onRelease(offButtons().x, offButtons().y),
+                  c.choosable ? kMouseHandled : kMouseIgnored);
         EXPECT_TRUE(dialogWnd.queue.empty());
         powers.onHover(offButtons().x, offButtons().y);
         EXPECT_EQ(powers.helps, std::vector<std::string>{c.choosable ? "勢力を選択してプレイします。"
@@ -305,8 +306,10 @@ struct PswQuestionCase {
 TEST_F(PowerSelectTest, ChooseAsksThePowerSelectQuestionAndCloses) {
     const std::string rest = "シナリオ：  北の章\n勢力：  平国\n\nこれでよろしいですか？";
     const std::vector<PswQuestionCase> cases = {
-        {0, "ゲームモード：  Easy\n" + rest},   {1, "ゲームモード：  Normal\n" + rest},
-        {2, "ゲームモード：  Hard\n" + rest},   {3, "ゲームモード：  Luna\n" + rest},
+        {0, "ゲームモード：  Easy\n" + rest},
+        {1, "ゲームモード：  Normal\n" + rest},
+        {2, "ゲームモード：  Hard\n" + rest},
+        {3, "ゲームモード：  Luna\n" + rest},
         {4, rest},
     };
     for (const auto& c : cases) {
@@ -366,8 +369,12 @@ TEST_F(PowerSelectTest, HoverFlashesButtonsAndShowsHelpOffThem) {
     const std::vector<PswHoverCase> cases = {
         {"a button flashes", "pw_plain", {"b0"}, {}, 0, true},
         {"the other button", "pw_plain", {"b0", "b1"}, {}, 1, true},
-        {"off the buttons: the help text, once", "pw_plain", {"b0", "off", "off"}, {"勢力を選択してプレイします。"},
-         PowerSelectWnd::kHelpShown, false},
+        {"off the buttons: the help text, once",
+         "pw_plain",
+         {"b0", "off", "off"},
+         {"勢力を選択してプレイします。"},
+         PowerSelectWnd::kHelpShown,
+         false},
         {"back on a button and off again shows it again",
          "pw_plain",
          {"off", "b0", "off"},
@@ -375,8 +382,12 @@ TEST_F(PowerSelectTest, HoverFlashesButtonsAndShowsHelpOffThem) {
          PowerSelectWnd::kHelpShown,
          false},
         {"leaving forgets the hover", "pw_plain", {"b0", "leave"}, {}, kNoneValue, false},
-        {"an unchoosable power's buttons do not flash", "pw_off", {"b0"}, {"この勢力は選択出来ません。"},
-         PowerSelectWnd::kHelpShown, false},
+        {"an unchoosable power's buttons do not flash",
+         "pw_off",
+         {"b0"},
+         {"この勢力は選択出来ません。"},
+         PowerSelectWnd::kHelpShown,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
