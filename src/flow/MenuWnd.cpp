@@ -94,6 +94,7 @@ void MenuWnd::setup() {
 void MenuWnd::reset(GameWindow* window, Player* player) {
     attach(window, player);
     pressedButton = hoveredButton = kNoneValue;
+    pressedOff = false;
 }
 
 void MenuWnd::drawBar(const MemoryDC& picture, int32_t left, int32_t width) {
@@ -179,15 +180,23 @@ void MenuWnd::drawButtonEdge(int32_t button, uint32_t edge) {
 }
 
 int32_t MenuWnd::onPress(bool, int32_t x, int32_t y) {
-    const int32_t b = buttonAt(x, y);
-    if (b == kNoneValue)
+    // A held button is reported every frame: the button pressed first stays the pressed one.
+    if (pressedButton != kNoneValue)
+        return kMouseHandled;
+    if (pressedOff)
         return kMouseIgnored;
+    const int32_t b = buttonAt(x, y);
+    if (b == kNoneValue) {
+        pressedOff = true;
+        return kMouseIgnored;
+    }
     pressedButton = b;
     drawButtonEdge(b, plat::EdgeBump);
     return kMouseCapture;
 }
 
 int32_t MenuWnd::onRelease(int32_t x, int32_t y) {
+    pressedOff = false;
     if (pressedButton == kNoneValue)
         return kMouseIgnored;
     const int32_t held = pressedButton;
@@ -246,6 +255,8 @@ void MenuWnd::carryOut(int32_t button, const Point& clickPoint) {
 }
 
 int32_t MenuWnd::onHover(int32_t x, int32_t y) {
+    // Hovering means no mouse button is down.
+    pressedOff = false;
     const int32_t b = buttonAt(x, y);
     if (b == kNoneValue) {
         onLeave();

@@ -45,6 +45,8 @@ class MenuWnd : public FadeWnd {
 
     int32_t pressedButton = kNoneValue;
     int32_t hoveredButton = kNoneValue;
+    // A press that began off the buttons: held onto one it presses nothing.
+    bool pressedOff = false;
     MemoryDC blueBar;
     MemoryDC redBar;
 

@@ -4,6 +4,7 @@
 
 #include "e2e/RunGame.h"
 #include "engine/GameManager.h"
+#include "engine/GameMouse.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
@@ -12,11 +13,13 @@
 #include "flow/HelpWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
+#include "platform/InputQueue.h"
 #include "platform/Sys.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -280,6 +283,79 @@ TEST_F(MenuWndTest, HoveringAButtonShowsItsHelpAndFlashesIt) {
     EXPECT_EQ(menuWnd.onLeave(), kMouseIgnored);
     EXPECT_FALSE(helpWnd.isOpen(false));
     EXPECT_FALSE(inView(&buttonFlashMark));
+}
+
+// The player's own dispatch over mouse events: a held button is reported every frame.
+class MenuDispatchTest : public MenuWndTest {
+  protected:
+    void SetUp() override {
+        MenuWndTest::SetUp();
+        windowActive = true;
+        mouse_ = std::make_unique<NewGameMouse>(screenWidth, screenHeight, &queue_);
+        menuPlayer_.gameWindow = &game;
+        menuPlayer_.gameEvent = &gameManager.gameEvent;
+        menuPlayer_.mouse = mouse_.get();
+        menuWnd.reset(&game, &menuPlayer_);
+        dialogWnd.reset(&game, &menuPlayer_);
+        helpWnd.reset(&game, &menuPlayer_);
+    }
+    void TearDown() override {
+        menuWnd.close(false);
+        windowActive = false;
+        MenuWndTest::TearDown();
+    }
+    // One frame: the pointer moved to the point, the left button pressed (1), released (-1) or kept.
+    void menuFrame(const Point& p, int pressChange) {
+        plat::Event e;
+        e.type = plat::EventType::MouseMove;
+        e.x = p.x;
+        e.y = p.y;
+        e.timeMs = clock_ += 40;
+        queue_.push(e);
+        if (pressChange != 0) {
+            e.type = pressChange > 0 ? plat::EventType::MouseDown : plat::EventType::MouseUp;
+            queue_.push(e);
+        }
+        mouse_->poll();
+        menuPlayer_.readPointer();
+        menuPlayer_.dispatchMouse();
+    }
+
+    plat::InputQueue queue_;
+    std::unique_ptr<NewGameMouse> mouse_;
+    Player menuPlayer_;
+    uint32_t clock_ = 1000;
+};
+
+TEST_F(MenuDispatchTest, APressActsOnlyWhereItBeganAndEnded) {
+    struct MenuDragCase {
+        const char* name;
+        int32_t from, over, to; // buttons, -1 the money line
+        int32_t battles;
+        std::vector<std::string> windows;
+    };
+    const std::vector<MenuDragCase> cases = {
+        {"a press on the background dragged onto 出撃 does nothing", -1, 0, 0, 0, {}},
+        {"a press on 出撃 dragged onto 編成 does nothing", 0, 1, 1, 0, {}},
+        {"a press on 編成 dragged away and back acts", 1, 0, 1, 0, {"charaWnd open"}},
+        {"a click on 出撃 prepares the battle", 0, 0, 0, 1, {}},
+    };
+    openFully();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        battles_ = gameManager.gameEvent.battlePreparations;
+        worldWindowCloseLog.clear();
+        menuFrame(menuPoint(c.from), 0);
+        menuFrame(menuPoint(c.from), 1);
+        menuFrame(menuPoint(c.over), 0);
+        menuFrame(menuPoint(c.over), 0);
+        menuFrame(menuPoint(c.to), -1);
+        menuFrame(menuPoint(c.to), 0);
+        EXPECT_EQ(battles(), c.battles);
+        EXPECT_EQ(worldWindowCloseLog, c.windows);
+        EXPECT_EQ(menuWnd.pressedButton, kNoneValue);
+        EXPECT_EQ(menuPlayer_.capturedWindow, nullptr);
+    }
 }
 
 } // namespace
