@@ -153,10 +153,13 @@ void MenuWnd::redraw(bool presentIt, bool toFront) {
 
 void MenuWnd::open() {
     redraw(false, false);
-    if (isOpen(false)) {
+    if (isOpen(true)) {
         present(true);
         return;
     }
+    // A menu still closing opens again from its new place.
+    if (closingStep != kNoneValue)
+        FadeWnd::close(false);
     const int64_t w = rectWidth(rect), h = rectHeight(rect);
     const int64_t left = int64_t(screenWidth) - w - kScreenGap, top = int64_t(screenHeight) - h - kScreenGap;
     rect = Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),

@@ -138,6 +138,18 @@ TEST_F(MenuWndTest, OpensAtTheBottomRightWithTheBarsDrawnFromBothEnds) {
         ASSERT_EQ(menuWnd.contentDC.bitmap.pixel(x, 2) & 0xFFFFFF, plat::kTextKeyColour) << x;
 }
 
+TEST_F(MenuWndTest, AMenuStillClosingOpensAgainInItsPlace) {
+    openFully();
+    const Rect full = menuWnd.rect;
+    menuWnd.close(true);
+    menuWnd.act();
+    ASSERT_FALSE(menuWnd.isOpen(true));
+    openFully();
+    EXPECT_TRUE(menuWnd.isOpen(true));
+    EXPECT_EQ(wndtest::box(menuWnd.rect), wndtest::box(full));
+    EXPECT_EQ(listed(&menuWnd), 1);
+}
+
 TEST_F(MenuWndTest, MoneyIsYellowAndADebtLightRed) {
     struct MoneyCase {
         int32_t money;
