@@ -36,9 +36,7 @@ void SpotFire::show(bool attack) {
     for (int32_t i = 0; i < kPictureCount; ++i)
         pictures_[static_cast<size_t>(i)] = getImageUV(stem + std::to_string(i));
     if (attack && spot_ && spot_->isShown()) {
-        spot_->flag.takeOffScreen();
-        spot_->flag.right = spot_->flag.left;
-        spot_->flag.bottom = spot_->flag.top;
+        spot_->flag.shrink();
     }
     counter_ = 0;
     if (onScreen_ && owner)

@@ -54,10 +54,7 @@ void SpotFlag::update() {
     const PowerData* power = record && record->gameData ? record->getPower() : nullptr;
     const auto* halves = power && !power->flagImage.empty() ? getFlagBitmaps(power->flagImage) : nullptr;
     if (!halves || !halves->first || !halves->second) {
-        // An invisible sprite of no size would sit in the wrong grid cell; it leaves the screen.
-        takeOffScreen();
-        right = left;
-        bottom = top;
+        shrink();
         return;
     }
     takeOffScreen();
@@ -71,6 +68,13 @@ void SpotFlag::update() {
     // A flag over a spot that is off the map would stand alone.
     if (spot_->isShown())
         putOnScreen();
+}
+
+void SpotFlag::shrink() {
+    // A sprite of no size would sit in another grid cell than the one it was filed in.
+    takeOffScreen();
+    right = left;
+    bottom = top;
 }
 
 void SpotFlag::putOnScreen() {

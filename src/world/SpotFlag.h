@@ -29,6 +29,8 @@ class SpotFlag : public A_Chara, public NoDeletedObject {
     bool isOnScreen() const { return onScreen_; }
     void putOnScreen();
     void takeOffScreen();
+    // Off the screen at its place with no size.
+    void shrink();
 
   private:
     // The player's own empty spot during the player's phase, with nothing modal running.
