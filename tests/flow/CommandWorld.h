@@ -34,14 +34,15 @@ struct CommandWorld {
     GameEvent& event() { return world->event; }
     GameData& data() { return *world->data; }
 
-    // Runs the lines as the body of one event until it ends; the error text, empty when none.
-    std::string run(const std::string& lines) {
+    // Runs the lines as the body of one event, in that game mode, until it ends; the error text,
+    // empty when none.
+    std::string run(const std::string& lines, int32_t gameMode = 1) {
         const ScriptFile file{"cmd.dat", "cmd.dat"};
         const char* error = data().scripts.parser().parseScriptText("event cmd" + std::to_string(++runs_) +
                                                                         " {\n" + lines + "\n}\n",
                                                                     file);
         EXPECT_EQ(error ? std::string(error) : std::string(), "") << lines;
-        event().startEvent("cmd" + std::to_string(runs_), 1, true, 1);
+        event().startEvent("cmd" + std::to_string(runs_), gameMode, true, 1);
         try {
             for (int i = 0; i < 50 && event().isBusy(); ++i)
                 event().runScript(true);

@@ -1,0 +1,95 @@
+// The event commands that put spots on the world map and mark them.
+#include "flow/CommandDispatch.h"
+#include "flow/GameEvent.h"
+#include "gamedata/GameData.h"
+#include "gamedata/PowerData.h"
+#include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
+#include "world/Spot.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int32_t kWorldMap = 1;
+constexpr int32_t kPersonMark = 3;
+
+bool showSpot(CommandArgs& a) {
+    GameEvent& event = a.event;
+    const std::string& name = a.literal(0);
+    SpotData* record = event.gameData->findSpot(name);
+    if (!record)
+        return false;
+    Spot* spot = event.findSpotObject(name);
+    if (!spot && event.spotObjects.find(name) == event.spotObjects.end()) {
+        GameData& data = *event.gameData;
+        const int32_t x = data.getScenarioStructValue("spot", name, "x").number;
+        const int32_t y = data.getScenarioStructValue("spot", name, "y").number;
+        const std::string picture =
+            record->spotImage.empty() ? data.getScenarioStructValue("spot", name, "image").text : record->spotImage;
+        auto made = std::make_unique<Spot>(event.gameWindow, x, y, picture, record);
+        spot = made.get();
+        event.spotObjects.emplace(name, std::move(made));
+    }
+    if (spot)
+        spot->showOnMap();
+    return false;
+}
+
+bool hideSpot(CommandArgs& a) {
+    const auto it = a.event.spotObjects.find(a.literal(0));
+    if (it != a.event.spotObjects.end())
+        it->second->removeFromMap();
+    return false;
+}
+
+void markOne(Spot& spot, int32_t kind) {
+    if (kind >= 0)
+        spot.showMark(kind);
+    else if (spot.isShown())
+        spot.fire.show(kind == -1);
+}
+
+bool showSpotMark(CommandArgs& a) {
+    GameEvent& event = a.event;
+    const std::string name = a.text(0);
+    const int32_t kind = a.count() > 1 ? a.number(1) : kPersonMark;
+    if (event.gameMode != kWorldMap)
+        return false;
+    GameData& data = *event.gameData;
+    if (Spot* spot = event.findSpotObject(name)) {
+        markOne(*spot, kind);
+        return false;
+    }
+    if (const UnitData* person = data.findPerson(name)) {
+        if (const SpotData* home = person->getSpot())
+            markOne(*home->getMapObject(), kind);
+        return false;
+    }
+    if (PowerData* power = data.findPower(name)) {
+        for (SpotData* owned : power->getSpots()) {
+            Spot* spot = owned->getMapObject();
+            if (spot->isShown())
+                markOne(*spot, kind);
+        }
+    }
+    return false;
+}
+
+bool hideSpotMark(CommandArgs& a) {
+    if (a.event.gameMode == kWorldMap)
+        a.event.hideSpotMarks();
+    return false;
+}
+
+} // namespace
+
+const std::vector<CommandEntry>& spotCommands() {
+    static const std::vector<CommandEntry> table = {
+        {"showSpot", showSpot},
+        {"hideSpot", hideSpot},
+        {"showSpotMark", showSpotMark},
+        {"hideSpotMark", hideSpotMark},
+    };
+    return table;
+}

@@ -1,0 +1,281 @@
+// The spot commands and the game state's operations over the spot objects: showing and hiding
+// spots, rings by kind and by power, the selection map's commands and the world-changing commands
+// that give spots to powers.
+#include "flow/CommandDispatch.h"
+#include "flow/CommandWorld.h"
+#include "gamedata/PowerData.h"
+#include "gamedata/SpotData.h"
+#include "scriptlang/NoneValue.h"
+#include "world/Spot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kSpotCmdWorld = R"(
+power p_a {
+ name = A
+ member = s1, s2
+}
+power p_b {
+ name = B
+ member = s3
+}
+spot s1 {
+ name = One
+ x = 100
+ y = 200
+ image = castle
+}
+spot s2 {
+ name = Two
+ x = 300
+ y = 200
+}
+spot s3 {
+ name = Three
+ x = 100
+ y = 400
+ image = town
+}
+spot s4 {
+ name = Four
+ x = 300
+ y = 400
+}
+event sel_links {
+ showSpot(s1)
+ set(touched, 1)
+ if (picked == 1) {
+  showSpot(s2)
+  set(touched, 2)
+ } else {
+  showSpot(s3)
+ }
+ while (picked < 5) {
+  showSpot(s4)
+ }
+}
+)";
+
+struct SpotCmdWorld : CommandWorld {
+    SpotCmdWorld() : CommandWorld(kSpotCmdWorld) {
+        gdtest::buildRecords(data(), {"s1", "s2", "s3", "s4"}, {"p_a", "p_b"});
+        for (const char* id : {"p_a", "p_b"})
+            data().findPower(id)->active = true;
+        data().findPower("p_a")->playerControlled = true;
+        event().gameMode = 1;
+    }
+    Spot& spot(const char* name) {
+        Spot* object = event().findSpotObject(name);
+        EXPECT_NE(object, nullptr) << name;
+        return *object;
+    }
+    void showAll() { EXPECT_EQ(run("showSpot(s1)\nshowSpot(s2)\nshowSpot(s3)\nshowSpot(s4)"), ""); }
+    // "s1:5 s3:0": the shown rings in name order with their kinds.
+    std::string rings() {
+        std::string out;
+        for (const char* name : {"s1", "s2", "s3", "s4"}) {
+            Spot* object = event().findSpotObject(name);
+            if (!object || !object->mark.isShown())
+                continue;
+            out += (out.empty() ? "" : " ") + std::string(name) + ":" + std::to_string(object->mark.kind());
+        }
+        return out;
+    }
+    PowerData* power(const char* id) { return data().findPower(id); }
+};
+
+TEST(SpotCommands, ShowSpotBuildsOneObjectAndHideSpotKeepsIt) {
+    SpotCmdWorld w;
+    EXPECT_EQ(w.run("showSpot(s1)\nshowSpot(nowhere)"), "");
+    ASSERT_EQ(w.event().spotObjects.size(), 1u);
+    Spot* first = &w.spot("s1");
+    EXPECT_TRUE(first->isShown());
+    EXPECT_EQ(first->record, w.data().findSpot("s1"));
+    EXPECT_EQ((first->left + first->right) / 2, 100);
+    EXPECT_EQ((first->top + first->bottom) / 2, 200);
+    EXPECT_EQ(w.run("showSpot(s1)\nhideSpot(s1)"), "");
+    EXPECT_FALSE(first->isShown());
+    EXPECT_EQ(w.run("hideSpot(s1)\nhideSpot(nowhere)\nshowSpot(s1)"), "");
+    EXPECT_EQ(&w.spot("s1"), first);
+    EXPECT_TRUE(first->isShown());
+}
+
+TEST(SpotCommands, MarkingPowersFollowsTheirRules) {
+    const struct {
+        const char* name;
+        void (*steps)(SpotCmdWorld&);
+        const char* rings;
+    } cases[] = {
+        {"the player's power in cyan, another in green",
+         [](SpotCmdWorld& w) {
+             w.event().markSpotsOfPower(w.power("p_a"), kNoneValue);
+         },
+         "s1:5 s2:5"},
+        {"a second power takes the power marks of the first",
+         [](SpotCmdWorld& w) {
+             w.event().markSpotsOfPower(w.power("p_a"), kNoneValue);
+             w.event().markSpotsOfPower(w.power("p_b"), kNoneValue);
+         },
+         "s3:6"},
+        {"the neutral power hides every power mark and marks nothing",
+         [](SpotCmdWorld& w) {
+             w.event().markSpotsOfPower(w.power("p_b"), kNoneValue);
+             w.event().markSpotsOfPower(w.data().getOrLoadPower(""), kNoneValue);
+         },
+         ""},
+        {"a person's ring gets the mark only of its own power",
+         [](SpotCmdWorld& w) {
+             w.spot("s1").showMark(3);
+             w.spot("s3").showMark(4);
+             w.event().markSpotsOfPower(w.power("p_b"), kNoneValue);
+         },
+         "s1:3 s3:6"},
+        {"rings of kinds 0 to 2 stay",
+         [](SpotCmdWorld& w) {
+             w.spot("s1").showMark(0);
+             w.spot("s2").showMark(2);
+             w.event().markSpotsOfPower(w.power("p_a"), kNoneValue);
+         },
+         "s1:0 s2:2"},
+        {"a given kind",
+         [](SpotCmdWorld& w) {
+             w.event().markSpotsOfPower(w.power("p_a"), 1);
+         },
+         "s1:1 s2:1"},
+        {"a hidden spot is never marked",
+         [](SpotCmdWorld& w) {
+             w.spot("s2").removeFromMap();
+             w.event().markSpotsOfPower(w.power("p_a"), kNoneValue);
+         },
+         "s1:5"},
+        {"a power mark on a spot hidden since stays",
+         [](SpotCmdWorld& w) {
+             w.event().markSpotsOfPower(w.power("p_a"), kNoneValue);
+             w.spot("s2").removeFromMap();
+             w.event().markSpotsOfPower(w.power("p_b"), kNoneValue);
+         },
+         "s2:5 s3:6"},
+        {"hiding the power marks leaves kinds 0 to 4",
+         [](SpotCmdWorld& w) {
+             w.spot("s1").showMark(0);
+             w.spot("s2").showMark(3);
+             w.event().markSpotsOfPower(w.power("p_b"), kNoneValue);
+             w.spot("s4").showMark(6);
+             w.event().hideSpotMarksOfKind(kNoneValue);
+         },
+         "s1:0 s2:3"},
+        {"hiding one kind",
+         [](SpotCmdWorld& w) {
+             w.spot("s1").showMark(3);
+             w.spot("s2").showMark(4);
+             w.spot("s4").showMark(3);
+             w.event().hideSpotMarksOfKind(3);
+         },
+         "s2:4"},
+        {"hiding every ring",
+         [](SpotCmdWorld& w) {
+             w.spot("s1").showMark(0);
+             w.event().markSpotsOfPower(w.power("p_b"), kNoneValue);
+             w.event().hideSpotMarks();
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SpotCmdWorld w;
+        w.showAll();
+        c.steps(w);
+        EXPECT_EQ(w.rings(), c.rings) << c.name;
+    }
+}
+
+TEST(SpotCommands, SpotMarkCommandTakesSpotsPersonsAndPowers) {
+    const struct {
+        const char* lines;
+        int32_t gameMode;
+        const char* rings;
+        const char* fires;
+    } cases[] = {
+        {"showSpotMark(s2)", 1, "s2:3", ""},
+        {"showSpotMark(s2, 1)", 1, "s2:1", ""},
+        {"showSpotMark(p_a, 0)", 1, "s1:0 s2:0", ""},
+        {"showSpotMark(p_a, -1)", 1, "", "s1+ s2+"},
+        {"showSpotMark(p_b, -2)", 1, "", "s3-"},
+        {"showSpotMark(s2)\nhideSpotMark()", 1, "", ""},
+        {"showSpotMark(s2)", 0, "", ""},
+        {"showSpotMark(nobody)", 1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SpotCmdWorld w;
+        w.showAll();
+        EXPECT_EQ(w.run(c.lines, c.gameMode), "") << c.lines;
+        EXPECT_EQ(w.rings(), c.rings) << c.lines;
+        std::string fires;
+        for (const char* name : {"s1", "s2", "s3", "s4"}) {
+            const SpotFire& fire = w.spot(name).fire;
+            if (fire.isShown())
+                fires += (fires.empty() ? "" : " ") + std::string(name) + (fire.isAttack() ? "+" : "-");
+        }
+        EXPECT_EQ(fires, c.fires) << c.lines;
+    }
+}
+
+TEST(SpotCommands, SelectionMapRunsOnlyTheSpotCommandsItReaches) {
+    const struct {
+        int32_t picked;
+        const char* shown;
+    } cases[] = {
+        {1, "s1 s2"},
+        {0, "s1 s3"},
+    };
+    for (const auto& c : cases) {
+        SpotCmdWorld w;
+        w.data().setVariableInt("picked", c.picked, false);
+        w.event().showSelectLinks(w.data().getStructList("event", "sel_links", "block", 0).elements);
+        std::string shown;
+        for (const auto& [name, object] : w.event().spotObjects)
+            if (object->isShown())
+                shown += (shown.empty() ? "" : " ") + name;
+        EXPECT_EQ(shown, c.shown) << c.picked;
+        // A skipped command is never evaluated: its side effect is missing.
+        EXPECT_EQ(w.number("touched"), 0);
+    }
+}
+
+TEST(SpotCommands, AddPowerAndAddSpotHandOverSpots) {
+    SpotCmdWorld w;
+    w.showAll();
+    EXPECT_EQ(w.run("addPower(p_a)\naddPower(p_b)\naddPower(p_a)"), "");
+    EXPECT_EQ(gdtest::joined(w.world->ctrl.powerOrder), "p_a, p_b");
+
+    EXPECT_EQ(w.run("addSpot(s4, p_b)\naddSpot(s1, p_b)\naddSpot(s_new)"), "");
+    EXPECT_EQ(w.data().findSpot("s4")->getPower(), w.power("p_b"));
+    EXPECT_EQ(w.data().findSpot("s1")->getPower(), w.power("p_b"));
+    EXPECT_EQ(gdtest::joined({w.power("p_a")->spots.begin(), w.power("p_a")->spots.end()}), "s2");
+    EXPECT_NE(w.data().findSpot("s_new"), nullptr);
+    EXPECT_EQ(w.data().findSpot("s_new")->getPower()->id, "");
+    // The refresh on the world map: a shown spot with a picture of the power gets the defence fire.
+    EXPECT_TRUE(w.spot("s1").fire.isShown());
+    EXPECT_FALSE(w.spot("s1").fire.isAttack());
+    EXPECT_FALSE(w.spot("s4").fire.isShown());
+
+    // A power that has no shown spot is not on the map and takes none.
+    w.spot("s2").removeFromMap();
+    EXPECT_EQ(w.run("addSpot(s3, p_a)"), "");
+    EXPECT_EQ(w.data().findSpot("s3")->getPower(), w.power("p_b"));
+}
+
+TEST(SpotCommands, ANewWorldLeavesNoSpotObject) {
+    SpotCmdWorld w;
+    w.showAll();
+    w.spot("s1").showMark(0);
+    ASSERT_EQ(w.event().spotObjects.size(), 4u);
+    w.data().startScenario("");
+    EXPECT_TRUE(w.event().spotObjects.empty());
+}
+
+} // namespace
