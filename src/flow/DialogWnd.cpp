@@ -16,9 +16,11 @@
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
+#include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Encoding.h"
 #include "platform/Session.h"
+#include "world/Spot.h"
 #include "scriptlang/ExpresElement.h"
 
 #include <algorithm>
@@ -224,9 +226,13 @@ void DialogWnd::showDiplomacy(const DialogEntry& entry) {
         } else if (second) {
             event.markSpotsOfPower(second, t == 31 ? 2 : 0);
         }
-        if (first)
+        if (first) {
             event.markSpotsOfPower(first, 6);
-        // Stand-in until the world-map spots: the map does not scroll to the first power's capital.
+            // The placeholder of a spot without a map object has no place to scroll to.
+            const Spot* capital = first->getCapitalSpot();
+            if (capital && capital->record && capital->record->gameData && event.player)
+                event.player->scrollToCentre(capital->centreX(), capital->centreY());
+        }
         return;
     }
     if (currentTag == "diplo_friendly_test" || currentTag == "diplo_league_test") {
