@@ -10,6 +10,7 @@
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "platform/Gfx.h"
+#include "platform/HeadlessScene.h"
 #include "platform/Session.h"
 #include "platform/Window.h"
 
@@ -53,16 +54,13 @@ std::unique_ptr<MemoryDC> pvsPicture() {
 class PlayerViewSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        savedSession_ = plat::session();
         savedScreen_ = {screenWidth, screenHeight};
         screenWidth = kPvsW;
         screenHeight = kPvsH;
     }
     void TearDown() override {
         game_.reset();
-        window_.reset();
-        plat::stopVideo();
-        plat::setSession(savedSession_);
+        scene_.close();
         std::tie(screenWidth, screenHeight) = savedScreen_;
         for (auto t :
              {plat::TransformKind::World, plat::TransformKind::View, plat::TransformKind::Projection})
@@ -78,38 +76,26 @@ class PlayerViewSceneTest : public ::testing::Test {
         if (!player_.stepScroll())
             player_.edgeScroll();
         if (!shotPath.empty()) {
-            plat::SessionOptions withShot = plat::session();
-            withShot.screenshots.emplace(window_->frameNumber(), shotPath);
-            plat::setSession(withShot);
+            scene_.shootNextFrame(shotPath);
             corners_[shotPath] = {game_->rect().left, game_->rect().top};
         }
         game_->draw();
-        window_->endFrame();
+        scene_.window().endFrame();
     }
 
-    std::unique_ptr<plat::Window> window_;
+    scenetest::HeadlessScene scene_;
     std::unique_ptr<GameWindow> game_;
     GameEvent state_;
     Player player_;
     std::map<std::string, std::pair<int32_t, int32_t>> corners_;
 
   private:
-    plat::SessionOptions savedSession_;
     std::pair<int32_t, int32_t> savedScreen_;
 };
 
 TEST_F(PlayerViewSceneTest, TheViewScrollsZoomsAndJumpsOverAPicture) {
     e2e::TempDir dir;
-    plat::SessionOptions s = plat::session();
-    s.headless = true;
-    s.fixedClock = true;
-    s.inputFile.clear();
-    s.screenshots.clear();
-    plat::setSession(s);
-    std::string error;
-    ASSERT_TRUE(plat::startVideo(error)) << error;
-    window_ = plat::Window::create(kPvsW, kPvsH, false);
-    ASSERT_TRUE(window_);
+    scene_.open(kPvsW, kPvsH);
     game_ = std::make_unique<GameWindow>();
     game_->setUp(nullptr, nullptr, std::make_unique<GameView>(kPvsW, kPvsH), nullptr);
     game_->resetForStage(GameView::kPicture, nullptr, pvsPicture());

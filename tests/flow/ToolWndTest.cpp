@@ -12,6 +12,7 @@
 #include "flow/GameEvent.h"
 #include "flow/WorldWindowStandIns.h"
 #include "platform/Gfx.h"
+#include "platform/HeadlessScene.h"
 #include "platform/InputQueue.h"
 #include "platform/Session.h"
 #include "platform/Sys.h"
@@ -177,17 +178,7 @@ TEST_F(ToolWndTest, HoverFlashesTheItemUnderThePointerOnce) {
 class ToolSceneTest : public ToolWndTest {
   protected:
     void SetUp() override {
-        savedSession_ = plat::session();
-        plat::SessionOptions s = savedSession_;
-        s.headless = true;
-        s.fixedClock = true;
-        s.inputFile.clear();
-        s.screenshots.clear();
-        plat::setSession(s);
-        std::string error;
-        ASSERT_TRUE(plat::startVideo(error)) << error;
-        window_ = plat::Window::create(screenWidth, screenHeight, false);
-        ASSERT_TRUE(window_);
+        scene_.open(screenWidth, screenHeight);
         ToolWndTest::SetUp();
         windowActive = true;
         mouse_ = std::make_unique<NewGameMouse>(screenWidth, screenHeight, &queue_);
@@ -202,19 +193,15 @@ class ToolSceneTest : public ToolWndTest {
         toolWnd.reset(nullptr, nullptr);
         windowActive = false;
         ToolWndTest::TearDown();
-        window_.reset();
-        plat::stopVideo();
-        plat::setSession(savedSession_);
+        scene_.close();
     }
 
     // The screen as the frame draws it.
     plat::Bitmap toolShot(const std::string& path) {
-        plat::SessionOptions withShot = plat::session();
-        withShot.screenshots.emplace(window_->frameNumber(), path);
-        plat::setSession(withShot);
+        scene_.shootNextFrame(path);
         plat::gfx::clear(0xFF000000);
         game.draw();
-        window_->endFrame();
+        scene_.window().endFrame();
         plat::Bitmap b;
         std::string error;
         EXPECT_TRUE(e2e::decodeFile(path, b, error)) << error;
@@ -262,11 +249,8 @@ class ToolSceneTest : public ToolWndTest {
     std::unique_ptr<NewGameMouse> mouse_;
     Player scenePlayer_;
     uint32_t clock_ = 1000;
-    std::unique_ptr<plat::Window> window_;
+    scenetest::HeadlessScene scene_;
     e2e::TempDir shots_;
-
-  private:
-    plat::SessionOptions savedSession_;
 };
 
 TEST_F(ToolSceneTest, KnobsFollowTheDragButtonsWaitForTheWorldMapAndTheTitleIsAsked) {
