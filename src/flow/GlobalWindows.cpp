@@ -7,34 +7,128 @@
 #include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
+#include "flow/PersonSelectWnd.h"
 #include "flow/PictureWnd.h"
+#include "flow/PowerSelectWnd.h"
+#include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
 
-// Built in this order and destroyed in the reverse order.
+namespace {
+
+// Never freed: windows are destroyed at exit, and their records must outlive them.
+std::vector<WindowRecord>& records() {
+    static auto* log = new std::vector<WindowRecord>();
+    return *log;
+}
+
+// Constant-initialised, so it is there before the first window is built.
+WindowRecordListener recordListener = nullptr;
+
+void record(WindowEvent event, const char* name, const void* window) {
+    const WindowRecord entry{event, name, window};
+    records().push_back(entry);
+    if (recordListener)
+        recordListener(entry);
+}
+
+// Defined right after its window: built just after it and destroyed just before it, so its
+// records follow the window's own life.
+class Registered {
+  public:
+    Registered(const char* name, const void* window) : name_(name), window_(window) {
+        record(WindowEvent::Built, name_, window_);
+    }
+    ~Registered() { record(WindowEvent::Destroyed, name_, window_); }
+    Registered(const Registered&) = delete;
+    Registered& operator=(const Registered&) = delete;
+
+  private:
+    const char* name_;
+    const void* window_;
+};
+
+template <class Window>
+void layOut(const char* name, Window& window) {
+    window.setup();
+    record(WindowEvent::LaidOut, name, &window);
+}
+
+} // namespace
+
+// The windows in their fixed order, all in this one file so that the language's order of
+// construction (and its reverse at exit) holds. The battle windows, the world-map windows, the
+// save and load windows, the dungeon window, warWnd and diploWnd join at their place when they are
+// built; until then some of them are the recording stand-ins of WorldWindowStandIns.h.
+// 1-8: miniMapWnd, corpsWnd, troopWnd, battleStatusWnd, allLifeWnd, pauseWnd, lifeLevelWnd, groupWnd.
 HelpWnd helpWnd;
+const Registered helpWndRow("helpWnd", &helpWnd);
+// 10-12: timeWnd, charaWnd, heroMemberWnd.
 MenuWnd menuWnd;
+const Registered menuWndRow("menuWnd", &menuWnd);
+// 14: heroMenuWnd.
 MenuWnd menuWnd2;
+const Registered menuWnd2Row("menuWnd2", &menuWnd2);
+// 16-27: warWnd, mercenaryWnd, spotMercenaryWnd, brigadeWnd, statusWnd, tempStatusWnd, classChgWnd,
+// saveWnd, loadWnd, battleWnd, powersInfoWnd, personsInfoWnd.
 ToolWnd toolWnd;
+const Registered toolWndRow("toolWnd", &toolWnd);
+// 29-31: turnWnd, diploWnd, dungeonWnd.
 ChoiceWnd choiceWnd;
+const Registered choiceWndRow("choiceWnd", &choiceWnd);
+// 33-34: politicsWnd, poliWnd.
 DialogWnd dialogWnd;
+const Registered dialogWndRow("dialogWnd", &dialogWnd);
 MessageWnd messageWnd;
+const Registered messageWndRow("messageWnd", &messageWnd);
 NameLabelWnd nameLabelWnd;
+const Registered nameLabelWndRow("nameLabelWnd", &nameLabelWnd);
 PictureWnd pictureWnd[1];
+const Registered pictureWndRow("pictureWnd", &pictureWnd[0]);
+// Keeps only the panel's address, so the panel may be built after it.
+ScenarioSelectWnd scenarioSelectWnd{scenarioTextWnd};
+const Registered scenarioSelectWndRow("scenarioSelectWnd", &scenarioSelectWnd);
+ScenarioTextWnd scenarioTextWnd;
+const Registered scenarioTextWndRow("scenarioTextWnd", &scenarioTextWnd);
+PowerSelectWnd powerSelectWnd;
+const Registered powerSelectWndRow("powerSelectWnd", &powerSelectWnd);
+PersonSelectWnd personSelectWnd;
+const Registered personSelectWndRow("personSelectWnd", &personSelectWnd);
+const bool selectionWindowsPaired = (pairSelectionWindows(powerSelectWnd, personSelectWnd), true);
 DetailWnd detailWnd;
+const Registered detailWndRow("detailWnd", &detailWnd);
 ScreenTextWnd screenTextWnd;
+const Registered screenTextWndRow("screenTextWnd", &screenTextWnd);
 
 void initWindows() {
-    helpWnd.setup();
-    // The second menu keeps its constructed state: nothing opens it.
-    menuWnd.setup();
-    toolWnd.setup();
-    choiceWnd.setup();
-    dialogWnd.setup();
-    messageWnd.setup();
-    nameLabelWnd.setup();
-    detailWnd.setup();
-    screenTextWnd.setup();
+    // The battle windows' layouts come first when they are built, then helpWnd, timeWnd.
+    layOut("helpWnd", helpWnd);
+    // menuWnd2 keeps its constructed state: nothing opens it.
+    layOut("menuWnd", menuWnd);
+    // Then charaWnd, mercenaryWnd (not spotMercenaryWnd), brigadeWnd, statusWnd, tempStatusWnd,
+    // classChgWnd, saveWnd, loadWnd when built.
+    layOut("toolWnd", toolWnd);
+    // Then turnWnd when built.
+    layOut("choiceWnd", choiceWnd);
+    layOut("dialogWnd", dialogWnd);
+    layOut("messageWnd", messageWnd);
+    layOut("nameLabelWnd", nameLabelWnd);
+    layOut("detailWnd", detailWnd);
+    layOut("screenTextWnd", screenTextWnd);
     for (PictureWnd& window : pictureWnd)
-        window.setup();
+        layOut("pictureWnd", window);
+    // The selection windows and the scenario list are laid out too: they open.
+    layOut("powerSelectWnd", powerSelectWnd);
+    layOut("personSelectWnd", personSelectWnd);
+    layOut("scenarioSelectWnd", scenarioSelectWnd);
+    layOut("scenarioTextWnd", scenarioTextWnd);
+    // The world-map windows whose own set-up asks for a layout join here when built.
+}
+
+const std::vector<WindowRecord>& windowRecords() {
+    return records();
+}
+
+void setWindowRecordListener(WindowRecordListener listener) {
+    recordListener = listener;
 }
