@@ -60,9 +60,12 @@ void dressPictures(FrameWnd& window) {
 }
 
 // Moves the window to (left, top) at its present size. One still opening ends its opening there,
-// or it would end at the place and size it had before.
+// or it would end at the place and size it had before. One still closing is closed at once, or
+// opening it again would bring it back to where its closing began.
 void place(FadeWnd& window, int64_t left, int64_t top) {
     const int64_t w = rectWidth(window.rect), h = rectHeight(window.rect);
+    if (window.closingStep != kNoneValue)
+        window.close(false);
     const Rect target{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
                       static_cast<int32_t>(top + h)};
     if (window.openingStep != kNoneValue)

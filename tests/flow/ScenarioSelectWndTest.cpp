@@ -328,4 +328,54 @@ TEST_F(ScenarioSelectWndTest, ARowHoveredWhileThePanelSlidesInSetsWhereItEnds) {
     EXPECT_EQ(wndtest::box(panel.rect), (std::array<int32_t, 4>{left, top, left + w, top + h}));
 }
 
+
+struct ScnReopenCase {
+    const char* name;
+    bool panel; // the panel re-shown by a hover, else the list opened again
+};
+
+TEST_F(ScenarioSelectWndTest, AWindowReopenedWhileItSlidesOutEndsAtItsNewPlaceAndSize) {
+    // The first contents need a scroll bar and the second none, so the window ends narrower.
+    const std::string tall = "scenario sc00 {\n name = A\n text = " + scnLines(40) +
+                             ";\n}\nscenario sc01 {\n name = B\n text = " + scnLines(2) + ";\n}\n";
+    const std::vector<ScnReopenCase> cases = {{"the panel", true}, {"the list", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useScript(c.panel ? tall : scnNumberedScript(7));
+        list.close(false);
+        panel.close(false);
+        list.hoveredRow = kNoneValue;
+        openList();
+        FadeWnd& wnd = c.panel ? static_cast<FadeWnd&>(panel) : list;
+        if (c.panel) {
+            const Point first = rowPoint(0);
+            list.onHover(first.x, first.y);
+            for (int i = 0; i < 20; ++i)
+                panel.act();
+        }
+        ASSERT_TRUE(wnd.hasScrollBar);
+        wnd.close(true);
+        for (int i = 0; i < 3; ++i)
+            wnd.act();
+        ASSERT_FALSE(wnd.isOpen(true));
+        if (c.panel) {
+            const Point second = rowPoint(1);
+            list.onHover(second.x, second.y);
+        } else {
+            useScript(scnNumberedScript(2));
+            list.open();
+        }
+        for (int i = 0; i < 20; ++i)
+            wnd.act();
+        ASSERT_FALSE(wnd.isAnimating());
+        ASSERT_TRUE(wnd.isOpen(true));
+        ASSERT_FALSE(wnd.hasScrollBar);
+        const int32_t w = static_cast<int32_t>(rectWidth(wnd.windowRect));
+        const int32_t h = static_cast<int32_t>(rectHeight(wnd.windowRect));
+        const int32_t left = c.panel ? screenWidth / 2 - 32 : screenWidth / 2 - w - 32;
+        const int32_t top = (screenHeight - h) / 2;
+        EXPECT_EQ(wndtest::box(wnd.rect), (std::array<int32_t, 4>{left, top, left + w, top + h}));
+    }
+}
+
 } // namespace
