@@ -15,7 +15,9 @@
 #include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
+#include "flow/PersonSelectWnd.h"
 #include "flow/PictureWnd.h"
+#include "flow/PowerSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
 #include "gamedata/GameData.h"
@@ -135,15 +137,37 @@ void Player::reparseScripts() {
     gameData->reparseScripts();
 }
 
-// Stand-in until the dialog answers: of the keys only "title"; any other tag is dropped so that the
-// queue moves on.
+// Stand-in until the dialog answers: of the keys only "title" and the new-game choices; any other
+// tag is dropped so that the queue moves on.
 void Player::handleDialogAnswer() {
     if (dialogWnd.takeDialogAnswer("title")) {
         if (dialogWnd.lastDialogAnswer() == 1 && gameEvent)
             gameEvent->fadeToStage(0);
         return;
     }
+    if (dialogWnd.takeDialogAnswer("power_select")) {
+        if (dialogWnd.lastDialogAnswer() == 1)
+            startChosenGame(nullptr, powerSelectWnd.shownPower());
+        return;
+    }
+    if (dialogWnd.takeDialogAnswer("person_select")) {
+        if (dialogWnd.lastDialogAnswer() == 1)
+            startChosenGame(personSelectWnd.chosenPerson(), nullptr);
+        return;
+    }
+    if (dialogWnd.takeDialogAnswer("nopower")) {
+        if (dialogWnd.lastDialogAnswer() == 1)
+            startChosenGame(nullptr, nullptr);
+        return;
+    }
     dialogWnd.takeDialogAnswer("");
+}
+
+void Player::startChosenGame(UnitData* person, PowerData* power) {
+    if (gameData)
+        gameData->startNewGame(person, power);
+    if (gameEvent)
+        gameEvent->fadeToStage(1);
 }
 
 void Player::handleWorldMapInput() {
@@ -167,6 +191,7 @@ void Player::clearSelection() {
         window->mouseUp(-10000, -10000);
     }
     leaveHovered();
+    unhighlightSpot();
 }
 
 void Player::clearUnits() {
@@ -185,6 +210,8 @@ void Player::clearUnits() {
     pointerOverWindow = mapDrag = messageShown = false;
     dragAnchorX = dragAnchorY = kNoneValue;
     hoverPointX = hoverPointY = kNoneValue;
+    highlightedLabel = nullptr;
+    grabX = grabY = grabViewX = grabViewY = kNoneValue;
     stageMarker = kNoneValue;
     resetView();
     dialogWnd.reset(gameWindow, this);

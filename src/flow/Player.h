@@ -3,6 +3,7 @@
 // per frame and hands the mouse to the open windows, and the keeper of the open-window list.
 #include "battle/BattleStandIn.h"
 #include "battle/Enemy.h"
+#include "engine/Picture.h"
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "scriptlang/NoneValue.h"
@@ -17,7 +18,12 @@ class GameData;
 class GameEvent;
 class GameManager;
 class GameWindow;
+class GameModel;
 class NewGameMouse;
+class PowerData;
+class Spot;
+class SpotLabel;
+class UnitData;
 
 class Player : public Enemy, public Actionable, public NoDeletedObject {
   public:
@@ -128,8 +134,16 @@ class Player : public Enemy, public Actionable, public NoDeletedObject {
     // The music of the player's spot has been started.
     bool spotMusic = false;
 
+    // The highlighted plate of the selection map; the map drag's grab point and view origin.
+    SpotLabel* highlightedLabel = nullptr;
+    int32_t grabX = kNoneValue, grabY = kNoneValue, grabViewX = kNoneValue, grabViewY = kNoneValue;
+
     // The frame's pointer on screen and on the map, and the wheel.
     void readPointer();
+    // The world-map spot under the pointer: its sprite, else its name plate.
+    Spot* spotUnderPointer() const;
+    // Ctrl or Shift with the right button drags the map; true while it does.
+    bool handleGrabScroll();
 
   private:
     // Window input may wait while a modal runs or, on the world map, while an event runs.
@@ -148,14 +162,25 @@ class Player : public Enemy, public Actionable, public NoDeletedObject {
     // The debug re-parse of the scripts, refused while anything points into them.
     void reparseScripts();
 
-    // Stand-ins until the dialog answers, the title, prologue and selection input and the battle
-    // input.
     void handleDialogAnswer();
-    void handleTitleInput() {}
-    void showPrologueText() {}
-    void handleSelectionInput() {}
+    // A new game with the chosen side, then the fade to the world map.
+    void startChosenGame(UnitData* person, PowerData* power);
+    void handleTitleInput();
+    void unhoverTitleButton();
+    void runTitleButton(int32_t index);
+    void showPrologueText();
+    void handleSelectionInput();
+    // The highlighted spot's plate back to normal, and forgotten.
+    void unhighlightSpot();
+    // Stand-ins until the battle input.
     void handleBattleInput() {}
     void handleBattleViewKeys() {}
     // The world map's own input: a right click that no window took opens the function window.
     void handleWorldMapInput();
 };
+
+// The first spot sprite of the grid that overlaps the rectangle, the cells visited row by row.
+Spot* findSpotInRect(GameModel& grid, const Rect& rect);
+// The prologue text has closed: the scenario list when the folder offers scenarios, else the
+// world set up afresh and the fade to the world map.
+void finishPrologue(GameData& data, GameEvent& event);

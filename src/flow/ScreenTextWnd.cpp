@@ -8,6 +8,7 @@
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
+#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "platform/Encoding.h"
 #include "platform/Session.h"
@@ -90,6 +91,5 @@ void ScreenTextWnd::act() {
     FadeWnd::act();
     if (!prologue || !closing || closingStep != kNoneValue || opened)
         return;
-    gameManager.gameData.startScenario("");
-    gameManager.gameEvent.fadeToStage(1);
+    finishPrologue(gameManager.gameData, gameManager.gameEvent);
 }

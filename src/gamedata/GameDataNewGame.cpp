@@ -126,6 +126,12 @@ void GameData::startScenario(std::string_view name) {
 }
 
 void GameData::startNewGame(UnitData* person, PowerData* power) {
+    // The choice replaces whatever the scenario start or a power's registration marked as played,
+    // so that one side alone is the player's.
+    for (const auto& [id, p] : persons)
+        p->isPlayerPerson = false;
+    for (const auto& [id, p] : powers)
+        p->playerControlled = false;
     playerPower = power;
     playerPerson = person;
     if (power) {
