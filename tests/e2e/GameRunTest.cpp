@@ -70,12 +70,13 @@ TEST(GameRun, TheBundledScenarioShowsTheLoadingScreenThenRunsItsFrames) {
     EXPECT_EQ(load.lit(312, 234, 712, 534), 400 * 300);
     EXPECT_EQ(load.lit(0, 0, 1024, 768), 400 * 300) << "black around it";
 
-    // Then the stage loop's black screen and the title's empty scene until the window closes.
-    for (const char* name : {"first.png", "last.png"}) {
-        const Shot shot = readShot(at + name);
-        ASSERT_EQ(shot.width, 1024) << name;
-        EXPECT_EQ(shot.lit(0, 0, 1024, 768), 0) << name;
-    }
+    // Then the stage loop's black screen, and the title's picture, stretched over the screen.
+    const Shot first = readShot(at + "first.png");
+    ASSERT_EQ(first.width, 1024);
+    EXPECT_EQ(first.lit(0, 0, 1024, 768), 0);
+    const Shot last = readShot(at + "last.png");
+    ASSERT_EQ(last.width, 1024);
+    EXPECT_GT(last.lit(0, 0, 1024, 768), 1024 * 768 * 9 / 10);
 }
 
 TEST(GameRun, RunsRepeatExactly) {

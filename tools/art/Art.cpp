@@ -1,6 +1,8 @@
 #include "Art.h"
 
 #include "Canvas.h"
+#include "Jpeg.h"
+#include "Letters.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 
@@ -177,6 +179,7 @@ const FaceLook kFaces[] = {
     {"witch", {230, 220, 210}, {20, 20, 40}, {40, 20, 50}, {100, 70, 120}, 4, false},
     {"orc", {110, 150, 80}, {30, 30, 20}, {100, 70, 40}, {120, 100, 80}, 0, false},
     {"elf", {246, 222, 196}, {240, 230, 160}, {70, 140, 90}, {180, 220, 190}, 0, false},
+    {"stonelord", {196, 168, 150}, {150, 140, 132}, {104, 96, 88}, {128, 116, 104}, 1, true},
 };
 
 // A figure standing on the bottom edge, 200 x 300 on a clear background: the speaker's picture
@@ -272,11 +275,12 @@ struct FlagLook {
 };
 
 const FlagLook kFlags[] = {
-    {"red", {200, 40, 40}, {250, 220, 120}, 0},    {"blue", {40, 70, 190}, {240, 240, 240}, 1},
-    {"green", {40, 140, 60}, {240, 230, 140}, 2},  {"yellow", {230, 190, 40}, {140, 40, 30}, 3},
-    {"purple", {120, 50, 150}, {240, 210, 90}, 0}, {"white", {235, 235, 225}, {180, 30, 40}, 1},
-    {"orange", {230, 120, 30}, {60, 40, 30}, 2},   {"cyan", {40, 170, 180}, {250, 250, 250}, 3},
-    {"grey", {120, 120, 130}, {220, 60, 60}, 0},   {"brown", {130, 80, 40}, {230, 210, 160}, 2},
+    {"red", {200, 40, 40}, {250, 220, 120}, 0},          {"blue", {40, 70, 190}, {240, 240, 240}, 1},
+    {"green", {40, 140, 60}, {240, 230, 140}, 2},        {"yellow", {230, 190, 40}, {140, 40, 30}, 3},
+    {"purple", {120, 50, 150}, {240, 210, 90}, 0},       {"white", {235, 235, 225}, {180, 30, 40}, 1},
+    {"orange", {230, 120, 30}, {60, 40, 30}, 2},         {"cyan", {40, 170, 180}, {250, 250, 250}, 3},
+    {"grey", {120, 120, 130}, {220, 60, 60}, 0},         {"brown", {130, 80, 40}, {230, 210, 160}, 2},
+    {"f_eastmarch", {70, 110, 140}, {236, 226, 196}, 1},
 };
 
 void emblem(Bitmap& b, double cx, double cy, const FlagLook& f) {
@@ -678,6 +682,21 @@ void swampPicture(Bitmap& b) {
         disc(b, x, y, 1.0, Colour{200, 240, 120, 220});
 }
 
+// A rocky mound with a dark mouth: mines and dens.
+void cavePicture(Bitmap& b) {
+    const Colour rock{134, 118, 100};
+    ellipse(b, 16, 29.5, 15, 2.5, Colour{0, 0, 0, 90});
+    const double mound[] = {1, 29, 6, 14, 12, 8, 19, 6, 26, 12, 31, 29};
+    polygon(b, mound, 6, rock);
+    const double lit[] = {6, 14, 12, 8, 19, 6, 15, 13, 9, 18};
+    polygon(b, lit, 5, shade(rock, 1.25));
+    ellipse(b, 16, 24, 6, 6, Colour{30, 22, 18});
+    fillRect(b, 10, 24, 22, 30, Colour{30, 22, 18});
+    line(b, 9.5, 30, 9.5, 21, 1.6, Colour{110, 76, 44});
+    line(b, 22.5, 30, 22.5, 21, 1.6, Colour{110, 76, 44});
+    line(b, 8.5, 20.5, 23.5, 20.5, 1.8, Colour{110, 76, 44});
+}
+
 std::vector<Drawing> mainSprites() {
     std::vector<Drawing> s;
     const struct {
@@ -762,6 +781,7 @@ std::vector<Drawing> mainSprites() {
     // Its pixels are drawn when the atlas is loaded.
     s.push_back({"t_circle", 64, 64, [](Bitmap&) {}});
     s.push_back({"swamp", 32, 32, swampPicture});
+    s.push_back({"cave", 32, 32, cavePicture});
     return s;
 }
 
@@ -926,6 +946,300 @@ Bitmap regionBar(const Colour& deep, const Colour& bright, bool brightOnRight) {
     return b;
 }
 
+// ---- title, prologue and maps ----
+
+// A small integer hash for scattered details (stars, glyph jitter) that must repeat exactly.
+uint32_t hashOf(uint32_t a, uint32_t b, uint32_t seed) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+double hashUnit(uint32_t a, uint32_t b, uint32_t seed) {
+    return (hashOf(a, b, seed) & 0xFFFFFF) / double(0x1000000);
+}
+
+// Darkens towards the edges; strength 0..1 at the corners.
+void vignette(Bitmap& b, double strength) {
+    const double cx = b.width() / 2.0, cy = b.height() / 2.0;
+    for (int32_t y = 0; y < b.height(); ++y)
+        for (int32_t x = 0; x < b.width(); ++x) {
+            const double d = std::hypot((x - cx) / cx, (y - cy) / cy) / std::sqrt(2.0);
+            Colour c = unpack(b.pixel(x, y));
+            c = shade(c, 1 - strength * d * d);
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+}
+
+void birds(Bitmap& b, double x, double y, double span, int count, uint32_t seed, const Colour& c) {
+    for (int i = 0; i < count; ++i) {
+        const double bx = x + span * hashUnit(i, 1, seed), by = y + span * 0.3 * hashUnit(i, 2, seed);
+        const double s = 4 + 3 * hashUnit(i, 3, seed);
+        line(b, bx - s, by - s * 0.4, bx, by, 1.3, c);
+        line(b, bx, by, bx + s, by - s * 0.5, 1.3, c);
+    }
+}
+
+// Dawn over the marches: the castle on its ridge, the sun rising behind the hills, and a darker
+// field low in the middle where the title's buttons stand.
+Bitmap titlePicture() {
+    const int32_t w = 800, h = 600;
+    Bitmap b = landscape(w, h, 8, Colour{30, 44, 96}, Colour{250, 170, 110}, Colour{96, 90, 120},
+                         Colour{46, 70, 44}, true);
+    const double sx = w * 0.25, sy = h * 0.47;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double d = std::hypot(x - sx, (y - sy) * 1.4);
+            const double glow = d < 260 ? 0.55 * (1 - d / 260) * (1 - d / 260) : 0;
+            // Low in the middle the ground darkens, so that the title's buttons stand out; kept in
+            // proportions, it stays under them when the picture is stretched.
+            const double low = std::clamp((y - h * 0.55) / (h * 0.4), 0.0, 1.0);
+            const double centre = std::clamp(1 - std::abs(x - w / 2.0) / (w * 0.3), 0.0, 1.0);
+            Colour c = unpack(b.pixel(x, y));
+            c = mix(c, Colour{255, 236, 180}, glow);
+            c = mix(c, Colour{12, 14, 26}, low * (0.25 + 0.35 * centre));
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    birds(b, w * 0.08, h * 0.16, 220, 7, 5, Colour{40, 30, 50});
+    vignette(b, 0.45);
+    return b;
+}
+
+struct ButtonLook {
+    const char* file;
+    const char* caption;
+    Colour body;
+};
+
+const ButtonLook kTitleButtons[] = {
+    {"easy.png", "EASY", {62, 128, 74}}, {"normal.png", "NORMAL", {52, 86, 150}},
+    {"hard.png", "HARD", {150, 44, 44}}, {"continue.png", "CONTINUE", {150, 112, 44}},
+    {"tool.png", "TOOL", {92, 92, 104}},
+};
+
+// A rounded plaque 162 x 40 with its caption in pale capitals; outside the plaque is clear.
+Bitmap titleButton(const ButtonLook& look) {
+    const int32_t w = 162, h = 40;
+    const double r = 10;
+    Bitmap b(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double qx = std::clamp(x + 0.5, r, w - r), qy = std::clamp(y + 0.5, r, h - r);
+            const double d = std::hypot(x + 0.5 - qx, y + 0.5 - qy) - r;
+            if (d > 0.5)
+                continue;
+            Colour c = mix(shade(look.body, 1.45), shade(look.body, 0.65), y / double(h - 1));
+            if (d > -2.5)
+                c = shade(look.body, 0.35);
+            else if (d > -4 && y < h / 2)
+                c = shade(look.body, 1.7);
+            c.a = d > -0.5 ? 255 * (0.5 - d) : 255;
+            b.setPixel(x, y, pack(c));
+        }
+    const Colour gold{236, 206, 120};
+    for (const double cx : {14.0, w - 14.0}) {
+        const double diamond[] = {cx, h / 2.0 - 5, cx + 5, h / 2.0, cx, h / 2.0 + 5, cx - 5, h / 2.0};
+        polygon(b, diamond, 4, gold);
+    }
+    const double size = 15, stroke = 2.4;
+    const double x = (w - captionWidth(look.caption, size)) / 2, y = (h - size) / 2;
+    drawCaption(b, look.caption, x + 1.2, y + 1.2, size, stroke, Colour{20, 14, 10});
+    drawCaption(b, look.caption, x, y, size, stroke, Colour{255, 244, 214});
+    return b;
+}
+
+// The seven kingdoms raise their banners along a ridge at dusk.
+Bitmap bannersPicture() {
+    const int32_t w = 800, h = 600;
+    Bitmap b = landscape(w, h, 12, Colour{44, 30, 80}, Colour{236, 130, 90}, Colour{70, 50, 80},
+                         Colour{34, 30, 40}, false);
+    for (int i = 0; i < 7; ++i) {
+        const FlagLook& f = kFlags[i];
+        const double px = 90 + i * 103, base = h * 0.62 + 14 * std::sin(i * 1.3), top = base - 150;
+        line(b, px, top, px, base, 4, Colour{60, 44, 30});
+        disc(b, px, top - 3, 4, Colour{220, 190, 90});
+        for (int32_t x = 0; x < 62; ++x) {
+            const double wave = 6 * std::sin(x / 62.0 * 2 * kPi + i) * x / 62.0;
+            for (int32_t y = 0; y < 40; ++y) {
+                Colour c = shade(f.field, 0.8 + 0.35 * (0.5 + 0.5 * std::cos(x / 62.0 * 2 * kPi + i)));
+                c.a = 255;
+                blend(b, static_cast<int32_t>(px) + 2 + x, static_cast<int32_t>(top + 4 + y + wave), c);
+            }
+        }
+        emblem(b, px + 32, top + 24 + 3 * std::sin(0.5 * 2 * kPi + i), f);
+    }
+    birds(b, w * 0.55, h * 0.12, 260, 5, 9, Colour{30, 20, 40});
+    vignette(b, 0.5);
+    return b;
+}
+
+// Night over the northern forest: stars, the moon, and a red light among old stones.
+Bitmap forestPicture() {
+    const int32_t w = 800, h = 600;
+    Bitmap b(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            Colour c = mix(Colour{6, 8, 24}, Colour{40, 50, 90}, y / double(h));
+            const double mist = fractal(x, y * 3, 31, 160, 4);
+            if (y > h * 0.35 && mist > 0.55)
+                c = mix(c, Colour{90, 100, 130}, (mist - 0.55) * 1.2);
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    for (uint32_t i = 0; i < 260; ++i) {
+        const double x = w * hashUnit(i, 11, 3), y = h * 0.55 * hashUnit(i, 12, 3);
+        const double bright = 120 + 135 * hashUnit(i, 13, 3);
+        disc(b, x, y, 0.6 + hashUnit(i, 14, 3), Colour{bright, bright, bright * 0.9 + 20, 255});
+    }
+    disc(b, w * 0.8, h * 0.16, 42, Colour{246, 240, 210});
+    disc(b, w * 0.8 + 14, h * 0.16 - 8, 38, Colour{10, 12, 30, 200});
+    // Stones of a ruin, and the light between them.
+    for (int i = 0; i < 5; ++i) {
+        const double sx = 330 + i * 34, sy = 430 - (i % 2) * 12;
+        fillRect(b, int32_t(sx), int32_t(sy - 60 + 10 * (i % 3)), int32_t(sx + 18), int32_t(sy + 10),
+                 Colour{70, 72, 84});
+    }
+    for (double r = 70; r > 4; r -= 6)
+        disc(b, 405, 400, r, Colour{255, 60, 40, 16});
+    disc(b, 405, 400, 5, Colour{255, 200, 160});
+    // Three rows of pines, the nearest darkest.
+    for (int row = 0; row < 3; ++row) {
+        const Colour pine = mix(Colour{40, 50, 70}, Colour{4, 8, 10}, row / 2.0);
+        const double base = h * (0.72 + 0.12 * row);
+        for (int i = 0; i < 40; ++i) {
+            const double x = (i + hashUnit(i, row, 7)) * w / 36.0 - 20,
+                         th = 90 + 70 * hashUnit(i, row, 8) + 30 * row;
+            if (row == 0 && x > 300 && x < 520)
+                continue;
+            const double tree[] = {x - th * 0.22, base, x + th * 0.22, base, x, base - th};
+            polygon(b, tree, 3, pine);
+        }
+        fillRect(b, 0, int32_t(base), w, h, pine);
+    }
+    vignette(b, 0.4);
+    return b;
+}
+
+// The bundled world's spots, so that the maps keep land and clear ground under them.
+struct MapSpot {
+    double x, y;
+};
+const MapSpot kMapSpots[] = {{120, 340}, {260, 300}, {420, 180}, {380, 460}, {240, 480},
+                             {640, 300}, {560, 420}, {820, 220}, {880, 380}, {720, 500}};
+
+// Above 0 on land; the main coast follows a noisy ellipse, and every spot stands on land.
+double landHeight(double x, double y) {
+    const double e = 1 - std::hypot((x - 510) / 470, (y - 360) / 330);
+    double near = 0;
+    for (const MapSpot& s : kMapSpots)
+        near =
+            std::max(near, 0.6 * std::exp(-((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y)) / (70.0 * 70.0)));
+    return e * 0.8 + (fractal(x, y, 77, 170, 5) - 0.5) * 0.7 + near;
+}
+
+bool nearSpot(double x, double y, double distance) {
+    for (const MapSpot& s : kMapSpots)
+        if (std::hypot(x - s.x, y - s.y) < distance)
+            return true;
+    return false;
+}
+
+void mountain(Bitmap& b, double x, double y, double s, const Colour& ink) {
+    const double body[] = {x - s, y, x, y - s * 1.2, x + s, y};
+    polygon(b, body, 3, Colour{176, 150, 112});
+    const double shadow[] = {x, y - s * 1.2, x + s, y, x + s * 0.2, y};
+    polygon(b, shadow, 3, Colour{140, 112, 80});
+    line(b, x - s, y, x, y - s * 1.2, 1.3, ink);
+    line(b, x, y - s * 1.2, x + s, y, 1.3, ink);
+}
+
+void tree(Bitmap& b, double x, double y, double s, const Colour& ink) {
+    line(b, x, y, x, y - s * 0.6, 1.2, ink);
+    disc(b, x, y - s, s * 0.62, Colour{112, 128, 78});
+    ring(b, x, y - s, s * 0.62, 1.1, ink);
+}
+
+void compassRose(Bitmap& b, double cx, double cy, double r, const Colour& ink) {
+    ring(b, cx, cy, r * 0.72, 1.4, ink);
+    ring(b, cx, cy, r * 0.2, 1.2, ink);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * kPi / 4 - kPi / 2, len = i % 2 ? r * 0.55 : r;
+        const double side = a + kPi / 2, wd = r * 0.12;
+        const double point[] = {cx + len * std::cos(a),   cy + len * std::sin(a),   cx + wd * std::cos(side),
+                                cy + wd * std::sin(side), cx - wd * std::cos(side), cy - wd * std::sin(side)};
+        polygon(b, point, 3, i == 0 ? Colour{150, 40, 30} : ink);
+    }
+    drawCaption(b, "N", cx - r * 0.13 * 1.0 - 2, cy - r - 20, 14, 2, ink);
+}
+
+// The parchment map of the marches. The world map scrolls over it; the selection map is the same
+// land seen on a darker table with a grid.
+Bitmap mapPicture(int32_t w, int32_t h, bool table) {
+    const Colour ink{70, 48, 30};
+    Bitmap b(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double stain = fractal(x, y, 5, 90, 4), grain = noise(x, y, 6, 2);
+            Colour paper = shade(Colour{226, 204, 160}, 0.86 + 0.22 * stain + 0.05 * (grain - 0.5));
+            const double land = landHeight(x, y);
+            Colour c;
+            if (land > 0) {
+                c = paper;
+                if (land < 0.014)
+                    c = mix(paper, ink, 0.8); // the coastline
+            } else {
+                c = mix(paper, Colour{120, 150, 150}, 0.45 + std::min(-land, 0.3));
+                for (const double band : {0.04, 0.08})
+                    if (std::abs(-land - band) < 0.005)
+                        c = mix(c, ink, 0.35);
+            }
+            if (table) {
+                c = shade(c, 0.78);
+                if (x % 64 == 0 || y % 64 == 0)
+                    c = mix(c, Colour{60, 40, 30}, 0.3);
+            }
+            c.a = 255;
+            b.setPixel(x, y, pack(c));
+        }
+    // Mountains on the high ground, woods in the low, none on the spots.
+    for (int32_t gy = 0; gy < h; gy += 26)
+        for (int32_t gx = 0; gx < w; gx += 26) {
+            const double x = gx + 20 * hashUnit(gx, gy, 21), y = gy + 20 * hashUnit(gx, gy, 22);
+            if (landHeight(x, y) < 0.12 || nearSpot(x, y, 40))
+                continue;
+            const double ridge = fractal(x, y, 88, 150, 3), wood = fractal(x, y, 99, 110, 3);
+            if (ridge > 0.63)
+                mountain(b, x, y, 9 + 5 * hashUnit(gx, gy, 23), ink);
+            else if (wood > 0.53)
+                tree(b, x, y, 6 + 2 * hashUnit(gx, gy, 24), ink);
+        }
+    // A river from the northern hills to the southern sea.
+    double rx = 470, ry = 60;
+    for (int i = 0; i < 80 && landHeight(rx, ry) > 0; ++i) {
+        const double nx = rx + 14 * (fractal(i * 9.0, 0, 41, 30, 2) - 0.5) * 2 + 1.2, ny = ry + 9;
+        if (!nearSpot(nx, ny, 30))
+            line(b, rx, ry, nx, ny, 2.2, Colour{90, 120, 140});
+        rx = nx;
+        ry = ny;
+    }
+    compassRose(b, w - 90, 100, 46, ink);
+    for (const int32_t inset : {10, 16}) {
+        fillRect(b, inset, inset, w - inset, inset + 2, ink);
+        fillRect(b, inset, h - inset - 2, w - inset, h - inset, ink);
+        fillRect(b, inset, inset, inset + 2, h - inset, ink);
+        fillRect(b, w - inset - 2, inset, w - inset, h - inset, ink);
+    }
+    vignette(b, table ? 0.55 : 0.35);
+    return b;
+}
+
+bool writeJpeg(const fs::path& path, const Bitmap& b) {
+    return writeBytes(path, encodeJpeg(b, 90));
+}
 } // namespace
 
 bool writeBundledArt(const fs::path& out) {
@@ -953,6 +1267,13 @@ bool writeBundledArt(const fs::path& out) {
          ok;
     ok = writePng(out / "image/bluebar.png", regionBar(Colour{16, 28, 96}, Colour{90, 160, 255}, true)) && ok;
     ok = writePng(out / "image/redbar.png", regionBar(Colour{96, 16, 20}, Colour{255, 96, 80}, false)) && ok;
+    ok = writePng(out / "image/title.png", titlePicture()) && ok;
+    for (const ButtonLook& look : kTitleButtons)
+        ok = writePng(out / "image" / look.file, titleButton(look)) && ok;
+    ok = writeJpeg(out / "image/pre1.jpg", bannersPicture()) && ok;
+    ok = writeJpeg(out / "image/pre2.jpg", forestPicture()) && ok;
+    ok = writeJpeg(out / "image/worldmap.jpg", mapPicture(1024, 768, false)) && ok;
+    ok = writePng(out / "image/select_map.png", mapPicture(1024, 768, true)) && ok;
     ok = writeAtlas(out, "", mainSprites(), 0xFF00FF, 256) && ok;
     // Wide enough for seven 64-pixel fire frames a row.
     ok = writeAtlas(out, "2", bloomSprites(), 0x00FF00, 512) && ok;

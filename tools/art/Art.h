@@ -1,6 +1,7 @@
 #pragma once
 // The bundled scenario's pictures, drawn by code: window skins, faces, flags, icons, event
-// pictures, the system pictures and both atlases with their name tables.
+// pictures, the title and its buttons, the prologue pictures, the world and selection maps, the
+// system pictures and both atlases with their name tables.
 #include <filesystem>
 
 namespace art {
