@@ -18,8 +18,10 @@
 #include "flow/PersonSelectWnd.h"
 #include "flow/PictureWnd.h"
 #include "flow/PowerSelectWnd.h"
+#include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
+#include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 
 #include <algorithm>
@@ -247,9 +249,17 @@ void Player::resetStageWindows(int32_t mode) {
         break;
     case 4:
         screenTextWnd.reset(gameWindow, this);
+        // The scenario is chosen again from here.
+        scenarioSelectWnd.reset(gameWindow, this);
+        scenarioTextWnd.reset(gameWindow, this);
         break;
     case 5:
         resetPictureWindows();
+        powerSelectWnd.reset(gameWindow, this);
+        personSelectWnd.reset(gameWindow, this);
+        // The powers list stand-in has no reset of its own: only its open state to forget.
+        powersInfoWnd.opened = false;
+        powersInfoWnd.hidden = false;
         break;
     default:
         break;
