@@ -320,12 +320,10 @@ TEST(BundledAssets, ScenariosBuildAndShowAWorldToChooseFrom) {
                 EXPECT_EQ(assetsPicture("flag/" + power->flagImage + ".bmp").width(), 64) << power->flagImage;
             }
         }
-        if (tag == "sc_border") {
-            std::vector<std::string> alone;
-            for (const UnitData* person : PersonSelectWnd::listPersons(data.neutralPower))
-                alone.push_back(person->id);
-            EXPECT_EQ(gdtest::joined(alone), "u_hild, u_orrin");
-        }
+        std::vector<std::string> alone;
+        for (const UnitData* person : PersonSelectWnd::listPersons(data.neutralPower))
+            alone.push_back(person->id);
+        EXPECT_EQ(gdtest::joined(alone), tag == "sc_border" ? "u_hild, u_orrin" : "u_fenna") << tag;
     }
 }
 
