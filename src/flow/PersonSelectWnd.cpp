@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 TempStatusStandIn tempStatusStandIn;
 
@@ -34,6 +36,24 @@ void TempStatusStandIn::close() {
 }
 
 namespace {
+
+// The order of UnitData::compareBySortkey with each key read once: the key is a script look-up,
+// too slow to repeat in every comparison over thousands of roamers.
+void sortBySortkey(std::vector<UnitData*>& persons) {
+    std::vector<std::pair<int32_t, UnitData*>> keyed;
+    keyed.reserve(persons.size());
+    for (UnitData* person : persons)
+        keyed.emplace_back(person->getValue("sortkey").number, person);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second->className != b.second->className)
+            return a.second->className < b.second->className;
+        return a.second->unitName < b.second->unitName;
+    });
+    for (size_t k = 0; k < keyed.size(); ++k)
+        persons[k] = keyed[k].second;
+}
 
 constexpr int32_t kCellLeft = 4;
 constexpr int32_t kCellWidth = 40;
@@ -107,7 +127,7 @@ std::vector<UnitData*> PersonSelectWnd::listPersons(PowerData& power) {
                 if (leader->isMasterOrTalent())
                     candidates.push_back(leader);
         }
-        std::stable_sort(candidates.begin(), candidates.end(), UnitData::compareBySortkey);
+        sortBySortkey(candidates);
     } else {
         candidates = power.getPersons();
         std::stable_sort(candidates.begin(), candidates.end(), UnitData::compareByRankTalentFirst);
