@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -128,6 +129,8 @@ void registryWriteDestroyed(const WindowRecord& entry) {
 TEST(GlobalWindows, AtExitTheWindowsAreDestroyedInTheReverseOrder) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
+    // The child's exit flushes what is buffered; it must not print the parent's output twice.
+    std::fflush(nullptr);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
