@@ -255,6 +255,9 @@ void Player::resetStageWindows(int32_t mode) {
         break;
     case 5:
         resetPictureWindows();
+        // The selection map's guide and spot summaries show in it; left from the title it would
+        // count as open while it is off the screen.
+        helpWnd.reset(gameWindow, this);
         powerSelectWnd.reset(gameWindow, this);
         personSelectWnd.reset(gameWindow, this);
         // The powers list stand-in has no reset of its own: only its open state to forget.

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -231,6 +232,9 @@ class PlayerSelectionTest : public ::testing::Test {
             if (const auto* sheet = dynamic_cast<const FadeSheet*>(actor); sheet && sheet->darken)
                 out += (out.empty() ? "" : " ") + std::to_string(sheet->targetStage);
         return out;
+    }
+    int listedOpen(const FrameWnd* w) const {
+        return static_cast<int>(std::count(player.openWindows.begin(), player.openWindows.end(), w));
     }
     static std::string idOf(const PowerData* power) {
         return !power ? "none" : power->id.empty() ? "neutral" : power->id;
@@ -515,6 +519,19 @@ TEST_F(PlayerSelectionTest, AMapDragMovesTheViewAndLeavesTheEdgeQuiet) {
     mouse->poll();
     player.act();
     EXPECT_LT(game.rect().left, left + 499);
+}
+
+TEST_F(PlayerSelectionTest, TheStageStartGivesTheGuideAFreshHelpWindow) {
+    // Left open by the title's hint, the help window would count as open off the screen.
+    helpWnd.showText("辺境の争い");
+    helpWnd.attach(nullptr, nullptr);
+    helpWnd.opened = true;
+    player.clearUnits();
+    EXPECT_EQ(helpWnd.gameWindow, &game);
+    EXPECT_FALSE(helpWnd.isOpen(false));
+    selFrame({SelAt::Off});
+    EXPECT_TRUE(helpWnd.isOpen(false));
+    EXPECT_EQ(listedOpen(&helpWnd), 1);
 }
 
 struct SelAnswerCase {
