@@ -31,11 +31,13 @@ constexpr int32_t kTitleButtonCount = 6;
 // A runaway rectangle must not make the search walk the whole plane.
 constexpr int64_t kMaxSearchCells = 1024;
 
-const char* const kSelectionGuide = "旗のある領地を左クリックすると勢力決定ウィンドウが表示されます。\n右クリ"
-                                    "ックするとシナリオ選択画面に戻ります。"
-                                    "\n領地以外を左クリックすると放浪人材選択ウィンドウが表示されます。\n\n領"
-                                    "地以外を左ダブルクリックすると「観戦モード」"
-                                    "になります。";
+const char* const kSelectionGuide = "旗のある領地を左クリックすると"
+                                    "勢力決定ウィンドウが表示されます。\n"
+                                    "右クリックするとシナリオ選択画面に戻ります。\n"
+                                    "領地以外を左クリックすると"
+                                    "放浪人材選択ウィンドウが表示されます。\n\n"
+                                    "領地以外を左ダブルクリックすると"
+                                    "「観戦モード」になります。";
 
 bool fullyOpen(const FrameWnd& window) {
     return window.isOpen(true) && !window.isAnimating();
