@@ -8,6 +8,7 @@
 #include <vector>
 
 class Person;
+class PowerData;
 class UnitData;
 
 class Unit {
@@ -45,8 +46,18 @@ class Person {
     virtual void clearUnits() { units.clear(); }
     virtual void prepareBattle() {}
     virtual void levelUpUnits() {}
+    // Stand-in until the battle's commanders: the side's power record (none for no side), the
+    // side index (0 attacker, 1 defender) and the opposing commander.
+    void setSide(PowerData* power, int32_t index, Person* against) {
+        sidePower = power;
+        sideIndex = index;
+        opponent = against;
+    }
 
     std::vector<Unit*> units;
+    PowerData* sidePower = nullptr;
+    int32_t sideIndex = 0;
+    Person* opponent = nullptr;
 };
 
 class BattleWnd {

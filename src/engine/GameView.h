@@ -60,6 +60,8 @@ class GameView {
     void setPictureBackground(std::unique_ptr<MemoryDC> picture);
     // The world-map tiles outlive stages until released here.
     void releaseWorldTiles();
+    const TiledImage& worldTiles() const { return worldTiles_; }
+    const TiledImage& pictureTiles() const { return pictureTiles_; }
     int32_t backgroundMode() const { return mode_; }
 
     void draw();

@@ -12,11 +12,8 @@
 #include "engine/ui/FrontView.h"
 #include "flow/Player.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/GlobalWindows.h"
-#include "flow/MenuWnd.h"
 #include "gamedata/UnitData.h"
 #include "platform/Encoding.h"
-#include "platform/Session.h"
 #include "scriptlang/ExpresElement.h"
 #include "scriptlang/GameException.h"
 #include "scriptlang/ScriptTokenizer.h"
@@ -123,109 +120,6 @@ plat::Rect GameEvent::screenBounds() {
 }
 
 GameEvent::~GameEvent() = default;
-
-void GameEvent::setupTitleMenu(GameManager& owner) {
-    manager = &owner;
-    gameWindow = &owner.gameWindow;
-    gameData = &owner.gameData;
-    gameCtrl = &owner.gameCtrl;
-    stage = 0;
-    gameMode = 0;
-    if (!ownedPlayer_) {
-        ownedPlayer_ = std::make_unique<Player>(&owner);
-        ownedEnemies_[0] = std::make_unique<Enemy>(2);
-        ownedEnemies_[1] = std::make_unique<Enemy>(4);
-    }
-    player = ownedPlayer_.get();
-    enemy1 = ownedEnemies_[0].get();
-    enemy2 = ownedEnemies_[1].get();
-    // The harness skips the title and the prologue as the difficulty button and the prologue's
-    // end would.
-    if (const auto difficulty = plat::session().newGame) {
-        gameData->setGameMode(*difficulty);
-        gameData->startScenario("");
-        stage = 1;
-    }
-}
-
-void GameEvent::act() {
-    if (gameMode == 1) {
-        runScript(false);
-        return;
-    }
-    if (gameMode != 2)
-        return;
-    // Stand-in until the battle clock: a running battle holds the runner.
-    if (inBattle)
-        return;
-    runScript(false);
-}
-
-void GameEvent::resetStage() {
-    if (!manager)
-        return;
-    manager->task.resetForStage();
-    manager->task.addActor(this);
-}
-
-void GameEvent::startEmptyStage(int32_t mode) {
-    gameMode = mode;
-    if (!manager)
-        return;
-    manager->gameWindow.resetForStage(0);
-    resetStage();
-    if (player) {
-        player->clearUnits();
-        manager->task.addActor(player);
-    }
-}
-
-void GameEvent::startTitleStage() {
-    clearScript();
-    siegeFlag = siegeFlag2 = false;
-    inBattle = false;
-    messageWait = false;
-    viewBounds = screenBounds();
-    startEmptyStage(0);
-}
-
-void GameEvent::startWorldStage() {
-    siegeFlag = siegeFlag2 = false;
-    inBattle = false;
-    messageWait = false;
-    waitCounter = kNoneValue;
-    startEmptyStage(1);
-    // The stage end emptied the screen; the world event may show or hide spots next.
-    restoreSpotObjects();
-    startEvent("world", 1, false, 1);
-    runScript(false);
-    if (manager)
-        menuWnd.open();
-}
-
-void GameEvent::startBattleStage() {
-    inBattle = false;
-    messageWait = false;
-    waitCounter = kNoneValue;
-    startEmptyStage(2);
-    if (!battleBackgroundEvent.empty())
-        runScript(false);
-}
-
-void GameEvent::startPrologueStage() {
-    siegeFlag = siegeFlag2 = false;
-    inBattle = false;
-    messageWait = false;
-    viewBounds = screenBounds();
-    startEmptyStage(4);
-}
-
-void GameEvent::startSelectStage() {
-    siegeFlag = siegeFlag2 = false;
-    inBattle = false;
-    messageWait = false;
-    startEmptyStage(5);
-}
 
 void GameEvent::reset() {
     for (BattleMsgBoard& board : msgBoards)

@@ -64,6 +64,11 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void startBattleStage();
     void startPrologueStage();
     void startSelectStage();
+    // The battle presentation, then the "fight" event and stories, then the battle itself, all
+    // over the frames already stacked.
+    void pushDefaultBattleScript();
+    // The battle spot's music, else the "battle_bgm" list.
+    void chooseBattleMusic();
     // The battle-side registries back to empty.
     void reset();
     // The game state's share of the end-of-stage clean-up.
@@ -76,7 +81,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // Rings the shown spots of the power; kNoneValue gives the power mark (cyan for the player's
     // power, green for any other). Power marks of other powers go; rings of kinds 0-2 stay.
     void markSpotsOfPower(PowerData* power, int32_t kind);
-    // Runs only the spot and route commands of the list, through its ifs, for the selection map.
+    // Runs only the spot, route, addSpot and addPower commands of the list, through its ifs, for the
+    // selection map; then every shown spot shows its owner's flag.
     void showSelectLinks(const ScriptElements& elements);
     // After a stage end emptied the screen: every shown spot object back on it.
     void restoreSpotObjects();
@@ -221,9 +227,7 @@ class GameEvent : public Actionable, public NoDeletedObject {
   private:
     // (0, 0, screen width, screen height).
     static plat::Rect screenBounds();
-    // Builds nothing yet but the stage's reset: the stages join with the game flow.
-    void startEmptyStage(int32_t mode);
-    // S-reset: the frame loop reset for the stage, the game state on the actor list.
+    // The frame loop reset for the stage, the game state on the actor list.
     void resetStage();
     // One element of the top frame; true when the pass ends.
     bool step(const ScriptElement* element);

@@ -76,7 +76,8 @@ void GameEvent::showSelectLinks(const ScriptElements& elements) {
         }
         const ScriptElement* element = list[next++];
         if (const auto* call = dynamic_cast<const ScriptFunc*>(element)) {
-            if (call->name == "showSpot" || call->name == "linkSpot" || call->name == "linkEscape")
+            if (call->name == "showSpot" || call->name == "linkSpot" || call->name == "linkEscape" ||
+                call->name == "addSpot" || call->name == "addPower")
                 interpretCommand1(*this, *call);
             continue;
         }
@@ -87,6 +88,11 @@ void GameEvent::showSelectLinks(const ScriptElements& elements) {
             stack.emplace_back(taken ? branch->thenStatements : branch->elseStatements, 0);
         }
     }
+    // Owners given before their spots were shown would otherwise leave those flags empty.
+    forEachSpot(*this, [](Spot& spot) {
+        if (spot.isShown())
+            spot.flag.update();
+    });
 }
 
 void GameEvent::restoreSpotObjects() {

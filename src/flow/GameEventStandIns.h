@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <string>
 
+class GameWindow;
 class Unit;
 
 // Stand-in until the person flags: a flag without a route never walks.
 struct HeroFlagObj {};
 
-// Stand-in until the speech boards: idle means no unit and no display time.
+// Stand-in until the speech boards: idle means no unit and no display time; the board has no
+// surface to make and nothing to attach to a battle stage yet.
 struct BattleMsgBoard {
+    void createSurface() {}
+    void prepareForBattle(GameWindow*) {}
+
     Unit* unit = nullptr;
     int32_t displayCounter = kNoneValue;
 };

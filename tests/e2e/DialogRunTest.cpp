@@ -132,16 +132,17 @@ std::array<int32_t, 4> dlgRunLitBox(const plat::Bitmap& shot) {
 TEST(DialogRun, WindowsAreCentredAndTheFaceNoticeShowsTheFace) {
     const DialogRunCase c = {"screens",
                              "  dialog(テスト)\n  select(q,本当に？)\n  dialog(hero_x,テスト)\n  exit()\n",
-                             "10 key Return\n30 click left 462 408\n50 key Return\n",
-                             80,
+                             "20 key Return\n40 click left 462 408\n60 key Return\n",
+                             90,
                              {},
                              {},
                              {}};
     e2e::TempDir work;
     e2e::RunResult r;
+    // The first shot waits for the world stage's fade-in to end.
     runDialogScenario(work, c, r,
-                      {"--screenshot", "8:notice.png", "--screenshot", "25:question.png", "--screenshot",
-                       "45:face.png", "--screenshot", "70:exit.png"});
+                      {"--screenshot", "18:notice.png", "--screenshot", "35:question.png", "--screenshot",
+                       "55:face.png", "--screenshot", "80:exit.png"});
     EXPECT_NE(r.err.find(e2e::utf8(u8"dialog: テスト [確認]\ndialog: 本当に？ [決定|取消]\n"
                                    u8"dialog: テスト [確認]\ndialog: $―完― [確認]\n")),
               std::string::npos)

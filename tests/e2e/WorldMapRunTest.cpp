@@ -130,8 +130,9 @@ bool worldRunBlue(uint32_t p) {
 
 TEST(WorldMapRun, SpotsComeWithPlatesFlagsRingsAndFire) {
     WorldRun run;
+    // The fire is seen once the stage's fade-in has brightened the screen.
     e2e::runWorldEvent(run.work, worldMapRunEvent(), "", 70, run.r,
-                       {"--screenshot", "6:fire.png", "--screenshot", "60:map.png"});
+                       {"--screenshot", "18:fire.png", "--screenshot", "60:map.png"});
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
     const plat::Bitmap fire = run.shot("fire.png");
     const plat::Bitmap map = run.shot("map.png");

@@ -455,7 +455,9 @@ TEST(EventRunnerStages, ASceneRunsOnTheBattleStageAndTheCallerResumesOnTheWorldM
     EXPECT_EQ(m.run(), 0);
     EXPECT_EQ(m.runState, 2);
     EXPECT_EQ(rig.host.stages, (std::vector<int32_t>{1, 2, 1}));
-    EXPECT_EQ(rig.host.sheets, (std::vector<std::string>{"caption", "fade to 2", "fade to 1"}));
+    // Each stage start brightens from black; the scene's end already fades back as its stage begins.
+    EXPECT_EQ(rig.host.sheets, (std::vector<std::string>{"caption", "brighten to 10000", "fade to 2", "fade to 1",
+                                                         "brighten to 10000", "brighten to 10000"}));
     EXPECT_EQ(rig.recorder.joined(), "add:seen mark:w1 event:cave mark:cave mark:w2");
     EXPECT_TRUE(m.gameEvent.scriptFrames.empty());
 }
