@@ -27,6 +27,7 @@
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
 #include "gamedata/GameDataTestUtil.h"
+#include "gamedata/PowerData.h"
 #include "platform/Image.h"
 #include "platform/PathResolver.h"
 #include "platform/Session.h"
@@ -463,6 +464,57 @@ TEST(BattleStage, ASceneIsAtLeastTheScreenAndAtMostTheLargestPicture) {
         if (c.pictureW)
             EXPECT_EQ(rig.view().pictureTiles().width, std::min(c.bounds.right, 4096));
         EXPECT_EQ(rig.sheets(), "in");
+    }
+}
+
+// Side records, side indexes and opponents as "power/side/opponent" for the Player, enemy1 and
+// enemy2; "-" for none. A map battle brings the default script with it.
+TEST(BattleStage, SidesFollowWhoCommandsAndWhatIsFought) {
+    enum Who { kNobody, kThePlayer, kEnemy1, kEnemy2 };
+    const struct {
+        const char* label;
+        bool map, floor;
+        Who attacker, defender;
+        const char* sides;
+    } cases[] = {
+        {"the player attacks", true, false, kThePlayer, kEnemy1, "A/0/e1 D/1/P -/0/-"},
+        {"the player defends", true, false, kEnemy1, kThePlayer, "D/1/e1 A/0/P -/0/-"},
+        {"two computer sides", true, false, kEnemy1, kEnemy2, "-/0/- A/0/e2 D/1/e1"},
+        {"a dungeon floor", false, true, kThePlayer, kEnemy1, "A/1/e1 D/0/P -/0/-"},
+        {"a scene", false, false, kThePlayer, kEnemy1, "x/7/- x/7/- x/7/-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        StageRig rig;
+        rig.put("image/scene.png", stagePng(10, 10));
+        rig.start("");
+        GameEvent& e = rig.event();
+        PowerData attacking, defending, untouched;
+        attacking.id = "A";
+        defending.id = "D";
+        untouched.id = "x";
+        Person* people[4] = {nullptr, e.player, e.enemy1, e.enemy2};
+        for (Person* p : {people[1], people[2], people[3]})
+            p->setSide(&untouched, 7, nullptr);
+        const DungeonFloorMap floor;
+        e.battleMapName = c.map ? "field.map" : "";
+        e.dungeonMap = c.floor ? &floor : nullptr;
+        e.battleBackground = c.map || c.floor ? "" : "scene.png";
+        e.attackerCommander = people[c.attacker];
+        e.defenderCommander = people[c.defender];
+        e.attackingPower = &attacking;
+        e.defendingPower = &defending;
+        e.startBattleStage();
+        const auto nameOf = [&](const Person* p) -> std::string {
+            return !p ? "-" : p == e.player ? "P" : p == e.enemy1 ? "e1" : "e2";
+        };
+        std::string sides;
+        for (const Person* p : {people[1], people[2], people[3]})
+            sides += (sides.empty() ? "" : " ") + (p->sidePower ? p->sidePower->id : std::string("-")) + "/" +
+                     std::to_string(p->sideIndex) + "/" + nameOf(p->opponent);
+        EXPECT_EQ(sides, c.sides);
+        EXPECT_EQ(e.isBusy(), c.map || c.floor) << "the default battle script";
+        e.dungeonMap = nullptr;
     }
 }
 
