@@ -70,16 +70,16 @@ std::string stageBmp(int32_t w, int32_t h) {
 
 // A manager with a headless view over a data root of two folders: "scen" (the chosen scenario)
 // and "a_default"; the scripts are parsed into its game data before the start-up's title menu.
-class StageRig {
+class StagesTestRig {
   public:
-    StageRig() {
+    StagesTestRig() {
         saved_ = {dataRoot, scenarioFolderHost};
         savedSession_ = plat::session();
         dataRoot = dir_.path();
         scenarioFolderHost = dir_.path() + "/scen";
         plat::forgetDirectoryCache();
     }
-    ~StageRig() {
+    ~StagesTestRig() {
         dialogWnd.queue.clear();
         for (FrameWnd* w : std::initializer_list<FrameWnd*>{
                  &helpWnd, &menuWnd, &toolWnd, &choiceWnd, &dialogWnd, &messageWnd, &nameLabelWnd,
@@ -96,8 +96,8 @@ class StageRig {
         plat::setSession(savedSession_);
         plat::forgetDirectoryCache();
     }
-    StageRig(const StageRig&) = delete;
-    StageRig& operator=(const StageRig&) = delete;
+    StagesTestRig(const StagesTestRig&) = delete;
+    StagesTestRig& operator=(const StagesTestRig&) = delete;
 
     // A file of the chosen scenario folder; "a_default/..." and "a_system/..." go beside it.
     void put(const std::string& relative, const std::string& content) {
@@ -240,7 +240,7 @@ TEST(TitleStage, PictureSizeAndTheButtonsThatHavePictures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        StageRig rig;
+        StagesTestRig rig;
         rig.put(c.file, stagePng(c.w, c.h));
         for (const char* name : {"easy.png", "normal.png", "tool.png"})
             rig.put(std::string("image/") + name, stagePng(162, 40));
@@ -275,7 +275,7 @@ TEST(TitleStage, PictureSizeAndTheButtonsThatHavePictures) {
 TEST(ProloguePicture, OneDrawDroppedThenTheScaledDraw) {
     for (uint32_t seed : {1u, 2u, 3u, 7u, 11u, 12345u}) {
         SCOPED_TRACE(seed);
-        StageRig rig;
+        StagesTestRig rig;
         for (int32_t i = 0; i < 3; ++i)
             rig.put("image/pre" + std::to_string(i + 1) + ".jpg", stagePng(810 + 10 * i, 600));
         rig.put("image/pre.png", stagePng(900, 600));
@@ -305,7 +305,7 @@ TEST(ProloguePicture, TheStandardFolderStandsInAndNoneShowsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        StageRig rig;
+        StagesTestRig rig;
         rig.put(c.file, stagePng(850, 600));
         rig.start("");
         rig.event().startPrologueStage();
@@ -368,7 +368,7 @@ TEST(SelectStage, TheScenarioBlockShowsSpotsWithTheirOwnersFlags) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pick);
-        StageRig rig;
+        StagesTestRig rig;
         rig.put("image/sel.png", stagePng(900, 500));
         rig.put("flag/fa.bmp", stageBmp(64, 32));
         rig.put("flag/fb.bmp", stageBmp(64, 32));
@@ -398,7 +398,7 @@ TEST(SelectStage, TheScenarioBlockShowsSpotsWithTheirOwnersFlags) {
 }
 
 TEST(WorldStage, BackgroundFromTheVariableOrTheSettingAndKeptTilesReadNothing) {
-    StageRig rig;
+    StagesTestRig rig;
     rig.put("image/world0.jpg", stagePng(1200, 900));
     rig.put("image/other.png", stagePng(700, 1000));
     rig.start("context {\n world_bgm = w1, w2\n}\n");
@@ -425,7 +425,7 @@ TEST(WorldStage, BackgroundFromTheVariableOrTheSettingAndKeptTilesReadNothing) {
 }
 
 TEST(BattleStage, AnEmptyStageFadesToTheWorldMapAtOnce) {
-    StageRig rig;
+    StagesTestRig rig;
     rig.start("");
     GameEvent& e = rig.event();
     e.startBattleStage();
@@ -449,7 +449,7 @@ TEST(BattleStage, ASceneIsAtLeastTheScreenAndAtMostTheLargestPicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.items);
-        StageRig rig;
+        StagesTestRig rig;
         if (c.pictureW)
             rig.put("image/cave.png", stagePng(c.pictureW, c.pictureH));
         rig.start(std::string("event cave {\n bcg = cave.png\n") + c.items + "}\n");
@@ -485,7 +485,7 @@ TEST(BattleStage, SidesFollowWhoCommandsAndWhatIsFought) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        StageRig rig;
+        StagesTestRig rig;
         rig.put("image/scene.png", stagePng(10, 10));
         rig.start("");
         GameEvent& e = rig.event();
