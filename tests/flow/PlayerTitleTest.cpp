@@ -65,7 +65,7 @@ class PlayerTitleTest : public ::testing::Test {
         buttonFlashMark.hide(&game);
         screenTextWnd.close(false);
         screenTextWnd.reset(nullptr, nullptr);
-        scenarioSelectWnd.close(false);
+        // Another test may have left it attached to its own window: it is only let go here.
         scenarioSelectWnd.reset(nullptr, nullptr);
         helpWnd.close(false);
         helpWnd.reset(nullptr, nullptr);
