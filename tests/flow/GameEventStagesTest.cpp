@@ -310,8 +310,9 @@ TEST(ProloguePicture, TheStandardFolderStandsInAndNoneShowsNothing) {
         rig.start("");
         rig.event().startPrologueStage();
         EXPECT_EQ(rig.view().backgroundMode(), c.mode);
-        if (c.width)
+        if (c.width) {
             EXPECT_EQ(rig.view().pictureTiles().width, c.width);
+        }
     }
 }
 
@@ -461,8 +462,9 @@ TEST(BattleStage, ASceneIsAtLeastTheScreenAndAtMostTheLargestPicture) {
         EXPECT_EQ(stageRectText(e.battleBounds), stageRectText(c.bounds));
         EXPECT_FALSE(e.isBusy()) << "no battle script on a scene";
         EXPECT_EQ(rig.view().backgroundMode(), c.pictureW ? GameView::kPicture : GameView::kNoBackground);
-        if (c.pictureW)
+        if (c.pictureW) {
             EXPECT_EQ(rig.view().pictureTiles().width, std::min(c.bounds.right, 4096));
+        }
         EXPECT_EQ(rig.sheets(), "in");
     }
 }

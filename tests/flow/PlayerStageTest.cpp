@@ -122,6 +122,8 @@ TEST(PlayerStageStart, EveryStageStartPutsTheResetPlayerOnTheActorList) {
     const auto& pending = manager->task.pendingList();
     EXPECT_EQ(std::count(pending.begin(), pending.end(), static_cast<Actionable*>(player)), 1);
     EXPECT_TRUE(player->openWindows.empty());
+    // The stage's end deletes what the stage start made, its fade-in too.
+    manager->endStage();
     manager->task.resetForStage();
     screenTextWnd.attach(nullptr, nullptr);
     dialogWnd.attach(nullptr, nullptr);
