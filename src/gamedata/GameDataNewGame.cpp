@@ -72,6 +72,9 @@ void GameData::startScenario(std::string_view name) {
 
     const int32_t mode = std::clamp(gameMode, 0, kGameModeCount - 1);
     setVariableInt("@gamemode", gameMode, true);
+    // A loaded game finds its scenario again through this variable; nothing else would keep it.
+    if (!scenarioName.empty())
+        setVariableText("@scenario", scenarioName, true);
     struct Capacity {
         const char* key;
         int32_t fallback;

@@ -191,6 +191,18 @@ TEST(SaveGame, SavedLoadedAndSavedAgainGivesTheSameBytes) {
     EXPECT_EQ(saveContentOf(*plain->data), first);
 }
 
+TEST(SaveGame, AStartedScenarioIsFoundAgainAfterALoad) {
+    for (const char* name : {"sc_north", ""}) {
+        auto w = loadSaveGameWorld();
+        w->data->startScenario(name);
+        auto other = loadSaveGameWorld();
+        other->data->scenarioName = "left over";
+        other->data->loadSaveImage(imageOf(*w->data));
+        EXPECT_EQ(other->data->scenarioName, name);
+        EXPECT_EQ(other->data->variableExists("@scenario"), *name != 0);
+    }
+}
+
 TEST(SaveGame, MissingCapacityVariablesAreNotCreatedOnLoad) {
     auto w = loadSaveGameWorld();
     const std::vector<uint8_t> first = saveContentOf(*w->data);
