@@ -1,0 +1,150 @@
+// The bundled scenario from the title to a new game's world map at 1024 x 768, headless, with
+// scripted clicks: by a power, by a person alone and as a spectator, back to the prologue for the
+// second scenario, and the title's tool button. Each run plays a copy of the bundled folders, so
+// that the automatic save the world map writes stays in the test's own folder.
+#include "e2e/RunGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The title buttons stand at x 431..593 from y 461, 50 apart: easy, normal, hard, continue, tool.
+std::string newGameTitle(int button) {
+    const int y = 481 + 50 * button;
+    return "20 move 512 " + std::to_string(y) + "\n30 click left 512 " + std::to_string(y) + "\n";
+}
+
+// The prologue text closes with a click; the scenario list's rows are 48 apart from y 273; the
+// selection stage's first notice closes with its 確認.
+std::string newGameScenario(int row) {
+    const int y = 273 + 48 * row;
+    return "120 click left 512 350\n180 move 334 " + std::to_string(y) + "\n185 click left 334 " +
+           std::to_string(y) + "\n260 click left 512 404\n";
+}
+
+struct NewGameRun {
+    e2e::TempDir work;
+    e2e::RunResult r;
+    std::string dump;
+
+    void play(const std::string& input, int frames, const std::vector<std::string>& shots = {}) {
+        fs::create_directories(fs::path(work.path()) / "data");
+        for (const char* folder : {"a_default", "a_system"})
+            fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder,
+                     fs::copy_options::recursive);
+        work.write("input.txt", input);
+        std::vector<std::string> args = {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames",
+                                         std::to_string(frames)};
+        for (const std::string& shot : shots)
+            args.insert(args.end(), {"--screenshot", shot});
+        args.insert(args.end(), {"s", "1024", "768"});
+        r = e2e::runGame(work.path(), args);
+        const std::string save = work.path() + "/data/a_default/auto.sav";
+        dump = e2e::readFile(save).empty() ? std::string() : e2e::runSavedump(work.path(), {save}).out;
+    }
+    bool traced(const std::string& utf8) const { return r.err.find(utf8) != std::string::npos; }
+    plat::Bitmap shot(const std::string& name) {
+        plat::Bitmap picture;
+        std::string error;
+        EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << error;
+        return picture;
+    }
+};
+
+// Lit pixels of the box.
+int newGameLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) != 0;
+    return n;
+}
+
+TEST(NewGameRun, TheBundledScenarioReachesTheWorldMapByAPowerAPersonOrAsSpectator) {
+    const std::string border = e2e::utf8(u8"シナリオ：  辺境の七王国\\n");
+    const struct {
+        const char* name;
+        std::string input;
+        int mode;
+        std::vector<std::string> traced;
+    } cases[] = {
+        {"a power, in hard mode",
+         newGameTitle(2) + newGameScenario(0) +
+             "280 move 120 340\n300 click left 120 340\n340 move 600 541\n345 click left 600 541\n"
+             "400 click left 462 451\n",
+         2,
+         {e2e::utf8(u8"dialog: ゲームモード：  Hard\\n") + border + e2e::utf8(u8"勢力：  アーデント王国\\n")}},
+        {"a person alone",
+         newGameTitle(1) + newGameScenario(0) +
+             "280 move 600 600\n300 click left 600 600\n360 move 172 234\n365 click left 172 234\n"
+             "420 click left 462 451\n",
+         1,
+         {e2e::utf8(u8"dialog: ゲームモード：  Normal\\n") + border + e2e::utf8(u8"人物：  ")}},
+        {"a spectator",
+         newGameTitle(0) + newGameScenario(0) + "300 dblclick 600 600\n360 click left 462 451\n",
+         0,
+         {e2e::utf8(u8"dialog: ゲームモード：  Easy\\n") + border + e2e::utf8(u8"観戦モード\\n")}},
+    };
+    for (const auto& c : cases) {
+        NewGameRun run;
+        run.play(c.input, 560, {"10:title.png", "170:prologue.png", "250:select.png", "555:world.png"});
+        EXPECT_EQ(run.r.exitCode, 0) << c.name << "\n" << run.r.err;
+        EXPECT_EQ(run.r.err.rfind("stage: 0\n", 0), 0u) << c.name << "\n" << run.r.err;
+        EXPECT_TRUE(run.traced("\nstage: 4\n")) << c.name;
+        EXPECT_TRUE(run.traced(e2e::utf8(u8"scenario: 辺境の七王国 / 東の辺境\n"))) << c.name;
+        EXPECT_TRUE(run.traced("\nstage: 5\n")) << c.name;
+        EXPECT_TRUE(run.traced("\nstage: 1\n")) << c.name << "\n" << run.r.err;
+        for (const std::string& line : c.traced)
+            EXPECT_TRUE(run.traced(line)) << c.name << ": " << line << "\n" << run.r.err;
+        // The world map saved its start: the difficulty and the chosen scenario.
+        EXPECT_NE(run.dump.find("gameMode = " + std::to_string(c.mode) + "\n"), std::string::npos) << c.name;
+        EXPECT_NE(run.dump.find("\"@scenario\" = \"sc_border\", 0\n"), std::string::npos) << c.name << run.dump;
+
+        // The title's picture and buttons, the prologue's picture, the selection map with its
+        // spots, the world map with its background and the main menu.
+        for (const char* name : {"title.png", "prologue.png", "select.png", "world.png"})
+            EXPECT_GT(newGameLit(run.shot(name), 0, 0, 1024, 768), 1024 * 768 * 9 / 10) << c.name << " " << name;
+    }
+}
+
+TEST(NewGameRun, ARightClickOnTheSelectionMapLeadsBackToTheSecondScenario) {
+    NewGameRun run;
+    run.play(newGameTitle(1) + newGameScenario(0) + "300 click right 600 600\n" +
+                 "420 click left 512 350\n480 move 334 321\n485 click left 334 321\n560 click left 512 404\n"
+                 "600 dblclick 600 700\n660 click left 462 451\n",
+             760);
+    EXPECT_EQ(run.r.exitCode, 0) << run.r.err;
+    const size_t selection = run.r.err.find("\nstage: 5\n");
+    ASSERT_NE(selection, std::string::npos) << run.r.err;
+    EXPECT_NE(run.r.err.find("\nstage: 4\n", selection), std::string::npos) << run.r.err;
+    EXPECT_TRUE(run.traced(e2e::utf8(u8"scenariotext: 東の辺境\n"))) << run.r.err;
+    EXPECT_TRUE(run.traced("\nstage: 1\n")) << run.r.err;
+    EXPECT_NE(run.dump.find("\"@scenario\" = \"sc_marches\", 0\n"), std::string::npos) << run.dump;
+}
+
+TEST(NewGameRun, TheTitlesToolButtonOpensTheFunctionWindowInTheMiddle) {
+    NewGameRun run;
+    run.play(newGameTitle(4), 80, {"75:tool.png"});
+    EXPECT_EQ(run.r.exitCode, 0) << run.r.err;
+    EXPECT_FALSE(run.traced("stage: 4")) << run.r.err;
+    // The function window, 300 x 268 inside its frame, centred: its caption band and its buttons
+    // differ from the title picture drawn without it.
+    NewGameRun plain;
+    plain.play("", 80, {"75:tool.png"});
+    const plat::Bitmap with = run.shot("tool.png"), without = plain.shot("tool.png");
+    int changed = 0;
+    for (int y = 384 - 140; y < 384 + 140; ++y)
+        for (int x = 512 - 150; x < 512 + 150; ++x)
+            changed += with.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(changed, 280 * 300 / 2);
+    EXPECT_EQ(with.pixel(100, 100), without.pixel(100, 100));
+}
+
+} // namespace
