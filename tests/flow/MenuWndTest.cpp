@@ -9,6 +9,7 @@
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
+#include "platform/PointerEvents.h"
 #include "flow/GameEvent.h"
 #include "flow/HelpWnd.h"
 #include "flow/WorldWindowStandIns.h"
@@ -318,16 +319,7 @@ class MenuDispatchTest : public MenuWndTest {
     }
     // One frame: the pointer moved to the point, the left button pressed (1), released (-1) or kept.
     void menuFrame(const Point& p, int pressChange) {
-        plat::Event e;
-        e.type = plat::EventType::MouseMove;
-        e.x = p.x;
-        e.y = p.y;
-        e.timeMs = clock_ += 40;
-        queue_.push(e);
-        if (pressChange != 0) {
-            e.type = pressChange > 0 ? plat::EventType::MouseDown : plat::EventType::MouseUp;
-            queue_.push(e);
-        }
+        ptrtest::pushMoveAndPress(queue_, p.x, p.y, pressChange, clock_ += 40);
         mouse_->poll();
         menuPlayer_.readPointer();
         menuPlayer_.dispatchMouse();

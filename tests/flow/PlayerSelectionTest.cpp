@@ -24,6 +24,7 @@
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "platform/InputQueue.h"
+#include "platform/PointerEvents.h"
 #include "platform/Sys.h"
 #include "world/Spot.h"
 
@@ -176,13 +177,7 @@ class PlayerSelectionTest : public ::testing::Test {
         return Point{780, 560};
     }
     void push(plat::EventType type, const Point& p, plat::MouseButton button, uint32_t time) {
-        plat::Event e;
-        e.type = type;
-        e.x = p.x;
-        e.y = p.y;
-        e.button = button;
-        e.timeMs = time;
-        queue.push(e);
+        ptrtest::pushPointer(queue, type, p.x, p.y, button, time);
     }
     // One frame; a left or right click is pressed and released within it, a double-click adds a
     // second press soon after.

@@ -20,6 +20,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "platform/InputQueue.h"
+#include "platform/PointerEvents.h"
 #include "platform/Sys.h"
 
 #include <gtest/gtest.h>
@@ -94,17 +95,7 @@ class PlayerTitleTest : public ::testing::Test {
     static Point titlePoint(int32_t k) { return k < 0 ? Point{600, 100} : Point{120, 310 + 50 * k}; }
     // One frame: the pointer moved to the point, the left button pressed (1), released (-1) or kept.
     void titleFrame(const Point& p, int pressChange) {
-        plat::Event e;
-        e.type = plat::EventType::MouseMove;
-        e.x = p.x;
-        e.y = p.y;
-        e.timeMs = clock_ += 400;
-        queue.push(e);
-        if (pressChange != 0) {
-            e.type = pressChange > 0 ? plat::EventType::MouseDown : plat::EventType::MouseUp;
-            e.button = plat::MouseButton::Left;
-            queue.push(e);
-        }
+        ptrtest::pushMoveAndPress(queue, p.x, p.y, pressChange, clock_ += 400);
         mouse->poll();
         player.act();
     }
