@@ -139,10 +139,7 @@ void MenuWnd::redraw(bool presentIt, bool toFront) {
     if (const plat::Font* font = sharedFont(16, true)) {
         const int32_t money = data.getVariable("money").value;
         const std::string text = "所持金　　" + std::to_string(money);
-        const int64_t x = kMoneyRect.left + (rectWidth(kMoneyRect) - font->measure(text)) / 2;
-        const int64_t y = kMoneyRect.top + (rectHeight(kMoneyRect) - font->height()) / 2;
-        font->draw(dst, static_cast<int32_t>(x), static_cast<int32_t>(y), text,
-                   money >= 0 ? kTextYellow : kDebtColour, kMoneyRect);
+        drawLine(dst, font, text, kMoneyRect, money >= 0 ? kTextYellow : kDebtColour);
     }
     TextDC buttonText{&dst, sharedFont(16, false), 0xFFFFFF};
     for (int32_t b = 0; b < kButtonCount; ++b)

@@ -64,15 +64,6 @@ constexpr uint32_t kTitleColour = 0xC8C8FF;
 constexpr uint32_t kLevelColour = 0xFFFF80;
 constexpr const char* kGeneralHelp = "勢力ではなく、一人の人材を選択してプレイします。";
 
-void drawCentredLine(plat::Bitmap& dst, const plat::Font* font, std::string_view text, const Rect& r,
-                     uint32_t colour) {
-    if (!font || text.empty())
-        return;
-    const int64_t x = r.left + (rectWidth(r) - font->measure(text)) / 2;
-    const int64_t y = r.top + (rectHeight(r) - font->height()) / 2;
-    font->draw(dst, static_cast<int32_t>(x), static_cast<int32_t>(y), text, colour, r);
-}
-
 bool scenarioSwitchOff(const GameData& data, std::string_view key) {
     return data.getStructValue("scenario", data.scenarioName, key).text == "off";
 }
@@ -194,7 +185,7 @@ void PersonSelectWnd::buildList() {
 
     plat::fillRect(windowDC.bitmap, titleRect, plat::kTextKeyColour);
     const std::string owner = listedPower->id.empty() ? std::string("中立勢力") : listedPower->getName();
-    drawCentredLine(windowDC.bitmap, windowText.font, owner + "の人材", titleRect, kTitleColour);
+    drawLine(windowDC.bitmap, windowText.font, owner + "の人材", titleRect, kTitleColour);
 
     rows.assign(persons.size(), PersonRow{});
     for (int32_t k = 0; k < rowCount; ++k) {
@@ -228,11 +219,11 @@ void PersonSelectWnd::drawRow(int32_t k) {
     const std::string nameLine = data.getStructValue("unit", person.unitName, "name").text + " (" +
                                  data.getStructValue("race", person.raceName, "name").text +
                                  data.contextText("race_suffix") + ")";
-    drawCentredLine(dst, contentText.font, nameLine, Rect{kTextLeft, top, kWidth, top + kLineHeight},
+    drawLine(dst, contentText.font, nameLine, Rect{kTextLeft, top, kWidth, top + kLineHeight},
                     0xFFFFFF);
     const std::string levelLine = "Lv" + std::to_string(person.level) + "  " +
                                   data.getStructValue("class", person.className, "name").text;
-    drawCentredLine(dst, contentText.font, levelLine,
+    drawLine(dst, contentText.font, levelLine,
                     Rect{kTextLeft, top + kLineHeight, kWidth, top + 2 * kLineHeight}, kLevelColour);
 }
 

@@ -39,27 +39,12 @@ constexpr uint32_t kDescriptionColour = 0xF0FFFF;
 constexpr uint32_t kInactiveCaption = 0xC8C8FF;
 constexpr const char* const kCaptions[2] = {"決定", "取消"};
 
-enum class Align { Left, Centre, Right };
-
-void drawLine(plat::Bitmap& dst, const plat::Font* font, std::string_view text, const Rect& r,
-              uint32_t colour, Align align, bool middle) {
-    if (!font || text.empty())
-        return;
-    int64_t x = r.left;
-    if (align == Align::Centre)
-        x = r.left + (rectWidth(r) - font->measure(text)) / 2;
-    else if (align == Align::Right)
-        x = r.right - int64_t(font->measure(text));
-    const int64_t y = middle ? r.top + (rectHeight(r) - font->height()) / 2 : r.top;
-    font->draw(dst, static_cast<int32_t>(x), static_cast<int32_t>(y), text, colour, r);
-}
-
 // A caption of the left column in the widest of the three fonts that fits it.
 void drawCaption(plat::Bitmap& dst, std::string_view text, const Rect& r, uint32_t colour) {
     TextDC dc{&dst, nullptr, colour};
     selectFittingFont(dc, text, kCaptionWidth,
                       {sharedFont(14, false), sharedFont(12, false), sharedFont(10, false)});
-    drawLine(dst, dc.font, text, r, colour, Align::Centre, true);
+    drawLine(dst, dc.font, text, r, colour, LineAlign::Centre, true);
 }
 
 std::string powerDescription(const PowerData& power) {
@@ -186,9 +171,9 @@ void PowerSelectWnd::drawPower() {
     plat::Bitmap& dst = contentDC.bitmap;
     plat::fillRect(dst, contentRect, plat::kTextKeyColour);
 
-    drawLine(dst, sharedFont(16, true), shown.getName(), kNameRect, 0xFFFFFF, Align::Left, true);
+    drawLine(dst, sharedFont(16, true), shown.getName(), kNameRect, 0xFFFFFF, LineAlign::Left, true);
     drawLine(dst, sharedFont(12, false), "  (難易度：" + shown.getValue("diff").text + ")", kNameRect,
-             kTextYellow, Align::Right, false);
+             kTextYellow, LineAlign::Right, false);
     if (!shown.flagImage.empty()) {
         if (const auto* halves = getFlagBitmaps(shown.flagImage); halves && halves->first)
             plat::colourKeyBlit(dst, kFlagRect, *halves->first, Rect{0, 0, 32, 32},
@@ -218,7 +203,7 @@ void PowerSelectWnd::drawPower() {
         "領地数 " + std::to_string(shown.getSpots().size()), "総収入 " + std::to_string(shown.getIncome()),
         "軍資金 " + std::to_string(shown.money), "ﾕﾆｯﾄ数 " + std::to_string(shown.countPersons())};
     for (int32_t i = 0; i < 4; ++i)
-        drawLine(dst, sharedFont(14, false), figures[i], kFigureRects[i], kTextYellow, Align::Centre, true);
+        drawLine(dst, sharedFont(14, false), figures[i], kFigureRects[i], kTextYellow, LineAlign::Centre, true);
 
     TextDC buttons{&dst, sharedFont(14, false), 0xFFFFFF};
     for (int32_t b = 0; b < 2; ++b) {
@@ -226,7 +211,7 @@ void PowerSelectWnd::drawPower() {
             drawButton(kButtonRects[b], buttons, kCaptions[b]);
             continue;
         }
-        drawLine(dst, buttons.font, kCaptions[b], kButtonRects[b], kInactiveCaption, Align::Centre, true);
+        drawLine(dst, buttons.font, kCaptions[b], kButtonRects[b], kInactiveCaption, LineAlign::Centre, true);
         Rect edge = kButtonRects[b];
         plat::drawEdge(dst, edge, plat::EdgeEtched, plat::BorderRect);
     }

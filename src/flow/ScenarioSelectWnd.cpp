@@ -42,12 +42,7 @@ Rect headerTop(const FrameWnd& window) {
 void drawTitle(FrameWnd& window, const Rect& r, std::string_view text) {
     window.windowText.bitmap = &window.windowDC.bitmap;
     window.windowText.textColour = kTitleColour;
-    const plat::Font* font = window.windowText.font;
-    if (!font || text.empty())
-        return;
-    const int64_t x = r.left + (rectWidth(r) - font->measure(text)) / 2;
-    const int64_t y = r.top + (rectHeight(r) - font->height()) / 2;
-    font->draw(window.windowDC.bitmap, static_cast<int32_t>(x), static_cast<int32_t>(y), text, kTitleColour, r);
+    drawLine(window.windowDC.bitmap, window.windowText.font, text, r, kTitleColour);
 }
 
 void dressPictures(FrameWnd& window) {

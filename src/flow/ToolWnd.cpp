@@ -114,15 +114,8 @@ void ToolWnd::reset(GameWindow* window, Player* player) {
 }
 
 void ToolWnd::drawCaption() {
-    const plat::Font* font = windowText.font;
-    if (!font)
-        return;
     const Rect header{clientRect.left, clientRect.top, clientRect.right, contentViewRect.top};
-    const char* text = "機能ウィンドウ";
-    const int64_t x = header.left + (rectWidth(header) - font->measure(text)) / 2;
-    const int64_t y = header.top + (rectHeight(header) - font->height()) / 2;
-    font->draw(windowDC.bitmap, static_cast<int32_t>(x), static_cast<int32_t>(y), text, kCaptionColour,
-               header);
+    drawLine(windowDC.bitmap, windowText.font, "機能ウィンドウ", header, kCaptionColour);
 }
 
 void ToolWnd::redraw(bool presentIt) {

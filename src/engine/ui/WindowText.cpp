@@ -199,3 +199,16 @@ void expandNames(std::string& text, GameData& data, const GameEvent& event) {
 void expandNames(std::string& text) {
     expandNames(text, gameManager.gameData, gameManager.gameEvent);
 }
+
+void drawLine(plat::Bitmap& dst, const plat::Font* font, std::string_view text, const plat::Rect& rect,
+              uint32_t colour, LineAlign align, bool middle) {
+    if (!font || text.empty())
+        return;
+    int64_t x = rect.left;
+    if (align == LineAlign::Centre)
+        x = rect.left + (int64_t(rect.right) - rect.left - font->measure(text)) / 2;
+    else if (align == LineAlign::Right)
+        x = int64_t(rect.right) - font->measure(text);
+    const int64_t y = middle ? rect.top + (int64_t(rect.bottom) - rect.top - font->height()) / 2 : rect.top;
+    font->draw(dst, static_cast<int32_t>(x), static_cast<int32_t>(y), text, colour, rect);
+}

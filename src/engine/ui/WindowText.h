@@ -34,6 +34,11 @@ constexpr uint32_t kTextYellow = 0xFFFF00;
 // "$" breaks the line; a line starting with "#" is yellow; a "。" after a line cut for width hangs
 // behind it (left-aligned only). The DC's colour is the same afterwards.
 void drawText(TextDC& dc, std::string_view text, const plat::Rect& rect, int32_t lineHeight, bool centred);
+// One line of text in the font, cut to the rectangle, placed across it as asked and, with
+// middle, centred from top to bottom (else at its top). Nothing for a missing font or empty text.
+enum class LineAlign { Left, Centre, Right };
+void drawLine(plat::Bitmap& dst, const plat::Font* font, std::string_view text, const plat::Rect& rect,
+              uint32_t colour, LineAlign align = LineAlign::Centre, bool middle = true);
 // (0, 0, widest line + 4, lineHeight x lines + 4) for a box of that width.
 plat::Rect measureText(const TextDC& dc, std::string_view text, int32_t width, int32_t lineHeight);
 // Selects the fonts in turn; the first whose text width is below the width stays selected and the
