@@ -5,6 +5,7 @@
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
+#include "world/GraphSearch.h"
 #include "world/Spot.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engine/Utility.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
-#include "world/SpotRangeStandIn.h"
+#include "world/GraphSearch.h"
 
 #include <set>
 
@@ -77,7 +77,11 @@ const std::string* UnitData::getEmploymentOutlook() const {
         text = "当地の" + power->getName() + "は" + getName() + "の登用を見送る方針です";
         return &text;
     }
-    for (SpotData* reachable : collectSpotsInRange(spot->getMapObject(), true)) {
+    // The leaders of the person's own spot employ too, as the employment step has them.
+    std::vector<const SpotData*> area{spot};
+    const SpotDataSet& inRange = collectSpotsInRange(spot->getMapObject(), true);
+    area.insert(area.end(), inRange.begin(), inRange.end());
+    for (const SpotData* reachable : area) {
         for (const UnitData* leader : reachable->getLeaders(false, false)) {
             if (leader && canEmploy(*leader, *this)) {
                 text = "当地では" + power->getName() + "から登用される可能性があります";

@@ -12,6 +12,7 @@
 #include "scriptlang/ExpresElement.h"
 #include "scriptlang/GameException.h"
 #include "world/GameCtrl.h"
+#include "world/GraphSearch.h"
 #include "world/Spot.h"
 
 #include <algorithm>

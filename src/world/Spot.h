@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class PowerData;
 class SpotData;
 
 // A node of the world-map graph.
@@ -32,6 +31,8 @@ class SpotElm : public S_Chara {
     // After a stage end cleared the frame loop, view lists and grid: a shown object is put back on
     // screen; rings and fires now count as hidden.
     virtual void restoreOnMap() = 0;
+    // Escape routes carry no search over the map.
+    virtual bool isEscape() const { return false; }
 
     std::vector<SpotElm*> neighbours;
     std::string name;
@@ -87,7 +88,3 @@ struct SpotNameLess {
     bool operator()(const Spot* a, const Spot* b) const { return a->name < b->name; }
 };
 using SpotSet = std::set<Spot*, SpotNameLess>;
-
-// Replaces the set with the spots joined to the start: mode 0 those of the power, mode 1 those of
-// other owners, any other mode all of them.
-void collectAdjacentSpots(SpotSet& result, const Spot* start, const PowerData* power, int mode);

@@ -141,8 +141,8 @@ struct Map {
         link(0, 2);
     }
     void link(size_t a, size_t b) {
-        objects[a]->joined.push_back(objects[b]);
-        objects[b]->joined.push_back(objects[a]);
+        objects[a]->neighbours.push_back(objects[b]);
+        objects[b]->neighbours.push_back(objects[a]);
     }
     Spot& operator[](size_t i) { return *objects[i]; }
 

@@ -110,8 +110,8 @@ TEST(Roamers, AddListRemoveAndMove) {
     Spot& sa = *ownedA;
     Spot& sb = *ownedB;
     sa.shown = sb.shown = true;
-    sa.joined.push_back(&sb);
-    sb.joined.push_back(&sa);
+    sa.neighbours.push_back(&sb);
+    sb.neighbours.push_back(&sa);
     w->event.spotObjects["a"] = std::move(ownedA);
     w->event.spotObjects["b"] = std::move(ownedB);
     std::set<std::string> seen;

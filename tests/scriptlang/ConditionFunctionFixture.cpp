@@ -188,6 +188,6 @@ UnitData& ConditionFunctionFixture::person(const std::string& id) {
 void ConditionFunctionFixture::joinSpots(const std::string& a, const std::string& b) {
     Spot* from = world->event.findSpotObject(a);
     Spot* to = world->event.findSpotObject(b);
-    from->joined.push_back(to);
-    to->joined.push_back(from);
+    from->neighbours.push_back(to);
+    to->neighbours.push_back(from);
 }
