@@ -20,12 +20,8 @@ bool addPower(CommandArgs& a) {
         PowerData* power = data.registerPower(*data.getOrLoadPower(name));
         if (!power)
             continue;
-        // The "world" event runs at every phase start: adding again must not grow the order.
-        if (event.gameCtrl) {
-            std::vector<std::string>& order = event.gameCtrl->powerOrder;
-            if (std::find(order.begin(), order.end(), power->id) == order.end())
-                order.push_back(power->id);
-        }
+        if (event.gameCtrl)
+            event.gameCtrl->addPower(*power);
         if (event.gameMode == kWorldMap)
             refreshPowerSpots(event, *power);
     }

@@ -56,6 +56,9 @@ void GameData::dropMapObjects() {
 }
 
 void GameData::startScenario(std::string_view name) {
+    // A game after a game over must not keep its stopped turn nor name the old world's records.
+    if (gameCtrl)
+        gameCtrl->clearForNewWorld();
     scenarioName = std::string(name);
     memberPersons_ = 0;
     roamers.clear();

@@ -143,7 +143,7 @@ int32_t Functions::run(int32_t number) {
     case 0:
         return flag(ctrlFlag(&GameCtrl::gameClear));
     case 1:
-        return flag(ctrl() && ctrl()->isPeace());
+        return flag(data_.gameCtrl && data_.gameCtrl->isPeace());
     case 2:
         return flag(data_.isSpectator());
     case 3:

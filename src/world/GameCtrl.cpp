@@ -1,49 +1,31 @@
 #include "world/GameCtrl.h"
 
+#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
-#include "gamedata/SpotData.h"
-#include "world/Spot.h"
+#include "gamedata/IntMath.h"
+#include "gamedata/PowerData.h"
+#include "gamedata/UnitData.h"
+#include "platform/Sys.h"
 
-#include <map>
-#include <string_view>
+#include <algorithm>
 
 void GameCtrl::reset() {
-    GameData* const bound = gameData;
-    *this = GameCtrl();
-    gameData = bound;
+    stopped = gameClear = delegated = false;
+    newTurn = playerTurn = playerEnd = computerTurn = false;
+    turn = 0;
+    phase = 0;
+    powerOrder.clear();
+    personsList.clear();
+    personsCursor = 0;
 }
 
-bool GameCtrl::isPeace() const {
-    if (gameOver || !gameData)
-        return false;
-    GameData& data = *gameData;
-    // Owners found once, by the owner rule: the first power in id order that lists the spot.
-    std::map<std::string_view, const PowerData*> owners;
-    for (const auto& [id, power] : data.powers) {
-        for (const std::string& name : power->spots)
-            owners.emplace(name, power.get());
-    }
-    for (const auto& [id, power] : data.powers) {
-        if (!power->active)
-            continue;
-        for (const SpotData* spot : power->getSpots()) {
-            for (const Spot* next : spot->getMapObject()->joined) {
-                if (!next || !next->record)
-                    continue;
-                const auto found = owners.find(next->record->id);
-                const PowerData* owner = found == owners.end() ? nullptr : found->second;
-                if (owner == power.get())
-                    continue;
-                if (!owner)
-                    return false;
-                // Read without creating the pair's variable.
-                const std::string league = GameData::pairName("@leg_", power->id, owner->id);
-                if (!data.variableExists(league) || data.getVariable(league).value != -1)
-                    return false;
-            }
-        }
-    }
-    return true;
+void GameCtrl::clearForNewWorld() {
+    reset();
+    targetList.clear();
+    moveList.clear();
+    aiStage = kNoneValue;
+    replan = false;
+    raidValue = 100;
 }
 
 PowerData* GameCtrl::currentPower() const {
@@ -53,4 +35,31 @@ PowerData* GameCtrl::currentPower() const {
     if (index >= powerOrder.size())
         return nullptr;
     return gameData->findPower(powerOrder[index]);
+}
+
+void GameCtrl::addPower(const PowerData& power) {
+    // The "world" event runs at every phase start: adding again must not grow the order.
+    if (std::find(powerOrder.begin(), powerOrder.end(), power.id) == powerOrder.end())
+        powerOrder.push_back(power.id);
+}
+
+int32_t GameCtrl::drawRaidValue(GameData& data, const PowerData& power) {
+    int32_t kosen = 50;
+    const UnitData* master = power.getMaster();
+    if (master && master->isMaster && !master->id.empty())
+        kosen = master->getPercentValue("kosen");
+    const int32_t border = data.contextInt("raid_bdr");
+    const double r = static_cast<double>(plat::rand15());
+    const int64_t drawn = truncToInt32(r / 32768.0 * border);
+    const int64_t kept = truncToInt32(static_cast<double>(kosen) * kosen * 0.01 + 0.5);
+    return saturateInt32(drawn + kept);
+}
+
+GameEvent* GameCtrl::event() const {
+    return gameData ? gameData->gameEvent : nullptr;
+}
+
+Player* GameCtrl::player() const {
+    GameEvent* e = event();
+    return e ? e->playerController() : nullptr;
 }

@@ -1,4 +1,4 @@
-// The start of the turn logic for a new game; the computer powers' state joins it later.
+// The start of the turn logic for a new game.
 #include "engine/Utility.h"
 #include "gamedata/GameData.h"
 #include "world/GameCtrl.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 void GameCtrl::beginGame() {
-    reset();
+    clearForNewWorld();
     if (!gameData)
         return;
     for (const auto& [id, power] : gameData->powers)

@@ -46,6 +46,15 @@ void GameCtrl::applyState(const TurnState& state) {
 void GameCtrl::resumeAfterLoad() {
     delegated = false;
     newTurn = playerTurn = playerEnd = computerTurn = false;
+    personsList.clear();
+    personsCursor = 0;
+    targetList.clear();
+    moveList.clear();
+    aiStage = kNoneValue;
+    replan = false;
+    raidValue = 100;
+    if (PowerData* power = currentPower())
+        raidValue = drawRaidValue(*gameData, *power);
 }
 
 void GameCtrl::loadState(SaveInStream& in, bool peekOnly) {

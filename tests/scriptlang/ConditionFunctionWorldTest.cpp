@@ -2,6 +2,7 @@
 // dungeons; the table and the calling rules.
 #include "scriptlang/ConditionFunctionFixture.h"
 
+#include "flow/DialogWnd.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Sys.h"
@@ -188,6 +189,8 @@ TEST_F(World, Diplomacy) {
 
 TEST_F(World, PeaceAndBorders) {
     GameData& g = data();
+    // Only the powers of the turn order are tested.
+    world->ctrl.powerOrder = {"pa", "pb", "pc"};
     expectAll({{"(isPeace())", 1}, {"(isJoin(pa, pb))", 0}});
     joinSpots("s2", "s3");
     expectAll({{"(isPeace())", 0},
@@ -204,8 +207,14 @@ TEST_F(World, PeaceAndBorders) {
     EXPECT_EQ(eval("(isPeace())"), 0);
     g.findPower("pb")->active = false;
     EXPECT_EQ(eval("(isPeace())"), 1);
-    world->ctrl.gameOver = true;
+    // A lost game is never at peace; the notice is queued once.
+    g.playerPower = &g.neutralPower;
     EXPECT_EQ(eval("(isPeace())"), 0);
+    EXPECT_EQ(eval("(isPeace())"), 0);
+    EXPECT_TRUE(world->ctrl.stopped);
+    EXPECT_EQ(dialogWnd.queue.size(), 1u);
+    dialogWnd.queue.clear();
+    g.playerPower = nullptr;
 }
 
 TEST_F(World, ScriptState) {
