@@ -115,6 +115,10 @@ TEST(PowerStanding, DiploScoreWeighsByAttitude) {
 // Red r1 touches blue b1 and b2; b2 touches green g1, which touches yellow y1; red r1 reaches y1
 // by an escape route only.
 const char* const kStandingWorld = R"(
+context
+{
+	diplo_most_power = 1000
+}
 power red
 {
 	member = r1, r2
@@ -300,6 +304,34 @@ TEST_F(PowerStandingMap, BudgetIsHalvedWhereTheLonePlayerStands) {
     red.playerControlled = true;
     plat::srand15(7);
     EXPECT_EQ(diplomacyBudget(data, red), plain / 2);
+}
+
+TEST_F(PowerStandingMap, RankingsAndPartnersFollowScoresAndFriendship) {
+    GameData& data = *world->data;
+    PowerData& blue = power("blue");
+    // Cautious blue likes the strong least: red (200) before green (80) before yellow (40).
+    blue.attitude = 2;
+    EXPECT_EQ(ids(rankDiplomacyTargets(data, blue, true)), "red green");
+    EXPECT_EQ(ids(rankDiplomacyTargets(data, blue, false)), "red green yellow");
+
+    // Red is blue's enemy group; green beside b2 is the only other neighbour.
+    const struct {
+        int32_t attitude;
+        int32_t greenFriendship;
+        const char* expected;
+    } cases[] = {
+        {2, 50, "green"},
+        {2, 0, ""},           // no friendship, no partner
+        {0, 50, ""},          // an ambitious power with several neighbours seeks none at home
+        {3, 50, "red green"}, // a timid one skips no enemy; red scores higher by its strength
+    };
+    for (const auto& c : cases) {
+        blue.attitude = c.attitude;
+        data.setFriendship(blue, power("red"), 10);
+        data.setFriendship(blue, power("green"), c.greenFriendship);
+        plat::srand15(3);
+        EXPECT_EQ(ids(collectDiplomacyPartners(data, blue)), c.expected) << c.attitude;
+    }
 }
 
 } // namespace
