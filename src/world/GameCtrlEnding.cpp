@@ -106,8 +106,8 @@ void GameCtrl::doGameEnding() {
         const std::string name = person.getName();
         if (!person.locationSpot.empty()) {
             notify("大陸の戦乱が終わりました", "", 500, nullptr);
-            notify(name + "は浪人の身分のまま終わり、\n世に聞こえる事なく歴史の中に姿を消しました", "gameover",
-                   1000, "decide3");
+            notify(name + "は浪人の身分のまま終わり、\n世に聞こえる事なく歴史の中に姿を消しました",
+                   "gameover", 1000, "decide3");
             gameClear = false;
             return;
         }
@@ -118,8 +118,8 @@ void GameCtrl::doGameEnding() {
             const PowerData* power = data.findPower(id);
             rivals = rivals || (power && power->active && power != lord);
         }
-        notify("主家の" + lordName + (rivals ? "が敵対勢力を全て倒しました" : "が大陸を制覇しました"), "", 500,
-               nullptr);
+        notify("主家の" + lordName + (rivals ? "が敵対勢力を全て倒しました" : "が大陸を制覇しました"), "",
+               500, nullptr);
         if (!person.isMaster && person.rank < 2) {
             notify("しかし、" + name + "は\n" + lordName +
                        "の名も無き家臣のまま終り、\n世に聞こえる事なく歴史の中に姿を消しました",
@@ -138,10 +138,11 @@ void GameCtrl::doGameEnding() {
         const PowerData* power = data.findPower(id);
         rivals = rivals || (power && power->active && !power->playerControlled);
     }
-    notify(own.getName() + (rivals ? "は敵対勢力を全て倒しました！" : "は大陸を制覇しました！"), "", 500, nullptr);
+    notify(own.getName() + (rivals ? "は敵対勢力を全て倒しました！" : "は大陸を制覇しました！"), "", 500,
+           nullptr);
     if (Player* p = player())
         p->clearSelection();
-    dialogWnd.showDialog("", own.getMaster()->getName() + "は大陸の覇者として歴史に名を残しました！！", "", 1, 500,
-                         nullptr, "");
+    dialogWnd.showDialog("", own.getMaster()->getName() + "は大陸の覇者として歴史に名を残しました！！", "", 1,
+                         500, nullptr, "");
     celebrate();
 }

@@ -106,8 +106,8 @@ void GameCtrl::endPowerPhase(PowerData& power, TurnEndCounts& counts) {
     steps = std::max<int64_t>(steps, 0);
     // The player flag, so that desertion goes on under commission too.
     const bool playersPower = power.playerControlled;
-    const bool desertion = playersPower && data.variableExists("@mode_escape") &&
-                           data.getVariable("@mode_escape").value == 1;
+    const bool desertion =
+        playersPower && data.variableExists("@mode_escape") && data.getVariable("@mode_escape").value == 1;
     const int32_t desertionBar = data.contextInt("loyal_escape_bdr");
 
     int64_t trained = 0, salaries = 0, earned = 0;
@@ -215,7 +215,11 @@ void GameCtrl::expireAlliances(PowerData& power, std::vector<std::string>& teste
         testedPairs.push_back(key);
         if (data.getVariable(key).value != turn)
             continue;
-        const PowerData* partner = power.playerControlled ? other : other->playerControlled ? &power : nullptr;
+        const PowerData* partner = nullptr;
+        if (power.playerControlled)
+            partner = other;
+        else if (other->playerControlled)
+            partner = &power;
         if (partner) {
             notifyWithFace(partner->getName() + "との同盟期限が切れました", partner->getMaster()->id, 500);
             continue;
@@ -234,9 +238,7 @@ void GameCtrl::decayFriendships() {
     }
     const int32_t commonDown = data.contextInt("diplo_com_turndown");
     const int32_t plainDown = data.contextInt("diplo_frd_turndown");
-    auto lowered = [](int32_t value, int32_t down) {
-        return std::max<int64_t>(1, int64_t{value} - down);
-    };
+    auto lowered = [](int32_t value, int32_t down) { return std::max<int64_t>(1, int64_t{value} - down); };
     for (size_t i = 0; i < living.size(); ++i) {
         PowerData& p = *living[i];
         for (size_t j = i + 1; j < living.size(); ++j) {

@@ -148,8 +148,8 @@ TEST(Endings, GameOverIsQueuedOnce) {
     EXPECT_TRUE(ctrl.checkGameOver());
     EXPECT_TRUE(ctrl.stopped);
     EXPECT_FALSE(ctrl.gameClear);
-    EXPECT_EQ(rig.notices(),
-              (std::vector<std::string>{"gameover|プレイヤーの担当ユニットが死亡しました\nゲームオーバーです"}));
+    EXPECT_EQ(rig.notices(), (std::vector<std::string>{
+                                 "gameover|プレイヤーの担当ユニットが死亡しました\nゲームオーバーです"}));
     data.playerPower = nullptr;
 }
 
@@ -177,14 +177,20 @@ TEST(Endings, Texts) {
          true,
          true,
          {"|甲は敵対勢力を全て倒しました！", "|王は大陸の覇者として歴史に名を残しました！！"}},
-        {"power alone", kPower, 0, false, true, {"|甲は大陸を制覇しました！", "|王は大陸の覇者として歴史に名を残しました！！"}},
+        {"power alone",
+         kPower,
+         0,
+         false,
+         true,
+         {"|甲は大陸を制覇しました！", "|王は大陸の覇者として歴史に名を残しました！！"}},
         {"retainer of rank 1",
          kRetainer,
          1,
          true,
          false,
          {"|主家の甲が敵対勢力を全て倒しました",
-          "gameover|しかし、騎士は\n甲の名も無き家臣のまま終り、\n世に聞こえる事なく歴史の中に姿を消しました"}},
+          "gameover|"
+          "しかし、騎士は\n甲の名も無き家臣のまま終り、\n世に聞こえる事なく歴史の中に姿を消しました"}},
         {"retainer of rank 2",
          kRetainer,
          2,

@@ -153,14 +153,9 @@ TEST(TurnEnd, FriendshipsCoolBetweenNeighbours) {
         bool allied;
         int32_t after;
     } cases[] = {
-        {26, true, false, false, 25},
-        {26, true, true, false, 23},
-        {26, false, true, false, 24},
-        {26, true, false, true, 26},
-        {26, false, false, false, 26},
-        {2, true, true, false, 1},
-        {1, true, true, false, 1},
-        {0, true, true, false, 0},
+        {26, true, false, false, 25}, {26, true, true, false, 23},   {26, false, true, false, 24},
+        {26, true, false, true, 26},  {26, false, false, false, 26}, {2, true, true, false, 1},
+        {1, true, true, false, 1},    {0, true, true, false, 0},
     };
     for (const auto& c : cases) {
         TurnEndRig rig;

@@ -94,10 +94,12 @@ TEST(TurnState, FinishPhaseTransitions) {
         EXPECT_EQ(w->event.scriptFrames.size(), c.eventsStarted) << c.phase;
         const PowerData* current = ctrl.currentPower();
         EXPECT_EQ(current ? current->id : std::string(), c.current) << c.phase;
-        if (c.nextPhase != 4)
+        if (c.nextPhase != 4) {
             EXPECT_EQ(ctrl.aiStage, kNoneValue) << c.phase;
-        if (c.computerTurn || c.playerTurn)
+        }
+        if (c.computerTurn || c.playerTurn) {
             EXPECT_EQ(ctrl.raidValue, 25) << c.phase;
+        }
     }
     dialogWnd.queue.clear();
 }
