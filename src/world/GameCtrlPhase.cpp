@@ -9,8 +9,7 @@
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
-#include "world/GraphSearch.h"
-#include "world/Spot.h"
+#include "world/PowerStanding.h"
 
 #include <algorithm>
 #include <map>
@@ -19,20 +18,6 @@ namespace {
 
 constexpr int32_t kWorldMode = 1;
 constexpr int32_t kMoneyCap = 1000000;
-
-// Stand-in until the power standing tests land: some shown spot of a has a neighbour owned by b.
-bool powersTouchStandIn(const PowerData& a, const PowerData& b) {
-    SpotSet found;
-    for (const SpotData* spot : a.getSpots()) {
-        const Spot* object = spot->getMapObject();
-        if (!object->isShown())
-            continue;
-        collectAdjacentSpots(found, object, &b, 0);
-        if (!found.empty())
-            return true;
-    }
-    return false;
-}
 
 // The time of the first training skill the leader knows; 0 without one, never below 0.
 int64_t leaderTrainingBonus(GameData& data, const UnitData& leader) {
@@ -252,7 +237,7 @@ void GameCtrl::decayFriendships() {
             const auto peace = p.peaceUntil.find(q.id);
             if (peace != p.peaceUntil.end() && peace->second >= turn)
                 continue;
-            if (!powersTouchStandIn(p, q))
+            if (!arePowersAdjacent(p, q))
                 continue;
             friendship = data.getFriendship(&p, &q);
             if (friendship > 0 && friendship != kNoneValue)
