@@ -144,8 +144,7 @@ void GameEvent::teardown() {
 }
 
 bool GameEvent::isBusy() const {
-    // Stand-in until the world turn: person flags never walk yet.
-    return !scriptFrames.empty();
+    return !scriptFrames.empty() || heroFlag.isMoving() || extraFlags[0].isMoving();
 }
 
 void GameEvent::clearScript() {

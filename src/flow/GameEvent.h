@@ -8,6 +8,7 @@
 #include "flow/PictureButton.h"
 #include "flow/ScriptFrame.h"
 #include "platform/Raster.h"
+#include "world/HeroFlagObj.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,7 +89,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void restoreSpotObjects();
     // Every spot object off the screen and deleted: a new world must not show the old one's.
     void clearSpotObjects();
-    // An event script is on the frame stack (an exhausted frame counts).
+    // An event script is on the frame stack (an exhausted frame counts), or the hero flag or the
+    // first further flag marches.
     bool isBusy() const;
     // Forgets every running script and every string variable; the wait counter stays.
     void clearScript();

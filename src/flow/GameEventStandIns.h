@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for members of the game state whose own types come later: the person flags of the
-// world map, the speech boards and ray sprites of battles, and a dungeon floor's record and
-// generated map. Each holds only what the game state reads of it now.
+// Stand-ins for members of the game state whose own types come later: the speech boards and ray
+// sprites of battles, and a dungeon floor's record and generated map. Each holds only what the game
+// state reads of it now.
 #include "scriptlang/NoneValue.h"
 
 #include <cstdint>
@@ -9,9 +9,6 @@
 
 class GameWindow;
 class Unit;
-
-// Stand-in until the person flags: a flag without a route never walks.
-struct HeroFlagObj {};
 
 // Stand-in until the speech boards: idle means no unit and no display time; the board has no
 // surface to make and nothing to attach to a battle stage yet.

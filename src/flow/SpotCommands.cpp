@@ -5,7 +5,9 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "scriptlang/ExpresElement.h"
 #include "world/Spot.h"
+#include "world/SpotPath.h"
 
 #include <memory>
 
@@ -39,6 +41,43 @@ bool showSpot(CommandArgs& a) {
 bool hideSpot(CommandArgs& a) {
     const auto it = a.event.spotObjects.find(a.literal(0));
     if (it != a.event.spotObjects.end())
+        it->second->removeFromMap();
+    return false;
+}
+
+// A third argument that is a text names the picture, a number the alpha; a fourth is the alpha.
+bool linkSpots(CommandArgs& a, bool escape) {
+    GameEvent& event = a.event;
+    const std::string& first = a.literal(0);
+    const std::string& second = a.literal(1);
+    std::string picture;
+    int32_t alpha = 255;
+    const bool named = a.count() > 2 && dynamic_cast<const ExpresString*>(&a.at(2)) != nullptr;
+    if (named)
+        picture = a.literal(2);
+    else if (escape)
+        picture = event.gameData->getContextString("spot_escape_route", "route_esc");
+    else
+        picture = event.gameData->getContextString("spot_route", "route");
+    if (a.count() > 3)
+        alpha = a.number(3);
+    else if (a.count() > 2 && !named)
+        alpha = a.number(2);
+    linkSpotObjects(event.spotObjects, event.gameWindow, first, second, picture, alpha, escape);
+    return false;
+}
+
+bool linkSpot(CommandArgs& a) {
+    return linkSpots(a, false);
+}
+
+bool linkEscape(CommandArgs& a) {
+    return linkSpots(a, true);
+}
+
+bool hideLink(CommandArgs& a) {
+    const auto it = a.event.spotObjects.find(routeKey(a.literal(0), a.literal(1)));
+    if (it != a.event.spotObjects.end() && isSpotPath(it->second.get()))
         it->second->removeFromMap();
     return false;
 }
@@ -88,6 +127,9 @@ const std::vector<CommandEntry>& spotCommands() {
     static const std::vector<CommandEntry> table = {
         {"showSpot", showSpot},
         {"hideSpot", hideSpot},
+        {"linkSpot", linkSpot},
+        {"linkEscape", linkEscape},
+        {"hideLink", hideLink},
         {"showSpotMark", showSpotMark},
         {"hideSpotMark", hideSpotMark},
     };

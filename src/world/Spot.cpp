@@ -76,7 +76,9 @@ void Spot::showOnMap() {
 }
 
 void Spot::removeFromMap() {
-    for (SpotElm* next : neighbours) {
+    // A segment taking itself off erases itself from this list: walk a copy.
+    const std::vector<SpotElm*> segments = neighbours;
+    for (SpotElm* next : segments) {
         if (next && !dynamic_cast<Spot*>(next))
             next->removeFromMap();
     }

@@ -19,7 +19,8 @@
 
 class SpotData;
 
-// A node of the world-map graph.
+// A node of the world-map graph. A spot's neighbours are the shown route segments that end at it,
+// in the order they were shown; a segment's are its two end nodes.
 class SpotElm : public S_Chara {
   public:
     SpotElm(GameWindow* owner, int32_t x, int32_t y, int32_t width, int32_t height, std::string name);
@@ -73,9 +74,6 @@ class Spot : public SpotElm, public NoDeletedObject {
     SpotMark mark;
     SpotFire fire;
     SpotBloom bloom;
-    // The spots one route segment leads to. Stand-in until the route objects join the spots
-    // through their neighbour lists.
-    std::vector<Spot*> joined;
 
   private:
     Spot(GameWindow* owner, const Rect& box, std::string_view pictureName, SpotData* record);

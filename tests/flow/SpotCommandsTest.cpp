@@ -1,12 +1,14 @@
 // The spot commands and the game state's operations over the spot objects: showing and hiding
-// spots, rings by kind and by power, the selection map's commands and the world-changing commands
-// that give spots to powers.
+// spots, the routes between them, rings by kind and by power, the selection map's commands and the
+// world-changing commands that give spots to powers.
+#include "engine/ImageAtlas.h"
 #include "flow/CommandDispatch.h"
 #include "flow/CommandWorld.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "scriptlang/NoneValue.h"
 #include "world/Spot.h"
+#include "world/SpotPath.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +278,88 @@ TEST(SpotCommands, ANewWorldLeavesNoSpotObject) {
     ASSERT_EQ(w.event().spotObjects.size(), 4u);
     w.data().startScenario("");
     EXPECT_TRUE(w.event().spotObjects.empty());
+}
+
+// Distinct atlas records for the route pictures, so that a segment shows which one it took.
+struct SpotCmdRoutePictures {
+    SpotCmdRoutePictures() {
+        imageUVs["route"] = ImageUV{1, 0, 2, 1, 1, 1};
+        imageUVs["route_esc"] = ImageUV{2, 0, 3, 1, 1, 1};
+        imageUVs["road"] = ImageUV{3, 0, 4, 1, 1, 1};
+    }
+    ~SpotCmdRoutePictures() {
+        for (const char* name : {"route", "route_esc", "road"})
+            imageUVs.erase(name);
+    }
+};
+
+TEST(SpotCommands, LinkCommandsTakeAPictureOrAnAlphaAndAnEscapeIsThinner) {
+    const SpotCmdRoutePictures pictures;
+    const struct {
+        const char* line;
+        bool escape;
+        float pictureLeft;
+        uint32_t alpha;
+    } cases[] = {
+        {"linkSpot(s1, s2)", false, 1, 255},
+        {"linkEscape(s1, s2)", true, 2, 255},
+        {"linkSpot(s1, s2, road)", false, 3, 255},
+        {"linkSpot(s1, s2, 100)", false, 1, 100},
+        {"linkEscape(s1, s2, road, 40)", true, 3, 40},
+    };
+    for (const auto& c : cases) {
+        SpotCmdWorld w;
+        w.showAll();
+        ASSERT_EQ(w.run(c.line), "") << c.line;
+        const auto it = w.event().spotObjects.find("s2+s1");
+        ASSERT_NE(it, w.event().spotObjects.end()) << c.line;
+        const auto* path = dynamic_cast<const SpotPath*>(it->second.get());
+        ASSERT_NE(path, nullptr) << c.line;
+        EXPECT_TRUE(path->isShown()) << c.line;
+        EXPECT_EQ(isSpotEscapePath(path), c.escape) << c.line;
+        EXPECT_EQ(path->picture.left, c.pictureLeft) << c.line;
+        EXPECT_EQ(path->vertices[0].colour >> 24, c.alpha) << c.line;
+        // Spots 200 apart across: the band is 4 or 1.5 high.
+        EXPECT_FLOAT_EQ(path->vertices[2].y - path->vertices[0].y, c.escape ? 1.5f : 4.0f) << c.line;
+        EXPECT_EQ(w.spot("s1").neighbours, (std::vector<SpotElm*>{it->second.get()})) << c.line;
+    }
+}
+
+TEST(SpotCommands, EitherOrderOfTheTwoSpotsFindsOneRoute) {
+    SpotCmdWorld w;
+    w.showAll();
+    EXPECT_EQ(w.run("linkSpot(s1, s2)"), "");
+    ASSERT_EQ(w.event().spotObjects.size(), 5u);
+    SpotElm* route = w.event().spotObjects.at("s2+s1").get();
+    EXPECT_EQ(route->neighbours, (std::vector<SpotElm*>{&w.spot("s1"), &w.spot("s2")}));
+    EXPECT_EQ(w.run("linkSpot(s2, s1)"), "");
+    EXPECT_EQ(w.event().spotObjects.size(), 5u);
+    EXPECT_EQ(w.spot("s2").neighbours, (std::vector<SpotElm*>{route}));
+
+    for (const char* hide : {"hideLink(s1, s2)", "hideLink(s2, s1)"}) {
+        EXPECT_EQ(w.run("linkSpot(s2, s1)"), "") << hide;
+        EXPECT_TRUE(route->isShown()) << hide;
+        EXPECT_EQ(w.run(hide), "") << hide;
+        EXPECT_FALSE(route->isShown()) << hide;
+        EXPECT_TRUE(w.spot("s1").neighbours.empty()) << hide;
+        EXPECT_TRUE(w.spot("s2").neighbours.empty()) << hide;
+        EXPECT_EQ(w.event().spotObjects.at("s2+s1").get(), route) << hide;
+    }
+
+    // A spot taken off the map takes its routes with it.
+    EXPECT_EQ(w.run("linkSpot(s1, s2)\nlinkEscape(s1, s3)\nhideSpot(s1)"), "");
+    EXPECT_FALSE(route->isShown());
+    EXPECT_FALSE(w.event().spotObjects.at("s3+s1")->isShown());
+    EXPECT_TRUE(w.spot("s3").neighbours.empty());
+}
+
+TEST(SpotCommands, LinkWithoutBothSpotObjectsDoesNothing) {
+    SpotCmdWorld w;
+    EXPECT_EQ(
+        w.run("showSpot(s1)\nlinkSpot(s1, s2)\nlinkEscape(s4, s1)\nlinkSpot(s1, nowhere)\nhideLink(s1, s2)"),
+        "");
+    EXPECT_EQ(w.event().spotObjects.size(), 1u);
+    EXPECT_TRUE(w.spot("s1").neighbours.empty());
 }
 
 } // namespace

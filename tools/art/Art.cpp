@@ -782,6 +782,17 @@ std::vector<Drawing> mainSprites() {
     s.push_back({"t_circle", 64, 64, [](Bitmap&) {}});
     s.push_back({"swamp", 32, 32, swampPicture});
     s.push_back({"cave", 32, 32, cavePicture});
+    // World-map routes: stretched along the route, so the length runs left to right.
+    s.push_back({"route", 32, 8, [](Bitmap& b) {
+                     terrain(b, Colour{150, 110, 70}, 12, 0.3);
+                     fillRect(b, 0, 0, 32, 2, Colour{90, 62, 38});
+                     fillRect(b, 0, 6, 32, 8, Colour{90, 62, 38});
+                 }});
+    s.push_back({"route_esc", 32, 8, [](Bitmap& b) {
+                     fillRect(b, 0, 0, 32, 8, Colour{200, 210, 225});
+                     for (int32_t x = 0; x < 32; x += 8)
+                         fillRect(b, x, 0, x + 4, 8, Colour{90, 100, 130});
+                 }});
     return s;
 }
 

@@ -1,0 +1,208 @@
+#include "world/HeroFlagObj.h"
+
+#include "engine/GameManager.h"
+#include "engine/GameWindow.h"
+#include "engine/ImageAtlas.h"
+#include "engine/ui/CharaGeometry.h"
+#include "engine/ui/Sheet.h"
+#include "flow/GameEvent.h"
+#include "flow/Player.h"
+#include "gamedata/GameData.h"
+#include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
+#include "world/GraphSearch.h"
+#include "world/Spot.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kOrangeMark = 4;
+constexpr int32_t kPurpleMark = 3;
+
+// Rounds by adding 0.5 and cutting toward zero, so a step to the left or down is one shorter.
+int32_t cutTowardZero(double v) {
+    return static_cast<int32_t>(std::trunc(v));
+}
+
+int32_t limitTo(int32_t step, int32_t distance) {
+    const int64_t limit = std::llabs(int64_t(distance));
+    return static_cast<int32_t>(std::clamp<int64_t>(step, -limit, limit));
+}
+
+} // namespace
+
+HeroFlagObj::HeroFlagObj() : Chara(nullptr, 0, 0, 0, 0) {}
+
+HeroFlagObj::~HeroFlagObj() {
+    if (onScreen_ && owner)
+        owner->removeChara(this, false);
+}
+
+void HeroFlagObj::init(GameWindow* window, GameEvent* game) {
+    if (onScreen_ && owner)
+        owner->removeChara(this, false);
+    onScreen_ = false;
+    game_ = game;
+    place(window, 0, 0, kSide, kSide);
+    picture = ImageUV{};
+    shown_ = false;
+    person = nullptr;
+    battleDestination = nullptr;
+    bobCounter = 0;
+    footX = footY = kNoneValue;
+    route.clear();
+    routeIndex = kNoneValue;
+}
+
+bool HeroFlagObj::isMoving() const {
+    return routeIndex != kNoneValue && routeIndex >= 0 && static_cast<size_t>(routeIndex) < route.size();
+}
+
+void HeroFlagObj::setPerson(UnitData* who, SpotData* destination) {
+    if (who) {
+        battleDestination = destination;
+    } else {
+        who = game_ && game_->gameData ? game_->gameData->playerPerson : nullptr;
+        battleDestination = nullptr;
+    }
+    if (!who) {
+        hide();
+        return;
+    }
+    person = who;
+    picture = getImageUV(who->getImageName(true));
+    routeIndex = kNoneValue;
+    if (const SpotData* home = who->getSpot()) {
+        const Spot* object = home->getMapObject();
+        if (!object || !object->isShown()) {
+            hide();
+            return;
+        }
+        footX = halfwayBetween(object->left, object->right);
+        footY = object->bottom;
+    }
+    if (footX == kNoneValue || footY == kNoneValue)
+        return;
+    if (shown_)
+        return;
+    shown_ = true;
+    const int32_t w = width(), h = height();
+    left = saturate(int64_t(footX) - (w >> 1));
+    top = saturate(int64_t(footY) - h);
+    right = saturate(int64_t(left) + w);
+    bottom = saturate(int64_t(top) + h);
+    if (owner)
+        owner->addChara(this);
+    onScreen_ = true;
+}
+
+void HeroFlagObj::hide() {
+    shown_ = false;
+    person = nullptr;
+    battleDestination = nullptr;
+    bobCounter = 0;
+    footX = footY = kNoneValue;
+    if (onScreen_ && owner)
+        owner->removeChara(this, false);
+    onScreen_ = false;
+}
+
+void HeroFlagObj::markPersonSpot() {
+    if (!person)
+        return;
+    const SpotData* home = person->getSpot();
+    if (!home)
+        return;
+    Spot* object = home->getMapObject();
+    if (!object || !object->isShown())
+        return;
+    object->mark.show(person->locationSpot.empty() ? kPurpleMark : kOrangeMark);
+}
+
+bool HeroFlagObj::startMove(SpotData* target, bool ownOnly) {
+    if (!shown_)
+        return false;
+    placeFoot(footX, footY);
+    route.clear();
+    routeIndex = 0;
+    if (const SpotData* home = person ? person->getSpot() : nullptr)
+        route = findRoute(home, target, ownOnly);
+    playMarchSound();
+    return true;
+}
+
+void HeroFlagObj::act() {
+    if (!shown_)
+        return;
+    if (!isMoving()) {
+        routeIndex = kNoneValue;
+        bobCounter += 2;
+        if (bobCounter >= kBobPeriod)
+            bobCounter = 0;
+        const int32_t lift = bobCounter < kBobHeight ? bobCounter : kBobHeight - bobCounter % kBobHeight;
+        placeFoot(footX, saturate(int64_t(footY) - lift));
+        return;
+    }
+    if (isDialogBusy())
+        return;
+    if (game_ && game_->player && game_->player->isViewMoving())
+        return;
+    const Spot* point = route[static_cast<size_t>(routeIndex)];
+    const int32_t targetX = point ? halfwayBetween(point->left, point->right) : halfwayBetween(left, right);
+    const int32_t targetY = point ? point->bottom : bottom;
+    const int32_t dx = saturate(int64_t(targetX) - halfwayBetween(left, right));
+    const int32_t dy = saturate(int64_t(targetY) - bottom);
+    const double phi = std::atan2(double(dx), double(dy));
+    const int32_t stepX = limitTo(cutTowardZero(kStep * std::sin(phi) + 0.5), dx);
+    const int32_t stepY = limitTo(-cutTowardZero(0.5 - kStep * std::cos(phi)), dy);
+    if (stepX != 0 || stepY != 0) {
+        moveBy(stepX, stepY);
+        return;
+    }
+    ++routeIndex;
+    if (owner) {
+        const Rect view = owner->getVisibleWorldRect();
+        const Rect inner{
+            saturate(int64_t(view.left) + kViewMargin), saturate(int64_t(view.top) + kViewMargin),
+            saturate(int64_t(view.right) - kViewMargin), saturate(int64_t(view.bottom) - kViewMargin)};
+        const Rect box{left, top, right, bottom};
+        if (!rectsOverlap(box, inner) && game_ && game_->player)
+            game_->player->scrollToCentre(halfwayBetween(left, right), halfwayBetween(top, bottom));
+    }
+    playMarchSound();
+    if (battleDestination && static_cast<size_t>(routeIndex) >= route.size()) {
+        if (game_)
+            game_->prepareBattle();
+        hide();
+    }
+}
+
+void HeroFlagObj::placeFoot(int32_t x, int32_t y) {
+    if (owner && onScreen_) {
+        owner->placeCharaFoot(this, x, y);
+        return;
+    }
+    const int32_t w = width(), h = height();
+    left = saturate(int64_t(x) - (w >> 1));
+    right = saturate(int64_t(left) + w);
+    top = saturate(int64_t(y) - h);
+    bottom = y;
+}
+
+void HeroFlagObj::moveBy(int32_t dx, int32_t dy) {
+    if (owner && onScreen_) {
+        owner->moveCharaBy(this, dx, dy);
+        return;
+    }
+    left = saturate(int64_t(left) + dx);
+    right = saturate(int64_t(right) + dx);
+    top = saturate(int64_t(top) + dy);
+    bottom = saturate(int64_t(bottom) + dy);
+}
+
+void HeroFlagObj::playMarchSound() {
+    if (game_ && game_->manager)
+        game_->manager->playSound("army", nullptr);
+}
