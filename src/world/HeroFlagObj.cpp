@@ -48,12 +48,24 @@ void HeroFlagObj::init(GameWindow* window, GameEvent* game) {
     place(window, 0, 0, kSide, kSide);
     picture = ImageUV{};
     shown_ = false;
-    person = nullptr;
-    battleDestination = nullptr;
+    personId.clear();
+    destinationId.clear();
     bobCounter = 0;
     footX = footY = kNoneValue;
     route.clear();
     routeIndex = kNoneValue;
+}
+
+UnitData* HeroFlagObj::person() const {
+    if (personId.empty() || !game_ || !game_->gameData)
+        return nullptr;
+    return game_->gameData->findPerson(personId);
+}
+
+SpotData* HeroFlagObj::battleDestination() const {
+    if (destinationId.empty() || !game_ || !game_->gameData)
+        return nullptr;
+    return game_->gameData->findSpot(destinationId);
 }
 
 bool HeroFlagObj::isMoving() const {
@@ -62,16 +74,16 @@ bool HeroFlagObj::isMoving() const {
 
 void HeroFlagObj::setPerson(UnitData* who, SpotData* destination) {
     if (who) {
-        battleDestination = destination;
+        destinationId = destination ? destination->id : std::string();
     } else {
         who = game_ && game_->gameData ? game_->gameData->playerPerson : nullptr;
-        battleDestination = nullptr;
+        destinationId.clear();
     }
     if (!who) {
         hide();
         return;
     }
-    person = who;
+    personId = who->id;
     picture = getImageUV(who->getImageName(true));
     routeIndex = kNoneValue;
     if (const SpotData* home = who->getSpot()) {
@@ -100,8 +112,8 @@ void HeroFlagObj::setPerson(UnitData* who, SpotData* destination) {
 
 void HeroFlagObj::hide() {
     shown_ = false;
-    person = nullptr;
-    battleDestination = nullptr;
+    personId.clear();
+    destinationId.clear();
     bobCounter = 0;
     footX = footY = kNoneValue;
     if (onScreen_ && owner)
@@ -110,6 +122,7 @@ void HeroFlagObj::hide() {
 }
 
 void HeroFlagObj::markPersonSpot() {
+    const UnitData* person = this->person();
     if (!person)
         return;
     const SpotData* home = person->getSpot();
@@ -127,8 +140,11 @@ bool HeroFlagObj::startMove(SpotData* target, bool ownOnly) {
     placeFoot(footX, footY);
     route.clear();
     routeIndex = 0;
-    if (const SpotData* home = person ? person->getSpot() : nullptr)
-        route = findRoute(home, target, ownOnly);
+    const UnitData* walker = person();
+    if (const SpotData* home = walker ? walker->getSpot() : nullptr) {
+        for (const Spot* point : findRoute(home, target, ownOnly))
+            route.push_back(point ? point->name : std::string());
+    }
     playMarchSound();
     return true;
 }
@@ -149,7 +165,8 @@ void HeroFlagObj::act() {
         return;
     if (game_ && game_->player && game_->player->isViewMoving())
         return;
-    const Spot* point = route[static_cast<size_t>(routeIndex)];
+    // A point whose spot object is gone counts as reached where the flag stands.
+    const Spot* point = game_ ? game_->findSpotObject(route[static_cast<size_t>(routeIndex)]) : nullptr;
     const int32_t targetX = point ? halfwayBetween(point->left, point->right) : halfwayBetween(left, right);
     const int32_t targetY = point ? point->bottom : bottom;
     const int32_t dx = saturate(int64_t(targetX) - halfwayBetween(left, right));
@@ -172,8 +189,8 @@ void HeroFlagObj::act() {
             game_->player->scrollToCentre(halfwayBetween(left, right), halfwayBetween(top, bottom));
     }
     playMarchSound();
-    if (battleDestination && static_cast<size_t>(routeIndex) >= route.size()) {
-        if (game_)
+    if (!destinationId.empty() && static_cast<size_t>(routeIndex) >= route.size()) {
+        if (game_ && battleDestination())
             game_->prepareBattle();
         hide();
     }

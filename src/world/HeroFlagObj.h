@@ -7,6 +7,7 @@
 #include "scriptlang/NoneValue.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class GameEvent;
@@ -49,16 +50,22 @@ class HeroFlagObj : public Chara, public NoDeletedObject {
     bool isMoving() const;
     bool isShown() const { return shown_; }
 
+    // Null when the person's record is gone.
+    UnitData* person() const;
+    SpotData* battleDestination() const;
+
     ImageUV picture;
-    UnitData* person = nullptr;
+    // Held by id, so that a record or spot object deleted meanwhile is skipped, never read.
+    std::string personId;
+    std::string destinationId;
     int32_t footX = kNoneValue;
     int32_t footY = kNoneValue;
     // Even values 0 .. 94.
     int32_t bobCounter = 0;
-    std::vector<Spot*> route;
+    // Spot names, first to last.
+    std::vector<std::string> route;
     // The route point walked to; kNoneValue when not marching.
     int32_t routeIndex = kNoneValue;
-    SpotData* battleDestination = nullptr;
 
   private:
     void placeFoot(int32_t x, int32_t y);

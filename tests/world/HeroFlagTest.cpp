@@ -4,6 +4,9 @@
 #include "world/SpotPath.h"
 #include "world/SpotTestFixture.h"
 
+#include "engine/ui/CharaGeometry.h"
+#include "flow/DialogWnd.h"
+#include "flow/Player.h"
 #include "gamedata/UnitData.h"
 
 #include <string>
@@ -115,7 +118,7 @@ TEST_F(HeroFlagScene, MarchStepsAreTenRightNineLeftNineDownTenUp) {
         Spot& from = place("a", 200, 200);
         Spot& to = place("b", 200 + c.dx, 200 + c.dy);
         flag.setPerson(hero, world->data->findSpot("b"));
-        flag.route = {&from, &to};
+        flag.route = {from.name, to.name};
         flag.routeIndex = 0;
         const int before = world->event.battlePreparations;
         // The first point is the flag's own spot: reached at once.
@@ -133,7 +136,7 @@ TEST_F(HeroFlagScene, MarchStepsAreTenRightNineLeftNineDownTenUp) {
         EXPECT_EQ(world->event.battlePreparations, before + 1) << c.label;
         EXPECT_FALSE(flag.isShown()) << c.label;
         EXPECT_EQ(onScreen(flag), 0) << c.label;
-        EXPECT_EQ(flag.person, nullptr) << c.label;
+        EXPECT_EQ(flag.person(), nullptr) << c.label;
         to.removeFromMap();
         from.removeFromMap();
         world->event.spotObjects.clear();
@@ -166,6 +169,64 @@ TEST_F(HeroFlagScene, MarchFollowsTheRouteAndHoldsTheWorldTurnUntilTheBattle) {
     event.heroFlag.hide();
 }
 
+TEST_F(HeroFlagScene, APointWhoseSpotIsGoneIsPassedAndAGoneDestinationStartsNoBattle) {
+    place("a", 200, 200);
+    place("b", 220, 200);
+    flag.setPerson(hero, world->data->findSpot("b"));
+    flag.route = {"a", "gone", "b"};
+    flag.routeIndex = 0;
+    flag.act();
+    flag.act();
+    EXPECT_EQ(flag.routeIndex, 2);
+    flag.act();
+    flag.act();
+    EXPECT_EQ(foot(), std::make_pair(220, 216));
+    // The destination's record goes before the arrival: the flag leaves without a battle.
+    flag.destinationId = "vanished";
+    flag.act();
+    EXPECT_FALSE(flag.isShown());
+    EXPECT_EQ(world->event.battlePreparations, 0);
+}
+
+TEST_F(HeroFlagScene, MarchWaitsForDialogsAndTheViewAndBringsTheViewAlong) {
+    Player viewer;
+    viewer.gameWindow = &window;
+    viewer.gameEvent = &world->event;
+    world->event.player = &viewer;
+    world->event.viewBounds = plat::Rect{0, 0, 8192, 8192};
+    place("a", 200, 200);
+    const Spot& far = place("b", 200 + 4 * screenWidth, 200);
+    flag.setPerson(hero, nullptr);
+    flag.route = {"a", "b"};
+    flag.routeIndex = 0;
+
+    dialogWnd.queue.push_back(DialogEntry{});
+    flag.act();
+    EXPECT_EQ(flag.routeIndex, 0);
+    dialogWnd.queue.clear();
+    flag.act();
+    EXPECT_EQ(flag.routeIndex, 1);
+    EXPECT_FALSE(viewer.isViewMoving());
+
+    // Far beyond the visible map: the view scrolls to the flag when it gets there.
+    int frames = 0;
+    for (; flag.isMoving() && frames < 10000; ++frames)
+        flag.act();
+    EXPECT_EQ(foot().first, halfwayBetween(far.left, far.right));
+    ASSERT_TRUE(viewer.isViewMoving());
+    EXPECT_EQ(viewer.scrollTargetX, halfwayBetween(flag.left, flag.right) - screenWidth / 2);
+    EXPECT_EQ(flag.routeIndex, 2);
+    EXPECT_TRUE(flag.isShown());
+
+    // A moving view holds a march.
+    flag.route = {"b", "a"};
+    flag.routeIndex = 1;
+    const auto before = foot();
+    flag.act();
+    EXPECT_EQ(foot(), before);
+    world->event.player = nullptr;
+}
+
 TEST_F(HeroFlagScene, WithoutARouteNoMarchAndNoBattle) {
     place("a", 200, 200);
     place("c", 300, 300);
@@ -183,7 +244,7 @@ TEST_F(HeroFlagScene, ShowingAnotherTimeStopsTheMarchAndAHiddenSpotHidesTheFlag)
     Spot& a = place("a", 200, 200);
     Spot& b = place("b", 300, 200);
     flag.setPerson(hero, nullptr);
-    flag.route = {&a, &b};
+    flag.route = {a.name, b.name};
     flag.routeIndex = 0;
     EXPECT_TRUE(flag.isMoving());
     flag.setPerson(hero, nullptr);
@@ -204,8 +265,8 @@ TEST_F(HeroFlagScene, ShowingAnotherTimeStopsTheMarchAndAHiddenSpotHidesTheFlag)
     EXPECT_FALSE(flag.isShown());
     world->data->playerPerson = hero;
     flag.setPerson(nullptr, world->data->findSpot("b"));
-    EXPECT_EQ(flag.person, hero);
-    EXPECT_EQ(flag.battleDestination, nullptr);
+    EXPECT_EQ(flag.person(), hero);
+    EXPECT_EQ(flag.battleDestination(), nullptr);
     world->data->playerPerson = nullptr;
 }
 
