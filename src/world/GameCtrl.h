@@ -2,6 +2,8 @@
 // The world-turn controller: the turn and phase state that the game data, the conditions and the
 // commands read, the order of the powers' phases, the phase and turn ends and the endings.
 // What it keeps across frames names records by id, so a record deleted meanwhile is skipped.
+#include "engine/ui/Actionable.h"
+#include "engine/ui/NoDeletedObject.h"
 #include "scriptlang/NoneValue.h"
 
 #include <cstdint>
@@ -16,7 +18,7 @@ class SaveInStream;
 class SaveOutStream;
 class UnitData;
 
-class GameCtrl {
+class GameCtrl : public Actionable, public NoDeletedObject {
   public:
     // What a phase end settled; all 0 after a call that ended no power's phase.
     struct TurnEndCounts {
@@ -40,8 +42,22 @@ class GameCtrl {
     // The threshold of friendship below which the power attacks, drawn once per phase start.
     static int32_t drawRaidValue(GameData& data, const PowerData& power);
 
+    // The world driver: at most one step of the turn per frame, none while anything else holds
+    // the screen.
+    void act() override;
     // Ends the running phase and starts the next; the only change of the phase index.
     TurnEndCounts finishPhase();
+
+    // The computer powers' steps and the played side's turn.
+    bool runDiplomacy();
+    void chooseWarTargets();
+    void planMovesZoned();
+    void planMovesNoZone();
+    bool runEmployment();
+    bool tryRaid();
+    void executeMoves();
+    void runPersonsPhase();
+    void beginPlayerTurn();
 
     // True when the played side has just been found lost; the notice is queued only while the
     // game runs, so that a script asking again does not queue another.
@@ -102,6 +118,8 @@ class GameCtrl {
     std::string commonFrontTarget;
 
   private:
+    void stepComputerPower(PowerData& power);
+    void planMoves();
     GameEvent* event() const;
     Player* player() const;
     void notify(std::string_view text, std::string_view tag, int32_t frames, const char* sound);

@@ -1,0 +1,130 @@
+// The world driver: one step of the turn per frame on the world map.
+#include "flow/DialogWnd.h"
+#include "flow/GameEvent.h"
+#include "flow/GlobalWindows.h"
+#include "flow/MenuWnd.h"
+#include "gamedata/GameData.h"
+#include "gamedata/PowerData.h"
+#include "world/GameCtrl.h"
+
+void GameCtrl::act() {
+    if (stopped || !gameData)
+        return;
+    GameEvent* e = event();
+    if ((e && e->isBusy()) || dialogWnd.isBusy())
+        return;
+    if (menuWnd2.isOpen(true) && menuWnd2.isAnimating())
+        return;
+    if (checkGameOver())
+        return;
+    newTurn = playerTurn = playerEnd = computerTurn = false;
+    const int64_t n = static_cast<int64_t>(powerOrder.size());
+    if (phase < 0 || phase >= n + 2) {
+        finishPhase();
+        return;
+    }
+    if (phase == 0) {
+        if (gameData->isPersonMode()) {
+            beginPlayerTurn();
+            return;
+        }
+        menuWnd2.close(true);
+        finishPhase();
+        return;
+    }
+    if (phase == 1) {
+        menuWnd2.close(true);
+        runPersonsPhase();
+        return;
+    }
+    PowerData* power = currentPower();
+    if (!power || !power->active) {
+        finishPhase();
+        return;
+    }
+    if (power->isPlayerPower()) {
+        beginPlayerTurn();
+        return;
+    }
+    stepComputerPower(*power);
+}
+
+void GameCtrl::planMoves() {
+    const bool noZones =
+        gameData->variableExists("@mode_nozone") && gameData->getVariable("@mode_nozone").value == 1;
+    if (noZones)
+        planMovesNoZone();
+    else
+        planMovesZoned();
+}
+
+void GameCtrl::stepComputerPower(PowerData& power) {
+    GameEvent* e = event();
+    if (aiStage >= 0) {
+        if (e) {
+            e->hideSpotMarks();
+            e->markSpotsOfPower(&power, kNoneValue);
+        }
+        if (replan) {
+            aiStage = 0;
+            chooseWarTargets();
+            planMoves();
+        }
+        replan = tryRaid();
+        if (aiStage == kNoneValue) {
+            executeMoves();
+            finishPhase();
+        }
+        return;
+    }
+    if (!power.isOnMap()) {
+        finishPhase();
+        return;
+    }
+    if (aiStage == kNoneValue && runDiplomacy())
+        return;
+    chooseWarTargets();
+    planMoves();
+    if (!runEmployment()) {
+        aiStage = 0;
+        replan = true;
+    }
+    if (e)
+        e->markSpotsOfPower(&power, kNoneValue);
+}
+
+// Stand-ins until the computer powers' war, the diplomacy, the employment and the persons phase
+// land: a computer power plans nothing and never raids, and neither a played side nor the persons
+// phase holds the turn.
+bool GameCtrl::runDiplomacy() {
+    aiStage = -1;
+    return false;
+}
+
+void GameCtrl::chooseWarTargets() {
+    targetList.clear();
+    moveList.clear();
+}
+
+void GameCtrl::planMovesZoned() {}
+
+void GameCtrl::planMovesNoZone() {}
+
+bool GameCtrl::runEmployment() {
+    return false;
+}
+
+bool GameCtrl::tryRaid() {
+    aiStage = kNoneValue;
+    return false;
+}
+
+void GameCtrl::executeMoves() {}
+
+void GameCtrl::runPersonsPhase() {
+    finishPhase();
+}
+
+void GameCtrl::beginPlayerTurn() {
+    finishPhase();
+}
