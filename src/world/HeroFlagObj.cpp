@@ -21,7 +21,6 @@ namespace {
 constexpr int32_t kOrangeMark = 4;
 constexpr int32_t kPurpleMark = 3;
 
-// Rounds by adding 0.5 and cutting toward zero, so a step to the left or down is one shorter.
 int32_t cutTowardZero(double v) {
     return static_cast<int32_t>(std::trunc(v));
 }
@@ -172,6 +171,7 @@ void HeroFlagObj::act() {
     const int32_t dx = saturate(int64_t(targetX) - halfwayBetween(left, right));
     const int32_t dy = saturate(int64_t(targetY) - bottom);
     const double phi = std::atan2(double(dx), double(dy));
+    // Adding 0.5 before cutting toward zero makes a full step left or down one pixel shorter.
     const int32_t stepX = limitTo(cutTowardZero(kStep * std::sin(phi) + 0.5), dx);
     const int32_t stepY = limitTo(-cutTowardZero(0.5 - kStep * std::cos(phi)), dy);
     if (stepX != 0 || stepY != 0) {
