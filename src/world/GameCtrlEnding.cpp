@@ -88,12 +88,7 @@ void GameCtrl::doGameEnding() {
     if (!gameData)
         return;
     GameData& data = *gameData;
-    stopped = true;
-    gameClear = true;
-    if (Player* p = player())
-        p->closeWorldWindows();
-    if (GameEvent* e = event())
-        e->hideSpotMarks();
+    setGameClear();
     data.restoreHeroPlayer();
     if (data.isSpectator()) {
         notify("大陸の戦乱が終わりました", "gameclear", 500, nullptr);

@@ -70,35 +70,38 @@ PowerData* dominantPower(GameData& data) {
     return data.contextInt("diplo_most_power") * 0.01 <= top / next ? leader : nullptr;
 }
 
-bool arePowersAdjacent(const PowerData& a, const PowerData& b) {
+namespace {
+
+// True as soon as the test holds for the spots of b that one shown spot of a borders.
+template <typename Test>
+bool anyBorderOf(const PowerData& a, const PowerData& b, Test test) {
     SpotSet border;
     for (const SpotData* spot : a.getSpots()) {
         const Spot* object = spot->getMapObject();
         if (!object->isShown())
             continue;
         collectAdjacentSpots(border, object, &b, 0);
-        if (!border.empty())
+        if (test(border))
             return true;
     }
     return false;
 }
 
+} // namespace
+
+bool arePowersAdjacent(const PowerData& a, const PowerData& b) {
+    return anyBorderOf(a, b, [](const SpotSet& border) { return !border.empty(); });
+}
+
 bool splitsTerritoryOf(const PowerData& a, const PowerData& b) {
-    SpotSet border;
-    for (const SpotData* spot : a.getSpots()) {
-        const Spot* object = spot->getMapObject();
-        if (!object->isShown())
-            continue;
-        collectAdjacentSpots(border, object, &b, 0);
+    return anyBorderOf(a, b, [](const SpotSet& border) {
         if (border.size() < 2)
-            continue;
+            return false;
         const Spot* first = *border.begin();
-        for (const Spot* other : border) {
-            if (other != first && !isSpotReachable(first, other, true))
-                return true;
-        }
-    }
-    return false;
+        return std::any_of(border.begin(), border.end(), [first](const Spot* other) {
+            return other != first && !isSpotReachable(first, other, true);
+        });
+    });
 }
 
 PowerData* soleRivalOf(GameData& data, const PowerData& p) {
