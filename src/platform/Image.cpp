@@ -131,18 +131,20 @@ std::optional<ImageInfo> probeTga(const uint8_t* d, size_t n) {
     return ImageInfo{ImageFormat::Tga, w, h};
 }
 
-const char* libraryType(ImageFormat f) {
+// The format's own loader: the library's typed load would try every format's detection first and
+// so decode formats that a scenario's pictures may not use.
+SDL_Surface* loadAs(ImageFormat f, SDL_RWops* rw) {
     switch (f) {
     case ImageFormat::Png:
-        return "PNG";
+        return IMG_LoadPNG_RW(rw);
     case ImageFormat::Jpeg:
-        return "JPG";
+        return IMG_LoadJPG_RW(rw);
     case ImageFormat::Bmp:
-        return "BMP";
+        return IMG_LoadBMP_RW(rw);
     case ImageFormat::Tga:
-        return "TGA";
+        return IMG_LoadTGA_RW(rw);
     }
-    return "";
+    return nullptr;
 }
 
 uint32_t maskShift(uint32_t mask) {
@@ -194,7 +196,9 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, libraryType(info->format)) : nullptr;
+    SDL_Surface* loaded = rw ? loadAs(info->format, rw) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
     if (!loaded) {
         static const char* const kNames[] = {"PNG", "JPEG", "BMP", "TGA"};
         error =

@@ -167,6 +167,23 @@ TEST(Image, DamagedDataIsAnErrorNotACrash) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST(Image, APictureIsDecodedOnlyAsTheFormatItsHeadNames) {
+    // A JPEG head with an SVG document in its body: the library's own detection would take it
+    // for SVG and run that loader, which leaked.
+    Bytes data = {0xff, 0xd8, 0xff, 0xc6};
+    data.insert(data.end(), 8, 0x16);
+    for (char c : std::string("<svg"))
+        data.push_back(static_cast<uint8_t>(c));
+    data.insert(data.end(), 42, 0x16);
+    data.insert(data.end(), {0x60, 0x00, 0x00, 0x00});
+    data.insert(data.end(), 9, 0x16);
+    data.insert(data.end(), {0xd8, 0xff});
+    Bitmap out;
+    std::string error;
+    EXPECT_FALSE(decodeImage(data.data(), data.size(), out, error));
+    EXPECT_EQ(error.rfind("damaged JPEG picture", 0), 0u) << error;
+}
+
 TEST(Image, AtlasReaderKeepsAnAllZeroAlphaWhereTheGeneralLoaderMakesItOpaque) {
     Bitmap in(3, 2);
     for (int32_t y = 0; y < 2; ++y)
