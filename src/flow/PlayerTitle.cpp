@@ -28,8 +28,6 @@
 namespace {
 
 constexpr int32_t kTitleButtonCount = 6;
-// A runaway rectangle must not make the search walk the whole plane.
-constexpr int64_t kMaxSearchCells = 1024;
 
 const char* const kSelectionGuide = "旗のある領地を左クリックすると"
                                     "勢力決定ウィンドウが表示されます。\n"
@@ -54,29 +52,10 @@ int32_t saturated(int64_t v) {
 } // namespace
 
 Spot* findSpotInRect(GameModel& grid, const Rect& rect) {
-    const int64_t size = GameModel::kCellSize;
-    const int64_t firstY = (int64_t(rect.top) & GameModel::kCellMask) - size;
-    const int64_t firstX = (int64_t(rect.left) & GameModel::kCellMask) - size;
-    const int64_t lastY = std::min((int64_t(rect.bottom) & GameModel::kCellMask) + 2 * size,
-                                   firstY + (kMaxSearchCells - 1) * size);
-    const int64_t lastX = std::min((int64_t(rect.right) & GameModel::kCellMask) + 2 * size,
-                                   firstX + (kMaxSearchCells - 1) * size);
-    for (int64_t y = std::max<int64_t>(firstY, INT32_MIN); y <= std::min<int64_t>(lastY, INT32_MAX);
-         y += size) {
-        for (int64_t x = std::max<int64_t>(firstX, INT32_MIN); x <= std::min<int64_t>(lastX, INT32_MAX);
-             x += size) {
-            const GameModel::Cell* cell =
-                grid.cellAt(static_cast<int32_t>(x), static_cast<int32_t>(y), false);
-            if (!cell)
-                continue;
-            for (Chara* sprite : *cell) {
-                auto* spot = dynamic_cast<Spot*>(sprite);
-                if (spot && rectsOverlap(Rect{spot->left, spot->top, spot->right, spot->bottom}, rect))
-                    return spot;
-            }
-        }
-    }
-    return nullptr;
+    // The battle-side searches walk two cells past the rectangle; this one keeps their range.
+    return static_cast<Spot*>(findFirstChara(grid, rect, 2, [](const Chara& sprite) {
+        return dynamic_cast<const Spot*>(&sprite) != nullptr;
+    }));
 }
 
 void finishPrologue(GameData& data, GameEvent& event) {

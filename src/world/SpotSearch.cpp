@@ -20,11 +20,21 @@ int64_t cellOf(int64_t coordinate) {
 
 template <class Wanted>
 Wanted* findFirstIn(GameModel& grid, const Rect& rect) {
+    return static_cast<Wanted*>(findFirstChara(grid, rect, 1, [](const Chara& sprite) {
+        return dynamic_cast<const Wanted*>(&sprite) != nullptr;
+    }));
+}
+
+} // namespace
+
+Chara* findFirstChara(GameModel& grid, const Rect& rect, int64_t cellsAfter, bool (*wanted)(const Chara&)) {
     // A point rectangle (right = left) is fine: strict overlap then asks for a sprite around it.
     const int64_t firstX = cellOf(std::min(rect.left, rect.right)) - 1;
     const int64_t firstY = cellOf(std::min(rect.top, rect.bottom)) - 1;
-    const int64_t lastX = std::min(cellOf(std::max(rect.left, rect.right)) + 1, firstX + kMaxCellSpan - 1);
-    const int64_t lastY = std::min(cellOf(std::max(rect.top, rect.bottom)) + 1, firstY + kMaxCellSpan - 1);
+    const int64_t lastX =
+        std::min(cellOf(std::max(rect.left, rect.right)) + cellsAfter, firstX + kMaxCellSpan - 1);
+    const int64_t lastY =
+        std::min(cellOf(std::max(rect.top, rect.bottom)) + cellsAfter, firstY + kMaxCellSpan - 1);
     // Cells whose corner lies outside the int32 range cannot hold a sprite.
     const int64_t lowest = cellOf(INT32_MIN), highest = cellOf(INT32_MAX);
     for (int64_t cy = std::max(firstY, lowest); cy <= std::min(lastY, highest); ++cy) {
@@ -34,16 +44,13 @@ Wanted* findFirstIn(GameModel& grid, const Rect& rect) {
             if (!cell)
                 continue;
             for (Chara* sprite : *cell) {
-                auto* found = dynamic_cast<Wanted*>(sprite);
-                if (found && overlaps(*found, rect))
-                    return found;
+                if (sprite && wanted(*sprite) && overlaps(*sprite, rect))
+                    return sprite;
             }
         }
     }
     return nullptr;
 }
-
-} // namespace
 
 SpotLabel* findSpotLabelIn(GameModel& grid, const Rect& rect) {
     return findFirstIn<SpotLabel>(grid, rect);

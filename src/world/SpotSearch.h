@@ -15,10 +15,15 @@
 
 #include <cstdint>
 
+class Chara;
 class SpotFlag;
 class SpotLabel;
 
 constexpr int32_t kMaxCellSpan = 1024;
+
+// The walk itself, going cellsAfter cells past the rectangle's last cell on both axes, for any
+// class the test accepts.
+Chara* findFirstChara(GameModel& grid, const Rect& rect, int64_t cellsAfter, bool (*wanted)(const Chara&));
 
 SpotLabel* findSpotLabelIn(GameModel& grid, const Rect& rect);
 SpotFlag* findSpotFlagIn(GameModel& grid, const Rect& rect);
