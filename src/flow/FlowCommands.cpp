@@ -12,6 +12,7 @@
 #include "gamedata/GameData.h"
 #include "scriptlang/BreakError.h"
 #include "scriptlang/ScriptTokenizer.h"
+#include "world/GameCtrl.h"
 
 #include <algorithm>
 #include <string>
@@ -214,6 +215,18 @@ bool exitCommand(CommandArgs& a) {
     return true;
 }
 
+bool doGameEndingCommand(CommandArgs& a) {
+    if (a.event.gameCtrl)
+        a.event.gameCtrl->doGameEnding();
+    return true;
+}
+
+bool setGameClearCommand(CommandArgs& a) {
+    if (a.event.gameCtrl)
+        a.event.gameCtrl->setGameClear();
+    return true;
+}
+
 } // namespace
 
 const std::vector<CommandEntry>& flowCommands() {
@@ -228,7 +241,8 @@ const std::vector<CommandEntry>& flowCommands() {
         {"select", selectCommand},       {"choice", choiceCommand},
         {"erase", eraseCommand},         {"dialog", dialogCommand},
         {"title", titleCommand},         {"exit", exitCommand},
-        {"stext", stextCommand},
+        {"stext", stextCommand},         {"doGameEnding", doGameEndingCommand},
+        {"setGameClear", setGameClearCommand},
     };
     return table;
 }

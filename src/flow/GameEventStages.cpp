@@ -399,6 +399,12 @@ void GameEvent::startWorldStage() {
     }
     setBackground(*this, GameView::kWorldMap, std::move(picture));
     startPlayer(*this);
+    // The flags follow the world map's window; the turn steps once a frame from here on.
+    heroFlag.init(gameWindow, this);
+    for (HeroFlagObj& flag : extraFlags)
+        flag.init(gameWindow, this);
+    if (manager)
+        manager->task.addActor(&manager->gameCtrl);
 
     // The stage end emptied the screen; the world event may show or hide spots next.
     restoreSpotObjects();

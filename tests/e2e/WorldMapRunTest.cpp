@@ -69,11 +69,14 @@ event ev_scene {
 )";
 
 // The "world" event: the spots laid out at every start, rings, a fire and the extra steps once.
+// The world is held from the start: a turn end would close the menu these runs look at, and this
+// map of unlinked powers is at peace at once.
 std::string worldMapRunEvent(const std::string& once = std::string()) {
     return kWorldMapRunScript + R"(
 event world {
  if (laid == 0) {
   set(laid, 1)
+  setGameClear()
   addSpot(s_wa) addSpot(s_wb) addSpot(s_ea) addSpot(s_free)
   addPower(p_west) addPower(p_east)
  }
@@ -132,7 +135,7 @@ TEST(WorldMapRun, SpotsComeWithPlatesFlagsRingsAndFire) {
     WorldRun run;
     // The fire is seen once the stage's fade-in has brightened the screen.
     e2e::runWorldEvent(run.work, worldMapRunEvent(), "", 70, run.r,
-                       {"--screenshot", "18:fire.png", "--screenshot", "60:map.png"});
+                       {"--screenshot", "20:fire.png", "--screenshot", "60:map.png"});
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
     const plat::Bitmap fire = run.shot("fire.png");
     const plat::Bitmap map = run.shot("map.png");

@@ -5,6 +5,7 @@
 
 #include "battle/BattleStandIn.h"
 #include "engine/Globals.h"
+#include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
@@ -363,3 +364,17 @@ TEST(CommandDispatch, StoreGeneralsNameTheRecordedUnitsPersons) {
 }
 
 } // namespace
+
+// The script's own endings stop the world turn; the built-in one also says how the war ended.
+TEST(CommandDispatch, TheScriptsEndingsStopTheTurn) {
+    for (const char* lines : {"setGameClear()", "doGameEnding()"}) {
+        dialogWnd.queue.clear();
+        CommandWorld w;
+        EXPECT_EQ(w.run(lines), "") << lines;
+        EXPECT_TRUE(w.world->ctrl.stopped) << lines;
+        EXPECT_TRUE(w.world->ctrl.gameClear) << lines;
+        // A spectator's ending is one notice; the marker shows nothing.
+        EXPECT_EQ(dialogWnd.queue.size(), std::string(lines) == "doGameEnding()" ? 1u : 0u) << lines;
+        dialogWnd.queue.clear();
+    }
+}
