@@ -121,7 +121,7 @@ void GameManager::startUp() {
     gameData.gameEvent = &gameEvent;
     gameData.window = mainWindow();
     gameCtrl.gameData = &gameData;
-    stage.readDefinitions();
+    stage.readDefinitions(this);
     gameEvent.setupTitleMenu(*this);
     gameCtrl.reset();
     initWindows();
@@ -194,7 +194,7 @@ void GameManager::endStage() {
     gameEvent.teardown();
     ObjectPool::releaseAll();
     ChildOwner::releaseAllLinks();
-    Block::setUseCount(0);
+    Block::resetPool();
     deactivateRushMissiles();
 }
 

@@ -316,33 +316,15 @@ void GameView::drawBackground() {
     int32_t staged = 0;
     if (stage_) {
         for (FieldData* cell : stage_->visibleCells(visible_)) {
-            if (!cell || cell->picture.isEmpty())
+            if (!cell || cell->image.isEmpty())
                 continue;
-            if (cell->depthSorted) {
+            if (cell->drawLate) {
                 extra_.push_back(cell);
                 continue;
             }
             if (staged >= kVertexStagingLimit)
                 continue;
-            const ImageUV& uv = cell->picture;
-            auto corner = [&](int32_t i, float u, float v) {
-                return QuadVertex{static_cast<float>(cell->cornerPoints[i].x),
-                                  static_cast<float>(cell->cornerPoints[i].y),
-                                  0,
-                                  kOpaqueWhite,
-                                  u,
-                                  v};
-            };
-            const QuadVertex tl = corner(0, uv.left, uv.top), tr = corner(1, uv.right, uv.top);
-            const QuadVertex bl = corner(2, uv.left, uv.bottom), br = corner(3, uv.right, uv.bottom);
-            QuadVertex* out = staging_.data() + staged;
-            out[0] = tl;
-            out[1] = tr;
-            out[2] = bl;
-            out[3] = tr;
-            out[4] = bl;
-            out[5] = br;
-            staged += 6;
+            staged += cell->buildQuad(std::span<QuadVertex, 6>(staging_.data() + staged, 6));
         }
     }
     floorBuilt_ = true;
@@ -375,8 +357,11 @@ void GameView::fillLayerVertices(const GameModel::Buckets& buckets, int32_t firs
                 break;
             if (sprite->drawnByView())
                 continue;
-            const int32_t n = sprite->buildQuad(std::span<QuadVertex, 6>(staging_.data() + count, 6));
-            count += std::clamp(n, 0, 6);
+            // The last sprite may run up to one quad past the limit.
+            const auto room = static_cast<int32_t>(
+                std::min<size_t>(staging_.size() - static_cast<size_t>(count), size_t(capacity - count) + 6));
+            const int32_t n = sprite->buildQuads(std::span<QuadVertex>(staging_.data() + count, size_t(room)));
+            count += std::clamp(n, 0, room);
         }
     vertexCount_ = count;
     if (count > 0)

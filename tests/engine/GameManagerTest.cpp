@@ -176,8 +176,8 @@ TEST_F(GameManagerTest, PausingABattleOpensAndClosesThePauseWindow) {
 TEST_F(GameManagerTest, EndingAStageFreesThePoolsAndTheActors) {
     Block::createPool();
     ASSERT_EQ(Block::poolSize(), static_cast<size_t>(Block::kPoolSize));
-    ASSERT_TRUE(Block::take());
-    ASSERT_TRUE(Block::take());
+    ASSERT_TRUE(Block::acquire());
+    ASSERT_TRUE(Block::acquire());
     auto* pooled = new spritetest::PooledSprite(0, 0, 8, 8);
     pooled->inUse = true;
     ObjectPool::objectsOf("PooledSprite").push_back(pooled);
@@ -195,7 +195,7 @@ TEST_F(GameManagerTest, EndingAStageFreesThePoolsAndTheActors) {
     manager->task.updateActors();
 
     manager->endStage();
-    EXPECT_EQ(Block::useCount(), 0);
+    EXPECT_EQ(Block::handedOut(), 0);
     EXPECT_FALSE(pooled->inUse);
     EXPECT_FALSE(link->inUse);
     EXPECT_FALSE(missile.active);

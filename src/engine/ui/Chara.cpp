@@ -62,6 +62,12 @@ int32_t Chara::buildQuad(std::span<QuadVertex, 6> out) {
     return 6;
 }
 
+int32_t Chara::buildQuads(std::span<QuadVertex> out) {
+    if (out.size() < 6)
+        return 0;
+    return buildQuad(out.first<6>());
+}
+
 void Chara::drawCustom(std::span<QuadVertex>, int32_t) {}
 
 void Chara::updateCorners() {

@@ -29,6 +29,9 @@ class Chara : public Actionable {
     virtual void place(GameWindow* owner, int32_t x, int32_t y, int32_t width, int32_t height);
     // Writes the sprite's two triangles and answers 6, or 0 when nothing is to be drawn.
     virtual int32_t buildQuad(std::span<QuadVertex, 6> out);
+    // Every quad of a sprite drawn as several, 6 vertices each, as many whole quads as fit; the
+    // default is buildQuad's one quad.
+    virtual int32_t buildQuads(std::span<QuadVertex> out);
     // For an overlay sprite without a texture: draws itself from vertex firstFree of the buffer on.
     virtual void drawCustom(std::span<QuadVertex> buffer, int32_t firstFree);
     virtual CharaImage getImage() const { return {}; }
