@@ -121,7 +121,7 @@ void GameManager::startUp() {
     gameData.gameEvent = &gameEvent;
     gameData.window = mainWindow();
     gameCtrl.gameData = &gameData;
-    stage.readDefinitions(this);
+    stage.readDefinitions();
     gameEvent.setupTitleMenu(*this);
     gameCtrl.reset();
     initWindows();

@@ -316,15 +316,33 @@ void GameView::drawBackground() {
     int32_t staged = 0;
     if (stage_) {
         for (FieldData* cell : stage_->visibleCells(visible_)) {
-            if (!cell || cell->image.isEmpty())
+            if (!cell || cell->picture.isEmpty())
                 continue;
-            if (cell->drawLate) {
+            if (cell->depthSorted) {
                 extra_.push_back(cell);
                 continue;
             }
             if (staged >= kVertexStagingLimit)
                 continue;
-            staged += cell->buildQuad(std::span<QuadVertex, 6>(staging_.data() + staged, 6));
+            const ImageUV& uv = cell->picture;
+            auto corner = [&](int32_t i, float u, float v) {
+                return QuadVertex{static_cast<float>(cell->cornerPoints[i].x),
+                                  static_cast<float>(cell->cornerPoints[i].y),
+                                  0,
+                                  kOpaqueWhite,
+                                  u,
+                                  v};
+            };
+            const QuadVertex tl = corner(0, uv.left, uv.top), tr = corner(1, uv.right, uv.top);
+            const QuadVertex bl = corner(2, uv.left, uv.bottom), br = corner(3, uv.right, uv.bottom);
+            QuadVertex* out = staging_.data() + staged;
+            out[0] = tl;
+            out[1] = tr;
+            out[2] = bl;
+            out[3] = tr;
+            out[4] = bl;
+            out[5] = br;
+            staged += 6;
         }
     }
     floorBuilt_ = true;
