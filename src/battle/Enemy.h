@@ -1,13 +1,14 @@
 #pragma once
 // A computer commander of a battle side. For now its kind alone; the battle's commanders take its
 // place.
-#include "battle/BattleStandIn.h"
+#include "battle/Person.h"
 
 #include <cstdint>
 
 class Enemy : public Person {
   public:
-    explicit Enemy(int32_t kind) : kind(kind) {}
+    explicit Enemy(int32_t kind) : Person(nullptr, kind) {}
 
-    int32_t kind;
+    // Stand-in until the computer commander: nothing to set up.
+    void prepareBattle() override {}
 };

@@ -102,7 +102,7 @@ Unit* GameEvent::findBattleUnit(std::string_view name, bool allowDisplayName) co
     if (!allowDisplayName)
         return nullptr;
     for (const auto& [id, unit] : battleUnits) {
-        if (unit && unit->person && unit->person->unitName == name)
+        if (unit && unit->record && unit->record->unitName == name)
             return unit;
     }
     return nullptr;

@@ -263,8 +263,8 @@ bool storeIndexVarCommand(CommandArgs& a) {
 template <int Side> bool storeGeneral(CommandArgs& a) {
     const std::string name = a.stringVar(0);
     const Unit* general = a.event.generalUnits[Side];
-    if (general && general->person)
-        a.event.setStringVar(name, {general->person->id});
+    if (general && general->record)
+        a.event.setStringVar(name, {general->record->id});
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "gamedata/SkillTargeting.h"
 
-#include "battle/BattleStandIn.h"
+#include "battle/Person.h"
+#include "battle/Unit.h"
 #include "engine/Utility.h"
 
 #include <algorithm>
@@ -25,12 +26,12 @@ template <int32_t Unit::*Value> bool lessByHigher(const TargetCandidate& a, cons
     return a.order < b.order;
 }
 
-template <int32_t Unit::*Value, int32_t Unit::*Maximum> bool skipAtMaximum(const TargetCandidate& c) {
-    return c.unit->*Value >= c.unit->*Maximum;
+template <int32_t Unit::*Value, Unit::Bound Maximum> bool skipAtMaximum(const TargetCandidate& c) {
+    return c.unit->*Value >= c.unit->statUpper[Maximum];
 }
 
-template <int32_t Unit::*Ailment> bool skipAiling(const TargetCandidate& c) {
-    return c.unit->*Ailment > 0;
+template <Unit::Ailment Which> bool skipAiling(const TargetCandidate& c) {
+    return c.unit->ailment[Which] > 0;
 }
 
 struct TargetOrder {
@@ -112,62 +113,62 @@ bool targetLessRandom(const TargetCandidate& a, const TargetCandidate& b) {
 }
 
 bool targetSkipHp(const TargetCandidate& c) {
-    return !(c.unit->hp < c.unit->maxHp && c.unit->hpHealCounter > 0);
+    return !(c.unit->hp < c.unit->maxHp && c.unit->healCap > 0);
 }
 bool targetSkipMp(const TargetCandidate& c) {
     return c.unit->mp >= c.unit->maxMp;
 }
 bool targetSkipAttack(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::attack, &Unit::maxAttack>(c);
+    return skipAtMaximum<&Unit::attack, Unit::kAttack>(c);
 }
 bool targetSkipDefense(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::defense, &Unit::maxDefense>(c);
+    return skipAtMaximum<&Unit::defense, Unit::kDefense>(c);
 }
 bool targetSkipMagic(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::magic, &Unit::maxMagic>(c);
+    return skipAtMaximum<&Unit::magic, Unit::kMagic>(c);
 }
 bool targetSkipMagdef(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::magdef, &Unit::maxMagdef>(c);
+    return skipAtMaximum<&Unit::magdef, Unit::kMagdef>(c);
 }
 bool targetSkipSpeed(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::speed, &Unit::maxSpeed>(c);
+    return skipAtMaximum<&Unit::speed, Unit::kSpeed>(c);
 }
 bool targetSkipDext(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::dext, &Unit::maxDext>(c);
+    return skipAtMaximum<&Unit::dext, Unit::kDext>(c);
 }
 bool targetSkipMove(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::move, &Unit::maxMove>(c);
+    return skipAtMaximum<&Unit::move, Unit::kMove>(c);
 }
 bool targetSkipHprec(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::hprec, &Unit::maxHprec>(c);
+    return skipAtMaximum<&Unit::hprec, Unit::kHprec>(c);
 }
 bool targetSkipMprec(const TargetCandidate& c) {
-    return skipAtMaximum<&Unit::mprec, &Unit::maxMprec>(c);
+    return skipAtMaximum<&Unit::mprec, Unit::kMprec>(c);
 }
 bool targetSkipPoison(const TargetCandidate& c) {
-    return skipAiling<&Unit::poi>(c);
+    return skipAiling<Unit::kPoison>(c);
 }
 bool targetSkipParalysis(const TargetCandidate& c) {
-    return skipAiling<&Unit::para>(c);
+    return skipAiling<Unit::kParalysis>(c);
 }
 bool targetSkipSilence(const TargetCandidate& c) {
-    return skipAiling<&Unit::sil>(c);
+    return skipAiling<Unit::kSilence>(c);
 }
 bool targetSkipConfusion(const TargetCandidate& c) {
-    return skipAiling<&Unit::conf>(c);
+    return skipAiling<Unit::kConfusion>(c);
 }
 bool targetSkipIllusion(const TargetCandidate& c) {
-    return skipAiling<&Unit::ill>(c);
+    return skipAiling<Unit::kIllusion>(c);
 }
 bool targetSkipStone(const TargetCandidate& c) {
-    return skipAiling<&Unit::stone>(c);
+    return skipAiling<Unit::kStone>(c);
 }
 bool targetSkipFear(const TargetCandidate& c) {
-    return skipAiling<&Unit::fear>(c);
+    return skipAiling<Unit::kFear>(c);
 }
 bool targetSkipHealthy(const TargetCandidate& c) {
-    const Unit& u = *c.unit;
-    return u.poi > 0 && u.para > 0 && u.sil > 0 && u.conf > 0 && u.ill > 0 && u.stone > 0 && u.fear > 0;
+    const auto& gauges = c.unit->ailment;
+    return std::all_of(std::begin(gauges), std::end(gauges), [](int32_t gauge) { return gauge > 0; });
 }
 
 void SkillData::bindTargetOrder() {
@@ -241,7 +242,7 @@ void orderSkillsForUse(std::vector<SkillData*>& skills, const SkillUseRequest& r
 SkillCandidate makeSkillCandidate(Unit* unit, int32_t kind, std::string_view skill) {
     SkillCandidate c;
     c.unit = unit;
-    c.sideValue = unit ? unit->sideValue : 0;
+    c.sideValue = unit ? unit->sideValue() : 0;
     c.kind = kind;
     c.skill = std::string(skill);
     c.random = randomInt(0, 100);

@@ -526,7 +526,7 @@ int32_t Functions::isAllDead() {
     const Unit* unit = event_.findBattleUnit(args_.asWritten(0), true);
     if (!unit)
         return 0;
-    return flag(Person::allUnitsDead(unit->commander) && event_.corpseCount == 0);
+    return flag(Person::allUnitsDead(unit->side) && event_.corpseCount == 0);
 }
 
 int32_t Functions::isPlayerDead() {

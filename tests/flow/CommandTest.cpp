@@ -355,7 +355,7 @@ TEST(CommandDispatch, PlayerPowerListsLeaveThePlayersOwnOut) {
 TEST(CommandDispatch, StoreGeneralsNameTheRecordedUnitsPersons) {
     StoreWorld w;
     Unit attacker;
-    attacker.person = w.data().findPerson("u_s");
+    attacker.record = w.data().findPerson("u_s");
     w.event().generalUnits[0] = &attacker;
     EXPECT_EQ(w.run("storeAtk(a)\nsetVar(d, none)\nstoreDef(d)"), "");
     EXPECT_EQ(w.list("a"), "u_s");

@@ -564,6 +564,7 @@ TEST_F(PlayerDispatchTest, LevelUpsCloseEveryWindowButTheDialog) {
     EXPECT_EQ(unit.levelUpsApplied, 1);
     EXPECT_FALSE(a->isOpen(false));
     EXPECT_EQ(player.openWindows, (std::vector<FrameWnd*>{dialogs[0].get()}));
+    player.units.clear();
 }
 
 TEST_F(PlayerDispatchTest, TheDebugReparseWaitsUntilNothingPointsIntoTheScripts) {

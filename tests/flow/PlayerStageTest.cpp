@@ -105,6 +105,7 @@ TEST_F(PlayerStageTest, ThePlayerCommandsAsKindOne) {
     player.units = {&unit};
     commander.levelUpUnits();
     EXPECT_EQ(unit.levelUpsApplied, 1);
+    player.units.clear();
 }
 
 TEST(PlayerStageStart, EveryStageStartPutsTheResetPlayerOnTheActorList) {

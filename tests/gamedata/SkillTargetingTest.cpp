@@ -1,7 +1,8 @@
 // Whom heal skills treat first, the order of a unit's skills, tie-breaks and queue entries.
 #include "gamedata/GameDataTestUtil.h"
 
-#include "battle/BattleStandIn.h"
+#include "battle/Enemy.h"
+#include "battle/Unit.h"
 #include "gamedata/SkillData.h"
 #include "gamedata/SkillTargeting.h"
 #include "platform/Sys.h"
@@ -40,7 +41,7 @@ struct Field {
         const auto vitals = [](Unit& u, int hp, int maxHp, int counter, int mp, int maxMp) {
             u.hp = hp;
             u.maxHp = maxHp;
-            u.hpHealCounter = counter;
+            u.healCap = counter;
             u.mp = mp;
             u.maxMp = maxMp;
         };
@@ -53,21 +54,19 @@ struct Field {
         for (int i = 0; i < 5; ++i) {
             for (auto [v, m] : params) {
                 units[i].*v = values[i][0];
-                units[i].*m = values[i][1];
+                units[i].statUpper[m] = values[i][1];
             }
         }
-        a.poi = 1;
-        b.para = 1;
-        c.sil = c.conf = c.ill = 1;
-        d.stone = d.fear = 1;
-        e.poi = e.para = e.sil = e.conf = e.ill = e.stone = e.fear = 1;
+        a.ailment[Unit::kPoison] = 1;
+        b.ailment[Unit::kParalysis] = 1;
+        c.ailment[Unit::kSilence] = c.ailment[Unit::kConfusion] = c.ailment[Unit::kIllusion] = 1;
+        d.ailment[Unit::kStone] = d.ailment[Unit::kFear] = 1;
+        std::fill(std::begin(e.ailment), std::end(e.ailment), 1);
     }
-    static constexpr std::pair<int32_t Unit::*, int32_t Unit::*> params[9] = {
-        {&Unit::attack, &Unit::maxAttack}, {&Unit::defense, &Unit::maxDefense},
-        {&Unit::magic, &Unit::maxMagic},   {&Unit::magdef, &Unit::maxMagdef},
-        {&Unit::speed, &Unit::maxSpeed},   {&Unit::dext, &Unit::maxDext},
-        {&Unit::move, &Unit::maxMove},     {&Unit::hprec, &Unit::maxHprec},
-        {&Unit::mprec, &Unit::maxMprec}};
+    static constexpr std::pair<int32_t Unit::*, Unit::Bound> params[9] = {
+        {&Unit::attack, Unit::kAttack}, {&Unit::defense, Unit::kDefense}, {&Unit::magic, Unit::kMagic},
+        {&Unit::magdef, Unit::kMagdef}, {&Unit::speed, Unit::kSpeed},     {&Unit::dext, Unit::kDext},
+        {&Unit::move, Unit::kMove},     {&Unit::hprec, Unit::kHprec},     {&Unit::mprec, Unit::kMprec}};
 };
 
 TEST(SkillTargeting, EveryTargetPair) {
@@ -266,8 +265,10 @@ TEST(SkillTargeting, RandomDrawsStayInTheirRanges) {
     }
     EXPECT_EQ(ties, (std::set<int32_t>{-4, -3, -2, -1, 0, 1, 2, 3}));
 
+    Enemy side(2);
+    side.sideIndex = 7;
     Unit unit;
-    unit.sideValue = 7;
+    unit.side = &side;
     std::set<int32_t> randoms;
     for (int i = 0; i < 5000; ++i) {
         const SkillCandidate c = makeSkillCandidate(&unit, 3, "cure");

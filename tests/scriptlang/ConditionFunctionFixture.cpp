@@ -135,9 +135,9 @@ void ConditionFunctionFixture::SetUp() {
 
     const char* const unitPersons[] = {"king", "queen", "soldier+4"};
     for (int i = 0; i < 3; ++i) {
-        units[i].person = &person(unitPersons[i]);
-        units[i].commander = commanders[i == 0 ? 0 : 1];
-        units[i].commander->units.push_back(&units[i]);
+        units[i].record = &person(unitPersons[i]);
+        units[i].side = commanders[i == 0 ? 0 : 1];
+        units[i].side->units.push_back(&units[i]);
         world->event.battleUnits[unitPersons[i]] = &units[i];
         battleWnd.units.push_back(&units[i]);
     }
@@ -153,6 +153,9 @@ void ConditionFunctionFixture::SetUp() {
 
 void ConditionFunctionFixture::TearDown() {
     battleWnd.units.clear();
+    // The commanders would delete the fixture's own units.
+    for (Person* commander : commanders)
+        commander->clearUnits();
     timeWnd.remaining = INT32_MAX;
 }
 

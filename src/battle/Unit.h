@@ -1,0 +1,215 @@
+#pragma once
+// One fighter on the battle map: a person record brought into a battle by the commander of its
+// side. For now its data and the small queries the spatial index, the conditions and the skill
+// choice read; building a unit from its record and its behaviour come with the battle's units.
+#include "battle/ChildOwner.h"
+#include "engine/ImageUV.h"
+#include "engine/Picture.h"
+#include "engine/ui/NoDeletedObject.h"
+#include "gamedata/UnitData.h"
+#include "scriptlang/NoneValue.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CircleMark;
+class Corpse;
+class DestinationMark;
+class Dot;
+class GameData;
+class GameEvent;
+class HeadLabel;
+class LifeBar;
+class NewGameStage;
+class Person;
+class RetreatVoice;
+class SickFlash;
+class SkillData;
+class Troop;
+class Unit;
+class UnitFlash;
+class Weapon;
+
+// The record of one skill's hit.
+struct SkillHit {
+    Unit* attacker = nullptr;
+    const SkillData* skill = nullptr;
+    uint8_t experienceGiven = 0;
+    uint8_t applyValues = 0;
+    uint8_t showEffects = 0;
+};
+
+struct HealTarget {
+    Unit* unit = nullptr;
+    double distance = 0.0;
+};
+
+class Unit : public ChildOwner, public NoDeletedObject {
+  public:
+    // The nine bounded statistics: attack, defense, magic, magdef, speed, dext, move, hprec, mprec.
+    static constexpr int32_t kBoundCount = 9;
+    static constexpr int32_t kAilmentCount = 7;
+    static constexpr int32_t kHitFlashCount = 8;
+    static constexpr int32_t kMaxStepPoints = 198;
+    static constexpr Point kNonePoint{kNoneValue, kNoneValue};
+
+    enum Bound { kAttack, kDefense, kMagic, kMagdef, kSpeed, kDext, kMove, kHprec, kMprec };
+    enum Ailment { kPoison, kParalysis, kSilence, kConfusion, kIllusion, kStone, kFear };
+
+    // A unit with neutral values and no record, off the map.
+    Unit();
+    ~Unit() override;
+    Unit(const Unit&) = delete;
+    Unit& operator=(const Unit&) = delete;
+
+    bool hasChildren() const override { return true; }
+    int32_t depthKey() const override { return bottom; }
+
+    // Stand-ins until the battle's units: placement puts the foot and the rectangle at the point
+    // and files the unit in the window's spatial index; death and leaving only set the flags; the
+    // ground is average; the others do nothing.
+    virtual void placeOnField(int32_t x, int32_t y, int32_t facingIndex, int32_t mode);
+    virtual void die();
+    virtual void leaveField();
+    virtual void markDead();
+    virtual int32_t terrainFitness() const { return 5; }
+    virtual void startRetreat(bool ordered);
+    virtual void cancelRetreat();
+    virtual void takeDamage(int32_t amount, Unit* attacker, const SkillData* skill);
+    virtual Point walkToward(int32_t x, int32_t y);
+
+    // The radius the unit presents to others placed near it.
+    int32_t collisionRadius() const;
+    // The area missiles hit.
+    Rect hitRect() const;
+    bool inAilment(Ailment which) const { return ailment[which] < 0; }
+    // The value a skill-queue entry takes from the unit's side: its side index.
+    int32_t sideValue() const;
+
+    // Stand-in until the battle's level-ups: counts the calls.
+    void applyLevelUps() { ++levelUpsApplied; }
+    int32_t levelUpsApplied = 0;
+
+    // Orders the objects of the battle by creation; stamped by the constructor.
+    uint64_t battleSerial = 0;
+
+    SkillHit hit;
+    uint8_t isStatic = 0;
+    uint8_t isBreakable = 0;
+
+    int32_t hp = 0, mp = 0, attack = 0, defense = 0, magic = 0, magdef = 0, speed = 0, dext = 0,
+            move = 0, hprec = 0, mprec = 0;
+    int32_t ailment[kAilmentCount] = {};
+    int32_t healCap = 0;
+    int32_t maxHp = 0, maxMp = 0;
+    int32_t statUpper[kBoundCount] = {};
+    int32_t ailmentCap = 0;
+    int32_t statLower[kBoundCount] = {};
+    const SkillData* chargeSkill = nullptr;
+    uint8_t hasSword = 0, hasBow = 0, hasMagic = 0, hasHeal = 0, hasSummon = 0, hasSpecial = 0;
+    std::map<std::string, int32_t> resistances;
+    std::string movetypeName;
+    std::vector<Unit*> children;
+    int32_t summonMax = 0;
+    int32_t handRange = 0, attackRange = 0, escapeRange = 0, escapeRun = 0, cavalryRange = 0,
+            wakeRange = 0;
+    // 0 melee fighter, 1 shooter, 2 caster.
+    int32_t stance = 0;
+    uint8_t noEscape = 0;
+    int32_t baseMove = 0;
+    int32_t morale = 0, maxMorale = 0;
+    uint8_t isGeneral = 0, isGuard = 0, isCaptain = 0, isBrigade = 0;
+    UnitData* record = nullptr;
+    UnitData* leaderRecord = nullptr;
+    Troop* troop = nullptr;
+    Person* side = nullptr;
+    // Eight facings of four frames.
+    ImageUV frames[8][4];
+    GameData* gameData = nullptr;
+    GameEvent* gameEvent = nullptr;
+    NewGameStage* stage = nullptr;
+    std::map<std::string, int32_t> terrainTable;
+    uint8_t playerControlled = 0;
+    int32_t footX = 0, footY = 0, groundHeight = 0;
+    // Written by the spatial index alone.
+    int32_t indexX = 0, indexY = 0;
+    int32_t radius = 0, pressRadius = 0, hitHalfSize = 0;
+
+    // Stand-ins until the unit attachments: the member sprites, none yet.
+    Dot* minimapDot = nullptr;
+    DestinationMark* destinationMark = nullptr;
+    CircleMark* circleMark = nullptr;
+    LifeBar* lifeBar = nullptr;
+    Corpse* corpse = nullptr;
+    SickFlash* ailmentIcon = nullptr;
+    RetreatVoice* retreatSpeech = nullptr;
+    UnitFlash* hitFlashes[kHitFlashCount] = {};
+    Weapon* weapon1 = nullptr;
+    Weapon* weapon2 = nullptr;
+    HeadLabel* headLabel = nullptr;
+
+    uint8_t circleShown = 0;
+    int32_t lifeBarTimer = 0;
+    int32_t flashIndex = 0;
+    int32_t expValue = 0;
+    uint8_t isComputer = 0;
+    const SkillData* skillMode = nullptr;
+    const SkillData* previousSkillMode = nullptr;
+    std::vector<const SkillData*> skills;
+    std::vector<const SkillData*> usableSkills;
+    std::set<const SkillData*> knownSkills;
+    std::set<const SkillData*> blockedSkills;
+    uint8_t dead = 0, selected = 0, escaping = 0, leftField = 0;
+    // 0 manual, 1 fixed, 2 automatic.
+    int32_t orderMode = 0;
+    // Octants 0..7; 8 before the unit is first placed.
+    int32_t facing = 8;
+    int32_t animCounter = 0;
+    int32_t walkCounter = 0;
+    int32_t blockedCount = 0, detourSteps = 0, stallTimer = 0, pressTimer = 0, stuckCount = 0;
+    Point shotPoint = kNonePoint;
+    std::vector<Point> route;
+    Unit* chaseTarget = nullptr;
+    Point chasePoint = kNonePoint;
+    Point avoidPoint = kNonePoint;
+    uint8_t stepIsSlide = 0;
+    int32_t stepIndex = kNoneValue;
+    int32_t stepCount = 0;
+    Point stepPoints[kMaxStepPoints] = {};
+    int32_t stepHeights[kMaxStepPoints] = {};
+    const SkillData* slideSkill = nullptr;
+    const SkillData* slideFlashSkill = nullptr;
+    std::map<std::string, UnitData> summonRecords;
+    std::map<const SkillData*, int32_t> specialUses;
+    const SkillData* forcedSkill = nullptr;
+    int32_t forcedSkillCount = 0;
+    int32_t speedTimer = 0;
+    double speedFactor = 1.0;
+    int32_t actionGauge = 0;
+    int32_t skillGauge = 0;
+    int32_t searchCounter = 0;
+    int32_t delayTimer = 0;
+    int32_t reloadTimer = 0;
+    int32_t orderTimer = 0;
+    int32_t hitTimer = 0;
+    // 0 not checked this frame, 1 clear, 2 a friend in the way.
+    int32_t lineCheck = 0;
+    int32_t damageNumberTimer = 0;
+    int32_t pendingDamage = 0;
+    Unit* adjacentEnemy = nullptr;
+    Unit* nearestEnemy = nullptr;
+    Unit* target = nullptr;
+    double targetDistance = 2147483647.0;
+    std::vector<HealTarget> healTargets;
+    Unit* satelliteOwner = nullptr;
+    int32_t satelliteDistance = 0;
+    Point pendingOrder = kNonePoint;
+    int32_t pendingOrderDelay = 0;
+    uint8_t pendingOrderInPlace = 0;
+};
+
+// The next creation serial of the battle's objects, counting up from 1 for the whole run.
+uint64_t nextBattleSerial();
