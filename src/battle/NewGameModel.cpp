@@ -17,8 +17,9 @@
 namespace {
 
 constexpr int32_t kOctantSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
-// The search around an octant: o, o - 1, o + 1, o - 2, o + 2, o - 3, o + 3, o + 4.
+// The free-point search turns to o - 1 first, the enemy search to o + 1.
 constexpr int32_t kOctantSearch[8] = {0, -1, 1, -2, 2, -3, 3, 4};
+constexpr int32_t kFacingSearch[8] = {0, 1, -1, 2, -2, 3, -3, 4};
 // Rectangle walks reach this far past the grid: one bucket plus what the ground may shift.
 constexpr int64_t kWalkMargin = NewGameModel::bucketSize + 256;
 constexpr float kPiF = std::numbers::pi_v<float>;
@@ -79,29 +80,29 @@ const NewGameModel::Bucket& NewGameModel::bucketAt(int32_t x, int32_t y) const {
     return buckets_[static_cast<size_t>(bucketIndex(x, y))];
 }
 
-NewGameModel::Bucket& NewGameModel::bucketAt(int32_t x, int32_t y) {
+NewGameModel::Bucket& NewGameModel::mutableBucketAt(int32_t x, int32_t y) {
     return buckets_[static_cast<size_t>(bucketIndex(x, y))];
 }
 
 void NewGameModel::insertUnit(Chara* object) {
     if (auto* unit = dynamic_cast<Unit*>(object)) {
-        bucketAt(unit->indexX, unit->indexY).push_back({unit, unit, nullptr, unit->battleSerial});
+        mutableBucketAt(unit->indexX, unit->indexY).push_back({unit, unit, nullptr, unit->battleSerial});
         return;
     }
     auto* block = dynamic_cast<Block*>(object);
     if (!block || !block->coll)
         return;
-    bucketAt(block->anchorX, block->anchorY).push_back({block, nullptr, block, nextBattleSerial()});
+    mutableBucketAt(block->anchorX, block->anchorY).push_back({block, nullptr, block, nextBattleSerial()});
 }
 
 void NewGameModel::insertAt(int32_t x, int32_t y, Unit* unit) {
     unit->indexX = x;
     unit->indexY = y;
-    bucketAt(x, y).push_back({unit, unit, nullptr, unit->battleSerial});
+    mutableBucketAt(x, y).push_back({unit, unit, nullptr, unit->battleSerial});
 }
 
 void NewGameModel::removeUnit(Unit* unit) {
-    Bucket& bucket = bucketAt(unit->indexX, unit->indexY);
+    Bucket& bucket = mutableBucketAt(unit->indexX, unit->indexY);
     const auto found = std::find_if(bucket.begin(), bucket.end(), [unit](const Entry& e) { return e.unit == unit; });
     if (found != bucket.end())
         bucket.erase(found);
@@ -177,7 +178,7 @@ Unit* NewGameModel::pickAdjacentEnemy(const Unit* unit) const {
     };
     if (Unit* found = search(bucketAt(fx, fy)))
         return found;
-    for (const int32_t k : kOctantSearch) {
+    for (const int32_t k : kFacingSearch) {
         const int32_t octant = octantAfter(unit->facing, k);
         const int64_t px = int64_t{fx} + kOctantSteps[octant][0] * bucketSize;
         const int64_t py = int64_t{fy} + kOctantSteps[octant][1] * bucketSize;
@@ -241,7 +242,7 @@ template <typename Visit> bool NewGameModel::walkRect(const Rect& rect, Visit&& 
     for (int64_t y = firstSample(int64_t{rect.top} - bucketSize); y <= y1; y += bucketSize) {
         for (int64_t x = firstSample(int64_t{rect.left} - bucketSize); x <= x1; x += bucketSize) {
             Point p{static_cast<int32_t>(x), static_cast<int32_t>(y)};
-            if (stage && stage->hasCells())
+            if (stage)
                 p = stage->groundPointAt(p.x, p.y, true);
             const int32_t index = bucketIndex(p.x, p.y);
             if (visitStamp_[static_cast<size_t>(index)] == visitGeneration_)

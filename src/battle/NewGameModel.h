@@ -76,7 +76,7 @@ class NewGameModel : public GameModel {
     const Bucket& bucketAt(int32_t x, int32_t y) const;
 
   private:
-    Bucket& bucketAt(int32_t x, int32_t y);
+    Bucket& mutableBucketAt(int32_t x, int32_t y);
     // Bucket index of a point, clamped into the grid.
     int32_t bucketIndex(int32_t x, int32_t y) const;
     // Visits each bucket under the ground points sampled every 128 pixels over the rectangle grown

@@ -12,6 +12,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
+#include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
 #include "flow/Player.h"
 #include "flow/ScenarioSelectWnd.h"
