@@ -1,21 +1,35 @@
 #pragma once
-// One 32-pixel cell of the battle floor. The map loader sets its picture, its corner points and,
-// for a cell drawn in depth order with the sprites, the sort keys it carries.
+// One 32-pixel cell of the battle floor. The view draws it from its four corner points with the
+// floor, or, when the relief raises it over what stands behind, among the sprites by its sort key.
 #include "engine/ImageUV.h"
 #include "engine/Picture.h"
 #include "engine/ui/S_Chara.h"
 
+#include <cstdint>
+#include <string>
+
 class FieldData : public S_Chara {
   public:
-    static constexpr int32_t kCellSize = 32;
+    // The corners named after their place in the quarter view; in the view's quad they are the
+    // top-left, top-right, bottom-left and bottom-right vertex.
+    enum Corner { kLeftCorner = 0, kTopCorner = 1, kBottomCorner = 2, kRightCorner = 3 };
 
-    // The cell at map column and row, its corners those of its square.
-    FieldData(int32_t column, int32_t row, const ImageUV& picture);
+    FieldData();
 
-    CharaImage getImage() const override { return {&picture, nullptr}; }
+    int32_t buildQuad(std::span<QuadVertex, 6> out) override;
+    CharaImage getImage() const override { return {&image, nullptr}; }
 
-    ImageUV picture;
-    // Top-left, top-right, bottom-left, bottom-right.
+    ImageUV image;
+    Point centre;
     Point cornerPoints[4];
-    bool depthSorted = false;
+    bool drawLate = false;
+    int32_t column = 0;
+    int32_t row = 0;
+    std::string fieldName;
+    std::string attr;
+    std::string id;
+    int32_t altitude = 0;
+    int32_t baseAltitude = 0;
+    // 0 not smoothed, 1 smoothed with weight 2, 2 smoothed once with weight 4.
+    int32_t smoothMode = 1;
 };

@@ -121,7 +121,7 @@ void GameManager::startUp() {
     gameData.gameEvent = &gameEvent;
     gameData.window = mainWindow();
     gameCtrl.gameData = &gameData;
-    stage.readDefinitions();
+    stage.readDefinitions(this);
     gameEvent.setupTitleMenu(*this);
     gameCtrl.reset();
     initWindows();

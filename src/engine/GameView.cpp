@@ -19,7 +19,6 @@ namespace {
 
 constexpr float kNearPlane = 0.5f;
 constexpr float kFarPlane = 10.0f;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 
 using plat::Filter;
 using plat::Primitive;
@@ -316,33 +315,15 @@ void GameView::drawBackground() {
     int32_t staged = 0;
     if (stage_) {
         for (FieldData* cell : stage_->visibleCells(visible_)) {
-            if (!cell || cell->picture.isEmpty())
+            if (!cell || cell->image.isEmpty())
                 continue;
-            if (cell->depthSorted) {
+            if (cell->drawLate) {
                 extra_.push_back(cell);
                 continue;
             }
             if (staged >= kVertexStagingLimit)
                 continue;
-            const ImageUV& uv = cell->picture;
-            auto corner = [&](int32_t i, float u, float v) {
-                return QuadVertex{static_cast<float>(cell->cornerPoints[i].x),
-                                  static_cast<float>(cell->cornerPoints[i].y),
-                                  0,
-                                  kOpaqueWhite,
-                                  u,
-                                  v};
-            };
-            const QuadVertex tl = corner(0, uv.left, uv.top), tr = corner(1, uv.right, uv.top);
-            const QuadVertex bl = corner(2, uv.left, uv.bottom), br = corner(3, uv.right, uv.bottom);
-            QuadVertex* out = staging_.data() + staged;
-            out[0] = tl;
-            out[1] = tr;
-            out[2] = bl;
-            out[3] = tr;
-            out[4] = bl;
-            out[5] = br;
-            staged += 6;
+            staged += cell->buildQuad(std::span<QuadVertex, 6>(staging_.data() + staged, 6));
         }
     }
     floorBuilt_ = true;

@@ -14,6 +14,7 @@
 #include "engine/ui/A_Chara.h"
 #include "engine/ui/FrontView.h"
 #include "engine/ui/S_Chara.h"
+#include "gamedata/ContextSettings.h"
 #include "platform/Gfx.h"
 #include "platform/Image.h"
 #include "platform/PathResolver.h"
@@ -317,22 +318,26 @@ TEST_F(SpriteViewTest, SelfDrawnOverlaySpritesLieUnderTexturedOnesOfTheirList) {
 
 class Floor {
   public:
-    // Columns x rows of grass with water at one cell and a depth-sorted stone cell at another.
+    // Columns x rows of grass with water at one cell and a depth-sorted stone cell at another,
+    // loaded flat from map bytes.
     Floor(int32_t columns, int32_t rows, Point water, Point stone) {
-        std::vector<FieldData*> list;
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(columns), static_cast<uint8_t>(rows)};
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t c = 0; c < columns; ++c) {
-                const char* name = c == water.x && r == water.y   ? "water"
-                                   : c == stone.x && r == stone.y ? "stone"
-                                                                  : "grass";
-                cells.push_back(std::make_unique<FieldData>(c, r, getImageUV(name)));
-                if (c == stone.x && r == stone.y)
-                    cells.back()->depthSorted = true;
-                list.push_back(cells.back().get());
+                const std::string name = c == water.x && r == water.y   ? "water"
+                                         : c == stone.x && r == stone.y ? "stone"
+                                                                        : "grass";
+                stage.fieldDefs[name].image = name;
+                bytes.push_back(0);
+                bytes.insert(bytes.end(), name.begin(), name.end());
+                bytes.push_back(0xFF);
             }
-        stage.setFloor(columns, rows, list);
+        const bool quarter = quotaView;
+        quotaView = false;
+        stage.loadMap(nullptr, nullptr, bytes, "floor");
+        quotaView = quarter;
+        stage.cell(stone.x, stone.y).drawLate = true;
     }
-    std::vector<std::unique_ptr<FieldData>> cells;
     NewGameStage stage;
 };
 
