@@ -1,7 +1,13 @@
 #include "battle/Block.h"
 
+#include "battle/FieldData.h"
+#include "battle/NewGameStage.h"
+#include "engine/GameManager.h"
+#include "engine/Globals.h"
 #include "engine/ImageAtlas.h"
+#include "engine/Utility.h"
 #include "engine/ui/CharaGeometry.h"
+#include "gamedata/ContextSettings.h"
 
 #include <algorithm>
 #include <memory>
@@ -75,6 +81,68 @@ size_t Block::poolSize() {
 
 int32_t Block::handedOut() {
     return static_cast<int32_t>(blockPool().next);
+}
+
+Block* Block::spawnForObject(const MapObjectDef& definition, GameWindow* window, int32_t x, int32_t y) {
+    // Objects stand on the lower edge of their cell: half a cell flat, half a diamond in the
+    // quarter view.
+    const int32_t lift = quotaView ? static_cast<int32_t>(0.75 * cellHalfDiagonal + 0.5) : 16;
+    const int32_t w = definition.width, h = definition.height;
+    Block* block = acquire();
+    block->place(window, saturate(int64_t(x) - w / 2), saturate(int64_t(y) + lift - h), w, h);
+    block->indexed = true;
+    block->coll = block->wall = block->wall2 = false;
+    block->setAlpha(definition.alpha != 0 ? definition.alpha : 255);
+    block->depth = block->bottom;
+    block->anchorX = x;
+    block->anchorY = y;
+    block->radius = definition.radius;
+    block->collisionBox = Rect{block->left, block->top, block->right, block->bottom};
+    block->floor = false;
+    switch (definition.type) {
+    case kFloorObject:
+        block->floor = true;
+        break;
+    case kWall2Object:
+        block->wall2 = true;
+        [[fallthrough]];
+    case kWallObject:
+        block->wall = true;
+        [[fallthrough]];
+    case kCollObject:
+        block->coll = true;
+        break;
+    default:
+        break;
+    }
+    const std::vector<std::string>& members = definition.members;
+    const std::string& name =
+        members.empty() ? definition.image : members[static_cast<size_t>(randomInt(0, int64_t(members.size())))];
+    block->picture = getImageUV(name);
+    if (!block->coll && block->picture.isEmpty()) {
+        --blockPool().next;
+        return nullptr;
+    }
+    block->rebuildQuad();
+    return block;
+}
+
+void Block::liftToTerrain(Block* block, NewGameStage* stage) {
+    if (!block)
+        return;
+    if (!stage)
+        stage = &gameManager.stage;
+    if (!stage->hasCells())
+        return;
+    const FieldData* ground = stage->cellAt(block->anchorX, block->anchorY);
+    const int32_t altitude = ground ? ground->altitude : 0;
+    block->top = saturate(int64_t(block->top) - altitude);
+    block->bottom = saturate(int64_t(block->bottom) - altitude);
+    block->rebuildQuad();
+    const int32_t side = std::max(4, std::min(block->width(), block->height()) / 2 - 16);
+    const int32_t cx = halfwayBetween(block->left, block->right), cy = halfwayBetween(block->top, block->bottom);
+    block->collisionBox = Rect{saturate(int64_t(cx) - side), saturate(int64_t(cy) - side),
+                               saturate(int64_t(cx) + side), saturate(int64_t(cy) + side)};
 }
 
 Block* Block::showChara(GameWindow* window, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -15,6 +15,7 @@
 #include <string>
 
 class GameWindow;
+class NewGameStage;
 struct MapObjectDef;
 
 class Block : public S_Chara, public NoDeletedObject {
@@ -41,8 +42,8 @@ class Block : public S_Chara, public NoDeletedObject {
     // A map object of the definition at display point (x, y); none, with the block given back,
     // for a non-blocking object without a picture.
     static Block* spawnForObject(const MapObjectDef& definition, GameWindow* window, int32_t x, int32_t y);
-    // Raised by the ground altitude under the anchor.
-    static void liftToTerrain(Block* block);
+    // Raised by the ground altitude under the anchor; the stage is the manager's unless given.
+    static void liftToTerrain(Block* block, NewGameStage* stage = nullptr);
     // An event picture whose bottom edge is centred at (x, y); the caller shows it.
     static Block* showChara(GameWindow* window, int32_t x, int32_t y, int32_t width, int32_t height,
                             const std::string& pictureName);
