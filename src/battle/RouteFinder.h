@@ -89,8 +89,13 @@ class RouteFinder {
     // The areas after merging in ascending id order.
     const std::vector<RouteArea*>& areas() const { return areaList_; }
     size_t cachedRouteCount() const { return routeCache_.size(); }
+    bool hasCachedRoute(int32_t startCutId, int32_t goalCutId) const;
+    // The cost at which the last search reached the area, none when it did not.
+    std::optional<double> searchedCost(const RouteArea& area) const;
 
   private:
+    static uint64_t routeKey(int32_t startCutId, int32_t goalCutId);
+
     struct CachedRoute {
         Route route;
         std::list<uint64_t>::iterator order;
@@ -124,9 +129,31 @@ class RouteFinder {
     std::list<uint64_t> routeCacheOrder_;
     const Route emptyRoute_;
 
+    // The links again as one flat array by dense area index (the position in areaList_), which
+    // the search walks; the areas' own lists stay the graph's record.
+    // The crossing cell toward `to` from a cell (x, y) is (min(max(x, xLow), xHigh), likewise y);
+    // a fixed coordinate has both bounds equal.
+    struct SearchEdge {
+        int32_t to = 0;
+        int32_t xLow = 0;
+        int32_t xHigh = 0;
+        int32_t yLow = 0;
+        int32_t yHigh = 0;
+    };
+    struct SearchSlot {
+        double cost = 0.0;
+        uint32_t stamp = 0;
+        Point entry;
+    };
+    void makeSearchEdges();
+    const SearchEdge* searchEdge(int32_t from, int32_t to) const;
+
+    std::vector<int32_t> denseOfId_;
+    std::vector<int32_t> edgeStart_;
+    std::vector<SearchEdge> edges_;
     // Scratch of the searches, kept to spare clearing per call.
-    std::vector<double> searchCost_;
-    std::vector<uint32_t> searchCostStamp_;
+    std::vector<SearchSlot> slots_;
+    std::vector<int32_t> queue_;
     uint32_t searchStamp_ = 0;
     std::vector<uint32_t> visitStamp_;
     uint32_t visitGeneration_ = 0;
