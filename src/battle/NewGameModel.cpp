@@ -66,6 +66,7 @@ NewGameModel::NewGameModel(int32_t bucketCount)
 void NewGameModel::attachStage(bool flat, NewGameStage* battleStage) {
     flatStage = flat;
     stage = battleStage;
+    routes.setStage(battleStage);
     for (Bucket& bucket : buckets_)
         bucket.clear();
 }
@@ -418,4 +419,8 @@ Unit* NewGameModel::unitsInRect(const Rect& rect, int32_t kindMask, const Unit* 
         return false;
     });
     return found;
+}
+
+const Route& NewGameModel::findRoute(int32_t routeOption, const Unit* unit, const Point& from, const Point& to) {
+    return routes.findRoute(routeOption, unit != nullptr && unit->playerControlled != 0, from, to);
 }

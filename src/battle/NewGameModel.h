@@ -2,6 +2,7 @@
 // The object grid of the game window and, in battle, the spatial index of what occupies the field:
 // the units, filed by their index point, and the blocking map objects, filed by their anchor, in
 // square buckets of 128 display pixels.
+#include "battle/RouteFinder.h"
 #include "engine/GameModel.h"
 #include "engine/Picture.h"
 
@@ -69,8 +70,26 @@ class NewGameModel : public GameModel {
     // The query rectangles of a missile: its rectangle, or squares along a long d360 picture.
     static std::vector<Rect> missileQueryRects(const SkillData* skill, const Rect& rect, double drawAngle);
 
+    // Route finding over the map's cells, forwarded to `routes`.
+    void resetAreas(int32_t width, int32_t height) { routes.resetAreas(width, height); }
+    void markBlocked(int32_t row, int32_t column) { routes.markBlocked(row, column); }
+    bool isBlocked(int32_t column, int32_t row) const { return routes.isBlocked(column, row); }
+    void buildAreaGraph() { routes.buildAreaGraph(); }
+    // Display points; the answer belongs to the route finder and is copied at once.
+    const Route& findRoute(int32_t routeOption, const Unit* unit, const Point& from, const Point& to);
+    bool canWalkStraight(const Point& from, const Point& to, bool fullResolution) const {
+        return routes.canWalkStraight(from, to, fullResolution);
+    }
+    std::optional<Point> nearestAreaCell(int32_t row, int32_t column, int32_t octant) {
+        return routes.nearestAreaCell(row, column, octant);
+    }
+    Route searchAreas(RouteArea& start, RouteArea& goal, const Point& startCell, int32_t routeOption) {
+        return routes.searchAreas(start, goal, startCell, routeOption);
+    }
+
     NewGameStage* stage = nullptr;
     bool flatStage = false;
+    RouteFinder routes;
     const int32_t bucketCount;
 
     const Bucket& bucketAt(int32_t x, int32_t y) const;
