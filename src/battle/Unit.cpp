@@ -1,6 +1,8 @@
 #include "battle/Unit.h"
 
+#include "battle/FieldData.h"
 #include "battle/NewGameModel.h"
+#include "battle/NewGameStage.h"
 #include "battle/Person.h"
 #include "engine/GameWindow.h"
 
@@ -14,12 +16,14 @@ Unit::Unit() : ChildOwner(nullptr, 0, 0, 32, 32), battleSerial(nextBattleSerial(
 Unit::~Unit() = default;
 
 void Unit::placeOnField(int32_t x, int32_t y, int32_t facingIndex, int32_t mode) {
-    if (mode == 1) {
-        dead = 1;
+    // A waiting summoned unit comes into play where it was placed.
+    if (mode == 2) {
+        dead = 0;
         return;
     }
     footX = x;
     footY = y;
+    groundHeight = stage && stage->hasCells() ? stage->cellAt(x, y)->altitude : 0;
     facing = facingIndex;
     const int32_t w = right - left;
     const int32_t h = bottom - top;
@@ -27,10 +31,12 @@ void Unit::placeOnField(int32_t x, int32_t y, int32_t facingIndex, int32_t mode)
     right = left + w;
     bottom = y - groundHeight;
     top = bottom - h;
-    if (!owner)
-        return;
-    if (auto* index = dynamic_cast<NewGameModel*>(owner->model()))
-        index->insertAt(x, y, this);
+    if (owner) {
+        if (auto* index = dynamic_cast<NewGameModel*>(owner->model()))
+            index->insertAt(x, y, this);
+    }
+    if (mode == 1)
+        dead = 1;
 }
 
 void Unit::die() { dead = 1; }

@@ -69,8 +69,9 @@ class Unit : public ChildOwner, public NoDeletedObject {
     int32_t depthKey() const override { return bottom; }
 
     // Stand-ins until the battle's units: placement puts the foot and the rectangle at the point
-    // and files the unit in the window's spatial index; death and leaving only set the flags; the
-    // ground is average; the others do nothing.
+    // and files the unit in the window's spatial index, without the actor list, the marks and the
+    // minimap; death, leaving and retreat only set the flags; the ground is average; the others
+    // do nothing.
     virtual void placeOnField(int32_t x, int32_t y, int32_t facingIndex, int32_t mode);
     virtual void die();
     virtual void leaveField();
