@@ -160,6 +160,9 @@ RouteArea* RouteFinder::areaAt(int32_t column, int32_t row) const {
 }
 
 void RouteFinder::buildAreaGraph() {
+    // Cached routes name the cut ids of the graph they were found on.
+    routeCache_.clear();
+    routeCacheOrder_.clear();
     areaList_.clear();
     areasById_.clear();
     std::fill(cellAreaIds_.begin(), cellAreaIds_.end(), kNoneValue);
@@ -202,7 +205,7 @@ void RouteFinder::makeSearchEdges() {
         }
         edgeStart_.push_back(static_cast<int32_t>(edges_.size()));
     }
-    slots_.assign(areaList_.size(), SearchSlot{});
+    slots_.assign(areaList_.size() + 1, SearchSlot{});
     searchStamp_ = 0;
 }
 
@@ -533,6 +536,7 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
     const SearchEdge* edges = edges_.data();
     const int32_t* edgeStart = edgeStart_.data();
     const double* roots = smallRoots().data();
+    const size_t spare = areaList_.size();
 
     // The queue only grows: `tail` counts what was pushed, and it has room for every
     // neighbour of the area taken before that area's neighbours are looked at.
@@ -578,9 +582,11 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
             const bool held = n.stamp == stamp;
             const double limit = held && n.cost < best ? n.cost : best;
             const bool take = reached < limit;
-            n.cost = take ? reached : n.cost;
-            n.stamp = take ? stamp : n.stamp;
-            n.entry = take ? p : n.entry;
+            // A step not taken is written to a spare slot past the areas' own.
+            SearchSlot& written = take ? n : slots[spare];
+            written.cost = reached;
+            written.stamp = stamp;
+            written.entry = p;
             queue[tail] = edge.to;
             tail += take ? 1 : 0;
         }

@@ -1,4 +1,5 @@
 #include "battle/RouteFinder.h"
+#include "battle/FieldData.h"
 #include "battle/GameStage.h"
 #include "gamedata/ContextSettings.h"
 #include "scriptlang/NoneValue.h"
