@@ -155,7 +155,7 @@ void ConditionFunctionFixture::TearDown() {
     battleWnd.units.clear();
     // The commanders would delete the fixture's own units.
     for (Person* commander : commanders)
-        commander->clearUnits();
+        commander->units.clear();
     timeWnd.remaining = INT32_MAX;
 }
 
