@@ -5,6 +5,7 @@
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/Unit.h"
+#include "gamedata/ContextSettings.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SkillData.h"
 #include "platform/Sys.h"
@@ -432,4 +433,28 @@ TEST(NewGameModel, UnitsInARectangleByKindEachOnce) {
     std::vector<Unit*> far;
     f.model.unitsInRect({-2000000000, -2000000000, 2000000000, 2000000000}, 7, nullptr, &far);
     EXPECT_EQ(far.size(), 4u);
+}
+
+TEST(NewGameModel, InTheQuarterViewTheMapIsTheDrawnDiamond) {
+    const bool savedQuarter = quotaView;
+    quotaView = true;
+    NewGameModel model(101);
+    NewGameStage stage;
+    stage.setScales();
+    stage.setSize(false, 1920, 1920);
+    model.attachStage(false, &stage);
+    Enemy side(2);
+    Unit walker;
+    walker.side = &side;
+    walker.radius = walker.pressRadius = 10;
+    // The display rectangle's top-left corner lies beside the diamond, its centre on the map.
+    EXPECT_FALSE(model.nearestFreeCell(&walker, 10, 10, 0));
+    const std::optional<Point> centre = model.nearestFreeCell(&walker, 2036, 1018, 0);
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->x, 2036);
+    EXPECT_EQ(centre->y, 1018);
+    // At the diamond's leftmost corner the unit's square sticks out of the map.
+    EXPECT_GT(model.isOccupied(&walker, 0, 1018, 1000), 0);
+    EXPECT_EQ(model.isOccupied(&walker, 2036, 1018, 1000), 0);
+    quotaView = savedQuarter;
 }
