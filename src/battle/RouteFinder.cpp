@@ -85,8 +85,11 @@ void RouteArea::link(RouteArea& other) {
         stretched.top -= 1;
     }
     made.strip = intersectRects({left, top, right, bottom}, stretched);
-    neighbours.push_back(&other);
-    links.push_back(made);
+    // The graph links in ascending ids, which appends; any other order still keeps the lists sorted.
+    const auto at = std::lower_bound(neighbours.begin(), neighbours.end(), other.id,
+                                     [](const RouteArea* a, int32_t id) { return a->id < id; });
+    links.insert(links.begin() + (at - neighbours.begin()), made);
+    neighbours.insert(at, &other);
     other.link(*this);
 }
 
@@ -123,8 +126,8 @@ void RouteFinder::resetAreas(int32_t width, int32_t height) {
     gridHeight_ = std::max(height, 0);
     if (gridWidth_ == 0 || gridHeight_ == 0)
         gridWidth_ = gridHeight_ = 0;
-    halfWidth_ = (gridWidth_ + 1) / 2;
-    halfHeight_ = (gridHeight_ + 1) / 2;
+    halfWidth_ = gridWidth_ / 2 + gridWidth_ % 2;
+    halfHeight_ = gridHeight_ / 2 + gridHeight_ % 2;
     const size_t cells = static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_);
     blockedCells_.assign(cells, 0);
     halfBlockedCells_.assign(static_cast<size_t>(halfWidth_) * static_cast<size_t>(halfHeight_), 0);
