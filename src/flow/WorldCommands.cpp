@@ -1,9 +1,10 @@
-// The event commands that change which powers exist and which spots they own.
+// The event commands that change which powers exist, which spots they own and whom the player plays.
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 #include "world/Spot.h"
 
@@ -48,6 +49,20 @@ bool addSpot(CommandArgs& a) {
     return false;
 }
 
+bool changePlayer(CommandArgs& a) {
+    GameData& data = *a.event.gameData;
+    UnitData* person = data.findPerson(a.text(0));
+    if (!person)
+        return false;
+    if (data.playerPerson && data.playerPerson->isMaster)
+        data.clearPlayerPower();
+    data.setPlayerPerson(*person);
+    if (person->isMaster)
+        if (PowerData* power = person->getPower())
+            data.setPlayerPower(*power);
+    return false;
+}
+
 } // namespace
 
 void refreshPowerSpots(GameEvent& event, PowerData& power) {
@@ -71,6 +86,7 @@ const std::vector<CommandEntry>& worldCommands() {
     static const std::vector<CommandEntry> table = {
         {"addPower", addPower},
         {"addSpot", addSpot},
+        {"changePlayer", changePlayer},
     };
     return table;
 }

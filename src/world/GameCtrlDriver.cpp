@@ -5,6 +5,7 @@
 #include "flow/MenuWnd.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
+#include "world/HeroFlagObj.h"
 #include "world/GameCtrl.h"
 
 void GameCtrl::act() {
@@ -60,6 +61,8 @@ void GameCtrl::planMoves() {
 
 void GameCtrl::stepComputerPower(PowerData& power) {
     GameEvent* e = event();
+    // Stand-in until the turn window and the hero menu: the watched hero's panel and the turn
+    // display have nothing to redraw yet.
     if (aiStage >= 0) {
         if (e) {
             e->hideSpotMarks();
@@ -74,6 +77,11 @@ void GameCtrl::stepComputerPower(PowerData& power) {
         if (aiStage == kNoneValue) {
             executeMoves();
             finishPhase();
+        }
+        // The watched hero's flag, else the player's own person's; none hides it.
+        if (e) {
+            UnitData* hero = gameData->isSpectatingHero() ? gameData->getHeroPerson() : nullptr;
+            e->heroFlag.setPerson(hero, nullptr);
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include "flow/CommandWorld.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
 #include "scriptlang/NoneValue.h"
 #include "world/Spot.h"
 #include "world/SpotPath.h"
@@ -363,3 +364,41 @@ TEST(SpotCommands, LinkWithoutBothSpotObjectsDoesNothing) {
 }
 
 } // namespace
+
+TEST(SpotCommands, ChangePlayerTakesAMastersPowerAndGivesItBack) {
+    CommandWorld w(R"(
+power p_c {
+ name = C
+ master = u_lord
+ member = s_c
+}
+unit u_lord {
+ name = Lord
+}
+unit u_page {
+ name = Page
+}
+spot s_c {
+ member = u_lord, u_page
+}
+)");
+    gdtest::buildRecords(w.data(), {"s_c"}, {"p_c"});
+    const struct {
+        const char* person;
+        const char* playedPerson;
+        const char* playedPower;
+    } steps[] = {
+        {"u_page", "u_page", ""},
+        {"u_lord", "u_lord", "p_c"},
+        // Leaving a master's seat leaves the power too.
+        {"u_page", "u_page", ""},
+        {"nobody", "u_page", ""},
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(w.run("changePlayer(" + std::string(s.person) + ")"), "") << s.person;
+        const GameData& data = w.data();
+        EXPECT_EQ(data.playerPerson ? data.playerPerson->unitName : "", s.playedPerson) << s.person;
+        const bool power = data.playerPower && !data.playerPower->id.empty();
+        EXPECT_EQ(power ? data.playerPower->id : "", s.playedPower) << s.person;
+    }
+}

@@ -746,8 +746,11 @@ std::vector<Drawing> mainSprites() {
         {"hero", {40, 80, 170}, {220, 190, 80}, 0, 48},
         {"lord", {150, 30, 40}, {230, 190, 60}, 3, 48},
     };
-    for (const auto& u : units)
+    // The "W0" pose stands for the person on the world map and in the windows' lists.
+    for (const auto& u : units) {
         s.push_back({u.name, u.size, u.size, soldier(u.body, u.trim, u.weapon)});
+        s.push_back({std::string(u.name) + "W0", u.size, u.size, soldier(u.body, u.trim, u.weapon)});
+    }
     s.push_back({"dragon", 64, 64, [](Bitmap& b) {
                      const Colour red{170, 40, 30};
                      ellipse(b, 30, 38, 20, 13, red);

@@ -1,0 +1,233 @@
+// The world turn of a new game at 1024 x 768, headless, in a small scenario beside the bundled one
+// and in the bundled scenario itself: the watched world turns by itself and saves at every turn
+// end, routes and the watched hero's flag are drawn, the same seed plays the same game, and the
+// game ends once: by a script, or at peace with the played power's celebration.
+#include "e2e/RunGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// West holds a castle and a fort, east a town, linked in a row; gains 30 + 20 and 40.
+const std::string kTurnRunWorld = R"(
+power p_west {
+ name = 西の国
+ master = u_west
+ flag = blue
+ member = s_wa, s_wb
+}
+power p_east {
+ name = 東の国
+ master = u_east
+ flag = red
+ member = s_ea
+}
+unit u_west {
+ name = ウェス
+ face = king.png
+ image = knight
+}
+unit u_east {
+ name = イース
+ face = queen.png
+}
+spot s_wa {
+ name = 西の城
+ x = 200
+ y = 200
+ image = castle
+ member = u_west
+ gain = 30
+}
+spot s_wb {
+ name = 西の砦
+ x = 450
+ y = 200
+ image = fort
+ gain = 20
+}
+spot s_ea {
+ name = 東の町
+ x = 700
+ y = 200
+ image = town
+ member = u_east
+ gain = 40
+}
+)";
+
+// The "world" event: powers once, the spots and their routes at every start; `once` runs on the
+// first start, `every` at every world event.
+std::string turnRunEvent(const std::string& once, const std::string& every, bool linked = true) {
+    return kTurnRunWorld + R"(
+event world {
+ if (laid == 0) {
+  set(laid, 1)
+  addSpot(s_wa) addSpot(s_wb) addSpot(s_ea)
+  addPower(p_west) addPower(p_east)
+)" + once + R"(
+ }
+ showSpot(s_wa) showSpot(s_wb) showSpot(s_ea)
+)" + (linked ? " linkSpot(s_wa, s_wb) linkSpot(s_wb, s_ea)\n" : "") +
+           every + "\n}\n";
+}
+
+struct TurnRun {
+    e2e::TempDir work;
+    e2e::RunResult r;
+    std::string dump;
+    void play(const std::string& script, int frames, const std::vector<std::string>& extra = {}) {
+        dump = e2e::runWorldEvent(work, script, "", frames, r, extra);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    plat::Bitmap shot(const std::string& name) {
+        plat::Bitmap picture;
+        std::string error;
+        EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << error;
+        return picture;
+    }
+    // The number after "NAME = " in the first line of the section that holds it.
+    int64_t value(const std::string& section, const std::string& name) const {
+        const size_t at = dump.find(section);
+        if (at == std::string::npos)
+            return -1;
+        std::smatch m;
+        const std::string rest = dump.substr(at);
+        if (!std::regex_search(rest, m, std::regex("\n  " + name + " = (-?[0-9]+)\n")))
+            return -1;
+        return std::stoll(m[1]);
+    }
+    size_t count(const char8_t* line) const {
+        const std::string text = e2e::utf8(line);
+        size_t n = 0;
+        for (size_t at = r.err.find(text); at != std::string::npos; at = r.err.find(text, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+int turnRunLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) != 0;
+    return n;
+}
+
+TEST(WorldTurnRun, AWatchedWorldTurnsByItselfAndSavesAtEveryTurnEnd) {
+    TurnRun shortRun, longRun;
+    const std::string script = turnRunEvent(" setud(@hero, u_west)\n", "");
+    shortRun.play(script, 100, {"--screenshot", "90:turn.png"});
+    longRun.play(script, 200);
+    for (const TurnRun* run : {&shortRun, &longRun}) {
+        const int64_t turn = run->value("[turn]", "turn");
+        EXPECT_GE(turn, 3) << run->dump;
+        EXPECT_EQ(run->value("[turn]", "phase"), 0);
+        EXPECT_EQ(run->value("[turn]", "stopped"), 0);
+        EXPECT_NE(run->dump.find("powerOrder = [\"p_west\", \"p_east\"]"), std::string::npos) << run->dump;
+        // Every turn end paid each power its spots' gains, doubled by the default gain rate.
+        EXPECT_EQ(run->value("\"p_west\"\n", "money"), 100 * turn) << run->dump;
+        EXPECT_EQ(run->value("\"p_east\"\n", "money"), 80 * turn) << run->dump;
+    }
+    // Twice the frames, more turn ends, each saved.
+    EXPECT_GT(longRun.value("[turn]", "turn"), shortRun.value("[turn]", "turn"));
+
+    const plat::Bitmap shot = shortRun.shot("turn.png");
+    // The routes run between the spots as brown bands.
+    for (const int x : {325, 575}) {
+        const uint32_t p = shot.pixel(x, 200);
+        EXPECT_GT(p >> 16 & 0xFF, p & 0xFF) << x << " " << std::hex << p;
+        EXPECT_GT(p >> 16 & 0xFF, 80u) << x;
+        EXPECT_EQ(turnRunLit(shot, x - 4, 160, x + 4, 190), 0) << x;
+    }
+    // The watched hero stands over the castle; nobody over the town.
+    EXPECT_GT(turnRunLit(shot, 184, 120, 200, 166), 20);
+    EXPECT_EQ(turnRunLit(shot, 684, 120, 700, 160), 0);
+}
+
+TEST(WorldTurnRun, TheSameSeedPlaysTheSameGame) {
+    TurnRun first, second;
+    const std::string script = turnRunEvent("", "");
+    first.play(script, 120);
+    second.play(script, 120);
+    const std::regex date("\n  time = [^\n]*\n");
+    EXPECT_FALSE(first.dump.empty());
+    EXPECT_EQ(std::regex_replace(first.dump, date, "\n"), std::regex_replace(second.dump, date, "\n"));
+}
+
+TEST(WorldTurnRun, AScriptsEndingFreezesTheTurn) {
+    // The world event of the fourth turn's end ends the game.
+    const std::string script = turnRunEvent("", " pushTurn(t)\n if (t >= 4) {\n  doGameEnding()\n }\n");
+    TurnRun shortRun, longRun;
+    shortRun.play(script, 120);
+    longRun.play(script, 240);
+    EXPECT_EQ(shortRun.count(u8"dialog: 大陸の戦乱が終わりました [確認]\n"), 1u) << shortRun.r.err;
+    EXPECT_EQ(longRun.count(u8"dialog: 大陸の戦乱が終わりました [確認]\n"), 1u) << longRun.r.err;
+    // The last save was the turn end before the ending; nothing turned after it.
+    EXPECT_EQ(shortRun.value("[turn]", "turn"), 3) << shortRun.dump;
+    EXPECT_EQ(longRun.value("[turn]", "turn"), 3) << longRun.dump;
+}
+
+TEST(WorldTurnRun, APowerAloneEndsTheWarAndIsCelebrated) {
+    // West alone on an unlinked map, played by its master: at peace at the first turn end.
+    const std::string script = kTurnRunWorld + R"(
+event world {
+ if (laid == 0) {
+  set(laid, 1)
+  addSpot(s_wa) addSpot(s_wb)
+  addPower(p_west)
+  changePlayer(u_west)
+ }
+ showSpot(s_wa) showSpot(s_wb)
+}
+)";
+    TurnRun run;
+    run.play(script, 60, {"--screenshot", "30:cheer.png"});
+    EXPECT_EQ(run.count(u8"dialog: 西の国は大陸を制覇しました！ [確認]\n"), 1u) << run.r.err;
+    EXPECT_EQ(run.count(u8"dialog: ウェスは大陸の覇者として歴史に名を残しました！！ [確認]\n"), 0u)
+        << "the second notice waits for the first\n"
+        << run.r.err;
+    // The caption stands across the screen's middle at 0.4 of its height.
+    const plat::Bitmap cheer = run.shot("cheer.png");
+    EXPECT_GT(turnRunLit(cheer, 312, 287, 712, 327), 150);
+    EXPECT_EQ(turnRunLit(cheer, 0, 287, 200, 327), 0);
+}
+
+// The bundled scenario, watched from the title, soaks for twenty turns: its opening story is
+// answered, then its powers turn by themselves.
+TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
+    e2e::TempDir work;
+    fs::create_directories(fs::path(work.path()) / "data");
+    for (const char* folder : {"a_default", "a_system"})
+        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder,
+                 fs::copy_options::recursive);
+    // Easy; the prologue's text; the first scenario; a double click on the sea watches; 決定. The
+    // story's messages pass by themselves while watching; its screen text, choice, question and
+    // notice are answered.
+    work.write("input.txt", "20 move 512 481\n30 click left 512 481\n120 click left 512 350\n180 move 334 273\n"
+                            "185 click left 334 273\n260 click left 512 404\n300 dblclick 600 600\n"
+                            "360 click left 462 451\n1250 click left 512 360\n1380 move 512 262\n"
+                            "1385 click left 512 262\n1890 move 462 408\n1895 click left 462 408\n"
+                            "1960 move 512 408\n1965 click left 512 408\n");
+    const e2e::RunResult r = e2e::runGame(work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt",
+                                                         "--frames", "2450", "s", "1024", "768"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(e2e::utf8(u8"dialog: 兵の支度を始めました [確認]\n")), std::string::npos) << r.err;
+    const std::string save = work.path() + "/data/a_default/auto.sav";
+    const std::string dump = e2e::runSavedump(work.path(), {save}).out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(dump, m, std::regex("\n\\[turn\\]\n  stopped = 0\n  gameClear = 0\n  turn = ([0-9]+)\n"
+                                                      "  phase = 0\n")))
+        << dump;
+    EXPECT_GE(std::stoi(m[1]), 20) << dump;
+}
+
+} // namespace
