@@ -1,5 +1,6 @@
 #include "Art.h"
 
+#include "BattleArt.h"
 #include "Canvas.h"
 #include "Jpeg.h"
 #include "Letters.h"
@@ -339,14 +340,6 @@ Bitmap flag(const FlagLook& f) {
 }
 
 // ---- icons ----
-
-using Painter = std::function<void(Bitmap&)>;
-
-struct Drawing {
-    std::string name;
-    int32_t w, h;
-    Painter paint;
-};
 
 std::vector<Drawing> icons() {
     const Colour steel{200, 205, 215}, gold{230, 190, 60}, wood{140, 90, 50};
@@ -1288,7 +1281,12 @@ bool writeBundledArt(const fs::path& out) {
     ok = writeJpeg(out / "image/pre2.jpg", forestPicture()) && ok;
     ok = writeJpeg(out / "image/worldmap.jpg", mapPicture(1024, 768, false)) && ok;
     ok = writePng(out / "image/select_map.png", mapPicture(1024, 768, true)) && ok;
-    ok = writeAtlas(out, "", mainSprites(), 0xFF00FF, 256) && ok;
+    // The battlefields' pictures come last, so the others keep their places in the atlas.
+    std::vector<Drawing> sprites = mainSprites();
+    for (Drawing& d : battleSprites())
+        sprites.push_back(std::move(d));
+    ok = writeAtlas(out, "", sprites, 0xFF00FF, 256) && ok;
+    ok = writeBattleMaps(out) && ok;
     // Wide enough for seven 64-pixel fire frames a row.
     ok = writeAtlas(out, "2", bloomSprites(), 0x00FF00, 512) && ok;
     // The system pictures are read beside the scenario folders; the scenario keeps copies as the

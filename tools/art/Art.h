@@ -1,7 +1,7 @@
 #pragma once
 // The bundled scenario's pictures, drawn by code: window skins, faces, flags, icons, event
 // pictures, the title and its buttons, the prologue pictures, the world and selection maps, the
-// system pictures and both atlases with their name tables.
+// system pictures, both atlases with their name tables, and the battle maps.
 #include <filesystem>
 
 namespace art {
