@@ -78,12 +78,6 @@ void miniMapGridSizeStandIn(int32_t rows, int32_t columns, int32_t& gridColumns,
 
 int32_t ceilToInt(double v) { return static_cast<int32_t>(std::ceil(v)); }
 
-// Stand-in until the spatial index forwards the route tables of the route finder: nothing is
-// recorded for routes.
-void resetRouteAreasStandIn(NewGameModel*, int32_t, int32_t) {}
-void markRouteBlockedStandIn(NewGameModel*, int32_t, int32_t) {}
-void buildRouteGraphStandIn(NewGameModel*) {}
-
 } // namespace
 
 NewGameStage::NewGameStage() = default;
@@ -267,7 +261,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
     const int32_t rows = hasData ? bytes[1] : kMissingMapCells;
 
     if (model_)
-        resetRouteAreasStandIn(model_, columns, rows);
+        model_->resetAreas(columns, rows);
     setSize(false, columns * kCellPixels, rows * kCellPixels);
     width = columns;
     height = rows;
@@ -321,7 +315,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
         auto markBlocked = [&](int32_t c, int32_t r) {
             blocked[size_t(r) * size_t(columns) + size_t(c)] = 1;
             if (model_)
-                markRouteBlockedStandIn(model_, r, c);
+                model_->markBlocked(r, c);
         };
         auto placeObject = [&](int32_t c, int32_t r, const Point& at, const std::string& name) {
             const auto found = objectDefs.find(name);
@@ -529,7 +523,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
             if (auto* block = dynamic_cast<Block*>(object))
                 Block::liftToTerrain(block, this);
         if (model_)
-            buildRouteGraphStandIn(model_);
+            model_->buildAreaGraph();
     }
 
     for (int32_t f = 0; f < MapReader::kFaultCount; ++f)

@@ -3,7 +3,11 @@
 // every map battle begins with.
 #include "flow/GameEventStages.h"
 
+#include "battle/Block.h"
 #include "battle/Enemy.h"
+#include "battle/NewGameModel.h"
+#include "battle/NewGameStage.h"
+#include "battle/Unit.h"
 #include "engine/DataPath.h"
 #include "engine/GameManager.h"
 #include "engine/Globals.h"
@@ -105,14 +109,31 @@ bool commandsAsPlayer(const Person* commander) {
     return enemy && enemy->kind == 1;
 }
 
-// Stand-in until the battle map and its loader: no map is read, the floor is the screen and its
-// start point the floor's centre; nothing is placed and no army deployed.
-struct LoadedBattleMap {
-    plat::Rect bounds;
-    plat::Point start;
-};
-LoadedBattleMap loadBattleMapStandIn() {
-    return {plat::Rect{0, 0, screenWidth, screenHeight}, plat::Point{screenWidth / 2, screenHeight / 2}};
+// Stand-in until dungeon floors generate their maps: a floor of 60 x 60 empty cells.
+std::vector<uint8_t> dungeonMapBytesStandIn(const DungeonFloorMap&) {
+    std::vector<uint8_t> bytes{60, 60};
+    bytes.resize(2 + 60 * 60, 0xFF);
+    return bytes;
+}
+
+// Stand-in until the army deployment: no army is placed on the map.
+void deployArmiesStandIn(NewGameStage&) {}
+void deployDungeonArmiesStandIn(NewGameStage&) {}
+
+// The loaded map's objects: blocking blocks and units into the spatial index, everything with a
+// picture onto the field.
+void registerPlacedObjects(GameEvent& event, NewGameStage& stage) {
+    auto* model = event.gameWindow ? dynamic_cast<NewGameModel*>(event.gameWindow->model()) : nullptr;
+    if (model)
+        model->attachStage(false, &stage);
+    for (Chara* object : stage.placedObjects) {
+        const auto* block = dynamic_cast<const Block*>(object);
+        if (model && ((block && block->coll) || dynamic_cast<const Unit*>(object)))
+            model->insertUnit(object);
+        const ImageUV* picture = object->getImage().uv;
+        if (event.gameWindow && picture && !picture->isEmpty())
+            event.gameWindow->addChara(object);
+    }
 }
 
 } // namespace
@@ -470,11 +491,24 @@ void GameEvent::startBattleStage() {
 
     const bool emptyStage = !withMap && !onFloor && battleBackground.empty() && scriptFrames.empty();
     plat::Point start{0, 0};
-    if (withMap || onFloor) {
-        const LoadedBattleMap map = loadBattleMapStandIn();
-        viewBounds = battleBounds = map.bounds;
-        start = map.start;
-        setBackground(*this, GameView::kBattleFloor, nullptr, manager ? &manager->stage : nullptr);
+    if ((withMap || onFloor) && manager) {
+        NewGameStage& stage = manager->stage;
+        if (withMap)
+            stage.loadMap(battleSpot, attackerCommander, battleMapName);
+        else
+            stage.loadMap(nullptr, attackerCommander, dungeonMapBytesStandIn(*dungeonMap), "dungeon");
+        setBackground(*this, GameView::kBattleFloor, nullptr, &stage);
+        registerPlacedObjects(*this, stage);
+        if (withMap && stage.hasCells())
+            deployArmiesStandIn(stage);
+        else if (onFloor)
+            deployDungeonArmiesStandIn(stage);
+        viewBounds = battleBounds = stage.displayRect;
+        start = {stage.startDisplayPoint.x, stage.startDisplayPoint.y};
+    } else if (withMap || onFloor) {
+        viewBounds = battleBounds = screenBounds();
+        start = {screenWidth / 2, screenHeight / 2};
+        setBackground(*this, GameView::kBattleFloor, nullptr);
     } else if (!battleBackground.empty()) {
         std::unique_ptr<MemoryDC> picture = readStagePicture(resolveDataPath("image/" + battleBackground));
         int32_t w = 0, h = 0;
@@ -489,11 +523,18 @@ void GameEvent::startBattleStage() {
         // A scene larger than a picture can be is held at the largest one.
         w = std::min(std::max(w, screenWidth), plat::kMaxImageSide);
         h = std::min(std::max(h, screenHeight), plat::kMaxImageSide);
-        // Stand-in until the battle map: the stage has no size of its own to reset.
         viewBounds = battleBounds = plat::Rect{0, 0, w, h};
+        if (manager) {
+            manager->stage.reset(w, h);
+            viewBounds = battleBounds = manager->stage.mapRect;
+        }
         setBackground(*this, GameView::kPicture, fitPicture(std::move(picture), w, h));
     } else {
         viewBounds = battleBounds = screenBounds();
+        if (manager) {
+            manager->stage.reset(screenWidth, screenHeight);
+            viewBounds = battleBounds = manager->stage.mapRect;
+        }
         setBackground(*this, GameView::kNoBackground, nullptr);
     }
     if (player)
