@@ -39,6 +39,10 @@ for f in $(find scenarios -name '*.dat' -path '*script*'); do (printf '\000'; ca
 c=$(corpus message_layout)
 printf 'Hello#World@Two$Three\000u_aldric' > "$c/pages"; cp scenarios/a_default/script/50_events.dat "$c/events"
 
+# Battle maps: the bundled ones and a map cut short.
+c=$(corpus battle_map); cp $D/stage/*.map "$c"/ 2>/dev/null || true
+printf '\002\002\000a\376\001t\377\026@\377' > "$c/short"
+
 run() {
   local t=$1
   local extra=()
