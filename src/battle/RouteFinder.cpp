@@ -547,7 +547,7 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
         queue_.resize(64);
     queue_[0] = a;
     size_t tail = 1;
-    slots[a] = {0.0, stamp, startCell};
+    slots[a] = {0.0, stamp, false, startCell};
     double best = 2147483647.0;
     bool found = false;
     for (size_t head = 0; head < tail; ++head) {
@@ -562,6 +562,11 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
             best = mCost;
             continue;
         }
+        // An area queued again and taken again unchanged would find every neighbour already at
+        // or below what it offers.
+        if (slots[m].expanded)
+            continue;
+        slots[m].expanded = true;
         const int32_t firstEdge = edgeStart[m];
         const int32_t endEdge = edgeStart[m + 1];
         if (queue_.size() < tail + static_cast<size_t>(endEdge - firstEdge))
@@ -589,6 +594,7 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
             SearchSlot& written = take ? n : slots[spare];
             written.cost = reached;
             written.stamp = stamp;
+            written.expanded = false;
             written.entry = p;
             queue[tail] = edge.to;
             tail += take ? 1 : 0;

@@ -143,6 +143,8 @@ class RouteFinder {
     struct SearchSlot {
         double cost = 0.0;
         uint32_t stamp = 0;
+        // Expanded with the cost and entry it holds.
+        bool expanded = false;
         Point entry;
     };
     void makeSearchEdges();

@@ -470,8 +470,8 @@ TEST(RouteFinderReference, FastBuildAndRoutesEqualTheLiteralBuild) {
     plat::srand15(20261214);
     size_t nonEmptyRoutes = 0;
     for (int32_t map = 0; map < 160; ++map) {
-        const int32_t w = randomInt(1, 42);
-        const int32_t h = randomInt(1, 42);
+        const int32_t w = randomInt(1, 72);
+        const int32_t h = randomInt(1, 72);
         const std::vector<uint8_t> cells = refRandomMap(w, h, map % 2);
         SCOPED_TRACE("map " + std::to_string(map) + " " + std::to_string(w) + "x" + std::to_string(h));
         RouteFinder fast;
