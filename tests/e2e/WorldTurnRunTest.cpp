@@ -201,8 +201,8 @@ event world {
     EXPECT_EQ(turnRunLit(cheer, 0, 287, 200, 327), 0);
 }
 
-// The bundled scenario, watched from the title, soaks for twenty turns: its opening story is
-// answered, then its powers turn by themselves.
+// The bundled scenario, watched from the title, soaks for a hundred turns (twenty in a sanitizer
+// build): its opening story is answered, then its powers turn by themselves.
 TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
     e2e::TempDir work;
     fs::create_directories(fs::path(work.path()) / "data");
@@ -217,8 +217,13 @@ TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
                             "360 click left 462 451\n1250 click left 512 360\n1380 move 512 262\n"
                             "1385 click left 512 262\n1890 move 462 408\n1895 click left 462 408\n"
                             "1960 move 512 408\n1965 click left 512 408\n");
+#if defined(__SANITIZE_ADDRESS__)
+    const int turns = 20, frames = 2450;
+#else
+    const int turns = 100, frames = 3400;
+#endif
     const e2e::RunResult r = e2e::runGame(work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt",
-                                                         "--frames", "2450", "s", "1024", "768"});
+                                                         "--frames", std::to_string(frames), "s", "1024", "768"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(e2e::utf8(u8"dialog: 兵の支度を始めました [確認]\n")), std::string::npos) << r.err;
     const std::string save = work.path() + "/data/a_default/auto.sav";
@@ -227,7 +232,7 @@ TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
     ASSERT_TRUE(std::regex_search(dump, m, std::regex("\n\\[turn\\]\n  stopped = 0\n  gameClear = 0\n  turn = ([0-9]+)\n"
                                                       "  phase = 0\n")))
         << dump;
-    EXPECT_GE(std::stoi(m[1]), 20) << dump;
+    EXPECT_GE(std::stoi(m[1]), turns) << dump;
 }
 
 } // namespace
