@@ -137,6 +137,42 @@ void BM_ColdRoutes1000(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdRoutes1000)->Unit(benchmark::kMillisecond);
 
+// 1000 orders as a battle gives them: 100 units standing in a 30 x 20 cell camp, each sent to
+// each of 10 points across the map; the cache answers the repeated pairs of rectangles.
+void BM_ColdOrders1000(benchmark::State& state) {
+    const Cells& cells = woodsRiversWalls();
+    const auto freeCell = [&cells](int32_t x0, int32_t y0, int32_t w, int32_t h) {
+        for (;;) {
+            const Point p{randomInt(x0, x0 + w), randomInt(y0, y0 + h)};
+            if (cells[static_cast<size_t>(p.y) * kSide + static_cast<size_t>(p.x)] == 0)
+                return Point{32 * p.x + 16, 32 * p.y + 16};
+        }
+    };
+    plat::srand15(1001);
+    std::vector<Point> units;
+    while (units.size() < 100)
+        units.push_back(freeCell(10, 90, 30, 20));
+    std::vector<Point> targets;
+    while (targets.size() < 10)
+        targets.push_back(freeCell(150, 20, 40, 160));
+    RouteFinder finder;
+    size_t points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadCells(finder, cells);
+        finder.buildAreaGraph();
+        state.ResumeTiming();
+        points = 0;
+        for (const Point& target : targets) {
+            for (size_t i = 0; i < units.size(); ++i)
+                points += finder.findRoute(0, i % 2 == 0, units[i], target).size();
+        }
+        benchmark::DoNotOptimize(points);
+    }
+    state.counters["cached"] = static_cast<double>(finder.cachedRouteCount());
+}
+BENCHMARK(BM_ColdOrders1000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
