@@ -1,6 +1,8 @@
 #include "battle/RouteFinder.h"
 #include "battle/FieldData.h"
 #include "battle/GameStage.h"
+#include "battle/NewGameModel.h"
+#include "battle/Unit.h"
 #include "gamedata/ContextSettings.h"
 #include "scriptlang/NoneValue.h"
 
@@ -219,6 +221,25 @@ TEST(RouteFinder, AShortStraightWalkSkipsTheSearch) {
         if (!c.searched) {
             EXPECT_TRUE(route.empty());
         }
+    }
+}
+
+TEST(RouteFinder, TheIndexWalksStraightAtTheUnitsResolution) {
+    // (0,0) to (30,30): 30 full steps, but 15 half steps, more than a computer unit may take.
+    const struct {
+        int player; // -1: no unit
+        bool searched;
+    } cases[] = {{1, false}, {0, true}, {-1, true}};
+    for (const auto& c : cases) {
+        NewGameModel model(4);
+        model.resetAreas(41, 41);
+        model.markBlocked(5, 15);
+        model.buildAreaGraph();
+        Unit unit;
+        unit.playerControlled = c.player > 0 ? 1 : 0;
+        model.findRoute(0, c.player < 0 ? nullptr : &unit, routeCellCentre(0, 0), routeCellCentre(30, 30));
+        EXPECT_EQ(model.routes.cachedRouteCount(), c.searched ? 1u : 0u) << c.player;
+        EXPECT_TRUE(model.isBlocked(15, 5));
     }
 }
 
