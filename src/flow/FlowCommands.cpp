@@ -20,6 +20,10 @@
 
 namespace {
 
+// Stand-in until the minimap, the battle caption and the view's zoom: the battle script's
+// presentation calls only end the runner's pass.
+bool battlePresentationStandIn(CommandArgs&) { return true; }
+
 bool endBattleCommand(CommandArgs& a) {
     a.event.endBattle(a.number(0));
     return true;
@@ -243,6 +247,8 @@ const std::vector<CommandEntry>& flowCommands() {
         {"title", titleCommand},         {"exit", exitCommand},
         {"stext", stextCommand},         {"doGameEnding", doGameEndingCommand},
         {"setGameClear", setGameClearCommand},
+        {"pb1", battlePresentationStandIn}, {"pb2", battlePresentationStandIn},
+        {"pb3", battlePresentationStandIn},
     };
     return table;
 }
