@@ -1,12 +1,21 @@
+#include "battle/Block.h"
+#include "battle/Enemy.h"
 #include "battle/FlashObj.h"
 #include "battle/FlyText.h"
 #include "battle/NumberText.h"
 #include "battle/ObjectPool.h"
+#include "battle/Unit.h"
+#include "engine/GameManager.h"
+#include "engine/ImageAtlas.h"
+#include "engine/ui/S_Chara.h"
+#include "gamedata/SkillData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -83,6 +92,47 @@ TEST_F(ObjectPoolTest, ClassesKeepListsOfTheirOwnAndTheEndOfTheRunDeletesThem) {
     // A later battle starts again from fresh lists.
     FlyText::acquire(nullptr, 0, 0, 1, 1);
     EXPECT_EQ(ObjectPool::objectsOf(typeid(FlyText).name()).size(), ObjectPool::kFlyTextCount);
+}
+
+TEST_F(ObjectPoolTest, EveryEffectAndBlockIsIdleAfterAStageAndGoneAfterTheRun) {
+    imageRects["t_pooltest"] = Rect{0, 0, 16, 8};
+    imageUVs["t_pooltest"] = ImageUV{0, 0, 0.5f, 0.5f, 0.5f, 0.5f};
+    auto manager = std::make_unique<GameManager>();
+    manager->setupGameWindow();
+    GameWindow& window = manager->gameWindow;
+    window.resetForStage(0);
+    Block::createPool();
+    SkillData skill;
+    skill.w = skill.h = 16;
+    skill.time = 50;
+    S_Chara anchor(&window, 100, 100, 32, 32);
+    Enemy side(2);
+    Unit unit;
+    unit.owner = &window;
+    unit.side = &side;
+    ASSERT_TRUE(FlashObj::spawnNamed(&skill, &window, 100, 100));
+    ASSERT_TRUE(FlyText::spawnMessage(&anchor, "t_pooltest", false, 0));
+    ASSERT_TRUE(NumberText::spawnDamage(-3, &unit));
+    window.addChara(Block::showChara(&window, 50, 50, 16, 16, "t_pooltest"));
+    manager->task.updateActors();
+    manager->task.updateActors();
+    imageRects.erase("t_pooltest");
+    imageUVs.erase("t_pooltest");
+
+    manager->endStage();
+    size_t objects = 0;
+    for (const auto& [key, list] : ObjectPool::table()) {
+        objects += list->size();
+        EXPECT_TRUE(std::none_of(list->begin(), list->end(), [](const F_Chara* o) { return o->inUse; })) << key;
+    }
+    EXPECT_EQ(objects, ObjectPool::kFlashObjCount + ObjectPool::kFlyTextCount + ObjectPool::kNumberTextCount)
+        << "nothing is deleted at a stage end";
+    EXPECT_EQ(Block::handedOut(), 0);
+    EXPECT_EQ(Block::poolSize(), static_cast<size_t>(Block::kPoolSize));
+
+    manager.reset();
+    EXPECT_TRUE(ObjectPool::table().empty());
+    EXPECT_EQ(Block::poolSize(), 0u);
 }
 
 } // namespace
