@@ -38,6 +38,11 @@ c=$(corpus event_runner); i=0
 for f in $(find scenarios -name '*.dat' -path '*script*'); do (printf '\000'; cat "$f") > "$c/seed$i.dat"; i=$((i + 1)); done
 c=$(corpus message_layout)
 printf 'Hello#World@Two$Three\000u_aldric' > "$c/pages"; cp scenarios/a_default/script/50_events.dat "$c/events"
+# The world-turn target reads any bytes as choices: a few fixed pseudo-random seeds of some length.
+c=$(corpus world_turn)
+for n in 1 2 3 4; do
+  LC_ALL=C awk -v n=$n 'BEGIN { srand(n); for (i = 0; i < 1024 * n; i++) printf "%c", int(rand() * 256) }' > "$c/seed$n"
+done
 
 # Battle maps: the bundled ones and a map cut short.
 c=$(corpus battle_map); cp $D/stage/*.map "$c"/ 2>/dev/null || true
