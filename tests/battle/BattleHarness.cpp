@@ -1,0 +1,152 @@
+#include "battle/BattleHarness.h"
+
+#include "battle/Enemy.h"
+#include "battle/NewGameModel.h"
+#include "battle/NewGameStage.h"
+#include "battle/Person.h"
+#include "e2e/RunGame.h"
+#include "engine/GameManager.h"
+#include "engine/Globals.h"
+#include "engine/ImageAtlas.h"
+#include "flow/Player.h"
+#include "gamedata/ContextSettings.h"
+#include "platform/Gfx.h"
+#include "platform/HeadlessScene.h"
+#include "platform/PathResolver.h"
+#include "platform/Sys.h"
+#include "scriptlang/ParseException.h"
+
+#include <filesystem>
+
+namespace battletest {
+
+// The real loop's host on the fixed clock: sleeping advances the clock, the frame is drawn by the
+// manager's game window into the headless window.
+class BattleHarness::Host : public FrameHost {
+  public:
+    Host(GameManager& manager, plat::Window& window) : manager_(manager), window_(window) {}
+    uint32_t now() override { return plat::clockMs(); }
+    void sleep(uint32_t ms) override { plat::sleepMs(ms); }
+    bool takeMessage(bool& quit) override {
+        quit = false;
+        return false;
+    }
+    bool windowActive() override { return true; }
+    void clear() override { plat::gfx::clear(0xFF000000); }
+    void draw() override { manager_.gameWindow.draw(); }
+    void present() override { window_.endFrame(); }
+
+  private:
+    GameManager& manager_;
+    plat::Window& window_;
+};
+
+BattleHarness::BattleHarness(int32_t width, int32_t height)
+    : dir_(std::make_unique<e2e::TempDir>()), scene_(std::make_unique<scenetest::HeadlessScene>()),
+      width_(width), height_(height), savedScreen_{screenWidth, screenHeight},
+      savedPaths_{dataRoot, scenarioFolder, scenarioFolderHost}, savedQuarter_(quotaView),
+      savedDebug_(debugMode), savedFixedClock_(plat::fixedClock()) {
+    plat::setFixedClock(true);
+    namespace fs = std::filesystem;
+    for (const char* folder : {"a_default", "a_system"})
+        fs::create_directory_symlink(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(dir_->path()) / folder);
+    screenWidth = width;
+    screenHeight = height;
+    dataRoot = dir_->path();
+    scenarioFolder = "harness/";
+    scenarioFolderHost = dir_->path() + "/harness";
+    debugMode = false;
+    plat::forgetDirectoryCache();
+    scene_->open(width, height);
+}
+
+BattleHarness::~BattleHarness() {
+    if (manager_) {
+        manager_->runState = 2;
+        manager_->endStage();
+        manager_->releaseFonts();
+    }
+    host_.reset();
+    manager_.reset();
+    releaseImageAtlases();
+    scene_->close();
+    screenWidth = savedScreen_[0];
+    screenHeight = savedScreen_[1];
+    dataRoot = savedPaths_[0];
+    scenarioFolder = savedPaths_[1];
+    scenarioFolderHost = savedPaths_[2];
+    quotaView = savedQuarter_;
+    debugMode = savedDebug_;
+    plat::setFixedClock(savedFixedClock_);
+    plat::forgetDirectoryCache();
+    for (auto t : {plat::TransformKind::World, plat::TransformKind::View, plat::TransformKind::Projection})
+        plat::gfx::setTransform(t, plat::identityMatrix());
+}
+
+void BattleHarness::write(const std::string& relative, const std::string& bytes) {
+    dir_->write("harness/" + relative, bytes);
+    plat::forgetDirectoryCache();
+}
+
+bool BattleHarness::startUp(const std::string& script, uint32_t seed) {
+    write("script/harness.dat", script);
+    manager_ = std::make_unique<GameManager>();
+    try {
+        manager_->gameData.loadScriptsAndSettings();
+    } catch (const ParseException&) {
+        return false;
+    }
+    loadImageAtlas("", {});
+    loadImageAtlas("2", {});
+    manager_->startUp();
+    plat::srand15(seed);
+    host_ = std::make_unique<Host>(*manager_, scene_->window());
+    manager_->task.setHost(host_.get());
+    return true;
+}
+
+void BattleHarness::setMapBattle(const std::string& mapName, SpotData* spot) {
+    GameEvent& e = manager_->gameEvent;
+    e.battleMapName = mapName;
+    e.battleSpot = spot;
+    e.attackerCommander = e.enemy1;
+    e.defenderCommander = e.enemy2;
+}
+
+void BattleHarness::startBattleStage() {
+    manager_->gameEvent.stage = 2;
+    manager_->gameEvent.startBattleStage();
+}
+
+void BattleHarness::runFrames(int32_t count) {
+    for (int32_t i = 0; i < count && manager_->runState == 0; ++i)
+        manager_->task.runFrame(*host_);
+}
+
+plat::Bitmap BattleHarness::screenshot() {
+    plat::gfx::clear(0xFF000000);
+    manager_->gameWindow.draw();
+    plat::Bitmap shot;
+    plat::gfx::readScreen(shot);
+    scene_->window().endFrame();
+    return shot;
+}
+
+NewGameStage& BattleHarness::stage() { return manager_->stage; }
+
+NewGameModel* BattleHarness::index() { return dynamic_cast<NewGameModel*>(manager_->gameWindow.model()); }
+
+std::vector<Person*> BattleHarness::commanders() {
+    const GameEvent& e = manager_->gameEvent;
+    return {e.player, e.enemy1, e.enemy2};
+}
+
+std::vector<Unit*> BattleHarness::units() {
+    std::vector<Unit*> all;
+    for (Person* commander : commanders())
+        if (commander)
+            all.insert(all.end(), commander->units.begin(), commander->units.end());
+    return all;
+}
+
+} // namespace battletest

@@ -1,0 +1,72 @@
+#pragma once
+// A battle in this process, headless: a fixture scenario folder beside the built bundled folders, a
+// manager started on it, the battle record of a map battle, the battle stage start and frames of
+// the real frame loop on the fixed clock, with screenshots. Later battle tests extend it.
+#include "platform/Raster.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameManager;
+class NewGameModel;
+class NewGameStage;
+class Person;
+class SpotData;
+class Unit;
+
+namespace e2e {
+class TempDir;
+}
+namespace scenetest {
+class HeadlessScene;
+}
+
+namespace battletest {
+
+class BattleHarness {
+  public:
+    BattleHarness(int32_t width = 640, int32_t height = 480);
+    ~BattleHarness();
+    BattleHarness(const BattleHarness&) = delete;
+    BattleHarness& operator=(const BattleHarness&) = delete;
+
+    // A file of the fixture scenario, relative to its folder ("stage/a.map", "script/b.dat").
+    void write(const std::string& relative, const std::string& bytes);
+    // Parses the fixture's scripts with the given script added, loads both atlases and runs the
+    // manager's start-up with the seed; false when the scripts do not parse.
+    bool startUp(const std::string& script, uint32_t seed = 1);
+    // The battle record of a map battle between the two computer commanders.
+    void setMapBattle(const std::string& mapName, SpotData* spot = nullptr);
+    void startBattleStage();
+    // Frames of the frame loop; it stops early when the stage ends.
+    void runFrames(int32_t count);
+    // The frame drawn now.
+    plat::Bitmap screenshot();
+
+    GameManager& manager() { return *manager_; }
+    NewGameStage& stage();
+    NewGameModel* index();
+    // The player's controller and the computer commanders of kinds 2 and 4.
+    std::vector<Person*> commanders();
+    // The units of every commander, in commander order.
+    std::vector<Unit*> units();
+
+  private:
+    class Host;
+
+    std::unique_ptr<e2e::TempDir> dir_;
+    std::unique_ptr<scenetest::HeadlessScene> scene_;
+    std::unique_ptr<GameManager> manager_;
+    std::unique_ptr<Host> host_;
+    int32_t width_;
+    int32_t height_;
+    int32_t savedScreen_[2];
+    std::string savedPaths_[3];
+    bool savedQuarter_;
+    bool savedDebug_;
+    bool savedFixedClock_;
+};
+
+} // namespace battletest

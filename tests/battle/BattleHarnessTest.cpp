@@ -1,0 +1,85 @@
+// The battle harness on a small map: the stage start loads it into the manager's stage, files its
+// blocking objects in the spatial index, builds the route tables and draws the raised ground.
+#include "battle/BattleHarness.h"
+#include "battle/Block.h"
+#include "battle/FieldData.h"
+#include "battle/NewGameModel.h"
+#include "battle/NewGameStage.h"
+#include "engine/GameManager.h"
+#include "gamedata/ContextSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kHarnessScript = "context {\n}\n"
+                                   "field grass {\n image = grass\n}\n"
+                                   "field hill {\n image = stone\n alt = 48\n smooth = off\n}\n"
+                                   "object rock {\n image = castle\n type = coll\n w = 64\n h = 64\n}\n";
+
+// 20 x 20 grass with a 4 x 4 hill, a rock and a wall of "#" across column 12 but for one gap.
+std::string harnessMapBytes() {
+    std::string out{20, 20};
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 20; ++c) {
+            const bool hill = c >= 4 && c <= 7 && r >= 4 && r <= 7;
+            out += '\0';
+            out += hill ? "hill" : "grass";
+            if (c == 15 && r == 5)
+                out += "\xFE\x01rock";
+            if (c == 12 && r != 10)
+                out += "\xFE\x02#";
+            if (c == 2 && r == 15)
+                out += "\xFE\x16@";
+            out += '\xFF';
+        }
+    return out;
+}
+
+TEST(BattleHarness, AMapBattleStartsOnTheLoadedStage) {
+    battletest::BattleHarness harness;
+    harness.write("stage/field.map", harnessMapBytes());
+    ASSERT_TRUE(harness.startUp(kHarnessScript));
+    ASSERT_TRUE(quotaView);
+    harness.setMapBattle("field");
+    harness.startBattleStage();
+    harness.runFrames(10);
+
+    NewGameStage& stage = harness.stage();
+    ASSERT_EQ(stage.width, 20);
+    EXPECT_EQ(stage.cell(5, 5).altitude, 48);
+    EXPECT_EQ(stage.startDirection, 5);
+    EXPECT_EQ(stage.placedObjects.size(), 20u);
+    EXPECT_EQ(harness.manager().gameEvent.battleBounds.right, stage.displayRect.right);
+
+    // Every blocking object is filed under its anchor.
+    NewGameModel* index = harness.index();
+    ASSERT_NE(index, nullptr);
+    for (Chara* object : stage.placedObjects) {
+        const auto* block = dynamic_cast<Block*>(object);
+        ASSERT_TRUE(block && block->coll);
+        bool filed = false;
+        for (const NewGameModel::Entry& entry : index->bucketAt(block->anchorX, block->anchorY))
+            filed = filed || entry.object == object;
+        EXPECT_TRUE(filed);
+    }
+    // The wall's cells are blocked for routes, its gap is not.
+    EXPECT_TRUE(index->isBlocked(12, 3));
+    EXPECT_FALSE(index->isBlocked(12, 10));
+    EXPECT_TRUE(index->routes.hasAreas());
+    EXPECT_TRUE(harness.units().empty());
+    EXPECT_EQ(harness.commanders().size(), 3u);
+
+    // The ground is drawn: the view shows several colours around the start.
+    const plat::Bitmap shot = harness.screenshot();
+    ASSERT_EQ(shot.width(), 640);
+    int32_t ground = 0;
+    for (int32_t y = 0; y < 480; y += 16)
+        for (int32_t x = 0; x < 640; x += 16)
+            ground += (shot.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_GT(ground, 300);
+}
+
+} // namespace
