@@ -13,6 +13,7 @@
 #include "engine/ImageAtlas.h"
 #include "gamedata/ContextSettings.h"
 #include "platform/Files.h"
+#include "platform/Image.h"
 #include "platform/Session.h"
 #include "platform/Sys.h"
 #include "scriptlang/ScriptElement.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -298,6 +300,114 @@ TEST(BundledBattleMaps, EveryPictureTheDefinitionsNameIsInTheAtlasAtItsSize) {
         EXPECT_EQ(it->second.bottom - it->second.top, bmapNumber(*s, "image2_h")) << tag;
     }
     EXPECT_GE(broken, 2);
+}
+
+// Border pictures join their neighbours: the flagged sides show the neighbouring grass, and the
+// part far from them is the plain ground, pixel for pixel.
+TEST(BundledBattleMaps, BorderPicturesMeetGrassOnTheirSidesAndThePlainGroundAwayFromThem) {
+    const std::string tableBytes = e2e::readFile(kBmapScenario + "image/imagedata.dat");
+    const AtlasTable table =
+        parseAtlasTable(reinterpret_cast<const uint8_t*>(tableBytes.data()), tableBytes.size());
+    const std::string pictureBytes = e2e::readFile(kBmapScenario + "image/image.dat");
+    plat::Bitmap atlas;
+    std::string error;
+    ASSERT_TRUE(plat::decodeBmpKeepingAlpha(reinterpret_cast<const uint8_t*>(pictureBytes.data()),
+                                            pictureBytes.size(), atlas, error))
+        << error;
+    const struct {
+        const char* suffix;
+        int mask; // north 1, west 2, south 4, east 8
+    } sides[] = {{"N", 1}, {"W", 2}, {"NW", 3}, {"S", 4}, {"SW", 6}, {"E", 8}, {"NE", 9}, {"SE", 12}};
+    for (const std::string id : {"bf_dirt", "bf_road", "bf_water"}) {
+        ASSERT_TRUE(table.entries.count(id)) << id;
+        const Rect plain = table.entries.at(id);
+        for (const auto& side : sides) {
+            const std::string name = id + side.suffix;
+            ASSERT_TRUE(table.entries.count(name)) << name;
+            const Rect r = table.entries.at(name);
+            ASSERT_EQ(r.right - r.left, 32) << name;
+            ASSERT_EQ(r.bottom - r.top, 32) << name;
+            int edge = 0, green = 0;
+            for (int32_t y = 0; y < 32; ++y)
+                for (int32_t x = 0; x < 32; ++x) {
+                    int32_t d = 32;
+                    for (const auto& [bit, distance] : {std::pair{1, y}, {2, x}, {4, 31 - y}, {8, 31 - x}})
+                        if (side.mask & bit)
+                            d = std::min(d, distance);
+                    const uint32_t p = atlas.pixel(r.left + x, r.top + y);
+                    if (d == 0) {
+                        ++edge;
+                        const uint32_t red = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, blue = p & 0xFF;
+                        green += g > red && g > blue;
+                    } else if (d >= 20) {
+                        ASSERT_EQ(p, atlas.pixel(plain.left + x, plain.top + y))
+                            << name << " " << x << "," << y;
+                    }
+                }
+            EXPECT_GE(green * 10, edge * 8)
+                << name << ": " << green << " of " << edge << " edge pixels are grass";
+        }
+    }
+}
+
+// What a unit may cross: no deep water, no blocking object or mark, no woods (their trees block).
+std::vector<bool> bmapPassable(const BmapFile& map, const gdtest::World& w) {
+    const auto fields = bmapStructs(w, "field");
+    const auto objects = bmapStructs(w, "object");
+    const std::set<std::string> blocking = {"coll", "wall", "wall2", "break", "break2"};
+    std::vector<bool> passable(map.cells.size(), true);
+    for (size_t i = 0; i < map.cells.size(); ++i)
+        for (const BmapLayer& layer : map.cells[i]) {
+            if (layer.kind == 0) {
+                const ScriptStruct& f = *fields.at(layer.name);
+                passable[i] =
+                    passable[i] && !blocking.count(bmapText(f, "type")) && bmapTexts(f, "member").empty();
+            } else if (layer.kind == 1) {
+                passable[i] = passable[i] && !blocking.count(bmapText(*objects.at(layer.name), "type"));
+            } else if (layer.name == "#") {
+                passable[i] = false;
+            }
+        }
+    return passable;
+}
+
+// The armies can meet: from the start most of the field is reached on foot.
+TEST(BundledBattleMaps, MostOfEachFieldIsReachedFromTheStart) {
+    const auto w = gdtest::loadBundled("sc_border");
+    for (const std::string& name : bmapMapNames()) {
+        std::string why;
+        const auto map = bmapRead(bmapBytes(e2e::readFile(kBmapScenario + "stage/" + name)), why);
+        ASSERT_TRUE(map) << name << ": " << why;
+        const std::vector<bool> passable = bmapPassable(*map, *w);
+        std::vector<bool> reached(map->cells.size(), false);
+        std::vector<size_t> queue;
+        for (size_t i = 0; i < map->cells.size(); ++i)
+            for (const BmapLayer& layer : map->cells[i])
+                if (layer.kind > 1 && layer.name == "@")
+                    queue.push_back(i);
+        ASSERT_EQ(queue.size(), 1u) << name;
+        ASSERT_TRUE(passable[queue.front()]) << name << ": the start is blocked";
+        reached[queue.front()] = true;
+        size_t open = 0;
+        for (const bool p : passable)
+            open += p;
+        for (size_t at = 0; at < queue.size(); ++at) {
+            const int c = int(queue[at] % size_t(map->width)), r = int(queue[at] / size_t(map->width));
+            for (const auto& [dc, dr] : {std::pair{0, -1}, {-1, 0}, {0, 1}, {1, 0}}) {
+                const int nc = c + dc, nr = r + dr;
+                if (nc < 0 || nr < 0 || nc >= map->width || nr >= map->height)
+                    continue;
+                const size_t n = size_t(nr) * size_t(map->width) + size_t(nc);
+                if (passable[n] && !reached[n]) {
+                    reached[n] = true;
+                    queue.push_back(n);
+                }
+            }
+        }
+        // The keep's courtyard opens only when its gate breaks; everything else is one field.
+        EXPECT_GE(queue.size() * 10, open * 7)
+            << name << ": " << queue.size() << " of " << open << " open cells";
+    }
 }
 
 class BundledMapLoadTest : public ::testing::Test {
