@@ -27,7 +27,7 @@ const Cells& woodsRiversWalls() {
     static const Cells cells = [] {
         plat::srand15(1105);
         Cells out(static_cast<size_t>(kSide) * kSide, 0);
-        for (int32_t wood = 0; wood < 24; ++wood) {
+        for (int32_t wood = 0; wood < 25; ++wood) {
             const int32_t cx = randomInt(0, kSide), cy = randomInt(0, kSide), r = randomInt(4, 11);
             for (int32_t y = cy - r - 1; y <= cy + r + 1; ++y) {
                 const int32_t rim = r + randomInt(-1, 2);

@@ -295,6 +295,8 @@ void RouteFinder::mergeAreas(bool vertical) {
     const auto farEdge = [vertical](const RouteArea& a) { return vertical ? a.bottom : a.right; };
     RouteEdgeMap byNear;
     RouteEdgeMap byFar;
+    byNear.reserve(2 * areasById_.size());
+    byFar.reserve(2 * areasById_.size());
     const auto enter = [&](const RouteArea& a) {
         const auto [s0, s1] = span(a);
         byNear[{s0, s1, nearEdge(a)}] = a.id;
