@@ -753,7 +753,7 @@ void scatter(Draft& d, uint32_t seed) {
         }
 }
 
-// A winding river from the top edge to the bottom with two fords where the road crosses.
+// A winding river from the top edge to the bottom, forded where the road crosses and downstream.
 BattleMap fordMap() {
     Draft d(40, 40, "meadow");
     auto riverX = [](int r) { return 20 + 3.5 * std::sin(r / 6.5) + 1.5 * std::sin(r / 2.9); };
