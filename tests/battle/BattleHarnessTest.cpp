@@ -83,3 +83,33 @@ TEST(BattleHarness, AMapBattleStartsOnTheLoadedStage) {
 }
 
 } // namespace
+
+namespace {
+
+// A map file is outside input: one larger than 16 MiB is not read and counts as missing, with a
+// message naming it; a map that is not there is the empty field without one.
+TEST(BattleHarness, AnOversizedMapIsRefusedByName) {
+    battletest::BattleHarness harness;
+    std::string huge = harnessMapBytes();
+    huge.resize((size_t(16) << 20) + 1, '\xFF');
+    harness.write("stage/huge.map", huge);
+    ASSERT_TRUE(harness.startUp(kHarnessScript));
+    for (const char* name : {"huge", "absent"}) {
+        harness.setMapBattle(name);
+        harness.startBattleStage();
+        EXPECT_EQ(harness.stage().width, 60) << name;
+        EXPECT_EQ(harness.stage().height, 60) << name;
+        EXPECT_TRUE(harness.stage().placedObjects.empty()) << name;
+        harness.manager().endStage();
+    }
+    harness.setMapBattle("huge");
+    harness.startBattleStage();
+    ASSERT_EQ(harness.stage().loadMessages.size(), 1u);
+    EXPECT_NE(harness.stage().loadMessages[0].find("stage/huge.map"), std::string::npos);
+    harness.manager().endStage();
+    harness.setMapBattle("absent");
+    harness.startBattleStage();
+    EXPECT_TRUE(harness.stage().loadMessages.empty());
+}
+
+} // namespace
