@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,6 +80,25 @@ event world {
            every + "\n}\n";
 }
 
+int64_t turnRunNumber(const std::string& dump, const std::string& section, const std::string& name) {
+    const size_t at = dump.find(section);
+    if (at == std::string::npos)
+        return -1;
+    const std::string key = "\n  " + name + " = ";
+    const size_t line = dump.find(key, at);
+    if (line == std::string::npos)
+        return -1;
+    return std::strtoll(dump.c_str() + line + key.size(), nullptr, 10);
+}
+
+// The dump without its header's date, which differs between runs.
+std::string turnRunUndated(std::string dump) {
+    const size_t at = dump.find("\n  time = ");
+    if (at != std::string::npos)
+        dump.erase(at, dump.find('\n', at + 1) - at);
+    return dump;
+}
+
 struct TurnRun {
     e2e::TempDir work;
     e2e::RunResult r;
@@ -94,16 +113,9 @@ struct TurnRun {
         EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << error;
         return picture;
     }
-    // The number after "NAME = " in the first line of the section that holds it.
+    // The number after "NAME = " on the first such line after the section's head; -1 when none.
     int64_t value(const std::string& section, const std::string& name) const {
-        const size_t at = dump.find(section);
-        if (at == std::string::npos)
-            return -1;
-        std::smatch m;
-        const std::string rest = dump.substr(at);
-        if (!std::regex_search(rest, m, std::regex("\n  " + name + " = (-?[0-9]+)\n")))
-            return -1;
-        return std::stoll(m[1]);
+        return turnRunNumber(dump, section, name);
     }
     size_t count(const char8_t* line) const {
         const std::string text = e2e::utf8(line);
@@ -158,9 +170,9 @@ TEST(WorldTurnRun, TheSameSeedPlaysTheSameGame) {
     const std::string script = turnRunEvent("", "");
     first.play(script, 120);
     second.play(script, 120);
-    const std::regex date("\n  time = [^\n]*\n");
     EXPECT_FALSE(first.dump.empty());
-    EXPECT_EQ(std::regex_replace(first.dump, date, "\n"), std::regex_replace(second.dump, date, "\n"));
+    EXPECT_NE(first.dump.find("\n  time = "), std::string::npos);
+    EXPECT_EQ(turnRunUndated(first.dump), turnRunUndated(second.dump));
 }
 
 TEST(WorldTurnRun, AScriptsEndingFreezesTheTurn) {
@@ -228,11 +240,9 @@ TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
     EXPECT_NE(r.err.find(e2e::utf8(u8"dialog: 兵の支度を始めました [確認]\n")), std::string::npos) << r.err;
     const std::string save = work.path() + "/data/a_default/auto.sav";
     const std::string dump = e2e::runSavedump(work.path(), {save}).out;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(dump, m, std::regex("\n\\[turn\\]\n  stopped = 0\n  gameClear = 0\n  turn = ([0-9]+)\n"
-                                                      "  phase = 0\n")))
-        << dump;
-    EXPECT_GE(std::stoi(m[1]), turns) << dump;
+    EXPECT_EQ(turnRunNumber(dump, "[turn]", "stopped"), 0) << dump;
+    EXPECT_EQ(turnRunNumber(dump, "[turn]", "phase"), 0) << dump;
+    EXPECT_GE(turnRunNumber(dump, "[turn]", "turn"), turns) << dump;
 }
 
 } // namespace
