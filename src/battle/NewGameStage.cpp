@@ -93,7 +93,8 @@ void NewGameStage::readDefinitions(GameManager* owner) {
 
 void NewGameStage::readDefinitions(const GameData& data) {
     setScales();
-    cellBuckets.clear();
+    bucketStarts.clear();
+    bucketCells.clear();
     bucketColumns = bucketRows = 0;
     minimapGrid.clear();
     minimapColumns = minimapRows = 0;
@@ -167,7 +168,8 @@ void NewGameStage::readDefinitions(const GameData& data) {
 void NewGameStage::clearForLoad() {
     minimapGrid.clear();
     minimapColumns = minimapRows = 0;
-    cellBuckets.clear();
+    bucketStarts.clear();
+    bucketCells.clear();
     bucketColumns = bucketRows = 0;
     cells.reset();
     width = height = 0;
@@ -735,15 +737,37 @@ void NewGameStage::buildTerrain() {
 void NewGameStage::fileIntoBuckets() {
     bucketColumns = static_cast<int32_t>(std::abs(int64_t(displayRect.right) - displayRect.left) / 16 + 1);
     bucketRows = static_cast<int32_t>(std::abs(int64_t(displayRect.bottom) - displayRect.top) / 16 + 1);
-    cellBuckets.assign(size_t(bucketColumns) * size_t(bucketRows), {});
-    for (int32_t i = 0; i < width * height; ++i) {
-        FieldData& o = cells[size_t(i)];
+    const size_t buckets = size_t(bucketColumns) * size_t(bucketRows);
+    // Each cell's bucket range, clamped to the table; empty when it lies outside.
+    auto range = [&](const FieldData& o, int32_t& bx0, int32_t& bx1, int32_t& by0, int32_t& by1) {
         const Point* k = o.cornerPoints;
         const int32_t x0 = k[FieldData::kLeftCorner].x / 16, x1 = k[FieldData::kRightCorner].x / 16;
         const int32_t y0 = k[FieldData::kTopCorner].y / 16, y1 = k[FieldData::kBottomCorner].y / 16;
-        for (int32_t by = std::max(std::min(y0, y1), 0); by <= std::min(std::max(y0, y1), bucketRows - 1); ++by)
-            for (int32_t bx = std::max(std::min(x0, x1), 0); bx <= std::min(std::max(x0, x1), bucketColumns - 1); ++bx)
-                cellBuckets[size_t(by) * size_t(bucketColumns) + size_t(bx)].push_back(&o);
+        bx0 = std::max(std::min(x0, x1), 0);
+        bx1 = std::min(std::max(x0, x1), bucketColumns - 1);
+        by0 = std::max(std::min(y0, y1), 0);
+        by1 = std::min(std::max(y0, y1), bucketRows - 1);
+    };
+    // Two passes, counting then filling, so that the table is one array however large the map.
+    bucketStarts.assign(buckets + 1, 0);
+    const size_t count = size_t(width) * size_t(height);
+    for (size_t i = 0; i < count; ++i) {
+        int32_t bx0, bx1, by0, by1;
+        range(cells[i], bx0, bx1, by0, by1);
+        for (int32_t by = by0; by <= by1; ++by)
+            for (int32_t bx = bx0; bx <= bx1; ++bx)
+                ++bucketStarts[size_t(by) * size_t(bucketColumns) + size_t(bx) + 1];
+    }
+    for (size_t b = 0; b < buckets; ++b)
+        bucketStarts[b + 1] += bucketStarts[b];
+    bucketCells.assign(bucketStarts[buckets], nullptr);
+    std::vector<uint32_t> next(bucketStarts.begin(), bucketStarts.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+        int32_t bx0, bx1, by0, by1;
+        range(cells[i], bx0, bx1, by0, by1);
+        for (int32_t by = by0; by <= by1; ++by)
+            for (int32_t bx = bx0; bx <= bx1; ++bx)
+                bucketCells[next[size_t(by) * size_t(bucketColumns) + size_t(bx)]++] = &cells[i];
     }
 }
 
@@ -764,7 +788,9 @@ Point NewGameStage::groundPointAt(int32_t x, int32_t y, bool useCache) {
         const int32_t by = std::clamp(y / 16, 0, bucketRows - 1);
         const FieldData* nearest = nullptr;
         double best = 0;
-        for (const FieldData* o : cellBuckets[size_t(by) * size_t(bucketColumns) + size_t(bx)]) {
+        const size_t bucket = size_t(by) * size_t(bucketColumns) + size_t(bx);
+        for (uint32_t i = bucketStarts[bucket]; i < bucketStarts[bucket + 1]; ++i) {
+            const FieldData* o = bucketCells[i];
             const double d = distanceBetween(o->centre.x, o->centre.y, x, y);
             if (!nearest || d < best) {
                 nearest = o;

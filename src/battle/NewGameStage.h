@@ -123,7 +123,10 @@ class NewGameStage : public GameStage {
     std::map<std::string, MapObjectDef, std::less<>> objectDefs;
     std::map<std::string, MapFieldDef, std::less<>> fieldDefs;
     std::unordered_map<int32_t, int32_t> altitudeCache;
-    std::vector<std::vector<FieldData*>> cellBuckets;
+    // The cells over each 16 x 16 display square, bucket after bucket: bucket b holds
+    // bucketCells[bucketStarts[b]] up to bucketCells[bucketStarts[b + 1]].
+    std::vector<uint32_t> bucketStarts;
+    std::vector<FieldData*> bucketCells;
     int32_t bucketColumns = 0;
     int32_t bucketRows = 0;
     // Rows of minimapColumns colours; kNoColour paints nothing.
