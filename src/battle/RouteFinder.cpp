@@ -35,7 +35,8 @@ struct RouteEdgeKeyHash {
 using RouteEdgeMap = std::unordered_map<RouteEdgeKey, int32_t, RouteEdgeKeyHash>;
 
 // Square roots of the small integer distances the search meets, the same values std::sqrt gives.
-constexpr int64_t kRootTableSize = 4096;
+constexpr int64_t kRootSpan = 64;
+constexpr int64_t kRootTableSize = 2 * kRootSpan * kRootSpan;
 const std::vector<double>& smallRoots() {
     static const std::vector<double> roots = [] {
         std::vector<double> out(kRootTableSize);
@@ -583,11 +584,11 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
                           std::min(std::max(entry.y, edge.yLow), edge.yHigh)};
             const int64_t dx = static_cast<int64_t>(entry.x) - p.x;
             const int64_t dy = static_cast<int64_t>(entry.y) - p.y;
-            const int64_t square = dx * dx + dy * dy;
-            const double step = square < kRootTableSize
-                                    ? roots[square]
-                                    : std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
-                                                static_cast<double>(dy) * static_cast<double>(dy));
+            // Far steps (a start cell may lie far off the map) in doubles, as the table's were.
+            const bool near = dx > -kRootSpan && dx < kRootSpan && dy > -kRootSpan && dy < kRootSpan;
+            const double step = near ? roots[dx * dx + dy * dy]
+                                     : std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
+                                                 static_cast<double>(dy) * static_cast<double>(dy));
             const double reached = mCost + step + 0.1;
             const bool held = n.stamp == stamp;
             const double limit = held && n.cost < best ? n.cost : best;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -139,6 +141,13 @@ TEST(RouteFinder, QuarterViewRoutesAreDisplayPoints) {
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(route[i].x, expected[i].x) << i;
         EXPECT_EQ(route[i].y, expected[i].y) << i;
+    }
+    // Points far off the field end at the nearest cells of the map.
+    const Point far[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
+    for (const Point& from : far) {
+        for (const Point& to : far)
+            finder.findRoute(0, false, from, to);
+        finder.findRoute(1, true, from, shown(4, 1));
     }
     quotaView = quarterBefore;
 }
