@@ -253,6 +253,7 @@ struct MinimapMark {
 
 void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const uint8_t> bytes, bool present,
                              const std::string& label) {
+    // Stand-in until the static battle objects: the commander they serve is not needed yet.
     (void)commander;
     MapReader reader;
     reader.data = bytes;
@@ -277,13 +278,12 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
     minimapGrid.assign(size_t(gridColumns) * size_t(gridRows), kNoColour);
     const double sx = double(gridColumns) / columns, sy = double(gridRows) / rows;
 
-    int64_t castle = 0;
+    castleValue = 0;
     if (spot) {
         const PowerData* owner = spot->getPower();
         if (owner && !owner->id.empty())
-            castle = int64_t(spot->castle) * 100;
+            castleValue = clampToInt(int64_t(spot->castle) * 100);
     }
-    (void)castle;
 
     startMapPoint = mapCentre;
     startDisplayPoint = displayCentre;

@@ -136,6 +136,8 @@ class NewGameStage : public GameStage {
     std::vector<Chara*> placedObjects;
     std::vector<NamedPlacement> namedPlacements;
     std::vector<std::unique_ptr<UnitData>> tempPersons;
+    // The battle spot's castle x 100 when a power holds it, for the map's breakable objects.
+    int32_t castleValue = 0;
     Point startDisplayPoint;
     Point startMapPoint;
     int32_t startDirection = 4;

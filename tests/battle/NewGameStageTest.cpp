@@ -424,3 +424,30 @@ TEST_F(StageLoadTest, AResetLeavesAFlatEmptyStage) {
 }
 
 } // namespace
+
+namespace {
+
+// The castle of a held spot counts a hundredfold, held inside 32 bits; a neutral spot has none.
+TEST(StageCastleValue, ComesFromTheSpotOfAHoldingPower) {
+    const auto world = gdtest::load("power p_c {\n name = C\n member = held\n}\n"
+                                    "spot held {\n castle = 30\n}\nspot strong {\n castle = 99999999\n}\n"
+                                    "spot free {\n castle = 50\n}\n");
+    gdtest::buildRecords(*world->data, {"held", "strong", "free"}, {"p_c"});
+    world->data->findPower("p_c")->spots.insert("strong");
+    plat::SessionOptions saved = plat::session(), headless = saved;
+    headless.headless = true;
+    plat::setSession(headless);
+    NewGameStage stage;
+    stage.setScales();
+    const struct {
+        const char* spot;
+        int32_t castle;
+    } cases[] = {{"held", 3000}, {"strong", 2147483647}, {"free", 0}};
+    for (const auto& c : cases) {
+        stage.loadMap(world->data->findSpot(c.spot), nullptr, Bytes{0x01, 0x01, 0xFF}, "c.map");
+        EXPECT_EQ(stage.castleValue, c.castle) << c.spot;
+    }
+    plat::setSession(saved);
+}
+
+} // namespace
