@@ -55,6 +55,8 @@ struct BattleMapRunCase {
     std::string message;  // expected on standard error, UTF-8; empty: no message at all
     bool groundAtBottomLeft;
     bool groundInTheMiddle;
+    // The bundled scenario's ground and objects in place of the small ones above.
+    bool bundledDefinitions = false;
 };
 
 struct BattleMapRunShot {
@@ -66,7 +68,10 @@ BattleMapRunShot runBattleMapEvent(const BattleMapRunCase& c) {
     e2e::TempDir work;
     if (!c.bytes.empty())
         work.write("data/mine/stage/" + c.map + ".map", c.bytes);
-    const std::string script = kBattleMapRunDefs + "context {\n" + c.context + "}\n" +
+    if (c.bundledDefinitions)
+        work.write("data/mine/script/battlefield.dat",
+                   e2e::readFile(std::string(MARCHLANDS_DATA_DIR) + "/a_default/script/70_battlefield.dat"));
+    const std::string script = (c.bundledDefinitions ? std::string() : kBattleMapRunDefs) + "context {\n" + c.context + "}\n" +
                                "event world {\n if (done == 0) {\n  set(done, 1)\n  event(fight_here)\n }\n}\n" +
                                "event fight_here {\n map = " + c.map + "\n}\n";
     BattleMapRunShot out;
@@ -106,6 +111,26 @@ TEST(BattleMapRun, MapsOfTheScenarioAreFoughtOnInBothViews) {
         EXPECT_GT(battleMapRunDistinctColours(run.shot, 312, 234, 712, 534), 8);
         EXPECT_EQ(battleMapRunGround(run.shot, 4, 763), c.groundAtBottomLeft);
         EXPECT_EQ(battleMapRunGround(run.shot, 512, 384), c.groundInTheMiddle);
+    }
+}
+
+// The world-map battles pick from these: woods, roads, rivers with their borders, hills, tents and
+// walls, read from the bundled folder.
+TEST(BattleMapRun, TheBundledBattlefieldsAreFoughtOn) {
+    const BattleMapRunCase cases[] = {
+        {"first", "", "test01", "", "", false, true, true},
+        {"second", "", "test02", "", "", false, true, true},
+        {"third", "", "test03", "", "", false, true, true},
+        {"first flat", " quota_view = off\n", "test01", "", "", true, true, true},
+    };
+    for (const BattleMapRunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BattleMapRunShot run = runBattleMapEvent(c);
+        EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+        EXPECT_EQ(run.result.err.find("message:"), std::string::npos) << run.result.err;
+        ASSERT_EQ(run.shot.width(), 1024);
+        EXPECT_GT(battleMapRunDistinctColours(run.shot, 312, 234, 712, 534), 20);
+        EXPECT_EQ(battleMapRunGround(run.shot, 4, 763), c.groundAtBottomLeft);
     }
 }
 
