@@ -141,6 +141,28 @@ TEST_F(StageGeometryTest, TheQuarterViewListsEachRowFromTheRight) {
     EXPECT_EQ(wide[7], &stage.cell(0, 0));
 }
 
+// A cell at the edge of the view brings in the cells its raised or sunken ground may cover.
+TEST_F(StageGeometryTest, RaisedGroundAtTheEdgeBringsNeighboursIntoView) {
+    useQuarterView(true);
+    NewGameStage stage;
+    stage.setScales();
+    loadEmpty(stage, 8, 8);
+    const Point centre = stage.mapToDisplay(128, 128);
+    const Rect view{centre.x - 20, centre.y - 15, centre.x + 20, centre.y + 15};
+    struct Case {
+        int32_t altitude;
+        std::vector<int32_t> columns; // of row 3, in the order listed
+    };
+    const Case cases[] = {{0, {3}}, {31, {3}}, {40, {3, 2}}, {64, {3, 2, 1}}, {-64, {3, 4, 5}}, {-200, {3, 4, 5, 6, 7}}};
+    for (const Case& c : cases) {
+        stage.cell(3, 3).altitude = c.altitude;
+        std::vector<FieldData*> expected;
+        for (const int32_t column : c.columns)
+            expected.push_back(&stage.cell(column, 3));
+        EXPECT_EQ(stage.visibleCells(view), expected) << c.altitude;
+    }
+}
+
 TEST_F(StageGeometryTest, TheOverhangOfARectangle) {
     useQuarterView(false);
     NewGameStage stage;
