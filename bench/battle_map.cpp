@@ -31,7 +31,11 @@ std::vector<uint8_t> largeBattleMap() {
         for (int32_t c = 0; c < kMapSide; ++c) {
             const bool wall = r % 40 == 20 && c % 50 != 0;
             const bool tree = !wall && plat::rand15() % 10 == 0;
-            layer(0, (c / 30 + r / 30) % 3 == 0 ? "hill" : (c / 20) % 4 == 0 ? "dirt" : "grass", !wall && !tree);
+            layer(0,
+                  (c / 30 + r / 30) % 3 == 0 ? "hill"
+                  : (c / 20) % 4 == 0        ? "dirt"
+                                             : "grass",
+                  !wall && !tree);
             if (wall)
                 layer(1, "wall", true);
             else if (tree)

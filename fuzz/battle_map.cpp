@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         model.insertUnit(object);
 
     const Rect& r = stage.displayRect;
-    const Point points[4] = {{r.left + 5, r.top + 5}, {r.right - 5, r.bottom - 5},
-                             stage.startDisplayPoint, {r.right / 3, r.bottom / 2}};
+    const Point points[4] = {{r.left + 5, r.top + 5},
+                             {r.right - 5, r.bottom - 5},
+                             stage.startDisplayPoint,
+                             {r.right / 3, r.bottom / 2}};
     Unit walker;
     walker.radius = 12;
     for (const Point& from : points)

@@ -19,7 +19,8 @@ int32_t truncToInt(double v) {
 }
 
 Point rectMiddle(const Rect& r) {
-    return {saturate(r.left + (int64_t(r.right) - r.left) / 2), saturate(r.top + (int64_t(r.bottom) - r.top) / 2)};
+    return {saturate(r.left + (int64_t(r.right) - r.left) / 2),
+            saturate(r.top + (int64_t(r.bottom) - r.top) / 2)};
 }
 
 } // namespace
@@ -46,7 +47,9 @@ void GameStage::setScales() {
     toMapRotation = rotationZ(-quarter);
 }
 
-bool GameStage::quarterView() const { return quotaView && !flat; }
+bool GameStage::quarterView() const {
+    return quotaView && !flat;
+}
 
 void GameStage::setSize(bool flatStage, int32_t widthPx, int32_t heightPx) {
     mapRect = {0, 0, widthPx, heightPx};
@@ -65,8 +68,8 @@ void GameStage::setSize(bool flatStage, int32_t widthPx, int32_t heightPx) {
 Point GameStage::mapToDisplay(int32_t x, int32_t y) const {
     if (!quarterView())
         return {x, y};
-    const plat::Vec3 v{static_cast<float>(int64_t(x) - mapCentre.x), static_cast<float>(int64_t(mapCentre.y) - y),
-                       0.0f};
+    const plat::Vec3 v{static_cast<float>(int64_t(x) - mapCentre.x),
+                       static_cast<float>(int64_t(mapCentre.y) - y), 0.0f};
     const plat::Vec3 r = plat::transformCoord(v, toDisplayRotation);
     return {saturate(int64_t(displayCentre.x) + truncToInt(double(r.x) * scaleX + 0.5)),
             saturate(int64_t(displayCentre.y) - truncToInt(double(r.y) * scaleY - 0.5))};

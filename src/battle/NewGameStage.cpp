@@ -45,7 +45,8 @@ int32_t clampToInt(int64_t v) {
 }
 
 int32_t objectTypeOf(const std::string& text) {
-    static const char* const names[] = {"floor", "coll", "wall", "wall2", "break", "break2", "goal", "start", "box"};
+    static const char* const names[] = {"floor",  "coll", "wall",  "wall2", "break",
+                                        "break2", "goal", "start", "box"};
     for (int32_t i = 0; i < 9; ++i)
         if (text == names[i])
             return i + 1;
@@ -76,7 +77,9 @@ void miniMapGridSizeStandIn(int32_t rows, int32_t columns, int32_t& gridColumns,
     gridRows = rows >= columns ? kMinimapCells : shortSide;
 }
 
-int32_t ceilToInt(double v) { return static_cast<int32_t>(std::ceil(v)); }
+int32_t ceilToInt(double v) {
+    return static_cast<int32_t>(std::ceil(v));
+}
 
 } // namespace
 
@@ -207,8 +210,8 @@ void NewGameStage::loadMap(SpotData* spot, Person* commander, std::string_view n
     clearForLoad();
     if (refused)
         loadMessages.push_back(label + "\nマップファイルが大きすぎるか読み込めません");
-    loadBytes(spot, commander, bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>(), bytes.has_value(),
-              label);
+    loadBytes(spot, commander, bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>(),
+              bytes.has_value(), label);
 }
 
 void NewGameStage::loadMap(SpotData* spot, Person* commander, std::span<const uint8_t> bytes,
@@ -223,7 +226,6 @@ namespace {
 struct MapReader {
     enum Fault { kEndsEarly, kTooManyLayers, kTooManyObjects, kTooManyPlacements, kFaultCount };
 
-    std::span<const uint8_t> data;
     size_t pos = 2;
     bool faults[kFaultCount] = {};
 
@@ -256,8 +258,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
     // Stand-in until the static battle objects: the commander they serve is not needed yet.
     (void)commander;
     MapReader reader;
-    reader.data = bytes;
-    bool hasData = present && bytes.size() >= 2 && bytes[0] != 0 && bytes[1] != 0;
+    const bool hasData = present && bytes.size() >= 2 && bytes[0] != 0 && bytes[1] != 0;
     if (present && bytes.size() < 2)
         reader.fault(MapReader::kEndsEarly);
     const int32_t columns = hasData ? bytes[0] : kMissingMapCells;
@@ -333,15 +334,16 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
                 if (def.blocks) {
                     // Only the cells inside the map: the object may reach past its edge.
                     const int64_t wide = def.width / kCellPixels, high = def.height / kCellPixels;
-                    const int64_t c0 = int64_t(c) + 1 + (wide > 2 ? 1 : 0), c1 = std::min<int64_t>(c + wide - 1, columns - 1);
+                    const int64_t c0 = int64_t(c) + 1 + (wide > 2 ? 1 : 0),
+                                  c1 = std::min<int64_t>(c + wide - 1, columns - 1);
                     const int64_t r1 = std::min<int64_t>(r + high - 1, rows - 1);
                     for (int64_t rr = int64_t(r) + 1; rr <= r1; ++rr)
                         for (int64_t cc = c0; cc <= c1; ++cc) {
                             if (blocked[size_t(rr) * size_t(columns) + size_t(cc)])
                                 continue;
                             const auto ci = static_cast<int32_t>(cc), ri = static_cast<int32_t>(rr);
-                            place(blockingDef(def.type),
-                                  mapToDisplay(ci * kCellPixels + kCellPixels / 2, ri * kCellPixels + kCellPixels / 2));
+                            place(blockingDef(def.type), mapToDisplay(ci * kCellPixels + kCellPixels / 2,
+                                                                      ri * kCellPixels + kCellPixels / 2));
                             markBlocked(ci, ri);
                         }
                     MapObjectDef visible = def;
@@ -494,8 +496,8 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
             paintCell(mark.column, mark.row, 2, mark.colour);
 
         // Borders toward differing neighbours.
-        static const char* const suffixes[16] = {nullptr, "N",     "W",     "NW",    "S",     nullptr,
-                                                 "SW",    nullptr, "E",     "NE",    nullptr, nullptr,
+        static const char* const suffixes[16] = {nullptr, "N",     "W",     "NW",   "S",     nullptr,
+                                                 "SW",    nullptr, "E",     "NE",   nullptr, nullptr,
                                                  "SE",    nullptr, nullptr, nullptr};
         for (int32_t r = 0; r < rows; ++r)
             for (int32_t c = 0; c < columns; ++c) {
@@ -644,7 +646,8 @@ void NewGameStage::buildTerrain() {
                     if (int64_t(o.centre.y) - v.centre.y > 256)
                         break;
                     const int64_t reference =
-                        (start.fromBottom ? int64_t(v.cornerPoints[FieldData::kBottomCorner].y) : int64_t(v.centre.y)) -
+                        (start.fromBottom ? int64_t(v.cornerPoints[FieldData::kBottomCorner].y)
+                                          : int64_t(v.centre.y)) -
                         v.altitude;
                     if (o.altitude > v.altitude && raised <= reference) {
                         late = true;
@@ -835,6 +838,8 @@ Point NewGameStage::borderPoint(const Point& from, const Point& through) const {
         Y = y1 + t * fy;
     }
     const Point p = answer(X, Y);
-    return {std::clamp(p.x, std::min(displayRect.left, displayRect.right), std::max(displayRect.left, displayRect.right)),
-            std::clamp(p.y, std::min(displayRect.top, displayRect.bottom), std::max(displayRect.top, displayRect.bottom))};
+    return {std::clamp(p.x, std::min(displayRect.left, displayRect.right),
+                       std::max(displayRect.left, displayRect.right)),
+            std::clamp(p.y, std::min(displayRect.top, displayRect.bottom),
+                       std::max(displayRect.top, displayRect.bottom))};
 }

@@ -102,8 +102,7 @@ class NewGameStage : public GameStage {
     // The map "stage/" + name + ".map"; a missing file gives the 60 x 60 field.
     void loadMap(SpotData* spot, Person* commander, std::string_view name);
     // Map bytes generated in memory; label names them in messages.
-    void loadMap(SpotData* spot, Person* commander, std::span<const uint8_t> bytes,
-                 std::string_view label);
+    void loadMap(SpotData* spot, Person* commander, std::span<const uint8_t> bytes, std::string_view label);
 
     void buildTerrain() override;
     void setCellOutline(FieldData& cell, int32_t x, int32_t y) override;

@@ -43,9 +43,10 @@ class BattleHarness::Host : public FrameHost {
 
 BattleHarness::BattleHarness(int32_t width, int32_t height)
     : dir_(std::make_unique<e2e::TempDir>()), scene_(std::make_unique<scenetest::HeadlessScene>()),
-      width_(width), height_(height), savedScreen_{screenWidth, screenHeight},
-      savedPaths_{dataRoot, scenarioFolder, scenarioFolderHost}, savedQuarter_(quotaView),
-      savedDebug_(debugMode), savedFixedClock_(plat::fixedClock()) {
+      width_(width),
+      height_(height), savedScreen_{screenWidth, screenHeight}, savedPaths_{dataRoot, scenarioFolder,
+                                                                            scenarioFolderHost},
+      savedQuarter_(quotaView), savedDebug_(debugMode), savedFixedClock_(plat::fixedClock()) {
     plat::setFixedClock(true);
     namespace fs = std::filesystem;
     for (const char* folder : {"a_default", "a_system"})
@@ -132,9 +133,13 @@ plat::Bitmap BattleHarness::screenshot() {
     return shot;
 }
 
-NewGameStage& BattleHarness::stage() { return manager_->stage; }
+NewGameStage& BattleHarness::stage() {
+    return manager_->stage;
+}
 
-NewGameModel* BattleHarness::index() { return dynamic_cast<NewGameModel*>(manager_->gameWindow.model()); }
+NewGameModel* BattleHarness::index() {
+    return dynamic_cast<NewGameModel*>(manager_->gameWindow.model());
+}
 
 std::vector<Person*> BattleHarness::commanders() {
     const GameEvent& e = manager_->gameEvent;

@@ -28,7 +28,9 @@ class StageGeometryTest : public ::testing::Test {
     bool savedQuarter_ = quotaView;
 };
 
-TEST_F(StageGeometryTest, TheHalfDiagonalIsRoundedUp) { EXPECT_EQ(kCellHalfDiagonal, 23); }
+TEST_F(StageGeometryTest, TheHalfDiagonalIsRoundedUp) {
+    EXPECT_EQ(kCellHalfDiagonal, 23);
+}
 
 TEST_F(StageGeometryTest, ASixtyCellMapInTheQuarterViewIsDrawnWiderThanHigh) {
     useQuarterView(true);
@@ -131,7 +133,8 @@ TEST_F(StageGeometryTest, TheQuarterViewListsEachRowFromTheRight) {
     stage.setScales();
     loadEmpty(stage, 8, 8);
     const Point centre = stage.mapToDisplay(128, 128);
-    const std::vector<FieldData*> cells = stage.visibleCells(Rect{centre.x - 20, centre.y - 15, centre.x + 20, centre.y + 15});
+    const std::vector<FieldData*> cells =
+        stage.visibleCells(Rect{centre.x - 20, centre.y - 15, centre.x + 20, centre.y + 15});
     // Radius 25 around map point (128, 128): columns and rows 3 up to but excluding 4.
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0], &stage.cell(3, 3));
@@ -153,7 +156,8 @@ TEST_F(StageGeometryTest, RaisedGroundAtTheEdgeBringsNeighboursIntoView) {
         int32_t altitude;
         std::vector<int32_t> columns; // of row 3, in the order listed
     };
-    const Case cases[] = {{0, {3}}, {31, {3}}, {40, {3, 2}}, {64, {3, 2, 1}}, {-64, {3, 4, 5}}, {-200, {3, 4, 5, 6, 7}}};
+    const Case cases[] = {{0, {3}},        {31, {3}},        {40, {3, 2}},
+                          {64, {3, 2, 1}}, {-64, {3, 4, 5}}, {-200, {3, 4, 5, 6, 7}}};
     for (const Case& c : cases) {
         stage.cell(3, 3).altitude = c.altitude;
         std::vector<FieldData*> expected;
@@ -172,11 +176,8 @@ TEST_F(StageGeometryTest, TheOverhangOfARectangle) {
         int32_t overhang;
     };
     const Case cases[] = {
-        {{100, 100, 140, 180}, 0},
-        {{-10, 0, 10, 20}, 10},
-        {{990, 990, 1010, 1030}, 32},
-        {{980, 100, 1000, 120}, 0},
-        {{980, 100, 1002, 120}, 2},
+        {{100, 100, 140, 180}, 0},  {{-10, 0, 10, 20}, 10},     {{990, 990, 1010, 1030}, 32},
+        {{980, 100, 1000, 120}, 0}, {{980, 100, 1002, 120}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stage.overhang(c.rect), c.overhang) << c.rect.left << "," << c.rect.top;
@@ -196,12 +197,8 @@ TEST_F(StageGeometryTest, AFlightStraightFromTheCentreMeetsTheEdgeItHeadsFor) {
     };
     // Vertical edges have no finite slope; a move straight up has none either.
     const Case cases[] = {
-        {{100, 240}, {0, 240}},
-        {{320, 100}, {320, 0}},
-        {{600, 240}, {640, 240}},
-        {{320, 400}, {320, 480}},
-        {{0, 0}, {0, 0}},
-        {{100, 300}, {0, 327}},
+        {{100, 240}, {0, 240}},   {{320, 100}, {320, 0}}, {{600, 240}, {640, 240}},
+        {{320, 400}, {320, 480}}, {{0, 0}, {0, 0}},       {{100, 300}, {0, 327}},
     };
     for (const Case& c : cases) {
         const Point p = stage.borderPoint({320, 240}, c.through);
@@ -216,13 +213,16 @@ TEST_F(StageGeometryTest, InTheQuarterViewTheBorderPointLiesOnTheMapEdge) {
     stage.setScales();
     loadEmpty(stage, 20, 20);
     const Point from = stage.mapToDisplay(300, 340);
-    for (const Point step : {Point{-50, 3}, Point{7, -40}, Point{60, 20}, Point{-9, 70}, Point{0, -30}, Point{0, 30}}) {
+    for (const Point step :
+         {Point{-50, 3}, Point{7, -40}, Point{60, 20}, Point{-9, 70}, Point{0, -30}, Point{0, 30}}) {
         const Point p = stage.borderPoint(from, {from.x + step.x, from.y + step.y});
         const Point m = stage.displayToMap(p.x, p.y);
-        const int32_t toEdge = std::min({std::abs(m.x), std::abs(m.y), std::abs(640 - m.x), std::abs(640 - m.y)});
+        const int32_t toEdge =
+            std::min({std::abs(m.x), std::abs(m.y), std::abs(640 - m.x), std::abs(640 - m.y)});
         EXPECT_LE(toEdge, 2) << step.x << "," << step.y;
         // The point lies ahead of the flight, not behind it.
-        EXPECT_GE(int64_t(p.x - from.x) * step.x + int64_t(p.y - from.y) * step.y, 0) << step.x << "," << step.y;
+        EXPECT_GE(int64_t(p.x - from.x) * step.x + int64_t(p.y - from.y) * step.y, 0)
+            << step.x << "," << step.y;
     }
 }
 

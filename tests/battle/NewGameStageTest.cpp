@@ -1,8 +1,8 @@
 // The battle map: definitions read from the scripts, the map bytes and what the loader makes of
 // them (cells, floors, objects, blocking, markers, borders, relief) and its answer to bad bytes.
+#include "battle/NewGameStage.h"
 #include "battle/Block.h"
 #include "battle/FieldData.h"
-#include "battle/NewGameStage.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameDataTestUtil.h"
@@ -21,7 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 // The bytes of a map: the size, then each cell's text, where "|" ends a layer with 0xFE and every
 // cell is ended with 0xFF; a cell text "" is the empty cell.
-Bytes stageMapBytes(int32_t columns, int32_t rows, const std::vector<std::vector<std::pair<uint8_t, std::string>>>& cellLayers) {
+Bytes stageMapBytes(int32_t columns, int32_t rows,
+                    const std::vector<std::vector<std::pair<uint8_t, std::string>>>& cellLayers) {
     Bytes bytes{static_cast<uint8_t>(columns), static_cast<uint8_t>(rows)};
     for (const auto& layers : cellLayers) {
         if (layers.empty()) {
@@ -59,7 +60,9 @@ class StageLoadTest : public ::testing::Test {
 
     void load(const Bytes& bytes) { stage.loadMap(nullptr, nullptr, bytes, "stage/test.map"); }
     // A picture record that tells the names apart.
-    static void addPicture(const std::string& name, float left) { imageUVs[name] = ImageUV{left, 0, left + 1, 1, 1, 1}; }
+    static void addPicture(const std::string& name, float left) {
+        imageUVs[name] = ImageUV{left, 0, left + 1, 1, 1, 1};
+    }
 
     NewGameStage stage;
 
@@ -215,7 +218,7 @@ TEST_F(StageLoadTest, TheStartMarkerTurnsWithTheQuarterView) {
         bool flag;
     };
     const Case cases[] = {
-        {true, 0x16, 5, false}, {false, 0x16, 4, false}, {false, 0x26, kNoneValue, true},
+        {true, 0x16, 5, false}, {false, 0x16, 4, false},          {false, 0x26, kNoneValue, true},
         {false, 0x32, 0, true}, {false, 0x02, kNoneValue, false},
     };
     for (const Case& c : cases) {
@@ -308,7 +311,8 @@ TEST_F(StageLoadTest, TheReliefRaisesTheCellsAndSharesTheirCorners) {
     EXPECT_EQ(raised.cornerPoints[FieldData::kTopCorner].y,
               raised.centre.y - (raised.centre.y - above.centre.y - 1) / 2);
     // The ground under a point of the raised cell lies 64 pixels lower.
-    EXPECT_EQ(stage.groundPointAt(raised.centre.x, raised.centre.y, true).y - ((raised.centre.y & ~7) | 4), 64);
+    EXPECT_EQ(stage.groundPointAt(raised.centre.x, raised.centre.y, true).y - ((raised.centre.y & ~7) | 4),
+              64);
     // A second look-up of the square answers from the cache, at the point asked.
     EXPECT_EQ(stage.groundPointAt(raised.centre.x, raised.centre.y, true).y - raised.centre.y, 64);
     EXPECT_EQ(stage.altitudeCache.size(), 1u);

@@ -49,10 +49,10 @@ std::string battleMapRunHill() {
 
 struct BattleMapRunCase {
     const char* name;
-    std::string context;  // the scenario's context items
-    std::string map;      // the map the event names
-    std::string bytes;    // written as stage/<map>.map unless empty
-    std::string message;  // expected on standard error, UTF-8; empty: no message at all
+    std::string context; // the scenario's context items
+    std::string map;     // the map the event names
+    std::string bytes;   // written as stage/<map>.map unless empty
+    std::string message; // expected on standard error, UTF-8; empty: no message at all
     bool groundAtBottomLeft;
     bool groundInTheMiddle;
     // The bundled scenario's ground and objects in place of the small ones above.
@@ -71,9 +71,10 @@ BattleMapRunShot runBattleMapEvent(const BattleMapRunCase& c) {
     if (c.bundledDefinitions)
         work.write("data/mine/script/battlefield.dat",
                    e2e::readFile(std::string(MARCHLANDS_DATA_DIR) + "/a_default/script/70_battlefield.dat"));
-    const std::string script = (c.bundledDefinitions ? std::string() : kBattleMapRunDefs) + "context {\n" + c.context + "}\n" +
-                               "event world {\n if (done == 0) {\n  set(done, 1)\n  event(fight_here)\n }\n}\n" +
-                               "event fight_here {\n map = " + c.map + "\n}\n";
+    const std::string script =
+        (c.bundledDefinitions ? std::string() : kBattleMapRunDefs) + "context {\n" + c.context + "}\n" +
+        "event world {\n if (done == 0) {\n  set(done, 1)\n  event(fight_here)\n }\n}\n" +
+        "event fight_here {\n map = " + c.map + "\n}\n";
     BattleMapRunShot out;
     e2e::runWorldEvent(work, script, "", 90, out.result, {"--screenshot", "35:battle.png"});
     std::string error;
@@ -92,7 +93,9 @@ int32_t battleMapRunDistinctColours(const plat::Bitmap& s, int32_t x0, int32_t y
     return static_cast<int32_t>(seen.size());
 }
 
-bool battleMapRunGround(const plat::Bitmap& s, int32_t x, int32_t y) { return (s.pixel(x, y) & 0xFFFFFF) != 0; }
+bool battleMapRunGround(const plat::Bitmap& s, int32_t x, int32_t y) {
+    return (s.pixel(x, y) & 0xFFFFFF) != 0;
+}
 
 TEST(BattleMapRun, MapsOfTheScenarioAreFoughtOnInBothViews) {
     const std::string hill = battleMapRunHill();
