@@ -40,7 +40,7 @@ constexpr int kMaxSpots = 16;
 constexpr int kMaxPowers = 6;
 constexpr int kMaxPersons = 14;
 constexpr int kMaxRoutes = 48;
-constexpr int kMaxOps = 96;
+constexpr int kMaxOps = 64;
 constexpr int kMaxFramesPerOp = 12;
 
 std::string spotId(int i) {
@@ -457,13 +457,19 @@ void runSearch(FuzzedDataProvider& in, WorldTurnGame& game, int spots, int power
             std::abort();
         break;
     }
-    default:
-        for (const auto& [key, object] : game.event.spotObjects) {
-            ownerOfSpotElm(object.get());
-            if (!object->neighbours.empty())
-                farEndOfRoute(object.get(), object->neighbours.front());
-        }
+    default: {
+        // One object per call: a loop of segments walks the whole step bound each time.
+        const auto found = game.event.spotObjects.find(anyObjectKey(in, game.event));
+        if (found == game.event.spotObjects.end())
+            break;
+        SpotElm* object = found->second.get();
+        ownerOfSpotElm(object);
+        if (!object->neighbours.empty())
+            farEndOfRoute(
+                object,
+                object->neighbours[in.ConsumeIntegralInRange<size_t>(0, object->neighbours.size() - 1)]);
         break;
+    }
     }
 }
 
