@@ -523,9 +523,11 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
             }
 
         buildTerrain();
-        for (Chara* object : placedObjects)
-            if (auto* block = dynamic_cast<Block*>(object))
-                Block::liftToTerrain(block, this);
+        // Only the quarter view raises the ground; a flat floor keeps its objects on it.
+        if (quarterView())
+            for (Chara* object : placedObjects)
+                if (auto* block = dynamic_cast<Block*>(object))
+                    Block::liftToTerrain(block, this);
         if (model_)
             model_->buildAreaGraph();
     }

@@ -318,6 +318,26 @@ TEST_F(StageLoadTest, TheReliefRaisesTheCellsAndSharesTheirCorners) {
     EXPECT_EQ(stage.altitudeCache.size(), 1u);
 }
 
+// Objects stand on raised ground in the quarter view; the flat view raises nothing.
+TEST_F(StageLoadTest, ObjectsRiseWithTheGroundOnlyInTheQuarterView) {
+    MapFieldDef& hill = stage.fieldDefs["hill"];
+    hill.alt = 40;
+    hill.smooth = false;
+    MapObjectDef& rock = stage.objectDefs["rock"];
+    rock.type = kCollObject;
+    for (const bool quarter : {false, true}) {
+        quotaView = quarter;
+        std::vector<std::vector<std::pair<uint8_t, std::string>>> layers(9, {{0, "hill"}});
+        layers[4] = {{0, "hill"}, {1, "rock"}};
+        load(stageMapBytes(3, 3, layers));
+        ASSERT_EQ(stage.placedObjects.size(), 1u);
+        const auto* block = dynamic_cast<Block*>(stage.placedObjects[0]);
+        ASSERT_NE(block, nullptr);
+        const int32_t lift = quarter ? 17 : 16;
+        EXPECT_EQ(block->bottom, block->anchorY + lift - (quarter ? 40 : 0)) << quarter;
+    }
+}
+
 TEST_F(StageLoadTest, SmoothingAveragesTheNeighbours) {
     quotaView = true;
     stage.fieldDefs["flat"].alt = 0;
