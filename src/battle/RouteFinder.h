@@ -127,7 +127,7 @@ class RouteFinder {
     std::unordered_map<uint64_t, CachedRoute> routeCache_;
     // Most recently added (or moved) first.
     std::list<uint64_t> routeCacheOrder_;
-    const Route emptyRoute_;
+    const Route emptyRoute_{};
 
     // The links again as one flat array by dense area index (the position in areaList_), which
     // the search walks; the areas' own lists stay the graph's record.
