@@ -21,6 +21,7 @@ class DestinationMark;
 class Dot;
 class GameData;
 class GameEvent;
+class GameWindow;
 class HeadLabel;
 class LifeBar;
 class NewGameStage;
@@ -61,6 +62,12 @@ class Unit : public ChildOwner, public NoDeletedObject {
 
     // A unit with neutral values and no record, off the map.
     Unit();
+    // Built for the record and entered in the battle's units-by-name index and its side's lists;
+    // not yet on the map. The game data, game state and stage are the manager's.
+    Unit(GameWindow* window, UnitData* unitRecord, Person* unitSide, Troop* unitTroop);
+    // The same with the game data, game state and stage given.
+    Unit(GameWindow* window, GameData* data, GameEvent* event, NewGameStage* battleStage, UnitData* unitRecord,
+         Person* unitSide, Troop* unitTroop);
     ~Unit() override;
     Unit(const Unit&) = delete;
     Unit& operator=(const Unit&) = delete;
@@ -81,6 +88,15 @@ class Unit : public ChildOwner, public NoDeletedObject {
     virtual void cancelRetreat();
     virtual void takeDamage(int32_t amount, Unit* attacker, const SkillData* skill);
     virtual Point walkToward(int32_t x, int32_t y);
+
+    // Reads the record's values into the unit; leaderRecord is set exactly when it has a troop.
+    void loadParameters();
+    // Statistics from the record, the status skills of the leader and the unit, and their bounds.
+    void computeStatistics();
+    // Known again is added again.
+    void addSkill(const SkillData* skill, bool atFront);
+    // The life bar's picture 0..20.
+    static int32_t lifeBarStep(int32_t hp, int32_t maxHp);
 
     // The radius the unit presents to others placed near it.
     int32_t collisionRadius() const;

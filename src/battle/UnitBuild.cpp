@@ -1,0 +1,358 @@
+// Building a battle unit from its person record: pictures, parameters, skills and statistics.
+#include "battle/Person.h"
+#include "battle/Unit.h"
+#include "engine/GameManager.h"
+#include "engine/ImageAtlas.h"
+#include "flow/GameEvent.h"
+#include "gamedata/GameData.h"
+#include "gamedata/ImageSource.h"
+#include "gamedata/IntMath.h"
+#include "gamedata/SkillData.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// Stand-in until the troop: the first member of the troop's list, none while the troop class is
+// not there; replaced by the troop's member list.
+Unit* troopFirstMember(const Troop*) {
+    return nullptr;
+}
+
+// Stand-in until the built-in skill records: the standard skill mode, replaced by their accessor.
+const SkillData* standardSkillMode() {
+    return nullptr;
+}
+
+int32_t roundedPercent(int32_t factor, int32_t value) {
+    // Single precision, as the game's arithmetic runs.
+    return truncToInt32(
+        static_cast<double>(static_cast<float>(factor) * static_cast<float>(value) * 0.01f + 0.5f));
+}
+
+int64_t magnitude(int32_t v) {
+    return v < 0 ? -int64_t(v) : int64_t(v);
+}
+
+int32_t valueOr(const UnitData& record, std::string_view key, GameData& data, std::string_view setting,
+                int32_t fallback) {
+    const int32_t given = record.getValue(key).number;
+    return given != 0 ? given : data.getContextInt(setting, fallback);
+}
+
+constexpr const char* kBoundKeys[Unit::kBoundCount] = {"attack_max", "defense_max", "magic_max",
+                                                       "magdef_max", "speed_max",   "dext_max",
+                                                       "move_max",   "hprec_max",   "mprec_max"};
+
+int32_t* boundedStatistic(Unit& unit, int32_t index) {
+    int32_t* const fields[Unit::kBoundCount] = {&unit.attack, &unit.defense, &unit.magic,
+                                                &unit.magdef, &unit.speed,   &unit.dext,
+                                                &unit.move,   &unit.hprec,   &unit.mprec};
+    return fields[index];
+}
+
+int32_t* statisticByName(Unit& unit, std::string_view name) {
+    static constexpr std::string_view kNames[] = {"hp",    "mp",   "attack", "defense", "magic", "magdef",
+                                                  "speed", "dext", "move",   "hprec",   "mprec"};
+    int32_t* const fields[] = {&unit.hp,    &unit.mp,     &unit.attack, &unit.defense,
+                               &unit.magic, &unit.magdef, &unit.speed,  &unit.dext,
+                               &unit.move,  &unit.hprec,  &unit.mprec};
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        if (kNames[i] == name)
+            return fields[i];
+    }
+    return nullptr;
+}
+
+int32_t boundedResistance(int64_t level) {
+    if (level >= 100)
+        return 10;
+    if (level <= -100)
+        return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(level, 1, 9));
+}
+
+} // namespace
+
+Unit::Unit(GameWindow* window, UnitData* unitRecord, Person* unitSide, Troop* unitTroop)
+    : Unit(window, &gameManager.gameData, &gameManager.gameEvent, &gameManager.stage, unitRecord, unitSide,
+           unitTroop) {}
+
+Unit::Unit(GameWindow* window, GameData* data, GameEvent* event, NewGameStage* battleStage,
+           UnitData* unitRecord, Person* unitSide, Troop* unitTroop)
+    : ChildOwner(window, 0, 0, 32, 32), battleSerial(nextBattleSerial()) {
+    gameData = data;
+    gameEvent = event;
+    stage = battleStage;
+    record = unitRecord;
+    side = unitSide;
+    troop = unitTroop;
+    if (troop) {
+        const Unit* first = troopFirstMember(troop);
+        leaderRecord = first && first->record ? first->record : record;
+    }
+    record->hasFallen = false;
+    record->isDead = false;
+    record->battleWork = 0;
+
+    const std::string base = record->getImageName(false);
+    static constexpr char kDigits[4] = {'0', '1', '0', '2'};
+    for (int32_t f = 0; f < 8; ++f) {
+        const char letter = f == 0 ? 'N' : f == 4 ? 'S' : 'W';
+        for (int32_t k = 0; k < 4; ++k) {
+            const std::string name = base + letter + kDigits[k];
+            frames[f][k] = gameData->images ? gameData->images->getImageUV(name) : getImageUV(name);
+        }
+    }
+
+    loadParameters();
+    // Stand-in until the unit attachments and the weapon sprites: the hit flashes, marks, life bar
+    // (picture set 2 for a static unit, else the side index), minimap dot, ailment icon, retreat
+    // speech and the "weapon"/"weapon2" set-ups are made there.
+
+    skillMode = standardSkillMode();
+    previousSkillMode = skillMode;
+    actionGauge = gameData->getContextInt("unit_action_bdr", 3000);
+    skillGauge = actionGauge;
+    searchCounter = gameData->getContextInt("unit_search_bdr", 100);
+
+    // The first unit of an id stays in the index.
+    if (gameEvent)
+        gameEvent->battleUnits.emplace(record->id, this);
+    if (!side)
+        return;
+    if (isStatic) {
+        side->staticObjects.push_back(this);
+        return;
+    }
+    side->units.push_back(this);
+    ++side->livingUnits;
+}
+
+void Unit::loadParameters() {
+    const UnitData& r = *record;
+    const int32_t givenW = r.getValue("w").number;
+    const int32_t givenH = r.getValue("h").number;
+    if (givenW != 0 || givenH != 0)
+        setSizeKeepCentre(givenW != 0 ? givenW : width(), givenH != 0 ? givenH : height());
+    if (const int32_t a = r.getValue("a").number; a != 0)
+        setAlpha(a);
+
+    const int64_t absW = std::llabs(int64_t(right) - left);
+    const int64_t absH = std::llabs(int64_t(bottom) - top);
+    radius = r.getValue("radius").number;
+    if (radius == 0)
+        radius = truncToInt32(static_cast<double>(0.75f * static_cast<float>(std::min(absW, absH)) + 0.5f));
+    radius = std::clamp(radius, 4, 60);
+    int32_t press = r.getValue("radius_press").number;
+    if (press == 0)
+        press = 50;
+    pressRadius = std::clamp(truncToInt32(static_cast<double>(
+                                 static_cast<float>(press) * 0.01f * static_cast<float>(radius) + 0.5f)),
+                             4, 60);
+    hitHalfSize = radius < std::max(absW, absH) / 2 ? radius : 0;
+
+    playerControlled = leaderRecord && (r.isActor || leaderRecord->isActor);
+    isComputer = !playerControlled;
+    noEscape = r.getUnitValue("no_escape").text == "on";
+    orderMode = 0;
+    expValue = saturateInt32(int64_t(r.getUnitOrClassValue("hasexp").number) * r.level);
+
+    summonMax = valueOr(r, "summon_max", *gameData, "unit_summon_min", 1);
+    attackRange = valueOr(r, "attack_range", *gameData, "unit_attack_range", 300);
+    escapeRange = valueOr(r, "escape_range", *gameData, "unit_escape_range", 300);
+    escapeRun = valueOr(r, "escape_run", *gameData, "unit_escape_run", 100);
+    handRange = valueOr(r, "hand_range", *gameData, "unit_hand_range", 24);
+    const UnitData& cavalrySource = !r.isLeader && leaderRecord ? *leaderRecord : r;
+    cavalryRange = cavalrySource.getValue("cavalry_range").number;
+    wakeRange = r.getValue("wake_range").number;
+
+    Unit* const first = troopFirstMember(troop);
+    satelliteOwner = nullptr;
+    satelliteDistance = saturateInt32(2 * int64_t(radius) + 32);
+    if (!r.isLeader) {
+        const ScriptData satellite = r.getValue("satellite");
+        if (satellite.text == "on") {
+            satelliteOwner = first ? first : this;
+        } else if (satellite.number != 0) {
+            satelliteOwner = first ? first : this;
+            satelliteDistance = satellite.number;
+        }
+    }
+    isGuard = first && (first->isGeneral || first->isGuard);
+    isBrigade =
+        side && side->sideIndex == 1 && !playerControlled && gameData->getVariable("brigade_mode").value == 1;
+
+    morale = 0;
+    if (!playerControlled && !r.isLeader) {
+        if (leaderRecord && leaderRecord != record)
+            morale = leaderRecord->getUnitValue("member_brave").number;
+        if (morale == 0 && side)
+            morale =
+                gameData->getBattlePowerInt(isGuard ? "guard_brave" : "soldier_brave", side->sideIndex == 0);
+    }
+    if (morale == 0)
+        morale = r.getBrave();
+    maxMorale = morale;
+
+    hasSword = hasBow = hasMagic = hasHeal = hasSummon = hasSpecial = 0;
+    chargeSkill = nullptr;
+    resistances = r.constitution;
+    movetypeName = r.moveType;
+
+    std::vector<std::string> names = r.skills;
+    if (!r.isLeader && leaderRecord && leaderRecord != record) {
+        const std::map<std::string, int32_t> passable = leaderRecord->getLeaderSkills();
+        size_t frontCount = 0;
+        for (const std::string& name : leaderRecord->skills) {
+            const auto found = passable.find(name);
+            if (found == passable.end() || magnitude(found->second) > r.level)
+                continue;
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                continue;
+            if (found->second < 0)
+                names.insert(names.begin() + static_cast<std::ptrdiff_t>(frontCount++), name);
+            else
+                names.push_back(name);
+        }
+    }
+    normalizeSkillList(*gameData, names);
+
+    skills.clear();
+    knownSkills.clear();
+    for (const std::string& name : names) {
+        const SkillData* skill = gameData->getSkill(name);
+        if (skill->func == SkillData::kStatus)
+            continue;
+        if (skill->special >= 1)
+            hasSpecial = 1;
+        if (skill->func == SkillData::kCharge) {
+            if (!chargeSkill)
+                chargeSkill = skill;
+            continue;
+        }
+        if (!knownSkills.insert(skill).second)
+            continue;
+        skills.push_back(skill);
+        switch (skill->func) {
+        case SkillData::kSword:
+            hasSword = 1;
+            break;
+        case SkillData::kMissile:
+            (skill->mp > 0 ? hasMagic : hasBow) = 1;
+            break;
+        case SkillData::kHeal:
+            hasHeal = 1;
+            break;
+        case SkillData::kSummon:
+            hasSummon = 1;
+            break;
+        default:
+            break;
+        }
+    }
+
+    stance = 1;
+    if (!skills.empty()) {
+        const SkillData& lead = *skills.front();
+        if (lead.func == SkillData::kSword || lead.forward)
+            stance = 0;
+        else if (lead.func == SkillData::kHeal || lead.func == SkillData::kSummon ||
+                 (lead.func == SkillData::kMissile && lead.mp > 0))
+            stance = 2;
+    }
+    usableSkills = skills;
+
+    computeStatistics();
+    terrainTable = gameData->getMovetypeConsti(movetypeName);
+}
+
+void Unit::computeStatistics() {
+    const UnitData& r = *record;
+    hp = r.hp;
+    mp = r.mp;
+    attack = r.attack;
+    defense = r.defense;
+    magic = r.magic;
+    magdef = r.magdef;
+    speed = r.speed;
+    dext = r.dext;
+    move = r.move;
+    hprec = r.hprec;
+    mprec = r.mprec;
+
+    const auto applyStatusSkills = [this, &r](const UnitData& source, bool leaderPass) {
+        for (const std::string& name : source.skills) {
+            const SkillData* skill = gameData->getSkill(name);
+            if (skill->func != SkillData::kStatus || skill->attr == "training")
+                continue;
+            const int32_t type = gameData->getStructValue("skill", name, "type").number;
+            const bool applies =
+                leaderPass ? type != 1 && record != leaderRecord : type != 0 && !(type == 2 && !r.isLeader);
+            if (!applies)
+                continue;
+            const int32_t time = skill->time;
+            if (skill->attr == "summon_max") {
+                summonMax = saturateInt32(int64_t(summonMax) + time);
+                continue;
+            }
+            if (skill->attr == "movetype") {
+                movetypeName = gameData->getStructValue("skill", name, "movetype").text;
+                continue;
+            }
+            if (int32_t* statistic = statisticByName(*this, skill->attr)) {
+                const int32_t change = skill->direct ? time : roundedPercent(*statistic, time);
+                *statistic = saturateInt32(int64_t(*statistic) + change);
+                continue;
+            }
+            const auto found = resistances.find(skill->attr);
+            if (found != resistances.end() && found->second >= 10 && time >= 0)
+                continue;
+            const int64_t start = found != resistances.end() ? found->second : 5;
+            resistances[skill->attr] = boundedResistance(skill->direct ? time : start + time);
+        }
+    };
+    if (leaderRecord)
+        applyStatusSkills(*leaderRecord, true);
+    applyStatusSkills(r, false);
+
+    const int32_t healMax = r.getValue("heal_max").number;
+    healCap = healMax != 0 ? roundedPercent(healMax, hp) : 0;
+    if (healCap == 0)
+        healCap = hp;
+    maxHp = hp;
+    maxMp = mp;
+    const int32_t statusHp = gameData->getContextInt("unit_status_hp", 100);
+    ailmentCap = statusHp;
+    for (int32_t i = 0; i < kBoundCount; ++i) {
+        const int32_t value = *boundedStatistic(*this, i);
+        int32_t upper = roundedPercent(r.getValue(kBoundKeys[i]).number, value);
+        if (upper == 0)
+            upper = value;
+        statUpper[i] = upper;
+        const int32_t floor = i <= kMove ? 10 : 0;
+        statLower[i] = std::max(saturateInt32(2 * int64_t(value) - upper), floor);
+    }
+    baseMove = move;
+    for (int32_t& gauge : ailment)
+        gauge = statusHp;
+}
+
+void Unit::addSkill(const SkillData* skill, bool atFront) {
+    knownSkills.insert(skill);
+    if (atFront) {
+        skills.insert(skills.begin(), skill);
+        usableSkills.insert(usableSkills.begin(), skill);
+        return;
+    }
+    skills.push_back(skill);
+    usableSkills.push_back(skill);
+}
+
+int32_t Unit::lifeBarStep(int32_t hp, int32_t maxHp) {
+    if (maxHp <= 0)
+        return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(hp) * 20 / maxHp, 0, 20));
+}
