@@ -39,6 +39,9 @@ class Player : public Enemy, public Actionable, public NoDeletedObject {
     void clearUnits() override;
     void prepareBattle() override;
     void levelUpUnits() override;
+    void arrangeTroops(int32_t x, int32_t y, int32_t direction, int32_t) override {
+        arrangeTroopsInLines(x, y, direction);
+    }
 
     // The mouse to the open windows; true when a window took it.
     bool dispatchMouse();
