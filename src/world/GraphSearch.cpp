@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <deque>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,12 @@ bool isBound(const Spot* spot) {
     return spot && spot->record && spot->record->gameData;
 }
 
+// A hidden segment keeps its own links but is gone from its ends' lists; walking into it would
+// make a one-way link. Escape routes carry no search.
+bool isWalkable(const SpotElm* object) {
+    return object && !object->isEscape() && (asSpot(object) || object->isShown());
+}
+
 bool isNamed(const PowerData* power) {
     return power && !power->id.empty();
 }
@@ -32,7 +39,14 @@ bool isNamed(const PowerData* power) {
 Spot* farEndOfRoute(SpotElm* segment, const SpotElm* behind) {
     // A route never holds more segments than this; a damaged chain must not loop.
     constexpr int kMaxSegments = 1 << 16;
+    // Routes linked to routes by their keys can close a ring of segments: the walk is decided by
+    // (segment, behind), so meeting a pair again means it never reaches a spot. Short routes, the
+    // usual ones, are walked without the record.
+    constexpr int kUnrecordedSteps = 64;
+    std::set<std::pair<const SpotElm*, const SpotElm*>> seen;
     for (int i = 0; i < kMaxSegments && segment; ++i) {
+        if (i >= kUnrecordedSteps && !seen.emplace(segment, behind).second)
+            return nullptr;
         SpotElm* next = nullptr;
         for (SpotElm* linked : segment->neighbours) {
             if (linked && linked != behind) {
@@ -40,7 +54,7 @@ Spot* farEndOfRoute(SpotElm* segment, const SpotElm* behind) {
                 break;
             }
         }
-        if (!next || next->isEscape())
+        if (!isWalkable(next))
             return nullptr;
         if (Spot* spot = dynamic_cast<Spot*>(next))
             return spot;
@@ -71,7 +85,7 @@ void collectAdjacentSpots(SpotSet& result, const Spot* start, const PowerData* p
     while (!queue.empty()) {
         SpotElm* object = queue.front();
         queue.pop_front();
-        if (!object || object->isEscape() || !visited.insert(object).second)
+        if (!isWalkable(object) || !visited.insert(object).second)
             continue;
         if (const Spot* spot = asSpot(object)) {
             // A spot without a bound record has no owner to test.
@@ -105,7 +119,7 @@ bool isSpotReachable(const Spot* from, const Spot* to, bool ownOnly) {
         if (object == to)
             return true;
         for (const SpotElm* linked : object->neighbours) {
-            if (!linked || linked->isEscape() || visited.count(linked))
+            if (!isWalkable(linked) || visited.count(linked))
                 continue;
             if (ownOnly && asSpot(linked) && ownerOfSpotElm(linked) != owner)
                 continue;
@@ -144,7 +158,7 @@ const std::vector<Spot*>& findRoute(const SpotData* from, const SpotData* to, bo
             continue;
         }
         for (const SpotElm* linked : object->neighbours) {
-            if (!linked || linked->isEscape())
+            if (!isWalkable(linked))
                 continue;
             if (ownOnly) {
                 const Spot* spot = asSpot(linked);
@@ -223,7 +237,7 @@ const SpotDataSet& collectSpotsInRange(const Spot* start, bool employ) {
         if (steps > 0)
             result.insert(spot->record);
         for (SpotElm* linked : spot->neighbours) {
-            if (!linked || linked->isEscape())
+            if (!isWalkable(linked))
                 continue;
             const Spot* found = asSpot(linked) ? asSpot(linked) : farEndOfRoute(linked, spot);
             if (!found || marked.count(found) || ownerOfSpotElm(found) != owner)
@@ -258,7 +272,7 @@ SpotData* findNearestSpotWithRoom(const Spot* start) {
         links = object->neighbours;
         randomShuffle(links);
         for (SpotElm* linked : links) {
-            if (linked && !linked->isEscape() && marked.insert(linked).second)
+            if (isWalkable(linked) && marked.insert(linked).second)
                 queue.push_back(linked);
         }
     }

@@ -113,7 +113,9 @@ spot s6
 class GraphSearchSegment : public SpotElm {
   public:
     GraphSearchSegment(std::string name, bool escape)
-        : SpotElm(nullptr, 0, 0, 0, 0, std::move(name)), escape_(escape) {}
+        : SpotElm(nullptr, 0, 0, 0, 0, std::move(name)), escape_(escape) {
+        shown = true;
+    }
     void showOnMap() override {}
     void removeFromMap() override {}
     void restoreOnMap() override {}
@@ -391,3 +393,39 @@ TEST_F(GraphSearchMap, NearestSpotWithRoomDrawsAmongEquallyNearSpots) {
 }
 
 } // namespace
+
+namespace {
+
+// Links between two objects, in the order a map shows them.
+void graphSearchJoin(SpotElm& a, SpotElm& b) {
+    a.neighbours.push_back(&b);
+    b.neighbours.push_back(&a);
+}
+
+} // namespace
+
+// A route linked by its key to a hidden route would lead one way only; a ring of segments leads
+// to no spot at all.
+TEST_F(GraphSearchMap, HiddenSegmentsAndRingsOfSegmentsLeadNowhere) {
+    GraphSearchSegment hidden("a-b", false), branch("c-hidden", false);
+    // a - b hidden: the spots let go of it, it keeps its ends; then c is linked to it.
+    hidden.neighbours = {spot("a"), spot("b")};
+    hidden.clearShown();
+    graphSearchJoin(*spot("c"), branch);
+    graphSearchJoin(branch, hidden);
+    EXPECT_FALSE(isSpotReachable(spot("c"), spot("a"), false));
+    EXPECT_TRUE(findRoute(record("c"), record("a"), false).empty());
+    SpotSet result;
+    collectAdjacentSpots(result, spot("c"), nullptr, 2);
+    EXPECT_TRUE(result.empty());
+    EXPECT_EQ(farEndOfRoute(&branch, spot("c")), nullptr);
+
+    // d leads into r1 of the ring r1 - r2 - r3 - r1, whose first link is r2.
+    GraphSearchSegment r1("r1", false), r2("r2", false), r3("r3", false);
+    graphSearchJoin(r1, r2);
+    graphSearchJoin(r2, r3);
+    graphSearchJoin(r3, r1);
+    graphSearchJoin(r1, *spot("d"));
+    EXPECT_EQ(farEndOfRoute(&r1, spot("d")), nullptr);
+    EXPECT_TRUE(collectSpotsInRange(spot("d"), false).empty());
+}

@@ -164,7 +164,9 @@ spot y1
 
 class PowerStandingSegment : public SpotElm {
   public:
-    explicit PowerStandingSegment(bool escape) : SpotElm(nullptr, 0, 0, 0, 0, "segment"), escape_(escape) {}
+    explicit PowerStandingSegment(bool escape) : SpotElm(nullptr, 0, 0, 0, 0, "segment"), escape_(escape) {
+        shown = true;
+    }
     void showOnMap() override {}
     void removeFromMap() override {}
     void restoreOnMap() override {}
