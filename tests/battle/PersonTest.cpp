@@ -194,6 +194,33 @@ TEST(Person, ArrangeSpreadsComputerTroopsInFreeSquaresOnTheMap) {
     EXPECT_EQ(leaders.size(), 6u);
 }
 
+TEST(Person, ArrangeNearTheEdgeUsesOnlySquaresOnTheMapAndRepeatsUnderASeed) {
+    const Point starts[] = {{100, 1280}, {2500, 2500}, {1280, 0}};
+    for (const Point& start : starts) {
+        std::vector<Point> runs[2];
+        for (std::vector<Point>& run : runs) {
+            CommanderField field;
+            std::vector<Troop*> list;
+            for (int32_t k = 0; k < 5; ++k)
+                list.push_back(field.troop(field.side, 3));
+            plat::srand15(42);
+            field.side.arrangeTroops(start.x, start.y, 2, 0);
+            for (const Troop* t : list) {
+                const Unit* l = t->members[0];
+                EXPECT_GE(l->footX - 200, 0) << start.x;
+                EXPECT_LT(l->footX + 200, 2560) << start.x;
+                EXPECT_GE(l->footY - 200, 0) << start.y;
+                EXPECT_LT(l->footY + 200, 2560) << start.y;
+                run.push_back({l->footX, l->footY});
+            }
+        }
+        for (size_t k = 0; k < runs[0].size(); ++k) {
+            EXPECT_EQ(runs[0][k].x, runs[1][k].x);
+            EXPECT_EQ(runs[0][k].y, runs[1][k].y);
+        }
+    }
+}
+
 TEST(Person, ArrangeOnAMapWithoutRoomPutsTroopsAtTheStartPoint) {
     // No 400 x 400 square fits: after eight restarts the troops go to the start point itself.
     CommanderField field(300, 300);
