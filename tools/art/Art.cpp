@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "Jpeg.h"
 #include "Letters.h"
+#include "UnitArt.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 
@@ -549,40 +550,6 @@ void terrain(Bitmap& b, const Colour& base, uint32_t seed, double contrast) {
         }
 }
 
-Painter soldier(const Colour& body, const Colour& trim, int weapon) {
-    return [=](Bitmap& b) {
-        const double cx = b.width() / 2.0, s = b.height() / 32.0;
-        ellipse(b, cx, 29 * s, 9 * s, 2.5 * s, Colour{0, 0, 0, 90});
-        fillRect(b, int32_t(cx - 5 * s), int32_t(22 * s), int32_t(cx - 1 * s), int32_t(29 * s),
-                 shade(body, 0.6));
-        fillRect(b, int32_t(cx + 1 * s), int32_t(22 * s), int32_t(cx + 5 * s), int32_t(29 * s),
-                 shade(body, 0.6));
-        ellipse(b, cx, 17 * s, 7 * s, 8 * s, body);
-        line(b, cx - 7 * s, 16 * s, cx + 7 * s, 16 * s, 2 * s, trim);
-        disc(b, cx, 8 * s, 5 * s, Colour{236, 196, 160});
-        ellipse(b, cx, 5.5 * s, 5.5 * s, 3.5 * s, trim);
-        disc(b, cx - 2 * s, 8.5 * s, 0.9 * s, kBlack);
-        disc(b, cx + 2 * s, 8.5 * s, 0.9 * s, kBlack);
-        const Colour steel{210, 215, 225}, wood{140, 90, 50};
-        switch (weapon) {
-        case 0:
-            line(b, cx + 8 * s, 22 * s, cx + 12 * s, 6 * s, 2 * s, steel);
-            break;
-        case 1:
-            ring(b, cx - 4 * s, 16 * s, 9 * s, 1.6 * s, wood);
-            eraseRect(b, 0, 0, int32_t(cx - 4 * s), b.height());
-            break;
-        case 2:
-            line(b, cx + 9 * s, 28 * s, cx + 9 * s, 4 * s, 1.6 * s, wood);
-            disc(b, cx + 9 * s, 4 * s, 2.6 * s, Colour{120, 200, 255});
-            break;
-        default:
-            disc(b, cx - 8 * s, 17 * s, 4.5 * s, trim);
-            break;
-        }
-    };
-}
-
 // ---- world-map spots (32 x 32 on a clear background, centred on the spot) ----
 
 void crenellations(Bitmap& b, int32_t x0, int32_t x1, int32_t top, const Colour& c) {
@@ -722,28 +689,10 @@ std::vector<Drawing> mainSprites() {
                              fillRect(b, x, y, x + 1, y + 8, Colour{60, 55, 50});
                      }
                  }});
-    const struct {
-        const char* name;
-        Colour body, trim;
-        int weapon;
-        int32_t size;
-    } units[] = {
-        {"soldier", {150, 60, 50}, {190, 190, 200}, 0, 32},
-        {"knight", {170, 175, 185}, {200, 170, 60}, 3, 32},
-        {"archer", {60, 120, 60}, {120, 80, 40}, 1, 32},
-        {"mage", {70, 50, 140}, {200, 180, 90}, 2, 32},
-        {"priest", {230, 230, 220}, {200, 170, 80}, 2, 32},
-        {"goblin", {90, 130, 60}, {110, 80, 40}, 0, 32},
-        {"orc", {90, 110, 70}, {80, 60, 40}, 3, 48},
-        {"skeleton", {220, 215, 200}, {120, 110, 100}, 0, 32},
-        {"hero", {40, 80, 170}, {220, 190, 80}, 0, 48},
-        {"lord", {150, 30, 40}, {230, 190, 60}, 3, 48},
-    };
-    // The "W0" pose stands for the person on the world map and in the windows' lists.
-    for (const auto& u : units) {
-        s.push_back({u.name, u.size, u.size, soldier(u.body, u.trim, u.weapon)});
-        s.push_back({std::string(u.name) + "W0", u.size, u.size, soldier(u.body, u.trim, u.weapon)});
-    }
+    // A unit's picture and its facing frames; "W0" also stands for the person on the world map and
+    // in the windows' lists.
+    for (Drawing& d : unitSprites())
+        s.push_back(std::move(d));
     s.push_back({"dragon", 64, 64, [](Bitmap& b) {
                      const Colour red{170, 40, 30};
                      ellipse(b, 30, 38, 20, 13, red);
@@ -1285,6 +1234,8 @@ bool writeBundledArt(const fs::path& out) {
     std::vector<Drawing> sprites = mainSprites();
     for (Drawing& d : battleSprites())
         sprites.push_back(std::move(d));
+    for (Drawing& d : unitMarkSprites())
+        sprites.push_back(std::move(d));
     ok = writeAtlas(out, "", sprites, 0xFF00FF, 256) && ok;
     ok = writeBattleMaps(out) && ok;
     // Wide enough for seven 64-pixel fire frames a row.
@@ -1293,6 +1244,7 @@ bool writeBundledArt(const fs::path& out) {
     // fallback.
     const fs::path system = out.parent_path() / "a_system";
     ok = writePng(system / "load.png", loadingPicture()) && ok;
+    ok = writePng(system / "lockon.png", lockOnPicture()) && ok;
     for (const fs::path& dir : {system, out / "image"}) {
         ok = writePng(dir / "nextmsg.png", nextMessageMark()) && ok;
         ok = writePng(dir / "alltp.png", halfTransparent()) && ok;
