@@ -1,8 +1,9 @@
 #pragma once
 // A sprite that carries child sprites at offsets from its top-left corner; the game window moves
-// them along. Links come from one pool shared by every owner.
+// them along. Links come from one pool shared by every owner, which only grows.
 #include "engine/ui/Chara.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,14 +20,24 @@ class ChildOwner : public Chara {
 
     bool hasChildren() const override { return true; }
 
-    // Takes a free link of the pool for the child at that offset.
+    // Puts the child at the owner's top-left plus the offset, size kept, and shows it in the
+    // owner's window (the child's own when the owner has none).
     ChildLink* attachChild(Chara* child, int32_t dx, int32_t dy);
+    // Frees the first link to the child and hides the child; the last link takes the freed
+    // place. Nothing for a child that is not attached.
+    void detachChild(Chara* child);
+    bool isAttached(const Chara* child) const;
 
-    // Marks every link of the pool free (end of every stage).
+    // The first free link in pool order, else a new one.
+    static ChildLink* acquireLink();
+    // Marks every link of the pool free (end of every stage); the owners' lists are left as they
+    // are, since their units go with the stage.
     static void releaseAllLinks();
     // Deletes every link of the pool (end of the run).
     static void deleteLinkPool();
     static size_t linkPoolSize();
+    static size_t linksInUse();
 
+    // In attachment order, but a detach moves the last link into the freed place.
     std::vector<ChildLink*> links;
 };
