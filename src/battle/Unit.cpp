@@ -6,6 +6,8 @@
 #include "battle/Person.h"
 #include "engine/GameWindow.h"
 
+#include <utility>
+
 uint64_t nextBattleSerial() {
     static uint64_t serial = 0;
     return ++serial;
@@ -70,3 +72,40 @@ Rect Unit::hitRect() const {
 }
 
 int32_t Unit::sideValue() const { return side ? side->sideIndex : 0; }
+
+int32_t Unit::buildQuad(std::span<QuadVertex, 6> out) {
+    int32_t shift = 0;
+    if (hitTimer >= 100)
+        shift = (hitTimer & 7) < 4 ? -2 : 2;
+    const float x0 = static_cast<float>(left + shift) - 0.5f, y0 = static_cast<float>(top) - 0.5f;
+    const float x1 = static_cast<float>(right + shift) - 0.5f, y1 = static_cast<float>(bottom) - 0.5f;
+    const float fz = shift > 0 ? 2.0f : 0.0f;
+    uint32_t rgb = kWhite;
+    if (playerControlled && reloadTimer > 0)
+        rgb = 0xFFD0A0;
+    else if (escaping)
+        rgb = 0xA0A0FF;
+    const uint32_t c = static_cast<uint32_t>(alpha()) << 24 | rgb;
+    // The facing is 8 until the first placement.
+    const ImageUV& image = frames[facing & 7][(animCounter / 8) & 3];
+    float uLeft = image.left, uRight = image.right;
+    if ((facing & 7) >= 4)
+        std::swap(uLeft, uRight);
+    out[0] = {x0, y0, fz, c, uLeft, image.top};
+    out[1] = {x1, y0, fz, c, uRight, image.top};
+    out[2] = {x0, y1, fz, c, uLeft, image.bottom};
+    out[3] = out[1];
+    out[4] = out[2];
+    out[5] = {x1, y1, fz, c, uRight, image.bottom};
+    return 6;
+}
+
+int32_t Unit::terrainFitness() const {
+    if (terrainTable.empty() || !record || record->moveType.empty() || !stage || !stage->hasCells())
+        return 5;
+    const FieldData* cell = stage->cellAt(footX, footY);
+    if (!cell)
+        return 5;
+    const auto found = terrainTable.find(cell->attr);
+    return found == terrainTable.end() ? 5 : found->second;
+}

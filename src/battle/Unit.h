@@ -74,16 +74,19 @@ class Unit : public ChildOwner, public NoDeletedObject {
 
     bool hasChildren() const override { return true; }
     int32_t depthKey() const override { return bottom; }
+    // The frame of the current facing, shaken while hit, tinted while escaping or reloading; drawn
+    // with empty texture coordinates when the picture is missing.
+    int32_t buildQuad(std::span<QuadVertex, 6> out) override;
 
     // Stand-ins until the battle's units: placement puts the foot and the rectangle at the point
     // and files the unit in the window's spatial index, without the actor list, the marks and the
-    // minimap; death, leaving and retreat only set the flags; the ground is average; the others
-    // do nothing.
+    // minimap; death, leaving and retreat only set the flags; the others do nothing.
     virtual void placeOnField(int32_t x, int32_t y, int32_t facingIndex, int32_t mode);
     virtual void die();
     virtual void leaveField();
     virtual void markDead();
-    virtual int32_t terrainFitness() const { return 5; }
+    // 0..10 for the ground under the foot; 5 without a movement type or an entry for the ground.
+    virtual int32_t terrainFitness() const;
     virtual void startRetreat(bool ordered);
     virtual void cancelRetreat();
     virtual void takeDamage(int32_t amount, Unit* attacker, const SkillData* skill);

@@ -1,6 +1,8 @@
 // A battle unit built from its person record: sizes, parameters, skills passed by the leader,
 // status skills, resistances, bounds, pictures and the lists it joins.
 #include "battle/Enemy.h"
+#include "battle/FieldData.h"
+#include "battle/NewGameStage.h"
 #include "battle/Unit.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameDataTestUtil.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <memory>
 #include <string>
@@ -76,6 +79,10 @@ unit ubChief
 	leader_skill = ubFront*-3, ubBack*5
 	member_brave = 77
 	cavalry_range = 64
+}
+movetype ubWalk
+{
+	consti = forest*2, swamp*9
 }
 skill ubFront
 {
@@ -562,6 +569,92 @@ TEST(UnitBuild, AddedSkillsGoFirstOrLastEvenWhenKnown) {
     EXPECT_EQ(unitBuildSkillNames(*unit), "ubSlash, ubOwn, ubOwn");
     EXPECT_EQ(unit->usableSkills, unit->skills);
     EXPECT_EQ(unit->knownSkills.size(), 2u);
+}
+
+TEST(UnitBuild, TerrainFitnessReadsTheGroundUnderTheFoot) {
+    const struct {
+        const char* moveType;
+        const char* ground;
+        int32_t fitness;
+    } cases[] = {
+        {"ubWalk", "forest", 2},
+        {"ubWalk", "swamp", 9},
+        // No entry for the ground, or no movement type.
+        {"ubWalk", "sand", 5},
+        {"", "forest", 5},
+    };
+    UnitBuildWorld w;
+    NewGameStage stage;
+    stage.flat = true;
+    stage.width = 2;
+    stage.height = 1;
+    stage.cells = std::make_unique<FieldData[]>(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.moveType << " " << c.ground);
+        stage.cell(1, 0).attr = c.ground;
+        UnitData* record = w.person("ubPlain");
+        record->moveType = c.moveType;
+        Unit* unit =
+            new Unit(nullptr, w.world->data.get(), &w.world->event, &stage, record, &w.side, nullptr);
+        unit->footX = 40;
+        unit->footY = 10;
+        EXPECT_EQ(unit->terrainFitness(), c.fitness);
+    }
+}
+
+TEST(UnitBuild, QuadShowsTheFacingFrameShakenAndTinted) {
+    const struct {
+        int32_t facing;
+        int32_t animCounter;
+        int32_t hitTimer;
+        bool escaping;
+        int32_t reloadTimer;
+        bool player;
+        const char* picture;
+        bool mirrored;
+        float leftX;
+        float depth;
+        uint32_t colour;
+    } cases[] = {
+        {0, 0, 0, false, 0, false, "solN0", false, -0.5f, 0.0f, 0xFFFFFFFF},
+        {2, 8, 0, false, 0, false, "solW1", false, -0.5f, 0.0f, 0xFFFFFFFF},
+        {4, 24, 0, false, 0, false, "solS2", true, -0.5f, 0.0f, 0xFFFFFFFF},
+        {6, 16, 0, false, 0, false, "solW0", true, -0.5f, 0.0f, 0xFFFFFFFF},
+        // Before the first placement the facing is 8.
+        {8, 0, 0, false, 0, false, "solN0", false, -0.5f, 0.0f, 0xFFFFFFFF},
+        // The shake goes left while (timer & 7) < 4, else right and in front.
+        {0, 0, 104, false, 0, false, "solN0", false, -2.5f, 0.0f, 0xFFFFFFFF},
+        {0, 0, 100, false, 0, false, "solN0", false, 1.5f, 2.0f, 0xFFFFFFFF},
+        {0, 0, 0, true, 0, false, "solN0", false, -0.5f, 0.0f, 0xFFA0A0FF},
+        // Reloading shows only on the player's units and wins over escaping.
+        {0, 0, 0, true, 3, true, "solN0", false, -0.5f, 0.0f, 0xFFFFD0A0},
+        {0, 0, 0, false, 3, false, "solN0", false, -0.5f, 0.0f, 0xFFFFFFFF},
+    };
+    UnitBuildWorld w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.facing << " " << c.animCounter << " " << c.hitTimer);
+        Unit* unit = w.build(w.person("ubPlain"));
+        unit->facing = c.facing;
+        unit->animCounter = c.animCounter;
+        unit->hitTimer = c.hitTimer;
+        unit->escaping = c.escaping;
+        unit->reloadTimer = c.reloadTimer;
+        unit->playerControlled = c.player;
+        std::array<QuadVertex, 6> quad{};
+        ASSERT_EQ(unit->buildQuad(quad), 6);
+        // The recording pictures number their names in the left coordinate.
+        ImageUV shown{};
+        shown.left = c.mirrored ? quad[1].u : quad[0].u;
+        shown.width = 1;
+        shown.height = 1;
+        EXPECT_EQ(w.world->images.nameOf(shown), c.picture);
+        EXPECT_EQ(c.mirrored ? quad[0].u : quad[1].u, 0.0f);
+        EXPECT_FLOAT_EQ(quad[0].x, c.leftX);
+        EXPECT_FLOAT_EQ(quad[5].x, c.leftX + 32.0f);
+        EXPECT_FLOAT_EQ(quad[0].z, c.depth);
+        EXPECT_EQ(quad[0].colour, c.colour);
+        EXPECT_EQ(quad[3].u, quad[1].u);
+    }
 }
 
 TEST(UnitBuild, LifeBarStepIsTwentiethsOfTheMaximumInIntegers) {
