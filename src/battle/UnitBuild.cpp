@@ -1,5 +1,6 @@
 // Building a battle unit from its person record: pictures, parameters, skills and statistics.
 #include "battle/Person.h"
+#include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
 #include "engine/ImageAtlas.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
-// Stand-in until the troop: the first member of the troop's list, none while the troop class is
-// not there; replaced by the troop's member list.
-Unit* troopFirstMember(const Troop*) {
-    return nullptr;
+// The troop's nominal leader; none without a troop, for an empty one or a null first entry.
+Unit* troopFirstMember(const Troop* troop) {
+    return troop && !troop->members.empty() ? troop->members.front() : nullptr;
 }
 
 // Stand-in until the built-in skill records: the standard skill mode, replaced by their accessor.

@@ -3,6 +3,7 @@
 #include "battle/Enemy.h"
 #include "battle/FieldData.h"
 #include "battle/NewGameStage.h"
+#include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameDataTestUtil.h"
@@ -320,6 +321,30 @@ TEST(UnitBuild, LeaderSkillsReachMembersOfTheirLevel) {
         unit->loadParameters();
         EXPECT_EQ(unitBuildSkillNames(*unit), c.skills);
     }
+}
+
+TEST(UnitBuild, MembersOfATroopFollowItsFirstMember) {
+    UnitBuildWorld w;
+    GameData* data = w.world->data.get();
+    // The side owns the troop and its units.
+    auto* troop = new Troop(nullptr, &w.side);
+    UnitData* chief = w.person("ubChief");
+    chief->isLeader = true;
+    chief->skills = {"ubFront"};
+    Unit* leader = new Unit(nullptr, data, &w.world->event, nullptr, chief, &w.side, troop);
+    EXPECT_EQ(leader->leaderRecord, chief);
+    leader->isGeneral = 1;
+    troop->addUnit(leader);
+
+    UnitData* record = w.person("ubRanged");
+    record->level = 3;
+    const Unit* member = new Unit(nullptr, data, &w.world->event, nullptr, record, &w.side, troop);
+    EXPECT_EQ(member->leaderRecord, chief);
+    EXPECT_EQ(unitBuildSkillNames(*member), "ubFront");
+    EXPECT_EQ(member->satelliteOwner, leader);
+    EXPECT_TRUE(member->isGuard);
+    EXPECT_EQ(member->morale, 77);
+    EXPECT_EQ(member->cavalryRange, 64);
 }
 
 TEST(UnitBuild, StatusSkillsChangeStatisticsAndResistances) {
