@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -33,19 +34,6 @@ struct RouteEdgeKeyHash {
 };
 
 using RouteEdgeMap = std::unordered_map<RouteEdgeKey, int32_t, RouteEdgeKeyHash>;
-
-// Square roots of the small integer distances the search meets, the same values std::sqrt gives.
-constexpr int64_t kRootSpan = 64;
-constexpr int64_t kRootTableSize = 2 * kRootSpan * kRootSpan;
-const std::vector<double>& smallRoots() {
-    static const std::vector<double> roots = [] {
-        std::vector<double> out(kRootTableSize);
-        for (int64_t i = 0; i < kRootTableSize; ++i)
-            out[static_cast<size_t>(i)] = std::sqrt(static_cast<double>(i));
-        return out;
-    }();
-    return roots;
-}
 
 inline Point crossingCellOn(uint8_t side, const Rect& s, const Point& from) {
     if (side == 1 || side == 3) {
@@ -139,8 +127,10 @@ void RouteFinder::resetAreas(int32_t width, int32_t height) {
     denseOfId_.clear();
     edgeStart_.clear();
     edges_.clear();
-    slots_.clear();
-    searchStamp_ = 0;
+    searchCost_.clear();
+    searchEntry_.clear();
+    searchExpanded_.clear();
+    searched_ = false;
 }
 
 void RouteFinder::markBlocked(int32_t row, int32_t column) {
@@ -209,8 +199,10 @@ void RouteFinder::makeSearchEdges() {
         }
         edgeStart_.push_back(static_cast<int32_t>(edges_.size()));
     }
-    slots_.assign(areaList_.size() + 1, SearchSlot{});
-    searchStamp_ = 0;
+    searchCost_.assign(areaList_.size() + 1, std::numeric_limits<double>::infinity());
+    searchEntry_.assign(areaList_.size() + 1, Point{});
+    searchExpanded_.assign(areaList_.size() + 1, 0);
+    searched_ = false;
 }
 
 const RouteFinder::SearchEdge* RouteFinder::searchEdge(int32_t from, int32_t to) const {
@@ -473,12 +465,12 @@ bool RouteFinder::hasCachedRoute(int32_t startCutId, int32_t goalCutId) const {
 
 std::optional<double> RouteFinder::searchedCost(const RouteArea& area) const {
     const size_t id = static_cast<size_t>(area.id);
-    if (searchStamp_ == 0 || id >= denseOfId_.size() || denseOfId_[id] < 0)
+    if (!searched_ || id >= denseOfId_.size() || denseOfId_[id] < 0)
         return std::nullopt;
-    const SearchSlot& slot = slots_[static_cast<size_t>(denseOfId_[id])];
-    if (slot.stamp != searchStamp_)
+    const double cost = searchCost_[static_cast<size_t>(denseOfId_[id])];
+    if (cost == std::numeric_limits<double>::infinity())
         return std::nullopt;
-    return slot.cost;
+    return cost;
 }
 
 const Route& RouteFinder::findRoute(int32_t routeOption, bool playerControlled, const Point& from,
@@ -532,17 +524,15 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
         return {};
     const int32_t a = denseOfId_[startId];
     const int32_t z = denseOfId_[goalId];
-    if (++searchStamp_ == 0) {
-        for (SearchSlot& slot : slots_)
-            slot.stamp = 0;
-        searchStamp_ = 1;
-    }
-    const uint32_t stamp = searchStamp_;
-    SearchSlot* slots = slots_.data();
+    constexpr double kUnreached = std::numeric_limits<double>::infinity();
+    std::fill(searchCost_.begin(), searchCost_.end() - 1, kUnreached);
+    searched_ = true;
+    double* cost = searchCost_.data();
+    Point* entries = searchEntry_.data();
+    uint8_t* expanded = searchExpanded_.data();
     const SearchEdge* edges = edges_.data();
     const int32_t* edgeStart = edgeStart_.data();
-    const double* roots = smallRoots().data();
-    const size_t spare = areaList_.size();
+    const int32_t spare = static_cast<int32_t>(areaList_.size());
 
     // The queue only grows: `tail` counts what was pushed, and it has room for every
     // neighbour of the area taken before that area's neighbours are looked at.
@@ -550,12 +540,14 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
         queue_.resize(64);
     queue_[0] = a;
     size_t tail = 1;
-    slots[a] = {0.0, stamp, false, startCell};
+    cost[a] = 0.0;
+    entries[a] = startCell;
+    expanded[a] = 0;
     double best = 2147483647.0;
     bool found = false;
     for (size_t head = 0; head < tail; ++head) {
         const int32_t m = queue_[head];
-        const double mCost = slots[m].cost;
+        const double mCost = cost[m];
         if (mCost >= best)
             continue;
         if (m == z) {
@@ -567,58 +559,52 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
         }
         // An area queued again and taken again unchanged would find every neighbour already at
         // or below what it offers.
-        if (slots[m].expanded)
+        if (expanded[m] != 0)
             continue;
-        slots[m].expanded = true;
+        expanded[m] = 1;
+        // Every step costs at least 0.1 more, and rounding keeps that order.
+        if (mCost + 0.1 >= best)
+            continue;
         const int32_t firstEdge = edgeStart[m];
         const int32_t endEdge = edgeStart[m + 1];
         if (queue_.size() < tail + static_cast<size_t>(endEdge - firstEdge))
             queue_.resize(2 * queue_.size() + static_cast<size_t>(endEdge - firstEdge));
         int32_t* queue = queue_.data();
-        const Point entry = slots[m].entry;
-        // Without branches on the data: the steps taken are as random as the map.
+        const Point entry = entries[m];
         for (int32_t e = firstEdge; e < endEdge; ++e) {
             const SearchEdge& edge = edges[e];
-            SearchSlot& n = slots[edge.to];
             const Point p{std::min(std::max(entry.x, edge.xLow), edge.xHigh),
                           std::min(std::max(entry.y, edge.yLow), edge.yHigh)};
-            const int64_t dx = static_cast<int64_t>(entry.x) - p.x;
-            const int64_t dy = static_cast<int64_t>(entry.y) - p.y;
-            // Far steps (a start cell may lie far off the map) in doubles, as the table's were.
-            const bool near = dx > -kRootSpan && dx < kRootSpan && dy > -kRootSpan && dy < kRootSpan;
-            const double step = near ? roots[dx * dx + dy * dy]
-                                     : std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
-                                                 static_cast<double>(dy) * static_cast<double>(dy));
-            const double reached = mCost + step + 0.1;
-            const bool held = n.stamp == stamp;
-            const double limit = held && n.cost < best ? n.cost : best;
-            const bool take = reached < limit;
-            // A step not taken is written to a spare slot past the areas' own.
-            SearchSlot& written = take ? n : slots[spare];
-            written.cost = reached;
-            written.stamp = stamp;
-            written.expanded = false;
-            written.entry = p;
-            queue[tail] = edge.to;
+            const double dx = static_cast<double>(entry.x) - p.x;
+            const double dy = static_cast<double>(entry.y) - p.y;
+            const double reached = mCost + std::sqrt(dx * dx + dy * dy) + 0.1;
+            const int32_t n = edge.to;
+            // Without branches on the data: the steps taken are as random as the map. A step not
+            // taken is written to a spare slot past the areas' own.
+            const bool take = reached < std::min(cost[n], best);
+            const int32_t w = take ? n : spare;
+            cost[w] = reached;
+            entries[w] = p;
+            expanded[w] = 0;
+            queue[tail] = n;
             tail += take ? 1 : 0;
         }
     }
-    queue_.resize(std::max<size_t>(queue_.size(), tail));
     // Every area given a cost was queued.
     for (size_t i = 0; i < tail; ++i)
-        areaList_[static_cast<size_t>(queue_[i])]->entryCell = slots[queue_[i]].entry;
+        areaList_[static_cast<size_t>(queue_[i])]->entryCell = entries[queue_[i]];
     if (!found)
         return {};
 
     // Back along falling costs, not along the order of arrival.
-    std::vector<int32_t> chain{z};
+    std::vector<int32_t>& chain = chain_;
+    chain.assign(1, z);
     while (chain.back() != a) {
         const int32_t at = chain.back();
         int32_t next = -1;
         for (int32_t e = edgeStart[at]; e < edgeStart[at + 1]; ++e) {
             const int32_t n = edges[e].to;
-            if (slots[n].stamp == stamp && slots[n].cost < slots[at].cost &&
-                (next < 0 || slots[n].cost < slots[next].cost))
+            if (cost[n] < cost[at] && (next < 0 || cost[n] < cost[next]))
                 next = n;
         }
         if (next < 0)

@@ -140,23 +140,21 @@ class RouteFinder {
         int32_t yLow = 0;
         int32_t yHigh = 0;
     };
-    struct SearchSlot {
-        double cost = 0.0;
-        uint32_t stamp = 0;
-        // Expanded with the cost and entry it holds.
-        bool expanded = false;
-        Point entry;
-    };
     void makeSearchEdges();
     const SearchEdge* searchEdge(int32_t from, int32_t to) const;
 
     std::vector<int32_t> denseOfId_;
     std::vector<int32_t> edgeStart_;
     std::vector<SearchEdge> edges_;
-    // Scratch of the searches, kept to spare clearing per call.
-    std::vector<SearchSlot> slots_;
+    // Scratch of the searches by dense index, kept to spare allocations per call. An area the
+    // last search did not reach holds an infinite cost.
+    std::vector<double> searchCost_;
+    std::vector<Point> searchEntry_;
+    // Expanded with the cost and entry it holds.
+    std::vector<uint8_t> searchExpanded_;
     std::vector<int32_t> queue_;
-    uint32_t searchStamp_ = 0;
+    std::vector<int32_t> chain_;
+    bool searched_ = false;
     std::vector<uint32_t> visitStamp_;
     uint32_t visitGeneration_ = 0;
 };

@@ -516,3 +516,45 @@ TEST(RouteFinderReference, FastBuildAndRoutesEqualTheLiteralBuild) {
 }
 
 } // namespace
+
+namespace {
+
+// Display points far off the map: the start cell stays where it was asked, so the first steps of
+// the search are long ones.
+TEST(RouteFinderReference, RoutesFromFarOffTheMapEqualTheLiteralSearch) {
+    plat::srand15(105);
+    const Point farPoints[] = {{-2000000, 500}, {500, -2000000}, {60000000, 60000000}, {-60000000, 700},
+                               {900, 60000000}};
+    size_t nonEmptyRoutes = 0;
+    for (int32_t map = 0; map < 24; ++map) {
+        const int32_t w = randomInt(20, 90);
+        const int32_t h = randomInt(20, 90);
+        const std::vector<uint8_t> cells = refRandomMap(w, h, map % 2);
+        SCOPED_TRACE("map " + std::to_string(map) + " " + std::to_string(w) + "x" + std::to_string(h));
+        RouteFinder fast;
+        fast.resetAreas(w, h);
+        for (int32_t r = 0; r < h; ++r) {
+            for (int32_t c = 0; c < w; ++c) {
+                if (cells[r * w + c])
+                    fast.markBlocked(r, c);
+            }
+        }
+        fast.buildAreaGraph();
+        RefRouteFinder ref(w, h, cells);
+        for (const Point& from : farPoints) {
+            const Point to{randomInt(0, 32 * w), randomInt(0, 32 * h)};
+            const int32_t option = randomInt(0, 2);
+            const Route& a = fast.findRoute(option, false, from, to);
+            const Route& b = ref.findRoute(fast, option, false, from, to);
+            ASSERT_EQ(a.size(), b.size()) << from.x << "," << from.y;
+            for (size_t i = 0; i < a.size(); ++i) {
+                ASSERT_EQ(a[i].x, b[i].x) << from.x << "," << from.y << " point " << i;
+                ASSERT_EQ(a[i].y, b[i].y) << from.x << "," << from.y << " point " << i;
+            }
+            nonEmptyRoutes += a.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(nonEmptyRoutes, 30u);
+}
+
+} // namespace
