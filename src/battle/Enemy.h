@@ -7,7 +7,7 @@
 
 class Enemy : public Person {
   public:
-    explicit Enemy(int32_t kind) : Person(nullptr, kind) {}
+    explicit Enemy(int32_t kind, GameManager* manager = nullptr) : Person(manager, kind) {}
 
     // Stand-in until the computer commander: nothing to set up.
     void prepareBattle() override {}

@@ -34,7 +34,7 @@ bool isFullyOpen(const FrameWnd& window) {
 
 } // namespace
 
-Player::Player(GameManager* owner) : Enemy(1), owner(owner) {
+Player::Player(GameManager* owner) : Enemy(1, owner), owner(owner) {
     if (!owner)
         return;
     gameWindow = &owner->gameWindow;
