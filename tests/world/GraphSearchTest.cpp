@@ -392,17 +392,11 @@ TEST_F(GraphSearchMap, NearestSpotWithRoomDrawsAmongEquallyNearSpots) {
     EXPECT_EQ(seen, (std::set<std::string>{"b", "m1", "m2"}));
 }
 
-} // namespace
-
-namespace {
-
 // Links between two objects, in the order a map shows them.
 void graphSearchJoin(SpotElm& a, SpotElm& b) {
     a.neighbours.push_back(&b);
     b.neighbours.push_back(&a);
 }
-
-} // namespace
 
 // A route linked by its key to a hidden route would lead one way only; a ring of segments leads
 // to no spot at all.
@@ -429,3 +423,5 @@ TEST_F(GraphSearchMap, HiddenSegmentsAndRingsOfSegmentsLeadNowhere) {
     EXPECT_EQ(farEndOfRoute(&r1, spot("d")), nullptr);
     EXPECT_TRUE(collectSpotsInRange(spot("d"), false).empty());
 }
+
+} // namespace
