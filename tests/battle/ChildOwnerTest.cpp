@@ -32,7 +32,9 @@ class ChildOwnerTest : public ::testing::Test {
         parent.place(&window, 200, 100, 32, 32);
     }
     void TearDown() override {
+        // The members go before the task: none may stay on its lists.
         window.clear();
+        task.resetForStage();
         ChildOwner::deleteLinkPool();
     }
     bool childOwnerFiled(const Chara& s) {

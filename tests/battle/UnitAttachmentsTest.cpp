@@ -3,6 +3,7 @@
 #include "battle/Enemy.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/NewGameModel.h"
+#include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
@@ -51,7 +52,9 @@ class UnitAttachmentsTest : public ::testing::Test {
         defender.sideIndex = 1;
     }
     void TearDown() override {
+        // The members go before the task: none may stay on its lists.
         window.clear();
+        task.resetForStage();
         for (const AttachPicture& p : pictures) {
             imageRects.erase(p.name);
             imageUVs.erase(p.name);
@@ -398,6 +401,48 @@ TEST_F(UnitAttachmentsTest, TheDestinationMarkShowsOnlyForTheSelectionInTheStyle
     // A quarter turn counter-clockwise takes the top-left corner to the bottom-left.
     EXPECT_NEAR(quad[0].x, 289.5f, 1e-3f);
     EXPECT_NEAR(quad[0].y, 409.5f, 1e-3f);
+    window.removeChara(&mark, false);
+}
+
+TEST_F(UnitAttachmentsTest, AMarkOutsideTheSelectionTakesItsTroopsHeadingAndLeadersLine) {
+    Troop troop(nullptr, nullptr);
+    UnitData leaderRecord;
+    Unit leader;
+    leader.record = &leaderRecord;
+    troop.members = {&leader, &unit};
+    troop.heading = 1.0;
+    unit.troop = &troop;
+    playerOrderStandIn.heading = 2.0;
+    const struct {
+        bool selected, troopSelected, highlighted;
+        int32_t orderMode;
+        bool frontLine;
+        bool drawn;
+        int32_t style;
+        double heading;
+    } cases[] = {
+        {false, false, true, 0, false, true, 1, 1.0}, {false, false, true, 2, false, true, 0, 1.0},
+        {false, false, true, 2, true, true, 1, 1.0},  {false, false, false, 2, false, false, 0, 1.0},
+        {false, true, false, 2, false, true, 1, 2.0}, {true, false, false, 2, false, true, 1, 2.0},
+    };
+    for (const auto& c : cases) {
+        unit.selected = c.selected ? 1 : 0;
+        playerOrderStandIn.selectedTroops.clear();
+        if (c.troopSelected)
+            playerOrderStandIn.selectedTroops.push_back(&troop);
+        troop.highlighted = c.highlighted ? 1 : 0;
+        playerOrderStandIn.mode = c.orderMode;
+        leaderRecord.frontLine = c.frontLine;
+        mark.init(&window, &unit);
+        mark.showAt(50, 60);
+        EXPECT_EQ(mark.pictureStyle, c.style) << c.orderMode << c.frontLine;
+        EXPECT_EQ(mark.heading, c.heading);
+        if (!c.drawn) {
+            EXPECT_EQ(mark.getImage().uv, nullptr);
+            continue;
+        }
+        EXPECT_EQ(mark.getImage().uv->left, pictureTag(c.style ? "o_dest2N" : "o_dest1N"));
+    }
     window.removeChara(&mark, false);
 }
 
