@@ -4,6 +4,7 @@
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
+#include "battle/UnitAttachments.h"
 #include "engine/GameWindow.h"
 
 #include <utility>

@@ -9,8 +9,10 @@
 #include "gamedata/UnitData.h"
 #include "scriptlang/NoneValue.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,18 +160,19 @@ class Unit : public ChildOwner, public NoDeletedObject {
     int32_t indexX = 0, indexY = 0;
     int32_t radius = 0, pressRadius = 0, hitHalfSize = 0;
 
-    // Stand-ins until the unit attachments: the member sprites, none yet.
-    Dot* minimapDot = nullptr;
-    DestinationMark* destinationMark = nullptr;
-    CircleMark* circleMark = nullptr;
-    LifeBar* lifeBar = nullptr;
-    Corpse* corpse = nullptr;
-    SickFlash* ailmentIcon = nullptr;
-    RetreatVoice* retreatSpeech = nullptr;
-    UnitFlash* hitFlashes[kHitFlashCount] = {};
+    // The member sprites, made by the record constructor; the second constructor makes none.
+    std::unique_ptr<Dot> minimapDot;
+    std::unique_ptr<DestinationMark> destinationMark;
+    std::unique_ptr<CircleMark> circleMark;
+    std::unique_ptr<LifeBar> lifeBar;
+    std::unique_ptr<Corpse> corpse;
+    std::unique_ptr<SickFlash> ailmentIcon;
+    std::unique_ptr<RetreatVoice> retreatSpeech;
+    std::array<std::unique_ptr<UnitFlash>, kHitFlashCount> hitFlashes;
+    // Stand-ins until the weapon sprites: none yet.
     Weapon* weapon1 = nullptr;
     Weapon* weapon2 = nullptr;
-    HeadLabel* headLabel = nullptr;
+    std::unique_ptr<HeadLabel> headLabel;
 
     uint8_t circleShown = 0;
     int32_t lifeBarTimer = 0;

@@ -2,6 +2,7 @@
 #include "battle/Person.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
+#include "battle/UnitAttachments.h"
 #include "engine/GameManager.h"
 #include "engine/ImageAtlas.h"
 #include "flow/GameEvent.h"
@@ -108,9 +109,26 @@ Unit::Unit(GameWindow* window, GameData* data, GameEvent* event, NewGameStage* b
     }
 
     loadParameters();
-    // Stand-in until the unit attachments and the weapon sprites: the hit flashes, marks, life bar
-    // (picture set 2 for a static unit, else the side index), minimap dot, ailment icon, retreat
-    // speech and the "weapon"/"weapon2" set-ups are made there.
+    minimapDot = std::make_unique<Dot>();
+    destinationMark = std::make_unique<DestinationMark>();
+    circleMark = std::make_unique<CircleMark>();
+    lifeBar = std::make_unique<LifeBar>();
+    corpse = std::make_unique<Corpse>();
+    ailmentIcon = std::make_unique<SickFlash>();
+    retreatSpeech = std::make_unique<RetreatVoice>();
+    for (auto& flash : hitFlashes)
+        flash = std::make_unique<UnitFlash>();
+    headLabel = std::make_unique<HeadLabel>();
+    for (auto& flash : hitFlashes)
+        flash->init(this);
+    destinationMark->init(window, this);
+    circleMark->init(window, this);
+    lifeBar->init(window, this);
+    minimapDot->init(window, this);
+    ailmentIcon->init(this);
+    retreatSpeech->init(this);
+    // Stand-in until the weapon sprites: the "weapon" and "weapon2" lists of the unit or its class
+    // set them up there.
 
     skillMode = standardSkillMode();
     previousSkillMode = skillMode;

@@ -5,6 +5,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
+#include "battle/UnitAttachments.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SkillData.h"
@@ -581,6 +582,31 @@ TEST(UnitBuild, ConstructionNamesPicturesJoinsTheSideAndTheIndex) {
     ASSERT_EQ(w.side.units.size(), 2u);
     EXPECT_EQ(w.side.units[1], second);
     EXPECT_EQ(w.side.livingUnits, 2);
+}
+
+TEST(UnitBuild, MembersStartWithTheColoursOfTheSide) {
+    const struct {
+        int32_t sideIndex;
+        int32_t circleColour;
+        int32_t lifeBarSet;
+    } cases[] = {{0, 4, 0}, {1, 3, 1}};
+    UnitBuildWorld w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sideIndex);
+        w.side.sideIndex = static_cast<uint8_t>(c.sideIndex);
+        const Unit* unit = w.build(w.person("ubTall"));
+        ASSERT_TRUE(unit->circleMark && unit->lifeBar && unit->minimapDot && unit->destinationMark);
+        ASSERT_TRUE(unit->corpse && unit->ailmentIcon && unit->retreatSpeech && unit->headLabel);
+        EXPECT_EQ(unit->circleMark->colourIndex, c.circleColour);
+        EXPECT_EQ(unit->lifeBar->pictureSet, c.lifeBarSet);
+        EXPECT_FALSE(unit->ailmentIcon->isShown());
+        for (const auto& flash : unit->hitFlashes) {
+            ASSERT_TRUE(flash);
+            EXPECT_EQ(flash->unit, unit);
+            EXPECT_EQ(flash->offsetX, 8);
+            EXPECT_EQ(flash->offsetY, 16);
+        }
+    }
 }
 
 TEST(UnitBuild, AddedSkillsGoFirstOrLastEvenWhenKnown) {
