@@ -358,3 +358,25 @@ TEST(Troop, PlaceUnitNearGivesUpWithoutAFreePoint) {
     EXPECT_EQ(u->markedDead, 1);
     EXPECT_TRUE(u->dead);
 }
+
+TEST(Troop, ChangingFormationReformsAroundTheFirstLivingMember) {
+    TroopField field;
+    Troop* t = field.troop({10, 10, 10, 10, 10}, {true});
+    t->members[1]->footX = 300;
+    t->members[1]->footY = 400;
+    t->heading = 0.0;
+    t->changeFormation(Troop::kLine);
+    EXPECT_EQ(t->formation, Troop::kLine);
+    EXPECT_TRUE(t->members[0]->route.empty());
+    // Four living members in one line, each sent to its slot.
+    const Point expected[] = {{300, 400}, {321, 400}, {279, 400}, {342, 400}};
+    for (size_t k = 0; k < 4; ++k) {
+        ASSERT_EQ(t->members[k + 1]->route.size(), 1u) << k;
+        EXPECT_EQ(t->members[k + 1]->route[0].x, expected[k].x) << k;
+        EXPECT_EQ(t->members[k + 1]->route[0].y, expected[k].y) << k;
+    }
+    // Without a living member nothing is ordered.
+    Troop* gone = field.troop({10}, {true});
+    gone->changeFormation(Troop::kSquare);
+    EXPECT_TRUE(gone->members[0]->route.empty());
+}
