@@ -573,10 +573,15 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
         const Point entry = entries[m];
         for (int32_t e = firstEdge; e < endEdge; ++e) {
             const SearchEdge& edge = edges[e];
-            const Point p{std::min(std::max(entry.x, edge.xLow), edge.xHigh),
-                          std::min(std::max(entry.y, edge.yLow), edge.yHigh)};
-            const double dx = static_cast<double>(entry.x) - p.x;
-            const double dy = static_cast<double>(entry.y) - p.y;
+            // By value, so that the clamps compile to conditional moves rather than jumps.
+            int32_t px = entry.x > edge.xLow ? entry.x : edge.xLow;
+            px = px < edge.xHigh ? px : edge.xHigh;
+            int32_t py = entry.y > edge.yLow ? entry.y : edge.yLow;
+            py = py < edge.yHigh ? py : edge.yHigh;
+            const Point p{px, py};
+            // A cell named by a display point lies within 2^27 of the map: exact as int and double.
+            const double dx = static_cast<double>(entry.x - p.x);
+            const double dy = static_cast<double>(entry.y - p.y);
             const double reached = mCost + std::sqrt(dx * dx + dy * dy) + 0.1;
             const int32_t n = edge.to;
             // Without branches on the data: the steps taken are as random as the map. A step not
