@@ -1,3 +1,4 @@
+#include "battle/GridFiling.h"
 #include "battle/ChildOwner.h"
 #include "battle/NewGameModel.h"
 #include "engine/GameMouse.h"
@@ -37,11 +38,7 @@ class ChildOwnerTest : public ::testing::Test {
         task.resetForStage();
         ChildOwner::deleteLinkPool();
     }
-    bool childOwnerFiled(const Chara& s) {
-        GameModel::Cell* cell = window.model()->cellAt(s.left + ((s.right - s.left) >> 1),
-                                                       s.top + ((s.bottom - s.top) >> 1), false);
-        return cell && std::count(cell->begin(), cell->end(), &s) == 1;
-    }
+    bool childOwnerFiled(const Chara& s) { return battletest::filedOnce(window, s); }
 
     GameTask task;
     GameWindow window;

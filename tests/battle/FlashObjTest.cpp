@@ -1,3 +1,4 @@
+#include "battle/GridFiling.h"
 #include "battle/FlashObj.h"
 #include "battle/NewGameModel.h"
 #include "battle/ObjectPool.h"
@@ -41,11 +42,7 @@ class FlashObjTest : public ::testing::Test {
         const ImageUV* uv = f.getImage().uv;
         return uv ? static_cast<int>(uv->left) : -1;
     }
-    bool flashFiled(const FlashObj* f) {
-        GameModel::Cell* cell = window.model()->cellAt(f->left + ((f->right - f->left) >> 1),
-                                                       f->top + ((f->bottom - f->top) >> 1), false);
-        return cell && std::count(cell->begin(), cell->end(), f) == 1;
-    }
+    bool flashFiled(const FlashObj* f) { return battletest::filedOnce(window, *f); }
 
     GameTask task;
     GameWindow window;

@@ -1,3 +1,4 @@
+#include "battle/GridFiling.h"
 #include "battle/FlyText.h"
 #include "battle/NewGameModel.h"
 #include "battle/ObjectPool.h"
@@ -35,11 +36,7 @@ class FlyTextTest : public ::testing::Test {
         task.resetForStage();
         ObjectPool::deleteAll();
     }
-    bool flyTextFiled(const FlyText* t) {
-        GameModel::Cell* cell = window.model()->cellAt(t->left + ((t->right - t->left) >> 1),
-                                                       t->top + ((t->bottom - t->top) >> 1), false);
-        return cell && std::count(cell->begin(), cell->end(), t) == 1;
-    }
+    bool flyTextFiled(const FlyText* t) { return battletest::filedOnce(window, *t); }
 
     GameTask task;
     GameWindow window;

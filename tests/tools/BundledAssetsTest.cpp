@@ -2,6 +2,7 @@
 // exist, the war fire's frames sit in the second atlas and are drawn additively, the region bars
 // and the fire's sounds are usable; the title, its buttons, the prologue and the maps decode, and
 // the scenarios build and show a world that can be chosen.
+#include "tools/ScriptItemTexts.h"
 #include "e2e/RunGame.h"
 #include "gamedata/GameDataTestUtil.h"
 
@@ -39,23 +40,6 @@ AtlasTable assetsAtlasTable(const std::string& suffix) {
 }
 
 // The texts of an item, one value or a list.
-std::vector<std::string> assetsItemTexts(const ScriptStruct& s, const char* item) {
-    const ScriptElement* e = s.find(item);
-    if (const auto* data = dynamic_cast<const ScriptData*>(e))
-        return {data->text};
-    std::vector<std::string> texts;
-    if (const auto* list = dynamic_cast<const ScriptBlock*>(e))
-        for (const ScriptElement* entry : list->elements)
-            if (const auto* data = dynamic_cast<const ScriptData*>(entry))
-                texts.push_back(data->text);
-    return texts;
-}
-
-std::string assetsItemText(const ScriptStruct& s, const char* item) {
-    const std::vector<std::string> texts = assetsItemTexts(s, item);
-    return texts.empty() ? std::string() : texts.front();
-}
-
 // Every spot placed on the map has a picture, and every power holding one has a flag; a picture or
 // flag that is named exists.
 TEST(BundledAssets, SpotsOnTheMapNameAtlasPicturesAndTheirPowersNameFlags) {
@@ -64,7 +48,7 @@ TEST(BundledAssets, SpotsOnTheMapNameAtlasPicturesAndTheirPowersNameFlags) {
     ASSERT_TRUE(main.hasKey);
     std::set<std::string> placed;
     for (const auto& [tag, s] : w->data->scripts.findKind("spot")->structs()) {
-        const std::string image = assetsItemText(*s, "image");
+        const std::string image = toolstest::itemText(*s, "image");
         if (s->find("x"))
             placed.insert(tag);
         if (s->find("x") || !image.empty()) {
@@ -75,13 +59,13 @@ TEST(BundledAssets, SpotsOnTheMapNameAtlasPicturesAndTheirPowersNameFlags) {
     int flagged = 0;
     for (const auto& [tag, s] : w->data->scripts.findKind("power")->structs()) {
         bool holdsPlaced = false;
-        for (const std::string& member : assetsItemTexts(*s, "member"))
+        for (const std::string& member : toolstest::itemTexts(*s, "member"))
             holdsPlaced = holdsPlaced || placed.count(member);
-        std::string flag = assetsItemText(*s, "flag");
+        std::string flag = toolstest::itemText(*s, "flag");
         // Without its own flag a power flies its master's.
-        if (const ScriptStruct* master = w->data->findStruct("unit", assetsItemText(*s, "master"));
+        if (const ScriptStruct* master = w->data->findStruct("unit", toolstest::itemText(*s, "master"));
             flag.empty() && master)
-            flag = assetsItemText(*master, "flag");
+            flag = toolstest::itemText(*master, "flag");
         if (flag.empty()) {
             EXPECT_FALSE(holdsPlaced) << tag << " has spots on the map but no flag";
             continue;
@@ -271,7 +255,7 @@ TEST(BundledAssets, ScenariosBuildAndShowAWorldToChooseFrom) {
     std::vector<std::string> tags;
     bool sorted = false;
     for (const auto& [tag, s] : all->data->scripts.findKind("scenario")->structs()) {
-        if (assetsItemText(*s, "enable") == "off")
+        if (toolstest::itemText(*s, "enable") == "off")
             continue;
         tags.push_back(tag);
         sorted = sorted || s->find("sortkey");

@@ -3,6 +3,7 @@
 // objects and placements the scripts define, and loaded by the battle stage without a message in
 // either view; and every picture those definitions name in the atlas,
 // the edged floors with all eight border variants and the breakable objects with their broken ones.
+#include "tools/ScriptItemTexts.h"
 #include "e2e/RunGame.h"
 #include "gamedata/GameDataTestUtil.h"
 
@@ -139,23 +140,6 @@ std::optional<BmapFile> bmapRead(const std::vector<uint8_t>& bytes, std::string&
     return map;
 }
 
-std::vector<std::string> bmapTexts(const ScriptStruct& s, const char* item) {
-    const ScriptElement* e = s.find(item);
-    if (const auto* data = dynamic_cast<const ScriptData*>(e))
-        return {data->text};
-    std::vector<std::string> texts;
-    if (const auto* list = dynamic_cast<const ScriptBlock*>(e))
-        for (const ScriptElement* entry : list->elements)
-            if (const auto* data = dynamic_cast<const ScriptData*>(entry))
-                texts.push_back(data->text);
-    return texts;
-}
-
-std::string bmapText(const ScriptStruct& s, const char* item) {
-    const std::vector<std::string> texts = bmapTexts(s, item);
-    return texts.empty() ? std::string() : texts.front();
-}
-
 int bmapNumber(const ScriptStruct& s, const char* item) {
     const auto* data = dynamic_cast<const ScriptData*>(s.find(item));
     return data ? data->number : 0;
@@ -219,9 +203,9 @@ TEST(BundledBattleMaps, MapsReadBackWithLayersTheScriptsDefine) {
                 } else if (layer.kind == 1) {
                     const auto it = objects.find(layer.name);
                     ASSERT_NE(it, objects.end()) << where << " object " << layer.name;
-                    objectTypesUsed.insert(bmapText(*it->second, "type") +
-                                           (bmapText(*it->second, "blk") == "on" ? "+blk" : ""));
-                    tallObjectUsed = tallObjectUsed || bmapText(*it->second, "blk") == "on";
+                    objectTypesUsed.insert(toolstest::itemText(*it->second, "type") +
+                                           (toolstest::itemText(*it->second, "blk") == "on" ? "+blk" : ""));
+                    tallObjectUsed = tallObjectUsed || toolstest::itemText(*it->second, "blk") == "on";
                 } else if (layer.name == "@") {
                     ++starts;
                     EXPECT_EQ((layer.kind >> 4) & 1, 1) << where << ": the start's direction counts";
@@ -259,13 +243,13 @@ TEST(BundledBattleMaps, EveryPictureTheDefinitionsNameIsInTheAtlasAtItsSize) {
     for (const std::string& tag : usedFloors) {
         ASSERT_TRUE(fields.count(tag)) << tag;
         const ScriptStruct* s = fields.at(tag);
-        EXPECT_TRUE(has(bmapText(*s, "image").empty() ? tag : bmapText(*s, "image"))) << tag;
-        for (const std::string& alternative : bmapTexts(*s, "add2"))
+        EXPECT_TRUE(has(toolstest::itemText(*s, "image").empty() ? tag : toolstest::itemText(*s, "image"))) << tag;
+        for (const std::string& alternative : toolstest::itemTexts(*s, "add2"))
             EXPECT_TRUE(has(alternative)) << tag << " " << alternative;
-        if (bmapText(*s, "edge") != "on")
+        if (toolstest::itemText(*s, "edge") != "on")
             continue;
         ++edged;
-        const std::string id = bmapText(*s, "id").empty() ? tag : bmapText(*s, "id");
+        const std::string id = toolstest::itemText(*s, "id").empty() ? tag : toolstest::itemText(*s, "id");
         for (const char* suffix : {"N", "W", "NW", "S", "SW", "E", "NE", "SE"})
             EXPECT_TRUE(has(id + suffix)) << tag << " border " << id + suffix;
     }
@@ -273,13 +257,13 @@ TEST(BundledBattleMaps, EveryPictureTheDefinitionsNameIsInTheAtlasAtItsSize) {
     int broken = 0;
     // Besides the trees, woods grow what their field's members name.
     for (const std::string& tag : usedFloors)
-        for (const std::string& member : bmapTexts(*fields.at(tag), "member"))
+        for (const std::string& member : toolstest::itemTexts(*fields.at(tag), "member"))
             usedObjects.insert(member);
     for (const std::string& tag : usedObjects) {
         ASSERT_TRUE(objects.count(tag)) << tag;
         const ScriptStruct* s = objects.at(tag);
-        const std::string image = bmapText(*s, "image").empty() ? tag : bmapText(*s, "image");
-        std::vector<std::string> pictures = bmapTexts(*s, "member");
+        const std::string image = toolstest::itemText(*s, "image").empty() ? tag : toolstest::itemText(*s, "image");
+        std::vector<std::string> pictures = toolstest::itemTexts(*s, "member");
         pictures.push_back(image);
         for (const std::string& picture : pictures) {
             const auto it = atlas.entries.find(picture);
@@ -291,11 +275,11 @@ TEST(BundledBattleMaps, EveryPictureTheDefinitionsNameIsInTheAtlasAtItsSize) {
             EXPECT_EQ(it->second.right - it->second.left, bmapNumber(*s, "width")) << tag << " " << picture;
             EXPECT_EQ(it->second.bottom - it->second.top, bmapNumber(*s, "height")) << tag << " " << picture;
         }
-        const std::string type = bmapText(*s, "type");
+        const std::string type = toolstest::itemText(*s, "type");
         if (type != "break" && type != "break2")
             continue;
         ++broken;
-        const auto it = atlas.entries.find(bmapText(*s, "image2"));
+        const auto it = atlas.entries.find(toolstest::itemText(*s, "image2"));
         ASSERT_NE(it, atlas.entries.end()) << tag << " has no broken picture";
         EXPECT_EQ(it->second.bottom - it->second.top, bmapNumber(*s, "image2_h")) << tag;
     }
@@ -361,9 +345,9 @@ std::vector<bool> bmapPassable(const BmapFile& map, const gdtest::World& w) {
             if (layer.kind == 0) {
                 const ScriptStruct& f = *fields.at(layer.name);
                 passable[i] =
-                    passable[i] && !blocking.count(bmapText(f, "type")) && bmapTexts(f, "member").empty();
+                    passable[i] && !blocking.count(toolstest::itemText(f, "type")) && toolstest::itemTexts(f, "member").empty();
             } else if (layer.kind == 1) {
-                passable[i] = passable[i] && !blocking.count(bmapText(*objects.at(layer.name), "type"));
+                passable[i] = passable[i] && !blocking.count(toolstest::itemText(*objects.at(layer.name), "type"));
             } else if (layer.name == "#") {
                 passable[i] = false;
             }
