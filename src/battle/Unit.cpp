@@ -4,9 +4,12 @@
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
+#include "battle/Troop.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameWindow.h"
+#include "gamedata/IntMath.h"
 
+#include <cstdlib>
 #include <utility>
 
 uint64_t nextBattleSerial() {
@@ -109,4 +112,28 @@ int32_t Unit::terrainFitness() const {
         return 5;
     const auto found = terrainTable.find(cell->attr);
     return found == terrainTable.end() ? 5 : found->second;
+}
+
+void Unit::updateCircleMark(int32_t index) {
+    if (dead || !circleMark)
+        return;
+    if (!circleShown) {
+        const int64_t w = std::llabs(int64_t(right) - left), h = std::llabs(int64_t(bottom) - top);
+        const int64_t cw = std::llabs(int64_t(circleMark->right) - circleMark->left);
+        const int64_t ch = std::llabs(int64_t(circleMark->bottom) - circleMark->top);
+        // The circle's centre sits on the unit's bottom edge.
+        attachChild(circleMark.get(), saturateInt32((w - cw) / 2), saturateInt32(h - ch / 2));
+        circleShown = 1;
+    }
+    if (!playerControlled)
+        return;
+    if (index >= 0 && index < CircleMark::kColourCount) {
+        circleMark->setColour(index);
+        return;
+    }
+    const bool highlighted = troop && troop->highlighted;
+    if (orderMode == 2)
+        circleMark->setColour(!selected && !highlighted ? 7 : 2);
+    else
+        circleMark->setColour(selected ? 1 : highlighted ? 0 : 6);
 }

@@ -100,6 +100,9 @@ class Unit : public ChildOwner, public NoDeletedObject {
     void computeStatistics();
     // Known again is added again.
     void addSkill(const SkillData* skill, bool atFront);
+    // Attaches the circle once; a player's unit takes the index 0..7, or with none the colour of
+    // its selection, troop and order mode. A computer unit keeps its colour.
+    void updateCircleMark(int32_t index);
     // The life bar's picture 0..20.
     static int32_t lifeBarStep(int32_t hp, int32_t maxHp);
 

@@ -609,6 +609,51 @@ TEST(UnitBuild, MembersStartWithTheColoursOfTheSide) {
     }
 }
 
+TEST(UnitBuild, CircleMarkColourFollowsSelectionTroopAndOrderMode) {
+    const struct {
+        bool player;
+        int32_t index;
+        int32_t orderMode;
+        bool selected;
+        bool highlighted;
+        int32_t colour;
+    } cases[] = {
+        {true, 5, 0, false, false, 5},
+        {true, kNoneValue, 0, false, false, 6},
+        {true, kNoneValue, 0, false, true, 0},
+        {true, kNoneValue, 0, true, true, 1},
+        {true, kNoneValue, 2, false, false, 7},
+        {true, kNoneValue, 2, false, true, 2},
+        {true, kNoneValue, 2, true, false, 2},
+        // A computer unit keeps the colour of its side.
+        {false, 5, 0, true, false, 4},
+    };
+    UnitBuildWorld w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.player << " " << c.index << " " << c.orderMode);
+        auto* troop = new Troop(nullptr, &w.side);
+        troop->highlighted = c.highlighted;
+        Unit* unit = new Unit(nullptr, w.world->data.get(), &w.world->event, nullptr, w.person("ubTall"),
+                              &w.side, troop);
+        unit->playerControlled = c.player;
+        unit->orderMode = c.orderMode;
+        unit->selected = c.selected;
+        unit->updateCircleMark(c.index);
+        EXPECT_EQ(unit->circleMark->colourIndex, c.colour);
+        ASSERT_EQ(unit->circleShown, 1);
+        ASSERT_FALSE(unit->links.empty());
+        // 2.4 x 36 + 0.5 by 1.2 x 36 + 0.5: the circle's centre on the bottom edge.
+        EXPECT_EQ(unit->links.front()->dx, (48 - 86) / 2);
+        EXPECT_EQ(unit->links.front()->dy, 64 - 43 / 2);
+    }
+    Unit* dead = w.build(w.person("ubTall"));
+    dead->dead = 1;
+    dead->updateCircleMark(kNoneValue);
+    EXPECT_EQ(dead->circleShown, 0);
+    // As at the end of a stage.
+    ChildOwner::releaseAllLinks();
+}
+
 TEST(UnitBuild, AddedSkillsGoFirstOrLastEvenWhenKnown) {
     UnitBuildWorld w;
     UnitData* record = w.person("ubPlain");
