@@ -26,8 +26,10 @@ int32_t spacingOf(const Unit* unit) {
     return static_cast<int32_t>(static_cast<float>(static_cast<float>(unit->radius * 2.1) + 0.5f));
 }
 
-// Stand-ins until the unit's circle marks: the automatic colour is the attachments' to draw.
-void updateCircleMarkOf(Unit*) {}
+// The automatic colour: no fixed index.
+void updateCircleMarkOf(Unit* unit) {
+    unit->updateCircleMark(kNoneValue);
+}
 // Stand-in until unit routes: a route order keeps the point alone, a stop drops the route.
 void orderMoveOf(Unit* unit, const Point& point) { unit->route.assign(1, point); }
 void clearWholeRouteOf(Unit* unit) { unit->route.clear(); }

@@ -208,8 +208,8 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
     gameMode = 0;
     if (!ownedPlayer_) {
         ownedPlayer_ = std::make_unique<Player>(&owner);
-        ownedEnemies_[0] = std::make_unique<Enemy>(2);
-        ownedEnemies_[1] = std::make_unique<Enemy>(4);
+        ownedEnemies_[0] = std::make_unique<Enemy>(2, &owner);
+        ownedEnemies_[1] = std::make_unique<Enemy>(4, &owner);
     }
     player = ownedPlayer_.get();
     enemy1 = ownedEnemies_[0].get();
