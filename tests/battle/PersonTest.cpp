@@ -1,5 +1,6 @@
 // The side commander: target search, units by distance and under a rectangle, and the placement of
 // troops at deployment, spread out or in the player's lines.
+#include "battle/FlatField.h"
 #include "battle/Enemy.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
@@ -28,29 +29,13 @@ class CommanderFieldUnit : public Unit {
 };
 
 // A commander of kind 2 on a flat field; it owns what is made here.
-struct CommanderField {
-    NewGameStage stage;
-    NewGameModel model{101};
-    Enemy side{2};
-    std::deque<UnitData> records;
-
-    explicit CommanderField(int32_t widthPx = 2560, int32_t heightPx = 2560) {
-        stage.reset(widthPx, heightPx);
-        model.attachStage(false, &stage);
-        stage.setModel(&model);
-        side.setSide(nullptr, 0, nullptr);
-        side.fieldStage = &stage;
-    }
+struct CommanderField : battletest::FlatField {
+    explicit CommanderField(int32_t widthPx = 2560, int32_t heightPx = 2560) : FlatField(widthPx, heightPx) {}
 
     Unit* unit(Person& owner, int32_t x, int32_t y, int32_t radius = 16) {
-        auto* u = new CommanderFieldUnit;
-        u->stage = &stage;
-        u->side = &owner;
-        u->radius = u->pressRadius = radius;
+        auto* u = addUnit<CommanderFieldUnit>(owner, radius);
         u->footX = x;
         u->footY = y;
-        u->record = &records.emplace_back();
-        owner.units.push_back(u);
         return u;
     }
 

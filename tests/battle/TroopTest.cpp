@@ -1,4 +1,5 @@
 // Troops: spread, gathering, formation slots, orders, membership and deploy-time placement.
+#include "battle/FlatField.h"
 #include "battle/Enemy.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
@@ -28,28 +29,12 @@ class TroopFieldUnit : public Unit {
 };
 
 // One computer commander on a flat field; it owns the units and troops made here.
-struct TroopField {
-    NewGameStage stage;
-    NewGameModel model{101};
-    Enemy side{2};
-    std::deque<UnitData> records;
-
-    explicit TroopField(int32_t widthPx = 1280, int32_t heightPx = 1280) {
-        stage.reset(widthPx, heightPx);
-        model.attachStage(false, &stage);
-        stage.setModel(&model);
-        side.setSide(nullptr, 0, nullptr);
-        side.fieldStage = &stage;
-    }
+struct TroopField : battletest::FlatField {
+    explicit TroopField(int32_t widthPx = 1280, int32_t heightPx = 1280) : FlatField(widthPx, heightPx) {}
 
     TroopFieldUnit* unit(int32_t radius, bool dead = false) {
-        auto* u = new TroopFieldUnit;
-        u->stage = &stage;
-        u->side = &side;
-        u->radius = u->pressRadius = radius;
+        auto* u = addUnit<TroopFieldUnit>(side, radius);
         u->dead = dead;
-        u->record = &records.emplace_back();
-        side.units.push_back(u);
         return u;
     }
 
