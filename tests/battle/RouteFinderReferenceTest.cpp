@@ -466,6 +466,18 @@ void expectRefGraphEqual(const RouteFinder& fast, const RefRouteFinder& ref, int
     }
 }
 
+// The fast build over the same cells as the literal one.
+void refBuildFast(RouteFinder& fast, int32_t w, int32_t h, const std::vector<uint8_t>& cells) {
+    fast.resetAreas(w, h);
+    for (int32_t r = 0; r < h; ++r) {
+        for (int32_t c = 0; c < w; ++c) {
+            if (cells[r * w + c])
+                fast.markBlocked(r, c);
+        }
+    }
+    fast.buildAreaGraph();
+}
+
 TEST(RouteFinderReference, FastBuildAndRoutesEqualTheLiteralBuild) {
     plat::srand15(20261214);
     size_t nonEmptyRoutes = 0;
@@ -475,14 +487,7 @@ TEST(RouteFinderReference, FastBuildAndRoutesEqualTheLiteralBuild) {
         const std::vector<uint8_t> cells = refRandomMap(w, h, map % 2);
         SCOPED_TRACE("map " + std::to_string(map) + " " + std::to_string(w) + "x" + std::to_string(h));
         RouteFinder fast;
-        fast.resetAreas(w, h);
-        for (int32_t r = 0; r < h; ++r) {
-            for (int32_t c = 0; c < w; ++c) {
-                if (cells[r * w + c])
-                    fast.markBlocked(r, c);
-            }
-        }
-        fast.buildAreaGraph();
+        refBuildFast(fast, w, h, cells);
         RefRouteFinder ref(w, h, cells);
         expectRefGraphEqual(fast, ref, w, h);
         if (HasFatalFailure())
@@ -532,14 +537,7 @@ TEST(RouteFinderReference, RoutesFromFarOffTheMapEqualTheLiteralSearch) {
         const std::vector<uint8_t> cells = refRandomMap(w, h, map % 2);
         SCOPED_TRACE("map " + std::to_string(map) + " " + std::to_string(w) + "x" + std::to_string(h));
         RouteFinder fast;
-        fast.resetAreas(w, h);
-        for (int32_t r = 0; r < h; ++r) {
-            for (int32_t c = 0; c < w; ++c) {
-                if (cells[r * w + c])
-                    fast.markBlocked(r, c);
-            }
-        }
-        fast.buildAreaGraph();
+        refBuildFast(fast, w, h, cells);
         RefRouteFinder ref(w, h, cells);
         for (const Point& from : farPoints) {
             const Point to{randomInt(0, 32 * w), randomInt(0, 32 * h)};
