@@ -24,11 +24,6 @@ bool isBound(const Spot* spot) {
     return spot && spot->record && spot->record->gameData;
 }
 
-// A hidden segment keeps its own links but is gone from its ends' lists; walking into it would
-// make a one-way link. Escape routes carry no search.
-bool isWalkable(const SpotElm* object) {
-    return object && !object->isEscape() && (asSpot(object) || object->isShown());
-}
 
 bool isNamed(const PowerData* power) {
     return power && !power->id.empty();
@@ -62,6 +57,12 @@ Spot* farEndOfRoute(SpotElm* segment, const SpotElm* behind) {
         segment = next;
     }
     return nullptr;
+}
+
+// A hidden segment keeps its own links but is gone from its ends' lists; walking into it would
+// make a one-way link.
+bool isWalkable(const SpotElm* object) {
+    return object && !object->isEscape() && (asSpot(object) || object->isShown());
 }
 
 bool SpotDataIdLess::operator()(const SpotData* a, const SpotData* b) const {

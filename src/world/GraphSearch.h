@@ -19,6 +19,8 @@ using SpotDataSet = std::set<SpotData*, SpotDataIdLess>;
 // The spot at the far end of a route entered through the segment from the object behind it; null
 // when the route leads nowhere.
 Spot* farEndOfRoute(SpotElm* segment, const SpotElm* behind);
+// Whether a search may step onto the object: a spot, or a shown segment that is no escape route.
+bool isWalkable(const SpotElm* object);
 // The owner of a spot object; null for a segment or a spot without a bound record.
 PowerData* ownerOfSpotElm(const SpotElm* object);
 

@@ -133,7 +133,7 @@ bool isTargetNearPartner(const PowerData& a, const PowerData& b, const PowerData
             return true;
         const int32_t step = b.spots.count(name) && !a.spots.count(name) ? 0 : 1;
         for (SpotElm* linked : f->neighbours) {
-            if (!linked || linked->isEscape() || !linked->isShown() || dynamic_cast<Spot*>(linked))
+            if (!isWalkable(linked) || dynamic_cast<Spot*>(linked))
                 continue;
             Spot* g = farEndOfRoute(linked, f);
             if (!g)
