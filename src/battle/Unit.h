@@ -5,6 +5,7 @@
 #include "battle/ChildOwner.h"
 #include "engine/ImageUV.h"
 #include "engine/Picture.h"
+#include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/NoneValue.h"
@@ -50,7 +51,7 @@ struct HealTarget {
     double distance = 0.0;
 };
 
-class Unit : public ChildOwner, public NoDeletedObject {
+class Unit : public ChildOwner, public Actionable, public NoDeletedObject {
   public:
     // The nine bounded statistics: attack, defense, magic, magdef, speed, dext, move, hprec, mprec.
     static constexpr int32_t kBoundCount = 9;
@@ -93,6 +94,32 @@ class Unit : public ChildOwner, public NoDeletedObject {
     virtual void cancelRetreat();
     virtual void takeDamage(int32_t amount, Unit* attacker, const SkillData* skill);
     virtual Point walkToward(int32_t x, int32_t y);
+
+    // Behaviour per frame (UnitBehaviour.cpp).
+    void act() override;
+    void chooseTarget();
+    void chase(bool free);
+    void keepDistance();
+    // True when the unit has left the battle.
+    bool flee(bool force);
+    bool retreatIfMoraleGone();
+    bool hasSatelliteOwner() const;
+    void regenerate();
+    void showLifeBar(bool show);
+    void flushDamageNumber();
+    void setPendingOrder(const Point& point, int32_t delay, bool inPlace);
+
+    // Routes and walking (UnitWalk.cpp).
+    void setDestination(int32_t x, int32_t y, bool keepChase, int32_t routeOption);
+    void orderMove(int32_t x, int32_t y);
+    void clearRoute(bool all);
+    void stopMoving();
+    void clearChase();
+    int32_t remainingRouteLength(const Point& from) const;
+    void walkStep();
+    void planStep(const Point& from, const Point& to);
+    // True while the step path goes on.
+    bool followStepPath();
 
     // Reads the record's values into the unit; leaderRecord is set exactly when it has a troop.
     void loadParameters();
