@@ -1,6 +1,7 @@
 #pragma once
-// What the conditions read of a battle's windows: the battle and time windows are the unit list
-// and the time left for now; the battle's own windows take their place.
+// What the conditions read of the battle's time window: the time left for now; the battle's own
+// windows take its place.
+#include "battle/BattleWnd.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
 
@@ -8,14 +9,6 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-class BattleWnd {
-  public:
-    // The first unit of the list whose person's id is the text.
-    Unit* findUnit(std::string_view personId) const;
-
-    std::vector<Unit*> units;
-};
 
 class TimeWnd {
   public:
@@ -42,5 +35,4 @@ struct BattleMarker {
     bool shown = false;
 };
 
-extern BattleWnd battleWnd;
 extern TimeWnd timeWnd;

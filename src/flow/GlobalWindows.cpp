@@ -1,5 +1,6 @@
 #include "flow/GlobalWindows.h"
 
+#include "battle/BattleWnd.h"
 #include "flow/ChoiceWnd.h"
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
@@ -69,8 +70,11 @@ const Registered menuWndRow("menuWnd", &menuWnd);
 // 14: heroMenuWnd.
 MenuWnd menuWnd2;
 const Registered menuWnd2Row("menuWnd2", &menuWnd2);
-// 16-27: warWnd, mercenaryWnd, spotMercenaryWnd, brigadeWnd, statusWnd, tempStatusWnd, classChgWnd,
-// saveWnd, loadWnd, battleWnd, powersInfoWnd, personsInfoWnd.
+// 16-24: warWnd, mercenaryWnd, spotMercenaryWnd, brigadeWnd, statusWnd, tempStatusWnd, classChgWnd,
+// saveWnd, loadWnd.
+BattleWnd battleWnd;
+const Registered battleWndRow("battleWnd", &battleWnd);
+// 26-27: powersInfoWnd, personsInfoWnd.
 ToolWnd toolWnd;
 const Registered toolWndRow("toolWnd", &toolWnd);
 // 29-31: turnWnd, diploWnd, dungeonWnd.

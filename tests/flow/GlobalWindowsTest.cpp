@@ -3,6 +3,7 @@
 // no start-up layout names keep what their constructor gave them.
 #include "flow/GlobalWindows.h"
 
+#include "battle/BattleWnd.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/ChoiceWnd.h"
@@ -44,6 +45,7 @@ const std::vector<RegistryRow>& registryTableOrder() {
         {"helpWnd", &helpWnd},
         {"menuWnd", &menuWnd},
         {"menuWnd2", &menuWnd2},
+        {"battleWnd", &battleWnd},
         {"toolWnd", &toolWnd},
         {"choiceWnd", &choiceWnd},
         {"dialogWnd", &dialogWnd},
