@@ -5,7 +5,6 @@
 #include "battle/ChildOwner.h"
 #include "engine/ImageUV.h"
 #include "engine/Picture.h"
-#include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/NoneValue.h"
@@ -51,7 +50,8 @@ struct HealTarget {
     double distance = 0.0;
 };
 
-class Unit : public ChildOwner, public Actionable, public NoDeletedObject {
+// An actor through Chara: the game window puts it on the actor list with the sprite.
+class Unit : public ChildOwner, public NoDeletedObject {
   public:
     // The nine bounded statistics: attack, defense, magic, magdef, speed, dext, move, hprec, mprec.
     static constexpr int32_t kBoundCount = 9;
