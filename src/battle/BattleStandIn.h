@@ -1,22 +1,10 @@
 #pragma once
-// What the conditions read of the battle's time window: the time left for now; the battle's own
-// windows take its place.
+// Stand-ins of the battle that the Player holds until their own types come.
 #include "battle/BattleWnd.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
 
-#include <climits>
 #include <cstdint>
-#include <string_view>
-#include <vector>
-
-class TimeWnd {
-  public:
-    // INT_MAX when the battle has no time limit.
-    int32_t timeLeft() const { return remaining; }
-
-    int32_t remaining = INT_MAX;
-};
 
 class GameWindow;
 
@@ -34,5 +22,3 @@ struct BattleMarker {
     int32_t width = 0, height = 0;
     bool shown = false;
 };
-
-extern TimeWnd timeWnd;

@@ -1,5 +1,6 @@
 #include "engine/GameManager.h"
 
+#include "battle/BattleStatusWnd.h"
 #include "battle/Block.h"
 #include "battle/ChildOwner.h"
 #include "battle/NewGameModel.h"
@@ -238,7 +239,7 @@ void GameManager::enterPause() {
 void GameManager::leavePause() {
     Player* player = gameEvent.playerController();
     if (inBattle(gameEvent)) {
-        pauseWnd.close(1);
+        pauseWnd.close(true);
         battleStatusWnd.close(1);
     } else if (gameEvent.gameMode == 1 && gameData.isSpectator() && player) {
         player->closeWorldWindows();
@@ -257,7 +258,7 @@ void GameManager::setNormalSpeed() {
 void GameManager::setConfiguredSpeed() {
     if (!gameEvent.inBattle)
         return;
-    task.setFrameRate(pauseWnd.speedChosen ? pauseWnd.chosenSpeed : 25);
+    task.setFrameRate(pauseWnd.attached ? pauseWnd.chosenSpeed : 25);
     if (GameMouse* mouse = gameWindow.mouse())
         mouse->clearButtons();
 }

@@ -23,6 +23,7 @@ class Block;
 class Chara;
 class Enemy;
 class ExpresString;
+class GameException;
 class FrontView;
 class GameCtrl;
 class GameData;
@@ -38,6 +39,9 @@ class StaticUnit;
 class ScriptIF;
 class SpotData;
 class Unit;
+
+// A command's or a condition's error again, with the script file and line of the element.
+[[noreturn]] void rethrowWithPlace(const GameException& error, const ScriptElement* element);
 
 class GameEvent : public Actionable, public NoDeletedObject {
   public:
@@ -116,6 +120,15 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void endMessage();
     // Stand-in until the battle end: the battle stops.
     void endBattle(int32_t result);
+    // --- battle clock and battle events ---
+    // Each frame of a running battle: the clock every 20 counted frames, the events on its ticks.
+    void battleTick();
+    // Fires the registered events whose condition holds, once each per battle, in order.
+    void checkBattleEvents();
+    // True when a command ended the run for this frame, false once the battle events' stack is empty.
+    bool runBattleEvents();
+    // Stand-in until dungeon floors: a floor's end checks.
+    void checkDungeonEnd() {}
     // Stand-in until the battle entry: only counts the calls.
     void prepareBattle();
     int32_t battlePreparations = 0;

@@ -23,16 +23,16 @@ const ScriptPlace* placeOf(const ScriptElement* element) {
     return nullptr;
 }
 
+} // namespace
+
 // The parse errors' form: the text, a blank line, the file and the line.
-[[noreturn]] void rethrowWithPlace(const GameException& error, const ScriptElement* element) {
+void rethrowWithPlace(const GameException& error, const ScriptElement* element) {
     const ScriptPlace* place = placeOf(element);
     if (!place || !place->file)
         throw error;
     throw GameException(std::string(error.what()) + "\n\nファイル名：" + *place->file + "\n行：" +
                         std::to_string(place->line));
 }
-
-} // namespace
 
 void GameEvent::pushFrame(const ScriptElements& elements, int32_t mode, int32_t kind) {
     scriptFrames.push_back(ScriptFrame{std::make_unique<ScriptElements>(elements), 0, mode, kind});

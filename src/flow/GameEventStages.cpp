@@ -230,9 +230,12 @@ void GameEvent::act() {
     }
     if (gameMode != 2)
         return;
-    // Stand-in until the battle clock: a running battle holds the runner and nothing ends it here.
-    if (inBattle)
-        return;
+    // The battle script waits under a running battle; a tick that ends the battle lets it go on.
+    if (inBattle) {
+        battleTick();
+        if (inBattle)
+            return;
+    }
     runScript(false);
 }
 

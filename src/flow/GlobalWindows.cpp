@@ -1,6 +1,8 @@
 #include "flow/GlobalWindows.h"
 
 #include "battle/BattleWnd.h"
+#include "battle/PauseWnd.h"
+#include "battle/TimeWnd.h"
 #include "flow/ChoiceWnd.h"
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
@@ -61,10 +63,15 @@ void layOut(const char* name, Window& window) {
 // construction (and its reverse at exit) holds. The battle windows, the world-map windows, the
 // save and load windows, the dungeon window, warWnd and diploWnd join at their place when they are
 // built; until then some of them are the recording stand-ins of WorldWindowStandIns.h.
-// 1-8: miniMapWnd, corpsWnd, troopWnd, battleStatusWnd, allLifeWnd, pauseWnd, lifeLevelWnd, groupWnd.
+// 1-5: miniMapWnd, corpsWnd, troopWnd, battleStatusWnd, allLifeWnd.
+PauseWnd pauseWnd;
+const Registered pauseWndRow("pauseWnd", &pauseWnd);
+// 7-8: lifeLevelWnd, groupWnd.
 HelpWnd helpWnd;
 const Registered helpWndRow("helpWnd", &helpWnd);
-// 10-12: timeWnd, charaWnd, heroMemberWnd.
+TimeWnd timeWnd;
+const Registered timeWndRow("timeWnd", &timeWnd);
+// 11-12: charaWnd, heroMemberWnd.
 MenuWnd menuWnd;
 const Registered menuWndRow("menuWnd", &menuWnd);
 // 14: heroMenuWnd.
@@ -105,8 +112,10 @@ ScreenTextWnd screenTextWnd;
 const Registered screenTextWndRow("screenTextWnd", &screenTextWnd);
 
 void initWindows() {
-    // The battle windows' layouts come first when they are built, then helpWnd, timeWnd.
+    // The other battle windows' layouts join at their places when they are built.
+    layOut("pauseWnd", pauseWnd);
     layOut("helpWnd", helpWnd);
+    layOut("timeWnd", timeWnd);
     // menuWnd2 keeps its constructed state: nothing opens it.
     layOut("menuWnd", menuWnd);
     // Then charaWnd, mercenaryWnd (not spotMercenaryWnd), brigadeWnd, statusWnd, tempStatusWnd,

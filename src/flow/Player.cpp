@@ -1,5 +1,7 @@
 #include "flow/Player.h"
 
+#include "battle/PauseWnd.h"
+#include "battle/TimeWnd.h"
 #include "engine/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
@@ -276,11 +278,28 @@ void Player::resetPictureWindows() {
 
 void Player::prepareBattle() {
     Enemy::prepareBattle();
-    // Stand-in until the battle's troops and windows: the troop order, the battle windows, the
-    // troop list and the view's centring on a unit join with them.
+    // Stand-in until the battle's troops and windows: the troop order, the other battle windows,
+    // the troop list and the view's centring on a unit join with them.
+    pauseWnd.reset(gameWindow, this);
+    helpWnd.reset(gameWindow, this);
+    timeWnd.reset(gameWindow, this);
     viewMarker = BattleMarker{};
     viewMarker.setUp(gameWindow, 8, 8);
-    helpWnd.reset(gameWindow, this);
+}
+
+void Player::handleBattleInput() {
+    handlePauseAndHover();
+}
+
+bool Player::handlePauseAndHover() {
+    const GameTask* task = gameWindow ? gameWindow->task() : nullptr;
+    const bool paused = task && task->isPaused();
+    // A running battle hears the request only while nothing modal runs.
+    if ((paused || !task || !task->isModal()) && mouse && (mouse->consumeSpace() || mouse->consumeMiddle()))
+        pauseRequested = true;
+    // Stand-in until the battle status window and the dungeon's treasure boxes: nothing is shown
+    // under the pointer while paused.
+    return false;
 }
 
 void Player::levelUpUnits() {

@@ -175,8 +175,11 @@ class Player : public Enemy, public Actionable, public NoDeletedObject {
     void handleSelectionInput();
     // The highlighted spot's plate back to normal, and forgotten.
     void unhighlightSpot();
-    // Stand-ins until the battle input.
-    void handleBattleInput() {}
+    // Stand-in until the battle input: of the battle's input only the pause request.
+    void handleBattleInput();
+    // Space or the middle button asks for the pause, or for its end.
+    bool handlePauseAndHover();
+    // Stand-in until the battle input.
     void handleBattleViewKeys() {}
     // The world map's own input: a right click that no window took opens the function window.
     void handleWorldMapInput();

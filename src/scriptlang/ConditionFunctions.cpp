@@ -1,7 +1,7 @@
 #include "scriptlang/ConditionFunctions.h"
 
-#include "battle/BattleStandIn.h"
 #include "battle/Enemy.h"
+#include "battle/TimeWnd.h"
 #include "engine/Utility.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"

@@ -1,5 +1,6 @@
 #include "TestSprites.h"
 
+#include "battle/BattleStatusWnd.h"
 #include "battle/Block.h"
 #include "battle/ChildOwner.h"
 #include "battle/ObjectPool.h"
@@ -52,13 +53,19 @@ class GameManagerTest : public ::testing::Test {
     void SetUp() override {
         wasFixed_ = plat::fixedClock();
         plat::setFixedClock(true);
-        pauseWnd = PauseWnd{};
+        forgetPauseWnd();
         battleStatusWnd = BattleStatusWnd{};
     }
     void TearDown() override {
         plat::setFixedClock(wasFixed_);
-        pauseWnd = PauseWnd{};
+        forgetPauseWnd();
         battleStatusWnd = BattleStatusWnd{};
+    }
+    // Closed and bound to no stage, as before the first battle.
+    static void forgetPauseWnd() {
+        pauseWnd.close(false);
+        pauseWnd.reset(nullptr, nullptr);
+        pauseWnd.attached = false;
     }
 
     std::unique_ptr<GameManager> manager = std::make_unique<GameManager>();
@@ -125,7 +132,7 @@ TEST_F(GameManagerTest, AnEmitterOutsideTheVisibleAreaPlaysNothing) {
 TEST_F(GameManagerTest, BattleSpeedsFollowThePauseWindowOnlyInBattle) {
     const struct {
         bool battle;
-        bool chosen;
+        bool attached; // the pause window belongs to the stage
         int32_t speed;
         int32_t fps;
         int32_t ms;
@@ -135,7 +142,7 @@ TEST_F(GameManagerTest, BattleSpeedsFollowThePauseWindowOnlyInBattle) {
     for (const auto& c : cases) {
         manager->task.setFrameRate(30);
         manager->gameEvent.inBattle = c.battle;
-        pauseWnd.speedChosen = c.chosen;
+        pauseWnd.attached = c.attached;
         pauseWnd.chosenSpeed = c.speed;
         manager->setConfiguredSpeed();
         EXPECT_EQ(manager->task.framesPerSecond(), c.fps) << c.speed;
@@ -163,14 +170,14 @@ TEST_F(GameManagerTest, PausingABattleOpensAndClosesThePauseWindow) {
     manager->gameEvent.inBattle = true;
     battleStatusWnd.open = true;
     manager->enterPause();
-    EXPECT_TRUE(pauseWnd.open);
+    EXPECT_TRUE(pauseWnd.isOpen(false));
     manager->leavePause();
-    EXPECT_FALSE(pauseWnd.open);
+    EXPECT_FALSE(pauseWnd.isOpen(false));
     EXPECT_FALSE(battleStatusWnd.open);
     // A battle stage whose battle has not begun has no pause display.
     manager->gameEvent.inBattle = false;
     manager->enterPause();
-    EXPECT_FALSE(pauseWnd.open);
+    EXPECT_FALSE(pauseWnd.isOpen(false));
 }
 
 TEST_F(GameManagerTest, EndingAStageFreesThePoolsAndTheActors) {

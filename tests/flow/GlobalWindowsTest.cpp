@@ -4,6 +4,8 @@
 #include "flow/GlobalWindows.h"
 
 #include "battle/BattleWnd.h"
+#include "battle/PauseWnd.h"
+#include "battle/TimeWnd.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/ChoiceWnd.h"
@@ -42,7 +44,9 @@ struct RegistryRow {
 // The built windows in the order of the full table (the windows of later issues left out).
 const std::vector<RegistryRow>& registryTableOrder() {
     static const std::vector<RegistryRow> rows{
+        {"pauseWnd", &pauseWnd},
         {"helpWnd", &helpWnd},
+        {"timeWnd", &timeWnd},
         {"menuWnd", &menuWnd},
         {"menuWnd2", &menuWnd2},
         {"battleWnd", &battleWnd},
@@ -66,7 +70,9 @@ const std::vector<RegistryRow>& registryTableOrder() {
 // scenario list and text.
 const std::vector<RegistryRow>& registryLayoutOrder() {
     static const std::vector<RegistryRow> rows{
+        {"pauseWnd", &pauseWnd},
         {"helpWnd", &helpWnd},
+        {"timeWnd", &timeWnd},
         {"menuWnd", &menuWnd},
         {"toolWnd", &toolWnd},
         {"choiceWnd", &choiceWnd},

@@ -156,7 +156,7 @@ void ConditionFunctionFixture::TearDown() {
     // The commanders would delete the fixture's own units.
     for (Person* commander : commanders)
         commander->units.clear();
-    timeWnd.remaining = INT32_MAX;
+    timeWnd.timeLimit = timeWnd.clock = kNoneValue;
 }
 
 int32_t ConditionFunctionFixture::eval(const std::string& condition) {

@@ -3,6 +3,7 @@
 // objects and a battle of two sides, and the evaluation of a condition against it.
 #include "battle/BattleStandIn.h"
 #include "battle/Enemy.h"
+#include "battle/TimeWnd.h"
 #include "flow/Player.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "world/Spot.h"

@@ -183,13 +183,13 @@ TEST_F(Persons, SidesAndThePlayerFall) {
 }
 
 TEST_F(Persons, TimeOver) {
+    // Without a limit the time left is the largest value.
     EXPECT_EQ(eval("(isTimeOver())"), 0);
-    timeWnd.remaining = 0;
-    EXPECT_EQ(eval("(isTimeOver())"), 1);
-    timeWnd.remaining = -3;
-    EXPECT_EQ(eval("(isTimeOver())"), 1);
-    timeWnd.remaining = 1;
-    EXPECT_EQ(eval("(isTimeOver())"), 0);
+    for (const int32_t left : {0, -3, 1}) {
+        timeWnd.timeLimit = 5;
+        timeWnd.clock = left;
+        EXPECT_EQ(eval("(isTimeOver())"), left <= 0 ? 1 : 0) << left;
+    }
 }
 
 } // namespace

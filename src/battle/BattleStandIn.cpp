@@ -1,3 +1,0 @@
-#include "battle/BattleStandIn.h"
-
-TimeWnd timeWnd;

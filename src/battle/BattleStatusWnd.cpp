@@ -1,0 +1,3 @@
+#include "battle/BattleStatusWnd.h"
+
+BattleStatusWnd battleStatusWnd;
