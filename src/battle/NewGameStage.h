@@ -18,6 +18,7 @@ class GameManager;
 class NewGameModel;
 class Person;
 class SpotData;
+class Unit;
 class UnitData;
 
 enum MapObjectType : int32_t {
@@ -89,6 +90,8 @@ class NewGameStage : public GameStage {
     static constexpr size_t kMaxNameBytes = 255;
     static constexpr int32_t kMissingMapCells = 60;
     static constexpr int32_t kNoColour = 0x10000;
+    // Deployment creates at most so many units for one commander; the rest are not made.
+    static constexpr size_t kMaxDeployedUnits = 5000;
 
     NewGameStage();
     ~NewGameStage() override;
@@ -113,6 +116,16 @@ class NewGameStage : public GameStage {
     Point groundPointAt(int32_t x, int32_t y, bool useCache);
     // Where the line from one display point through another meets the map border.
     Point borderPoint(const Point& from, const Point& through) const;
+
+    // Deployment (Deployment.cpp). Both armies of a map battle from the battle's script variables,
+    // the player's troop leaders and the map's named placements.
+    void deployArmies();
+    // A dungeon floor: the party's groups by group number, each group's leaders in the order
+    // given, at the start point; the floor's monsters from the named placements.
+    void deployDungeonArmies(Person* partyCommander, Person* monsterCommander, std::string_view dungeonTag,
+                             int32_t floorIndex, const std::map<int32_t, std::vector<UnitData*>>& party);
+    // The units of the named placements for the commander; shared, valid until the next call.
+    const std::vector<Unit*>& deployPlacements(Person* commander, int32_t levelBonus);
 
     // The spatial index whose route tables the loader fills; none in tests that load alone.
     NewGameModel* model() const { return model_; }

@@ -116,8 +116,7 @@ std::vector<uint8_t> dungeonMapBytesStandIn(const DungeonFloorMap&) {
     return bytes;
 }
 
-// Stand-in until the army deployment: no army is placed on the map.
-void deployArmiesStandIn(NewGameStage&) {}
+// Stand-in until dungeons hand over the floor's party: no army is placed on a floor.
 void deployDungeonArmiesStandIn(NewGameStage&) {}
 
 // The loaded map's objects: blocking blocks and units into the spatial index, everything with a
@@ -503,7 +502,7 @@ void GameEvent::startBattleStage() {
         setBackground(*this, GameView::kBattleFloor, nullptr, &stage);
         registerPlacedObjects(*this, stage);
         if (withMap && stage.hasCells())
-            deployArmiesStandIn(stage);
+            stage.deployArmies();
         else if (onFloor)
             deployDungeonArmiesStandIn(stage);
         viewBounds = battleBounds = stage.displayRect;
