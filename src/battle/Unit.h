@@ -26,6 +26,7 @@ class GameEvent;
 class GameWindow;
 class HeadLabel;
 class LifeBar;
+class NewGameModel;
 class NewGameStage;
 class Person;
 class RetreatVoice;
@@ -81,19 +82,27 @@ class Unit : public ChildOwner, public NoDeletedObject {
     // with empty texture coordinates when the picture is missing.
     int32_t buildQuad(std::span<QuadVertex, 6> out) override;
 
-    // Stand-ins until the battle's units: placement puts the foot and the rectangle at the point
-    // and files the unit in the window's spatial index, without the actor list, the marks and the
-    // minimap; death, leaving and retreat only set the flags; the others do nothing.
+    // The minimap dot, the marks, the speech and the icon leave the field; the troop hears of it.
+    void detachFromField() override;
+
+    // Placement, death, leaving and retreat (UnitDeath.cpp). Mode 0 puts the unit into play, 1
+    // files a summoned unit that waits for its flash (dead meanwhile), 2 brings that one into play.
     virtual void placeOnField(int32_t x, int32_t y, int32_t facingIndex, int32_t mode);
     virtual void die();
     virtual void leaveField();
+    // Dead without any effect: a unit that found no place on the field.
     virtual void markDead();
     // 0..10 for the ground under the foot; 5 without a movement type or an entry for the ground.
     virtual int32_t terrainFitness() const;
-    virtual void startRetreat(bool ordered);
+    // True when the unit left the battle at once.
+    virtual bool startRetreat(bool ordered);
     virtual void cancelRetreat();
+    // Stand-in until damage: does nothing.
     virtual void takeDamage(int32_t amount, Unit* attacker, const SkillData* skill);
+    // One step toward the point, or (0, 0) when blocked (UnitWalk.cpp).
     virtual Point walkToward(int32_t x, int32_t y);
+    // The stage's spatial index, else the window's; none off the field.
+    NewGameModel* spatialIndex() const;
 
     // Behaviour per frame (UnitBehaviour.cpp).
     void act() override;

@@ -267,6 +267,9 @@ TEST(Troop, QueriesAndGoalsSeeLivingMembersOnly) {
     EXPECT_EQ(t->members[1]->shotPoint.y, 50);
     t->clearMembersGoal();
     EXPECT_EQ(t->members[1]->shotPoint.x, kNoneValue);
+    // Retreating units off the field would leave the battle at once.
+    TroopField::standAt(t->members[1], 600, 600);
+    TroopField::standAt(t->members[2], 700, 600);
     t->orderRetreat();
     EXPECT_TRUE(t->anyMemberEscaping());
 }
