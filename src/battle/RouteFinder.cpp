@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <functional>
+#include <iterator>
 #include <limits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -55,6 +59,69 @@ Rect intersectRects(const Rect& a, const Rect& b) {
 
 } // namespace
 
+// The links again as flat arrays by dense area index (the position in the area list), which the
+// search walks; the areas' own lists stay the graph's record. The crossing cell toward `to` from a
+// cell (x, y) is (min(max(x, xLow), xHigh), likewise y); a fixed coordinate has both bounds equal.
+struct RouteSearchData {
+    struct Edge {
+        int32_t to = 0;
+        int32_t xLow = 0;
+        int32_t xHigh = 0;
+        int32_t yLow = 0;
+        int32_t yHigh = 0;
+    };
+    // Four links of one area lane by lane, for the four-lane search. A lane left over leads to the
+    // `never` record, whose cost no step undercuts, so every area runs whole blocks.
+    struct Block {
+        int32_t xLow[4];
+        int32_t xHigh[4];
+        int32_t yLow[4];
+        int32_t yHigh[4];
+        int32_t to[4];
+        // Where the record of `to` starts, in bytes, and where the lane writes it back: the same
+        // record, or the spare one for a lane left over.
+        int32_t at[4];
+        int32_t put[4];
+    };
+    // An area's cost and entry cell side by side, so that a step writes both with one store. An
+    // area the last search did not reach holds an infinite cost.
+    struct Record {
+        double cost;
+        int32_t entryX;
+        int32_t entryY;
+    };
+
+    std::vector<int32_t> denseOfId;
+    std::vector<int32_t> edgeStart;
+    std::vector<Edge> edges;
+    std::vector<int32_t> blockStart;
+    std::vector<Block> blocks;
+    // The areas' records, then `never`'s, then `spare`'s, which takes the steps not taken.
+    std::vector<Record> records;
+    int32_t never = 0;
+    int32_t spare = 0;
+    // The blocks name records by 32-bit byte offsets; a graph too large for them is searched plainly.
+    bool blocksMade = false;
+    // The cost at which an area was last expanded. Every fall of its cost queues it again, so an
+    // area taken at that cost once more would find its neighbours at or below what it offers.
+    std::vector<double> expandedCost;
+    // Only grows during a search: what was pushed stays, the head moves over it.
+    std::vector<int32_t> queue;
+    std::vector<int32_t> chain;
+    std::vector<Point> points;
+    std::vector<bool> plain;
+    bool searched = false;
+
+    const Edge* edge(int32_t from, int32_t to) const {
+        for (int32_t e = edgeStart[static_cast<size_t>(from)]; e < edgeStart[static_cast<size_t>(from) + 1];
+             ++e) {
+            if (edges[static_cast<size_t>(e)].to == to)
+                return &edges[static_cast<size_t>(e)];
+        }
+        return nullptr;
+    }
+};
+
 void RouteArea::link(RouteArea& other) {
     if (linkTo(other) != nullptr)
         return;
@@ -95,7 +162,9 @@ Point RouteArea::crossingCell(const RouteArea& neighbour, const Point& from) con
     return found != nullptr ? crossingCellOn(found->side, found->strip, from) : from;
 }
 
-RouteFinder::RouteFinder() = default;
+RouteFinder::RouteFinder() : search_(std::make_unique<RouteSearchData>()) {
+    setVectorSearch(true);
+}
 RouteFinder::~RouteFinder() = default;
 
 size_t RouteFinder::cellIndex(int32_t column, int32_t row) const {
@@ -124,13 +193,7 @@ void RouteFinder::resetAreas(int32_t width, int32_t height) {
     cellAreas_.assign(cells, nullptr);
     visitStamp_.assign(cells, 0);
     visitGeneration_ = 0;
-    denseOfId_.clear();
-    edgeStart_.clear();
-    edges_.clear();
-    searchCost_.clear();
-    searchEntry_.clear();
-    searchExpanded_.clear();
-    searched_ = false;
+    *search_ = RouteSearchData{};
 }
 
 void RouteFinder::markBlocked(int32_t row, int32_t column) {
@@ -166,52 +229,6 @@ void RouteFinder::buildAreaGraph() {
     mergeAreas(true);
     linkAreas();
     makeSearchEdges();
-}
-
-void RouteFinder::makeSearchEdges() {
-    denseOfId_.assign(areasById_.size(), -1);
-    for (size_t i = 0; i < areaList_.size(); ++i)
-        denseOfId_[static_cast<size_t>(areaList_[i]->id)] = static_cast<int32_t>(i);
-    edgeStart_.assign(1, 0);
-    edges_.clear();
-    for (const RouteArea* area : areaList_) {
-        for (size_t k = 0; k < area->neighbours.size(); ++k) {
-            const Rect& s = area->links[k].strip;
-            SearchEdge edge;
-            edge.to = denseOfId_[static_cast<size_t>(area->neighbours[k]->id)];
-            // The bounds of crossingCellOn for each side.
-            if (area->links[k].side == 1 || area->links[k].side == 3) {
-                edge.xLow = edge.xHigh = area->links[k].side == 1 ? s.right : s.left;
-                edge.yLow = edge.yHigh = s.top + (s.bottom - s.top) / 2;
-                if (s.bottom - s.top >= 6) {
-                    edge.yLow = s.top + 2;
-                    edge.yHigh = s.bottom - 3;
-                }
-            } else {
-                edge.yLow = edge.yHigh = area->links[k].side == 0 ? s.bottom : s.top;
-                edge.xLow = edge.xHigh = s.left + (s.right - s.left) / 2;
-                if (s.right - s.left >= 6) {
-                    edge.xLow = s.left + 2;
-                    edge.xHigh = s.right - 3;
-                }
-            }
-            edges_.push_back(edge);
-        }
-        edgeStart_.push_back(static_cast<int32_t>(edges_.size()));
-    }
-    searchCost_.assign(areaList_.size() + 1, std::numeric_limits<double>::infinity());
-    searchEntry_.assign(areaList_.size() + 1, Point{});
-    searchExpanded_.assign(areaList_.size() + 1, 0);
-    searched_ = false;
-}
-
-const RouteFinder::SearchEdge* RouteFinder::searchEdge(int32_t from, int32_t to) const {
-    for (int32_t e = edgeStart_[static_cast<size_t>(from)]; e < edgeStart_[static_cast<size_t>(from) + 1];
-         ++e) {
-        if (edges_[static_cast<size_t>(e)].to == to)
-            return &edges_[static_cast<size_t>(e)];
-    }
-    return nullptr;
 }
 
 // Every cell before the last cut one is taken, so the scan resumes there; a growing rectangle
@@ -416,15 +433,18 @@ std::optional<Point> RouteFinder::nearestAreaCell(int32_t row, int32_t column, i
         return std::nullopt;
     column = std::clamp(column, 0, gridWidth_ - 1);
     row = std::clamp(row, 0, gridHeight_ - 1);
+    // The search's first answer, and nearly always the answer.
+    if (cellAreas_[cellIndex(column, row)] != nullptr)
+        return Point{column, row};
     if (++visitGeneration_ == 0) {
         std::fill(visitStamp_.begin(), visitStamp_.end(), 0);
         visitGeneration_ = 1;
     }
-    std::deque<Point> queue{{column, row}};
+    std::vector<Point>& queue = nearQueue_;
+    queue.assign(1, Point{column, row});
     visitStamp_[cellIndex(column, row)] = visitGeneration_;
-    while (!queue.empty()) {
-        const Point cell = queue.front();
-        queue.pop_front();
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const Point cell = queue[head];
         if (cellAreas_[cellIndex(cell.x, cell.y)] != nullptr)
             return cell;
         for (const int32_t offset : kSearchOffsets) {
@@ -461,16 +481,6 @@ uint64_t RouteFinder::routeKey(int32_t startCutId, int32_t goalCutId) {
 
 bool RouteFinder::hasCachedRoute(int32_t startCutId, int32_t goalCutId) const {
     return routeCache_.count(routeKey(startCutId, goalCutId)) != 0;
-}
-
-std::optional<double> RouteFinder::searchedCost(const RouteArea& area) const {
-    const size_t id = static_cast<size_t>(area.id);
-    if (!searched_ || id >= denseOfId_.size() || denseOfId_[id] < 0)
-        return std::nullopt;
-    const double cost = searchCost_[static_cast<size_t>(denseOfId_[id])];
-    if (cost == std::numeric_limits<double>::infinity())
-        return std::nullopt;
-    return cost;
 }
 
 const Route& RouteFinder::findRoute(int32_t routeOption, bool playerControlled, const Point& from,
@@ -512,104 +522,330 @@ const Route& RouteFinder::findRoute(int32_t routeOption, bool playerControlled, 
     return entry.route;
 }
 
-// Not Dijkstra: a first-in first-out queue that re-queues an area whenever its cost falls, pruned
-// by the cheapest arrival at the goal so far.
-Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& startCell,
-                               int32_t routeOption) {
-    const size_t startId = static_cast<size_t>(start.id);
-    const size_t goalId = static_cast<size_t>(goal.id);
-    if (startId >= denseOfId_.size() || goalId >= denseOfId_.size() || denseOfId_[startId] < 0 ||
-        denseOfId_[goalId] < 0 || areaList_[static_cast<size_t>(denseOfId_[startId])] != &start ||
-        areaList_[static_cast<size_t>(denseOfId_[goalId])] != &goal)
-        return {};
-    const int32_t a = denseOfId_[startId];
-    const int32_t z = denseOfId_[goalId];
+void RouteFinder::makeSearchEdges() {
+    RouteSearchData& d = *search_;
+    d = RouteSearchData{};
+    const int32_t areas = static_cast<int32_t>(areaList_.size());
+    d.never = areas;
+    d.spare = areas + 1;
+    d.denseOfId.assign(areasById_.size(), -1);
+    for (int32_t i = 0; i < areas; ++i)
+        d.denseOfId[static_cast<size_t>(areaList_[static_cast<size_t>(i)]->id)] = i;
+    d.edgeStart.assign(1, 0);
+    d.blockStart.assign(1, 0);
+    d.blocksMade =
+        (static_cast<int64_t>(areas) + 2) * static_cast<int64_t>(sizeof(RouteSearchData::Record)) <=
+        std::numeric_limits<int32_t>::max();
+    for (const RouteArea* area : areaList_) {
+        for (size_t k = 0; k < area->neighbours.size(); ++k) {
+            const Rect& s = area->links[k].strip;
+            RouteSearchData::Edge edge;
+            edge.to = d.denseOfId[static_cast<size_t>(area->neighbours[k]->id)];
+            // The bounds of crossingCellOn for each side.
+            if (area->links[k].side == 1 || area->links[k].side == 3) {
+                edge.xLow = edge.xHigh = area->links[k].side == 1 ? s.right : s.left;
+                edge.yLow = edge.yHigh = s.top + (s.bottom - s.top) / 2;
+                if (s.bottom - s.top >= 6) {
+                    edge.yLow = s.top + 2;
+                    edge.yHigh = s.bottom - 3;
+                }
+            } else {
+                edge.yLow = edge.yHigh = area->links[k].side == 0 ? s.bottom : s.top;
+                edge.xLow = edge.xHigh = s.left + (s.right - s.left) / 2;
+                if (s.right - s.left >= 6) {
+                    edge.xLow = s.left + 2;
+                    edge.xHigh = s.right - 3;
+                }
+            }
+            d.edges.push_back(edge);
+            if (!d.blocksMade)
+                continue;
+            if (k % 4 == 0) {
+                // Lanes left over read `never` and write to `spare`.
+                RouteSearchData::Block block{};
+                std::fill(std::begin(block.to), std::end(block.to), d.never);
+                std::fill(std::begin(block.at), std::end(block.at),
+                          d.never * static_cast<int32_t>(sizeof(RouteSearchData::Record)));
+                std::fill(std::begin(block.put), std::end(block.put),
+                          d.spare * static_cast<int32_t>(sizeof(RouteSearchData::Record)));
+                d.blocks.push_back(block);
+            }
+            RouteSearchData::Block& block = d.blocks.back();
+            block.xLow[k % 4] = edge.xLow;
+            block.xHigh[k % 4] = edge.xHigh;
+            block.yLow[k % 4] = edge.yLow;
+            block.yHigh[k % 4] = edge.yHigh;
+            block.to[k % 4] = edge.to;
+            block.at[k % 4] = edge.to * static_cast<int32_t>(sizeof(RouteSearchData::Record));
+            block.put[k % 4] = block.at[k % 4];
+        }
+        d.edgeStart.push_back(static_cast<int32_t>(d.edges.size()));
+        d.blockStart.push_back(static_cast<int32_t>(d.blocks.size()));
+    }
     constexpr double kUnreached = std::numeric_limits<double>::infinity();
-    std::fill(searchCost_.begin(), searchCost_.end() - 1, kUnreached);
-    searched_ = true;
-    double* cost = searchCost_.data();
-    Point* entries = searchEntry_.data();
-    uint8_t* expanded = searchExpanded_.data();
-    const SearchEdge* edges = edges_.data();
-    const int32_t* edgeStart = edgeStart_.data();
-    const int32_t spare = static_cast<int32_t>(areaList_.size());
+    d.records.assign(static_cast<size_t>(areas) + 2, {kUnreached, 0, 0});
+    d.records[static_cast<size_t>(d.never)].cost = -kUnreached;
+    d.expandedCost.assign(static_cast<size_t>(areas), std::numeric_limits<double>::quiet_NaN());
+}
 
-    // The queue only grows: `tail` counts what was pushed, and it has room for every
-    // neighbour of the area taken before that area's neighbours are looked at.
-    if (queue_.size() < 64)
-        queue_.resize(64);
-    queue_[0] = a;
-    size_t tail = 1;
-    cost[a] = 0.0;
-    entries[a] = startCell;
-    expanded[a] = 0;
-    double best = 2147483647.0;
-    bool found = false;
-    for (size_t head = 0; head < tail; ++head) {
-        const int32_t m = queue_[head];
-        const double mCost = cost[m];
-        if (mCost >= best)
-            continue;
-        if (m == z) {
+namespace {
+
+bool processorHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+#else
+    return false;
+#endif
+}
+
+enum class PopAction { expand, skip, stop };
+
+// The goal and the pruning, alike in both searches: `best` and `found` follow the goal.
+inline PopAction takeFromQueue(const RouteSearchData::Record* records, double* expandedCost, int32_t m,
+                               int32_t goal, int32_t routeOption, double& best, bool& found) {
+    const double cost = records[m].cost;
+    if (m == goal) {
+        if (cost < best) {
             found = true;
             if (routeOption == 1)
-                break;
-            best = mCost;
-            continue;
+                return PopAction::stop;
+            best = cost;
         }
-        // An area queued again and taken again unchanged would find every neighbour already at
-        // or below what it offers.
-        if (expanded[m] != 0)
-            continue;
-        expanded[m] = 1;
-        // Every step costs at least 0.1 more, and rounding keeps that order.
-        if (mCost + 0.1 >= best)
+        return PopAction::skip;
+    }
+    // Every step costs at least 0.1 more, and rounding keeps that order; so this also skips an
+    // area whose own cost is not below the best.
+    if (!(cost + 0.1 < best) || expandedCost[m] == cost)
+        return PopAction::skip;
+    expandedCost[m] = cost;
+    return PopAction::expand;
+}
+
+// Room for every lane the area about to be expanded could push; rarely needed.
+__attribute__((noinline)) int32_t* growQueue(RouteSearchData& d, size_t needed, size_t& room) {
+    d.queue.resize(2 * needed);
+    room = d.queue.size();
+    return d.queue.data();
+}
+
+// Answers whether the goal was reached.
+bool searchPlain(RouteSearchData& d, int32_t goal, int32_t routeOption) {
+    RouteSearchData::Record* records = d.records.data();
+    double* expandedCost = d.expandedCost.data();
+    const RouteSearchData::Edge* edges = d.edges.data();
+    const int32_t* edgeStart = d.edgeStart.data();
+    double best = 2147483647.0;
+    bool found = false;
+    size_t tail = 1;
+    int32_t* queue = d.queue.data();
+    size_t room = d.queue.size();
+    for (size_t head = 0; head < tail; ++head) {
+        const int32_t m = queue[head];
+        const PopAction action = takeFromQueue(records, expandedCost, m, goal, routeOption, best, found);
+        if (action == PopAction::stop)
+            break;
+        if (action == PopAction::skip)
             continue;
         const int32_t firstEdge = edgeStart[m];
         const int32_t endEdge = edgeStart[m + 1];
-        if (queue_.size() < tail + static_cast<size_t>(endEdge - firstEdge))
-            queue_.resize(2 * queue_.size() + static_cast<size_t>(endEdge - firstEdge));
-        int32_t* queue = queue_.data();
-        const Point entry = entries[m];
+        if (tail + static_cast<size_t>(endEdge - firstEdge) > room)
+            queue = growQueue(d, tail + static_cast<size_t>(endEdge - firstEdge), room);
+        const RouteSearchData::Record from = records[m];
         for (int32_t e = firstEdge; e < endEdge; ++e) {
-            const SearchEdge& edge = edges[e];
-            // By value, so that the clamps compile to conditional moves rather than jumps.
-            int32_t px = entry.x > edge.xLow ? entry.x : edge.xLow;
-            px = px < edge.xHigh ? px : edge.xHigh;
-            int32_t py = entry.y > edge.yLow ? entry.y : edge.yLow;
-            py = py < edge.yHigh ? py : edge.yHigh;
-            const Point p{px, py};
+            const RouteSearchData::Edge& edge = edges[e];
+            const int32_t px = std::min(std::max(from.entryX, edge.xLow), edge.xHigh);
+            const int32_t py = std::min(std::max(from.entryY, edge.yLow), edge.yHigh);
             // A cell named by a display point lies within 2^27 of the map: exact as int and double.
-            const double dx = static_cast<double>(entry.x - p.x);
-            const double dy = static_cast<double>(entry.y - p.y);
-            const double reached = mCost + std::sqrt(dx * dx + dy * dy) + 0.1;
+            const double dx = static_cast<double>(from.entryX - px);
+            const double dy = static_cast<double>(from.entryY - py);
+            const double reached = from.cost + std::sqrt(dx * dx + dy * dy) + 0.1;
             const int32_t n = edge.to;
-            // Without branches on the data: the steps taken are as random as the map. A step not
-            // taken is written to a spare slot past the areas' own.
-            const bool take = reached < std::min(cost[n], best);
-            const int32_t w = take ? n : spare;
-            cost[w] = reached;
-            entries[w] = p;
-            expanded[w] = 0;
+            // A step not taken is written to the spare record.
+            const bool take = reached < std::min(records[n].cost, best);
+            records[take ? n : d.spare] = {reached, px, py};
             queue[tail] = n;
             tail += take ? 1 : 0;
         }
     }
-    // Every area given a cost was queued.
-    for (size_t i = 0; i < tail; ++i)
-        areaList_[static_cast<size_t>(queue_[i])]->entryCell = entries[queue_[i]];
+    return found;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// For each mask of lanes taken: the byte shuffle that moves the taken lanes' areas to the front,
+// in lane order, and how many there are.
+struct LanePacks {
+    uint8_t shuffle[16][16] = {};
+    int32_t count[16] = {};
+};
+
+constexpr LanePacks makeLanePacks() {
+    LanePacks packs;
+    for (int32_t mask = 0; mask < 16; ++mask) {
+        int32_t at = 0;
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            if ((mask >> lane & 1) == 0)
+                continue;
+            for (int32_t byte = 0; byte < 4; ++byte)
+                packs.shuffle[mask][4 * at + byte] = static_cast<uint8_t>(4 * lane + byte);
+            ++at;
+        }
+        for (int32_t byte = 4 * at; byte < 16; ++byte)
+            packs.shuffle[mask][byte] = 0x80;
+        packs.count[mask] = at;
+    }
+    return packs;
+}
+
+alignas(16) constexpr LanePacks kLanePacks = makeLanePacks();
+
+// The plain search's steps four at a time: the same operations in the same order on each lane
+// (exact conversions, correctly rounded square roots, no fused multiply-add), so the same costs.
+// The steps taken are as random as the map, so nothing branches on them: every lane writes its
+// record back, changed where taken, and the areas taken are packed onto the queue.
+__attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t goal, int32_t routeOption) {
+    RouteSearchData::Record* records = d.records.data();
+    char* recordBytes = reinterpret_cast<char*>(records);
+    double* expandedCost = d.expandedCost.data();
+    const RouteSearchData::Block* blocks = d.blocks.data();
+    const int32_t* blockStart = d.blockStart.data();
+    const __m256d tenth = _mm256_set1_pd(0.1);
+    double best = 2147483647.0;
+    bool found = false;
+    size_t tail = 1;
+    int32_t* queue = d.queue.data();
+    size_t room = d.queue.size();
+    for (size_t head = 0; head < tail; ++head) {
+        const int32_t m = queue[head];
+        const PopAction action = takeFromQueue(records, expandedCost, m, goal, routeOption, best, found);
+        if (action == PopAction::stop)
+            break;
+        if (action == PopAction::skip)
+            continue;
+        const int32_t firstBlock = blockStart[m];
+        const int32_t endBlock = blockStart[m + 1];
+        if (tail + 4 * static_cast<size_t>(endBlock - firstBlock) > room)
+            queue = growQueue(d, tail + 4 * static_cast<size_t>(endBlock - firstBlock), room);
+        const RouteSearchData::Record from = records[m];
+        const __m256d cost = _mm256_set1_pd(from.cost);
+        const __m256d limit = _mm256_set1_pd(best);
+        const __m128i ex = _mm_set1_epi32(from.entryX);
+        const __m128i ey = _mm_set1_epi32(from.entryY);
+        for (int32_t b = firstBlock; b < endBlock; ++b) {
+            const RouteSearchData::Block& block = blocks[b];
+            const auto lanes = [](const int32_t* v) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+            };
+            const __m128i px = _mm_min_epi32(_mm_max_epi32(ex, lanes(block.xLow)), lanes(block.xHigh));
+            const __m128i py = _mm_min_epi32(_mm_max_epi32(ey, lanes(block.yLow)), lanes(block.yHigh));
+            const __m256d dx = _mm256_cvtepi32_pd(_mm_sub_epi32(ex, px));
+            const __m256d dy = _mm256_cvtepi32_pd(_mm_sub_epi32(ey, py));
+            const __m256d distance =
+                _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+            const __m256d reached = _mm256_add_pd(_mm256_add_pd(cost, distance), tenth);
+            // Records in pairs, lanes 0 and 2 in one register and 1 and 3 in the other, so that
+            // in-lane unpacking lines up costs, records and masks without crossing halves.
+            const auto record = [recordBytes](int32_t at) {
+                return _mm_loadu_pd(reinterpret_cast<const double*>(recordBytes + at));
+            };
+            const __m256d old02 = _mm256_set_m128d(record(block.at[2]), record(block.at[0]));
+            const __m256d old13 = _mm256_set_m128d(record(block.at[3]), record(block.at[1]));
+            const __m256d held = _mm256_unpacklo_pd(old02, old13);
+            const __m256d taken = _mm256_and_pd(_mm256_cmp_pd(reached, held, _CMP_LT_OQ),
+                                                _mm256_cmp_pd(reached, limit, _CMP_LT_OQ));
+            // Every lane writes its record back, changed where taken: a store to a known place,
+            // which a later look-up can take over, rather than a store that may not happen.
+            const __m256d cells =
+                _mm256_castsi256_pd(_mm256_set_m128i(_mm_unpackhi_epi32(px, py), _mm_unpacklo_epi32(px, py)));
+            const __m256d made02 =
+                _mm256_blendv_pd(old02, _mm256_unpacklo_pd(reached, cells), _mm256_unpacklo_pd(taken, taken));
+            const __m256d made13 =
+                _mm256_blendv_pd(old13, _mm256_unpackhi_pd(reached, cells), _mm256_unpackhi_pd(taken, taken));
+            const auto put = [recordBytes](int32_t at, __m128d made) {
+                _mm_storeu_pd(reinterpret_cast<double*>(recordBytes + at), made);
+            };
+            put(block.put[0], _mm256_castpd256_pd128(made02));
+            put(block.put[1], _mm256_castpd256_pd128(made13));
+            put(block.put[2], _mm256_extractf128_pd(made02, 1));
+            put(block.put[3], _mm256_extractf128_pd(made13, 1));
+            const int mask = _mm256_movemask_pd(taken);
+            const __m128i packed = _mm_shuffle_epi8(
+                lanes(block.to), _mm_load_si128(reinterpret_cast<const __m128i*>(kLanePacks.shuffle[mask])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(queue + tail), packed);
+            tail += static_cast<size_t>(kLanePacks.count[mask]);
+        }
+    }
+    return found;
+}
+
+#else
+
+bool searchFourLanes(RouteSearchData& d, int32_t goal, int32_t routeOption) {
+    return searchPlain(d, goal, routeOption);
+}
+
+#endif
+
+} // namespace
+
+void RouteFinder::setVectorSearch(bool on) {
+    vectorSearch_ = on && processorHasAvx2();
+}
+
+std::optional<double> RouteFinder::searchedCost(const RouteArea& area) const {
+    const RouteSearchData& d = *search_;
+    const size_t id = static_cast<size_t>(area.id);
+    if (!d.searched || id >= d.denseOfId.size() || d.denseOfId[id] < 0)
+        return std::nullopt;
+    const double cost = d.records[static_cast<size_t>(d.denseOfId[id])].cost;
+    if (cost == std::numeric_limits<double>::infinity())
+        return std::nullopt;
+    return cost;
+}
+
+// Not Dijkstra: a first-in first-out queue that re-queues an area whenever its cost falls, pruned
+// by the cheapest arrival at the goal so far.
+Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& startCell,
+                               int32_t routeOption) {
+    RouteSearchData& d = *search_;
+    const size_t startId = static_cast<size_t>(start.id);
+    const size_t goalId = static_cast<size_t>(goal.id);
+    if (startId >= d.denseOfId.size() || goalId >= d.denseOfId.size() || d.denseOfId[startId] < 0 ||
+        d.denseOfId[goalId] < 0 || areaList_[static_cast<size_t>(d.denseOfId[startId])] != &start ||
+        areaList_[static_cast<size_t>(d.denseOfId[goalId])] != &goal)
+        return {};
+    const int32_t a = d.denseOfId[startId];
+    const int32_t z = d.denseOfId[goalId];
+    const size_t areas = areaList_.size();
+    for (size_t i = 0; i < areas; ++i)
+        d.records[i].cost = std::numeric_limits<double>::infinity();
+    // No cost equals it, so nothing counts as expanded.
+    std::fill(d.expandedCost.begin(), d.expandedCost.end(), std::numeric_limits<double>::quiet_NaN());
+    d.searched = true;
+    d.records[static_cast<size_t>(a)] = {0.0, startCell.x, startCell.y};
+    if (d.queue.empty())
+        d.queue.resize(64);
+    d.queue[0] = a;
+    const bool found =
+        vectorSearch_ && d.blocksMade ? searchFourLanes(d, z, routeOption) : searchPlain(d, z, routeOption);
+    const RouteSearchData::Record* records = d.records.data();
+    // A record's entry changes only where the area is reached, as the areas' own would.
+    for (size_t i = 0; i < areas; ++i)
+        areaList_[i]->entryCell = {records[i].entryX, records[i].entryY};
     if (!found)
         return {};
 
     // Back along falling costs, not along the order of arrival.
-    std::vector<int32_t>& chain = chain_;
+    std::vector<int32_t>& chain = d.chain;
     chain.assign(1, z);
     while (chain.back() != a) {
         const int32_t at = chain.back();
         int32_t next = -1;
-        for (int32_t e = edgeStart[at]; e < edgeStart[at + 1]; ++e) {
-            const int32_t n = edges[e].to;
-            if (cost[n] < cost[at] && (next < 0 || cost[n] < cost[next]))
+        for (int32_t e = d.edgeStart[static_cast<size_t>(at)]; e < d.edgeStart[static_cast<size_t>(at) + 1];
+             ++e) {
+            const int32_t n = d.edges[static_cast<size_t>(e)].to;
+            if (records[n].cost < records[at].cost && (next < 0 || records[n].cost < records[next].cost))
                 next = n;
         }
         if (next < 0)
@@ -618,12 +854,14 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
     }
     std::reverse(chain.begin(), chain.end());
 
-    std::vector<Point> points;
-    std::vector<bool> plain;
+    std::vector<Point>& points = d.points;
+    std::vector<bool>& plain = d.plain;
+    points.clear();
+    plain.clear();
     Point c = startCell;
     for (size_t i = 0; i + 1 < chain.size(); ++i) {
-        const SearchEdge* toU = searchEdge(chain[i], chain[i + 1]);
-        const SearchEdge* toQ = searchEdge(chain[i + 1], chain[i]);
+        const RouteSearchData::Edge* toU = d.edge(chain[i], chain[i + 1]);
+        const RouteSearchData::Edge* toQ = d.edge(chain[i + 1], chain[i]);
         const Point p1{std::min(std::max(c.x, toU->xLow), toU->xHigh),
                        std::min(std::max(c.y, toU->yLow), toU->yHigh)};
         const Point p2{std::min(std::max(c.x, toQ->xLow), toQ->xHigh),
@@ -644,6 +882,7 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
 
 Route RouteFinder::fillRoute(const std::vector<Point>& points, const std::vector<bool>& plain) const {
     Route route;
+    route.reserve(2 * points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         route.push_back(points[i]);
         if (i + 1 == points.size() || (plain[i] && plain[i + 1]))

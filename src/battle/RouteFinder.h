@@ -13,6 +13,7 @@
 #include <vector>
 
 class GameStage;
+struct RouteSearchData;
 
 using Route = std::vector<Point>;
 
@@ -74,6 +75,10 @@ class RouteFinder {
     // The nearest cell with an area, searching first toward the octant; as (column, row).
     std::optional<Point> nearestAreaCell(int32_t row, int32_t column, int32_t octant);
     Route searchAreas(RouteArea& start, RouteArea& goal, const Point& startCell, int32_t routeOption);
+    // The plain search instead of the four-lane one (which needs AVX2), for tests and benchmarks
+    // on a machine that has both; asking for the four-lane one without AVX2 keeps the plain one.
+    void setVectorSearch(bool on);
+    bool vectorSearch() const { return vectorSearch_; }
 
     // The octant of the step from one cell toward another.
     static int32_t octantBetween(const Point& from, const Point& to);
@@ -110,6 +115,7 @@ class RouteFinder {
     Point toDisplay(int32_t x, int32_t y) const;
     Point clampCell(Point cell) const;
     Route fillRoute(const std::vector<Point>& points, const std::vector<bool>& plain) const;
+    void makeSearchEdges();
 
     const GameStage* stage_ = nullptr;
     int32_t gridWidth_ = 0;
@@ -129,32 +135,12 @@ class RouteFinder {
     std::list<uint64_t> routeCacheOrder_;
     const Route emptyRoute_{};
 
-    // The links again as one flat array by dense area index (the position in areaList_), which
-    // the search walks; the areas' own lists stay the graph's record.
-    // The crossing cell toward `to` from a cell (x, y) is (min(max(x, xLow), xHigh), likewise y);
-    // a fixed coordinate has both bounds equal.
-    struct SearchEdge {
-        int32_t to = 0;
-        int32_t xLow = 0;
-        int32_t xHigh = 0;
-        int32_t yLow = 0;
-        int32_t yHigh = 0;
-    };
-    void makeSearchEdges();
-    const SearchEdge* searchEdge(int32_t from, int32_t to) const;
-
-    std::vector<int32_t> denseOfId_;
-    std::vector<int32_t> edgeStart_;
-    std::vector<SearchEdge> edges_;
-    // Scratch of the searches by dense index, kept to spare allocations per call. An area the
-    // last search did not reach holds an infinite cost.
-    std::vector<double> searchCost_;
-    std::vector<Point> searchEntry_;
-    // Expanded with the cost and entry it holds.
-    std::vector<uint8_t> searchExpanded_;
-    std::vector<int32_t> queue_;
-    std::vector<int32_t> chain_;
-    bool searched_ = false;
+    // The search's flat copy of the graph and its scratch, defined beside the search.
+    std::unique_ptr<RouteSearchData> search_;
+    // The four-lane search where the processor has it; both answer alike.
+    bool vectorSearch_ = false;
     std::vector<uint32_t> visitStamp_;
     uint32_t visitGeneration_ = 0;
+    // The nearest-cell search's queue, kept to spare an allocation per call.
+    std::vector<Point> nearQueue_;
 };

@@ -309,8 +309,11 @@ class RefRouteFinder {
         }
     }
 
+  public:
+    // The literal area search; the costs it gave stay readable until the next one.
     Route search(RefArea& a, RefArea& z, const Point& c0, int32_t option) {
-        std::map<const RefArea*, double> cost;
+        cost_.clear();
+        std::map<const RefArea*, double>& cost = cost_;
         std::deque<RefArea*> queue{&a};
         a.entryCell = c0;
         cost[&a] = 0;
@@ -391,6 +394,13 @@ class RefRouteFinder {
         return out;
     }
 
+    std::optional<double> searchedCost(const RefArea& area) const {
+        const auto it = cost_.find(&area);
+        return it == cost_.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+
+  private:
+    std::map<const RefArea*, double> cost_;
     int32_t w_, h_;
     std::vector<uint8_t> blocked_;
     std::vector<int32_t> ids_;
@@ -487,6 +497,8 @@ TEST(RouteFinderReference, FastBuildAndRoutesEqualTheLiteralBuild) {
         const std::vector<uint8_t> cells = refRandomMap(w, h, map % 2);
         SCOPED_TRACE("map " + std::to_string(map) + " " + std::to_string(w) + "x" + std::to_string(h));
         RouteFinder fast;
+        // Both kinds of search, on both kinds of map.
+        fast.setVectorSearch((map / 2) % 2 == 0);
         refBuildFast(fast, w, h, cells);
         RefRouteFinder ref(w, h, cells);
         expectRefGraphEqual(fast, ref, w, h);
@@ -553,6 +565,63 @@ TEST(RouteFinderReference, RoutesFromFarOffTheMapEqualTheLiteralSearch) {
         }
     }
     EXPECT_GT(nonEmptyRoutes, 30u);
+}
+
+} // namespace
+
+namespace {
+
+// The search itself, asked directly: every area's cost must be the same double, and every entry
+// cell the same, including those the search left from earlier ones. Both kinds of search, from
+// start cells on the map and far off it, toward goals in any area.
+TEST(RouteFinderReference, SearchCostsAndEntryCellsEqualTheLiteralSearch) {
+    plat::srand15(1058);
+    size_t found = 0;
+    for (int32_t map = 0; map < 48; ++map) {
+        const int32_t w = randomInt(1, 72);
+        const int32_t h = randomInt(1, 72);
+        const std::vector<uint8_t> cells = refRandomMap(w, h, map % 2);
+        const bool vector = (map / 2) % 2 == 0;
+        SCOPED_TRACE("map " + std::to_string(map) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                     (vector ? " four lanes" : " plain"));
+        RouteFinder fast;
+        fast.setVectorSearch(vector);
+        refBuildFast(fast, w, h, cells);
+        RefRouteFinder ref(w, h, cells);
+        const std::vector<RefArea*> refAreas = ref.live();
+        ASSERT_EQ(fast.areas().size(), refAreas.size());
+        if (refAreas.empty())
+            continue;
+        for (int32_t q = 0; q < 40; ++q) {
+            const size_t i = randomBelow(refAreas.size());
+            const size_t j = randomBelow(refAreas.size());
+            Point c0{randomInt(-1, w + 1), randomInt(-1, h + 1)};
+            if (q % 8 == 0)
+                c0 = {randomInt(-2000000, 2000000), randomInt(-2000000, 2000000)};
+            const int32_t option = randomInt(0, 2);
+            const Route a = fast.searchAreas(*fast.areas()[i], *fast.areas()[j], c0, option);
+            const Route b = ref.search(*refAreas[i], *refAreas[j], c0, option);
+            ASSERT_EQ(a.size(), b.size()) << "query " << q;
+            for (size_t k = 0; k < a.size(); ++k) {
+                ASSERT_EQ(a[k].x, b[k].x) << "query " << q << " point " << k;
+                ASSERT_EQ(a[k].y, b[k].y) << "query " << q << " point " << k;
+            }
+            for (size_t k = 0; k < refAreas.size(); ++k) {
+                const std::optional<double> fastCost = fast.searchedCost(*fast.areas()[k]);
+                const std::optional<double> refCost = ref.searchedCost(*refAreas[k]);
+                ASSERT_EQ(fastCost.has_value(), refCost.has_value()) << "query " << q << " area " << k;
+                if (fastCost) {
+                    ASSERT_EQ(*fastCost, *refCost) << "query " << q << " area " << k;
+                }
+                const Point& fastEntry = fast.areas()[k]->entryCell;
+                ASSERT_EQ(fastEntry.x, refAreas[k]->entryCell.x) << "query " << q << " area " << k;
+                ASSERT_EQ(fastEntry.y, refAreas[k]->entryCell.y) << "query " << q << " area " << k;
+            }
+            found += a.empty() ? 0 : 1;
+        }
+    }
+    // Most searches must find their goal and walk back, not stop early.
+    EXPECT_GT(found, 600u);
 }
 
 } // namespace
