@@ -35,7 +35,8 @@ bool deployRoom(const Person* commander) {
         fullSidesTold.push_back(commander);
         if (debugMode)
             plat::showMessage("出撃するユニットが多すぎます（1陣営" +
-                              std::to_string(NewGameStage::kMaxDeployedUnits) + "体まで）。残りは出撃しません");
+                              std::to_string(NewGameStage::kMaxDeployedUnits) +
+                              "体まで）。残りは出撃しません");
     }
     return false;
 }
@@ -47,7 +48,8 @@ Unit* deployUnit(NewGameStage& stage, UnitData* record, Person* commander, Troop
 
 // Units for the members the person's list names that the persons map holds, in the troop; each
 // member gets the game data as owner and the level bonus.
-void deployMembers(NewGameStage& stage, Person* commander, Troop* troop, const UnitData& person, int64_t bonus);
+void deployMembers(NewGameStage& stage, Person* commander, Troop* troop, const UnitData& person,
+                   int64_t bonus);
 
 // A new troop of the commander led by the person, with its members.
 Troop* deployTroopOfPerson(NewGameStage& stage, Person* commander, UnitData* leader) {
@@ -93,7 +95,8 @@ void raiseLevel(UnitData& person, int64_t bonus) {
     person.setLevel(static_cast<int32_t>(level), false);
 }
 
-void deployMembers(NewGameStage& stage, Person* commander, Troop* troop, const UnitData& person, int64_t bonus) {
+void deployMembers(NewGameStage& stage, Person* commander, Troop* troop, const UnitData& person,
+                   int64_t bonus) {
     GameData& data = stage.manager->gameData;
     for (const std::string& id : person.troopMembers) {
         if (!deployRoom(commander))
@@ -168,8 +171,9 @@ Anchor anchorAt(const GameStage& stage, float t, int32_t r) {
     const auto oy = -static_cast<int64_t>(std::trunc(std::sin(a) * static_cast<float>(r) + 0.5f));
     Anchor anchor;
     anchor.point = stage.mapToDisplay(saturate(stage.mapCentre.x + ox), saturate(stage.mapCentre.y + oy));
-    anchor.octant =
-        static_cast<int32_t>(std::trunc((t + static_cast<float>(kEighthPi)) / static_cast<float>(kQuarterPi))) & 7;
+    anchor.octant = static_cast<int32_t>(
+                        std::trunc((t + static_cast<float>(kEighthPi)) / static_cast<float>(kQuarterPi))) &
+                    7;
     return anchor;
 }
 
@@ -211,7 +215,8 @@ void deployArmySide(NewGameStage& stage, ArmySide& side, int32_t index) {
             unit->isCaptain = 1;
             if (guard) {
                 unit->isGuard = 1;
-                unit->morale = unit->maxMorale = data.getBattlePowerInt("guard_brave", commander->sideIndex == 0);
+                unit->morale = unit->maxMorale =
+                    data.getBattlePowerInt("guard_brave", commander->sideIndex == 0);
             }
         }
         troop->addUnit(unit);
@@ -241,8 +246,8 @@ std::vector<std::string> placementMembers(GameData& data, const std::string& tag
     const ScriptSource unit = data.source("unit", tag);
     const bool fromUnit = data.findItem(unit, data.scenarioKey("member")) || data.findItem(unit, "member");
     std::vector<std::string> names;
-    for (const ScriptElement* e : data.getScenarioStructList(fromUnit ? unit : data.source("class", tag), "member")
-                                      .elements)
+    for (const ScriptElement* e :
+         data.getScenarioStructList(fromUnit ? unit : data.source("class", tag), "member").elements)
         if (const auto* entry = dynamic_cast<const ScriptData*>(e); entry && !entry->text.empty())
             names.push_back(entry->text);
     return names;
@@ -258,10 +263,9 @@ void NewGameStage::deployArmies() {
     GameEvent& event = manager->gameEvent;
     event.generalUnits[0] = event.generalUnits[1] = nullptr;
 
-    const int32_t radius = static_cast<int32_t>(
-        std::trunc(static_cast<float>(std::min(mapRect.right - mapRect.left, mapRect.bottom - mapRect.top) / 2) *
-                       0.55f +
-                   0.5f));
+    const int32_t radius = static_cast<int32_t>(std::trunc(
+        static_cast<float>(std::min(mapRect.right - mapRect.left, mapRect.bottom - mapRect.top) / 2) * 0.55f +
+        0.5f));
     const float t = static_cast<float>(randomInt(0, 32768)) / 32768.0f * static_cast<float>(2 * kPi);
     const Anchor a = anchorAt(*this, t, radius);
     const Anchor b = anchorAt(*this, t + static_cast<float>(kPi), radius);
@@ -317,8 +321,9 @@ void NewGameStage::deployArmies() {
         deployPlacements(event.enemy1, 0);
 }
 
-void NewGameStage::deployDungeonArmies(Person* partyCommander, Person* monsterCommander, std::string_view dungeonTag,
-                                       int32_t floorIndex, const std::map<int32_t, std::vector<UnitData*>>& party) {
+void NewGameStage::deployDungeonArmies(Person* partyCommander, Person* monsterCommander,
+                                       std::string_view dungeonTag, int32_t floorIndex,
+                                       const std::map<int32_t, std::vector<UnitData*>>& party) {
     if (!manager || !hasCells())
         return;
     fullSidesTold.clear();
@@ -326,7 +331,8 @@ void NewGameStage::deployDungeonArmies(Person* partyCommander, Person* monsterCo
     // The last battle's generals are gone with their units.
     manager->gameEvent.generalUnits[0] = manager->gameEvent.generalUnits[1] = nullptr;
     if (partyCommander) {
-        const double heading = angleBetween(displayCentre.x, displayCentre.y, startDisplayPoint.x, startDisplayPoint.y);
+        const double heading =
+            angleBetween(displayCentre.x, displayCentre.y, startDisplayPoint.x, startDisplayPoint.y);
         for (const auto& [group, leaders] : party) {
             std::vector<Troop*> made;
             for (UnitData* leader : leaders) {

@@ -141,7 +141,8 @@ TEST(Deployment, TheArmyListIsUsedInTurnAfterItsFirstName) {
         battle.set({{"atk_army", c.list, 0}, {"atk_min", nullptr, c.count}, {"atk_max", nullptr, c.count}});
         battle.start();
         // The player only watches: its share goes to the second computer commander.
-        const std::vector<std::string> got = DeployBattle::names(DeployBattle::leaders(battle.event().enemy2));
+        const std::vector<std::string> got =
+            DeployBattle::names(DeployBattle::leaders(battle.event().enemy2));
         ASSERT_EQ(got.size(), c.expected);
         EXPECT_TRUE(battle.event().enemy1->units.empty());
         EXPECT_TRUE(battle.event().player->units.empty());
@@ -158,7 +159,8 @@ TEST(Deployment, TheArmyListIsUsedInTurnAfterItsFirstName) {
         // The rest cycles through the other names, shuffled once.
         for (size_t k = 1; k < got.size(); ++k)
             EXPECT_EQ(got[k], n == 1 ? list[0] : got[1 + (k - 1) % (n - 1)]) << k;
-        std::set<std::string> cycled(got.begin() + 1, got.begin() + static_cast<std::ptrdiff_t>(std::min(n, got.size())));
+        std::set<std::string> cycled(got.begin() + 1,
+                                     got.begin() + static_cast<std::ptrdiff_t>(std::min(n, got.size())));
         for (size_t k = 1; k < std::min(n, got.size()); ++k)
             EXPECT_TRUE(cycled.count(list[k])) << list[k];
         for (Unit* unit : battle.harness.units())
@@ -218,28 +220,62 @@ TEST(Deployment, GeneralsCaptainsGuardsAndBrigades) {
     };
     const Case cases[] = {
         {"both generals",
-         {{"atk_army", "one", 0}, {"atk_min", nullptr, 2}, {"atk_max", nullptr, 2},
-          {"def_army", "two", 0}, {"def_min", nullptr, 2}, {"def_max", nullptr, 2}},
-         {"da", "da"}, true, true, 0},
+         {{"atk_army", "one", 0},
+          {"atk_min", nullptr, 2},
+          {"atk_max", nullptr, 2},
+          {"def_army", "two", 0},
+          {"def_min", nullptr, 2},
+          {"def_max", nullptr, 2}},
+         {"da", "da"},
+         true,
+         true,
+         0},
         {"no general",
-         {{"no_general", nullptr, 1}, {"atk_army", "one", 0}, {"atk_min", nullptr, 2}, {"atk_max", nullptr, 2},
-          {"def_army", "two", 0}, {"def_min", nullptr, 2}, {"def_max", nullptr, 2}},
-         {"da", "da"}, false, false, 0},
+         {{"no_general", nullptr, 1},
+          {"atk_army", "one", 0},
+          {"atk_min", nullptr, 2},
+          {"atk_max", nullptr, 2},
+          {"def_army", "two", 0},
+          {"def_min", nullptr, 2},
+          {"def_max", nullptr, 2}},
+         {"da", "da"},
+         false,
+         false,
+         0},
         // The employed brigades are the entries at the listed indices of the sorted offer; an
         // index outside it names none.
         {"brigades",
-         {{"brigade_mode", nullptr, 1}, {"brigade_entry", "dc", 0}, {"brigade_entry", "da", 0},
-          {"brigade_entry", "db", 0}, {"brigade_employ", nullptr, 2}, {"brigade_employ", nullptr, 0},
-          {"brigade_employ", nullptr, 9}, {"brigade_employ", nullptr, -1},
-          {"def_army", "two", 0}, {"def_min", nullptr, 1}, {"def_max", nullptr, 1}},
-         {"da", "dc"}, false, true, 0},
+         {{"brigade_mode", nullptr, 1},
+          {"brigade_entry", "dc", 0},
+          {"brigade_entry", "da", 0},
+          {"brigade_entry", "db", 0},
+          {"brigade_employ", nullptr, 2},
+          {"brigade_employ", nullptr, 0},
+          {"brigade_employ", nullptr, 9},
+          {"brigade_employ", nullptr, -1},
+          {"def_army", "two", 0},
+          {"def_min", nullptr, 1},
+          {"def_max", nullptr, 1}},
+         {"da", "dc"},
+         false,
+         true,
+         0},
         {"guards",
-         {{"atk_power", "dpw", 0}, {"def_army", "guards", 0}, {"def_min", nullptr, 3}, {"def_max", nullptr, 3}},
-         {}, false, true, 2},
+         {{"atk_power", "dpw", 0},
+          {"def_army", "guards", 0},
+          {"def_min", nullptr, 3},
+          {"def_max", nullptr, 3}},
+         {},
+         false,
+         true,
+         2},
         // "$" alone is a name, not a guard.
         {"dollar",
          {{"def_army", "dollar", 0}, {"def_min", nullptr, 2}, {"def_max", nullptr, 2}},
-         {}, false, true, 0},
+         {},
+         false,
+         true,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +301,8 @@ TEST(Deployment, GeneralsCaptainsGuardsAndBrigades) {
         EXPECT_EQ(e.generalUnits[0] != nullptr, c.ownGeneral);
         EXPECT_EQ(e.generalUnits[1] != nullptr, c.otherGeneral);
         int32_t guards = 0, generals = 0;
-        for (const Person* side : {static_cast<const Person*>(e.enemy2), static_cast<const Person*>(e.enemy1)}) {
+        for (const Person* side :
+             {static_cast<const Person*>(e.enemy2), static_cast<const Person*>(e.enemy1)}) {
             const std::vector<Unit*> leaders = DeployBattle::leaders(side);
             for (size_t k = 0; k < leaders.size(); ++k) {
                 const Unit* unit = leaders[k];
@@ -378,7 +415,8 @@ TEST(Deployment, ADungeonFloorSetsOutThePartyAndRaisesTheMonsters) {
         UnitData* second = data.createPerson("da", false, false);
         UnitData* alone = data.createPerson("db", false, false);
         const size_t monstersBefore = e.enemy1->units.size();
-        stage.deployDungeonArmies(e.player, e.enemy1, "dd", c.floorIndex, {{3, {alone}}, {1, {first, second}}});
+        stage.deployDungeonArmies(e.player, e.enemy1, "dd", c.floorIndex,
+                                  {{3, {alone}}, {1, {first, second}}});
 
         // Groups in key order, leaders in the order given.
         ASSERT_EQ(e.player->troops.size(), 3u);
@@ -412,8 +450,12 @@ TEST(Deployment, ADungeonFloorSetsOutThePartyAndRaisesTheMonsters) {
 TEST(Deployment, AMapTooSmallForTheSpreadStillEnds) {
     DeployBattle battle(deployMapBytes(10));
     ASSERT_TRUE(battle.started);
-    battle.set({{"atk_army", "troops", 0}, {"atk_min", nullptr, 6}, {"atk_max", nullptr, 6},
-                {"def_army", "three", 0}, {"def_min", nullptr, 30}, {"def_max", nullptr, 30}});
+    battle.set({{"atk_army", "troops", 0},
+                {"atk_min", nullptr, 6},
+                {"atk_max", nullptr, 6},
+                {"def_army", "three", 0},
+                {"def_min", nullptr, 30},
+                {"def_max", nullptr, 30}});
     battle.start();
     const std::vector<Unit*> units = battle.harness.units();
     EXPECT_EQ(units.size(), 18u + 30u);
@@ -431,8 +473,12 @@ TEST(Deployment, ASideGetsAtMostFiveThousandUnits) {
     DeployBattle battle(deployMapBytes(10));
     ASSERT_TRUE(battle.started);
     debugMode = true;
-    battle.set({{"atk_army", "troops", 0}, {"atk_min", nullptr, 100000}, {"atk_max", nullptr, 100000},
-                {"def_army", "one", 0}, {"def_min", nullptr, 3}, {"def_max", nullptr, 3}});
+    battle.set({{"atk_army", "troops", 0},
+                {"atk_min", nullptr, 100000},
+                {"atk_max", nullptr, 100000},
+                {"def_army", "one", 0},
+                {"def_min", nullptr, 3},
+                {"def_max", nullptr, 3}});
     testing::internal::CaptureStderr();
     battle.start();
     const std::string err = testing::internal::GetCapturedStderr();
