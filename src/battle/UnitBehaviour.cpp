@@ -1,5 +1,6 @@
 // A battle unit's frame: its gauges and timers, target choice, following orders, chasing, backing
 // off, fleeing, regeneration, life bar and damage numbers.
+#include "battle/Block.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/NumberText.h"
@@ -7,7 +8,6 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
-#include "engine/GameWindow.h"
 #include "engine/Picture.h"
 #include "engine/Utility.h"
 #include "flow/GameEvent.h"
@@ -40,18 +40,16 @@ double footDistance(const Unit& a, const Unit& b) { return distanceBetween(a.foo
 
 int32_t sideState(const Unit& u) { return u.side ? u.side->state() : 0; }
 
-// Attack and contact ask the window's grid; a field without a window keeps its index on the stage.
-NewGameModel* fieldIndexOf(const Unit& u) {
-    if (u.owner) {
-        if (auto* index = dynamic_cast<NewGameModel*>(u.owner->model()))
-            return index;
-    }
-    return u.stage ? u.stage->model() : nullptr;
+Unit* adjacentEnemyOf(const Unit& u) {
+    const NewGameModel* index = u.spatialIndex();
+    return index ? index->pickAdjacentEnemy(&u) : nullptr;
 }
 
-Unit* adjacentEnemyOf(const Unit& u) {
-    const NewGameModel* index = fieldIndexOf(u);
-    return index ? index->pickAdjacentEnemy(&u) : nullptr;
+// Where a map object was placed; the foot of any other sprite.
+Point exitPoint(const Chara& exit) {
+    if (const auto* placed = dynamic_cast<const Block*>(&exit))
+        return {placed->anchorX, placed->anchorY};
+    return {saturateInt32(int64_t(exit.left) + (int64_t(exit.right) - exit.left) / 2), exit.bottom};
 }
 
 bool battleRunning(const Unit& u) { return u.gameEvent && u.gameEvent->inBattle; }
@@ -207,10 +205,12 @@ void Unit::act() {
 
     const int32_t state = sideState(*this);
     const bool confused = inAilment(kConfusion);
-    bool free = !troop || orderMode == 2 || state == Person::kForcedAutomatic || confused ||
+    bool free = orderMode == 2 || state == Person::kForcedAutomatic || confused ||
                 (isComputer && (state == Person::kOpponentBeaten || hasSatelliteOwner()));
     if (free && orderTimer > 0 && !route.empty() && state != Person::kForcedAutomatic && !confused)
         free = false;
+    if (!troop)
+        free = true;
     const SkillData* deciding = playerControlled && isSingleSkill(skillMode) ? skillMode : firstUsableSkill(*this);
     const bool melee = deciding && (deciding->func == SkillData::kSword || deciding->forward);
 
@@ -289,8 +289,8 @@ void Unit::chase(bool free) {
     if (!target) {
         clearChase();
         if (free && playerControlled && gameEvent && gameEvent->dungeonMap && stage && stage->dungeonExit) {
-            const Chara& exit = *stage->dungeonExit;
-            setDestination(exit.left + (exit.right - exit.left) / 2, exit.bottom, false, 0);
+            const Point exit = exitPoint(*stage->dungeonExit);
+            setDestination(exit.x, exit.y, false, 0);
         }
         return;
     }

@@ -1,5 +1,6 @@
 // A battle unit's frame: pacing of decisions and searches, target choice, contact and its draws,
 // formation orders, escape from the field, regeneration, morale, life bar and damage numbers.
+#include "battle/Block.h"
 #include "battle/Enemy.h"
 #include "battle/FlatField.h"
 #include "battle/NewGameModel.h"
@@ -7,6 +8,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "flow/GameEvent.h"
+#include "flow/GameEventStandIns.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SkillData.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -39,23 +42,19 @@ skill bhShot
 {
 	func = missile
 }
-skill bhCure
-{
-	func = heal
-}
 )";
 
 // Sets a tuning value for one test.
-class BehaviourTuning {
+template <typename T> class BehaviourTuning {
   public:
-    BehaviourTuning(int32_t& value, int32_t wanted) : value_(value), saved_(value) { value = wanted; }
+    BehaviourTuning(T& value, T wanted) : value_(value), saved_(value) { value = wanted; }
     ~BehaviourTuning() { value_ = saved_; }
     BehaviourTuning(const BehaviourTuning&) = delete;
     BehaviourTuning& operator=(const BehaviourTuning&) = delete;
 
   private:
-    int32_t& value_;
-    int32_t saved_;
+    T& value_;
+    T saved_;
 };
 
 // Two computer sides against each other on a flat 2560-pixel field while the battle runs; each side
@@ -64,8 +63,9 @@ struct BehaviourField {
     std::unique_ptr<gdtest::World> world = gdtest::load(kBehaviourWorld);
     battletest::FlatField field{2560, 2560};
     Enemy foes{Person::kSecondComputerKind};
-    BehaviourTuning actionBdr{unitActionBdr, 3000};
-    BehaviourTuning searchBdr{unitSearchBdr, 100};
+    BehaviourTuning<int32_t> actionBdr{unitActionBdr, 3000};
+    BehaviourTuning<int32_t> searchBdr{unitSearchBdr, 100};
+    BehaviourTuning<bool> seenFromAbove{quotaView, false};
 
     BehaviourField() {
         field.side.setSide(nullptr, 0, &foes);
@@ -89,8 +89,21 @@ struct BehaviourField {
         return u;
     }
 
-    const SkillData* skill(const std::string& name) { return world->data->getSkill(name); }
+    // An open map of cells x cells with its route tables; the battle's field rectangle is the map's.
+    void openMap(int32_t cells) {
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(cells), static_cast<uint8_t>(cells)};
+        bytes.insert(bytes.end(), static_cast<size_t>(cells) * static_cast<size_t>(cells), 0xFF);
+        field.stage.loadMap(nullptr, nullptr, bytes, "stage/bh.map");
+        world->event.battleBounds = field.stage.displayRect;
+    }
 };
+
+std::string behaviourRoute(const std::vector<Point>& route) {
+    std::string text;
+    for (const Point& p : route)
+        text += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    return text;
+}
 
 // How many draws of the game's generator the action took: the draws that follow it are found again
 // in the seed's sequence.
@@ -177,7 +190,7 @@ TEST(UnitBehaviour, TargetSearchesRestartTheCounterAroundZero) {
     } cases[] = {{100, -10, 9}, {200, -20, 19}};
     for (const auto& c : cases) {
         BehaviourField f;
-        const BehaviourTuning tuning(unitSearchBdr, c.bdr);
+        const BehaviourTuning<int32_t> tuning(unitSearchBdr, c.bdr);
         Unit* u = f.unit(f.friends(), 500, 500);
         int32_t lowest = INT_MAX, highest = INT_MIN;
         for (int32_t k = 0; k < 2000; ++k) {
@@ -646,15 +659,288 @@ TEST(UnitBehaviour, ShootersBackOffStraightAwayFromANearTarget) {
     }
 }
 
-TEST(UnitBehaviour, AnOrderedFighterInReachChasesItsTarget) {
-    BehaviourField f;
-    Troop* troop = new Troop(nullptr, &f.friends());
-    Unit* u = f.unit(f.friends(), 1000, 1000, troop);
-    Unit* foe = f.unit(f.foes, 1000, 1250);
-    u->target = foe;
-    u->targetDistance = 250.0;
-    u->chase(false);
-    EXPECT_EQ(u->chaseTarget, foe);
-    EXPECT_EQ(u->chasePoint.x, 1000);
-    EXPECT_EQ(u->chasePoint.y, 1250);
+TEST(UnitBehaviour, FleeingUnitsRunForTheBorderUnlessAThreatIsNearer) {
+    const struct {
+        const char* name;
+        Point at;
+        Point threat; // x < 0: no target
+        bool threatEscaping;
+        Point expected;
+    } cases[] = {
+        // The border 1500 pixels up, the threat 100 below: 1000 straight away from it.
+        {"threat near, border far", {1600, 1500}, {1600, 1600}, false, {1600, 500}},
+        {"threat beyond the border", {1600, 1500}, {1600, 3100}, false, {1600, 0}},
+        {"border within 1000", {1600, 700}, {1600, 800}, false, {1600, 0}},
+        {"escaping threat", {1600, 1500}, {1600, 1600}, true, {1600, 0}},
+        {"no threat", {1600, 1500}, {-1, 0}, false, {1600, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviourField f;
+        f.openMap(100);
+        Unit* u = f.unit(f.friends(), c.at.x, c.at.y);
+        u->ailment[Unit::kFear] = -1;
+        if (c.threat.x >= 0) {
+            u->target = f.unit(f.foes, c.threat.x, c.threat.y);
+            u->target->escaping = c.threatEscaping;
+        }
+        EXPECT_FALSE(u->flee(false));
+        ASSERT_FALSE(u->route.empty());
+        EXPECT_EQ(u->route.back().x, c.expected.x);
+        EXPECT_EQ(u->route.back().y, c.expected.y);
+    }
+}
+
+TEST(UnitBehaviour, FarMembersAndLeadersPlanTheirOwnWayToTheOrder) {
+    const struct {
+        const char* name;
+        bool leader;
+        bool inPlace;
+        std::string routeEnd;
+    } cases[] = {
+        {"far member", false, false, "(1800,1000)"},
+        // To the leader first, then to the order.
+        {"far member, in place", false, true, "(1000,1000)(1800,1000)"},
+        {"leader", true, false, "(1800,1000)"},
+        {"leader, in place", true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviourField f;
+        f.openMap(80);
+        Troop* troop = new Troop(nullptr, &f.friends());
+        Unit* leader = f.unit(f.friends(), 1000, 1000, troop);
+        Unit* member = f.unit(f.friends(), 1000, 1192, troop);
+        leader->route = {{1200, 1000}, {1400, 1000}};
+        Unit* u = c.leader ? leader : member;
+        u->route.push_back({5, 5});
+        u->actionGauge = 0;
+        u->setPendingOrder({1800, 1000}, 1, c.inPlace);
+        u->act();
+        const std::string route = behaviourRoute(u->route);
+        EXPECT_EQ(route.substr(route.size() - std::min(route.size(), c.routeEnd.size())), c.routeEnd) << route;
+        if (c.routeEnd.empty()) {
+            EXPECT_TRUE(u->route.empty()) << route;
+        }
+    }
+}
+
+TEST(UnitBehaviour, ChasesFollowTheOrdersAndTheReach) {
+    const struct {
+        const char* name;
+        bool free;
+        int32_t orderMode;
+        double targetDistance;
+        int32_t routeLength;
+        bool chases;
+        bool routeToTarget;
+    } cases[] = {
+        {"ordered, in reach", false, 0, 250.0, 0, true, false},
+        {"ordered, out of reach", false, 0, 301.0, 0, false, false},
+        {"fixed", false, 1, 250.0, 0, false, false},
+        // A computer unit keeps to a route longer than 128 pixels.
+        {"ordered, long route", false, 0, 250.0, 129, false, false},
+        {"ordered, route of 128", false, 0, 250.0, 128, true, false},
+        {"free", true, 0, 250.0, 0, false, true},
+        {"free, fixed", true, 1, 250.0, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviourField f;
+        f.openMap(80);
+        Troop* troop = new Troop(nullptr, &f.friends());
+        Unit* u = f.unit(f.friends(), 1000, 1000, troop);
+        Unit* foe = f.unit(f.foes, 1000, 1250);
+        u->orderMode = c.orderMode;
+        u->target = foe;
+        u->targetDistance = c.targetDistance;
+        u->chasePoint = {7, 7};
+        if (c.routeLength > 0)
+            u->route = {{1000 + c.routeLength, 1000}};
+        u->chase(c.free);
+        EXPECT_EQ(u->chaseTarget, c.chases ? foe : nullptr);
+        EXPECT_EQ(u->chasePoint.x, c.chases ? 1000 : kNoneValue);
+        EXPECT_EQ(u->chasePoint.y, c.chases ? 1250 : kNoneValue);
+        if (c.routeToTarget) {
+            ASSERT_FALSE(u->route.empty());
+            EXPECT_EQ(u->route.back().x, 1000);
+            EXPECT_EQ(u->route.back().y, 1250);
+        }
+        // A chase drops the route; a unit that keeps to its route keeps it.
+        if (c.chases) {
+            EXPECT_TRUE(u->route.empty());
+        }
+        if (c.routeLength > 128) {
+            EXPECT_EQ(u->route.size(), 1u);
+        }
+    }
+}
+
+TEST(UnitBehaviour, SatellitesKeepTheirDistanceFromTheirOwner) {
+    const struct {
+        const char* name;
+        int32_t ownerY;
+        bool ownerDead;
+        Point expected;
+    } cases[] = {
+        // 300 pixels from the owner, 100 wanted: 200 toward it.
+        {"far", 700, false, {1000, 800}},
+        // 50 pixels, 100 wanted: away; -50 + 0.5 cuts to -49.
+        {"close", 950, false, {1000, 1049}},
+        // No living owner: the target.
+        {"owner dead", 700, true, {1000, 1250}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviourField f;
+        f.openMap(80);
+        Unit* u = f.unit(f.friends(), 1000, 1000);
+        Unit* owner = f.unit(f.friends(), 1000, c.ownerY);
+        owner->dead = c.ownerDead;
+        u->satelliteOwner = owner;
+        u->satelliteDistance = 100;
+        u->target = f.unit(f.foes, 1000, 1250);
+        u->targetDistance = 250.0;
+        u->chase(true);
+        ASSERT_FALSE(u->route.empty());
+        EXPECT_EQ(u->route.back().x, c.expected.x);
+        EXPECT_EQ(u->route.back().y, c.expected.y);
+    }
+}
+
+TEST(UnitBehaviour, AStuckPlayerUnitPlansAgainFromWhereItStands) {
+    const struct {
+        const char* name;
+        int32_t stuckCount;
+        int32_t orderMode;
+        bool chasing;
+        bool replans;
+    } cases[] = {
+        {"stuck", 4, 0, false, true},
+        {"not yet stuck", 3, 0, false, false},
+        {"automatic", 4, 2, false, false},
+        {"chasing", 4, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviourField f;
+        f.openMap(80);
+        Unit* u = f.unit(f.friends(), 1000, 1000);
+        u->playerControlled = 1;
+        u->isComputer = 0;
+        u->stuckCount = c.stuckCount;
+        u->orderMode = c.orderMode;
+        if (c.chasing)
+            u->chasePoint = {1100, 1100};
+        u->route = {{500, 500}, {600, 600}, {1400, 1000}};
+        u->searchCounter = 0;
+        u->chooseTarget();
+        EXPECT_EQ(behaviourRoute(u->route), c.replans ? "(1400,1000)" : "(500,500)(600,600)(1400,1000)");
+    }
+}
+
+TEST(UnitBehaviour, PlayerUnitsBackOffOnlyNearTheEndOfTheirRoute) {
+    const struct {
+        const char* name;
+        int32_t routeLength;
+        int32_t orderMode;
+        bool backsOff;
+    } cases[] = {
+        {"no route", 0, 0, true},
+        {"32 pixels to go", 32, 0, true},
+        {"33 pixels to go", 33, 0, false},
+        {"automatic", 33, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviourField f;
+        f.openMap(80);
+        Unit* u = f.unit(f.friends(), 1000, 1000);
+        u->playerControlled = 1;
+        u->isComputer = 0;
+        u->orderMode = c.orderMode;
+        if (c.routeLength > 0)
+            u->route = {{1000 - c.routeLength, 1000}};
+        u->target = f.unit(f.foes, 1000, 1200);
+        u->keepDistance();
+        EXPECT_EQ(u->avoidPoint.x, c.backsOff ? 1000 : kNoneValue);
+        EXPECT_EQ(u->avoidPoint.y, c.backsOff ? 900 : kNoneValue);
+    }
+}
+
+TEST(UnitBehaviour, DecisionsChaseWithSwordsAndBackOffWithBows) {
+    const struct {
+        const char* name;
+        const char* skill;
+        bool inTroop;
+        int32_t orderMode;
+        int32_t orderTimer;
+        bool chases;
+        bool backsOff;
+        // The y of the route's end; 0 without a route.
+        int32_t routeEnd;
+    } cases[] = {
+        // Under the troop's orders.
+        {"sword", "bhSlash", true, 0, 0, true, false, 0},
+        {"bow", "bhShot", true, 0, 0, false, true, 0},
+        {"no skill", nullptr, true, 0, 0, false, true, 0},
+        // On its own: a full route to the target, and a shooter backs off as well.
+        {"free sword", "bhSlash", false, 0, 0, false, false, 1200},
+        {"free bow", "bhShot", false, 0, 0, false, true, 1200},
+        {"automatic sword", "bhSlash", true, 2, 0, false, false, 1200},
+        // An order under way holds an automatic unit to its route.
+        {"automatic sword under an order", "bhSlash", true, 2, 2, false, false, 1100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviourField f;
+        f.openMap(80);
+        Troop* troop = c.inTroop ? new Troop(nullptr, &f.friends()) : nullptr;
+        Unit* u = f.unit(f.friends(), 1000, 1000, troop);
+        Unit* foe = f.unit(f.foes, 1000, 1200);
+        u->usableSkills.clear();
+        if (c.skill)
+            u->usableSkills.push_back(f.world->data->getSkill(c.skill));
+        u->stance = c.skill && std::string(c.skill) == "bhSlash" ? 0 : 1;
+        u->orderMode = c.orderMode;
+        u->orderTimer = c.orderTimer;
+        if (c.orderTimer > 0)
+            u->route = {{1000, 1100}};
+        u->act();
+        EXPECT_EQ(u->target, foe);
+        EXPECT_EQ(u->chaseTarget, c.chases ? foe : nullptr);
+        EXPECT_EQ(u->avoidPoint.x == kNoneValue, !c.backsOff);
+        EXPECT_EQ(u->route.empty() ? 0 : u->route.back().y, c.routeEnd);
+    }
+}
+
+TEST(UnitBehaviour, AFreePlayerUnitWithoutATargetHeadsForTheDungeonExit) {
+    const struct {
+        const char* name;
+        bool dungeon;
+        bool player;
+        bool heads;
+    } cases[] = {
+        {"player on a floor", true, true, true},
+        {"computer on a floor", true, false, false},
+        {"player on a battle map", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviourField f;
+        f.openMap(80);
+        DungeonFloorMap floor;
+        Block exit;
+        exit.anchorX = 1500;
+        exit.anchorY = 700;
+        f.field.stage.dungeonExit = &exit;
+        if (c.dungeon)
+            f.world->event.dungeonMap = &floor;
+        Unit* u = f.unit(f.friends(), 1000, 1000);
+        u->playerControlled = c.player;
+        u->chase(true);
+        EXPECT_EQ(behaviourRoute(u->route), c.heads ? "(1500,700)" : "");
+        f.field.stage.dungeonExit = nullptr;
+        f.world->event.dungeonMap = nullptr;
+    }
 }
