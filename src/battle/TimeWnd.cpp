@@ -82,7 +82,8 @@ void TimeWnd::startBattle(int32_t limit, Person* attacker, Person* defender) {
         present(true);
         return;
     }
-    rect = Rect{0, 0, static_cast<int32_t>(rectWidth(rect)), static_cast<int32_t>(rectHeight(rect))};
+    rect =
+        Rect{0, 0, static_cast<int32_t>(rectWidth(windowRect)), static_cast<int32_t>(rectHeight(windowRect))};
     open(nullptr);
 }
 
