@@ -108,8 +108,9 @@ void BM_GraphRandom30(benchmark::State& state) {
 BENCHMARK(BM_GraphRandom30)->Unit(benchmark::kMillisecond);
 
 // 1000 routes between random free cells, half of them for computer units, each time on a fresh
-// graph so that every route is searched.
-void BM_ColdRoutes1000(benchmark::State& state) {
+// graph so that every route is searched; with the four-lane search where the processor has it, or
+// the plain one.
+void coldRoutes(benchmark::State& state, bool vectorSearch) {
     const Cells& cells = woodsRiversWalls();
     plat::srand15(1000);
     std::vector<std::pair<Point, Point>> queries;
@@ -121,6 +122,8 @@ void BM_ColdRoutes1000(benchmark::State& state) {
             queries.push_back({{32 * a.x + 16, 32 * a.y + 16}, {32 * b.x + 16, 32 * b.y + 16}});
     }
     RouteFinder finder;
+    finder.setVectorSearch(vectorSearch);
+    state.SetLabel(finder.vectorSearch() ? "four lanes" : "plain");
     size_t points = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,7 +138,16 @@ void BM_ColdRoutes1000(benchmark::State& state) {
     state.counters["cached"] = static_cast<double>(finder.cachedRouteCount());
     state.counters["points"] = static_cast<double>(points);
 }
+
+void BM_ColdRoutes1000(benchmark::State& state) {
+    coldRoutes(state, true);
+}
 BENCHMARK(BM_ColdRoutes1000)->Unit(benchmark::kMillisecond);
+
+void BM_ColdRoutes1000Plain(benchmark::State& state) {
+    coldRoutes(state, false);
+}
+BENCHMARK(BM_ColdRoutes1000Plain)->Unit(benchmark::kMillisecond);
 
 // 1000 orders as a battle gives them: 100 units standing in a 30 x 20 cell camp, each sent to
 // each of 10 points across the map; the cache answers the repeated pairs of rectangles.

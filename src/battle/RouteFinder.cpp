@@ -102,9 +102,6 @@ struct RouteSearchData {
     int32_t spare = 0;
     // The blocks name records by 32-bit byte offsets; a graph too large for them is searched plainly.
     bool blocksMade = false;
-    // The cost at which an area was last expanded. Every fall of its cost queues it again, so an
-    // area taken at that cost once more would find its neighbours at or below what it offers.
-    std::vector<double> expandedCost;
     // Only grows during a search: what was pushed stays, the head moves over it.
     std::vector<int32_t> queue;
     std::vector<int32_t> chain;
@@ -585,7 +582,6 @@ void RouteFinder::makeSearchEdges() {
     constexpr double kUnreached = std::numeric_limits<double>::infinity();
     d.records.assign(static_cast<size_t>(areas) + 2, {kUnreached, 0, 0});
     d.records[static_cast<size_t>(d.never)].cost = -kUnreached;
-    d.expandedCost.assign(static_cast<size_t>(areas), std::numeric_limits<double>::quiet_NaN());
 }
 
 namespace {
@@ -601,9 +597,12 @@ bool processorHasAvx2() {
 
 enum class PopAction { expand, skip, stop };
 
-// The goal and the pruning, alike in both searches: `best` and `found` follow the goal.
-inline PopAction takeFromQueue(const RouteSearchData::Record* records, double* expandedCost, int32_t m,
-                               int32_t goal, int32_t routeOption, double& best, bool& found) {
+// The goal and the pruning, alike in both searches: `best` and `found` follow the goal. An area
+// taken again with the cost and entry it was expanded with is expanded again: it takes no step,
+// as every neighbour already holds what it offers or less, and telling such an area apart costs
+// more than the steps it runs.
+inline PopAction takeFromQueue(const RouteSearchData::Record* records, int32_t m, int32_t goal,
+                               int32_t routeOption, double& best, bool& found) {
     const double cost = records[m].cost;
     if (m == goal) {
         if (cost < best) {
@@ -616,10 +615,7 @@ inline PopAction takeFromQueue(const RouteSearchData::Record* records, double* e
     }
     // Every step costs at least 0.1 more, and rounding keeps that order; so this also skips an
     // area whose own cost is not below the best.
-    if (!(cost + 0.1 < best) || expandedCost[m] == cost)
-        return PopAction::skip;
-    expandedCost[m] = cost;
-    return PopAction::expand;
+    return cost + 0.1 < best ? PopAction::expand : PopAction::skip;
 }
 
 // Room for every lane the area about to be expanded could push; rarely needed.
@@ -632,9 +628,9 @@ __attribute__((noinline)) int32_t* growQueue(RouteSearchData& d, size_t needed, 
 // Answers whether the goal was reached.
 bool searchPlain(RouteSearchData& d, int32_t goal, int32_t routeOption) {
     RouteSearchData::Record* records = d.records.data();
-    double* expandedCost = d.expandedCost.data();
     const RouteSearchData::Edge* edges = d.edges.data();
     const int32_t* edgeStart = d.edgeStart.data();
+    const int32_t spare = d.spare;
     double best = 2147483647.0;
     bool found = false;
     size_t tail = 1;
@@ -642,7 +638,7 @@ bool searchPlain(RouteSearchData& d, int32_t goal, int32_t routeOption) {
     size_t room = d.queue.size();
     for (size_t head = 0; head < tail; ++head) {
         const int32_t m = queue[head];
-        const PopAction action = takeFromQueue(records, expandedCost, m, goal, routeOption, best, found);
+        const PopAction action = takeFromQueue(records, m, goal, routeOption, best, found);
         if (action == PopAction::stop)
             break;
         if (action == PopAction::skip)
@@ -663,7 +659,7 @@ bool searchPlain(RouteSearchData& d, int32_t goal, int32_t routeOption) {
             const int32_t n = edge.to;
             // A step not taken is written to the spare record.
             const bool take = reached < std::min(records[n].cost, best);
-            records[take ? n : d.spare] = {reached, px, py};
+            records[take ? n : spare] = {reached, px, py};
             queue[tail] = n;
             tail += take ? 1 : 0;
         }
@@ -707,7 +703,6 @@ alignas(16) constexpr LanePacks kLanePacks = makeLanePacks();
 __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t goal, int32_t routeOption) {
     RouteSearchData::Record* records = d.records.data();
     char* recordBytes = reinterpret_cast<char*>(records);
-    double* expandedCost = d.expandedCost.data();
     const RouteSearchData::Block* blocks = d.blocks.data();
     const int32_t* blockStart = d.blockStart.data();
     const __m256d tenth = _mm256_set1_pd(0.1);
@@ -718,7 +713,7 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
     size_t room = d.queue.size();
     for (size_t head = 0; head < tail; ++head) {
         const int32_t m = queue[head];
-        const PopAction action = takeFromQueue(records, expandedCost, m, goal, routeOption, best, found);
+        const PopAction action = takeFromQueue(records, m, goal, routeOption, best, found);
         if (action == PopAction::stop)
             break;
         if (action == PopAction::skip)
@@ -820,8 +815,6 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
     const size_t areas = areaList_.size();
     for (size_t i = 0; i < areas; ++i)
         d.records[i].cost = std::numeric_limits<double>::infinity();
-    // No cost equals it, so nothing counts as expanded.
-    std::fill(d.expandedCost.begin(), d.expandedCost.end(), std::numeric_limits<double>::quiet_NaN());
     d.searched = true;
     d.records[static_cast<size_t>(a)] = {0.0, startCell.x, startCell.y};
     if (d.queue.empty())
