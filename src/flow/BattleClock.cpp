@@ -14,7 +14,13 @@
 namespace {
 
 constexpr int32_t kFramesPerClockTick = 20;
+// A multiple of 20 well below the int32 limit: only the count modulo 20 matters.
+constexpr int32_t kClockCounterRestart = 2000000000;
 constexpr const char* kBattleEventModal = "btlevent";
+
+int32_t nextClockCount(int32_t counter) {
+    return counter + 1 >= kClockCounterRestart ? 0 : counter + 1;
+}
 
 bool conditionHolds(GameEvent& event, const ScriptIF& branch) {
     if (!branch.condition || !event.gameData)
@@ -55,11 +61,11 @@ void GameEvent::battleTick() {
         return;
     }
     if (clockTickCounter % kFramesPerClockTick != 0) {
-        ++clockTickCounter;
+        clockTickCounter = nextClockCount(clockTickCounter);
         return;
     }
     timeWnd.tick();
-    ++clockTickCounter;
+    clockTickCounter = nextClockCount(clockTickCounter);
     checkBattleEvents();
 }
 

@@ -197,4 +197,17 @@ TEST_F(BattleClock, AnEventsErrorNamesItsLine) {
     EXPECT_FALSE(w.event().inBattleEvent);
 }
 
+// Only the count modulo 20 matters: a long battle's count starts again at a multiple of 20 instead
+// of overflowing, and the clock keeps its step.
+TEST_F(BattleClock, TheFrameCountStartsAgainBeforeItCouldOverflow) {
+    ClockWorld w("event be {\n}\n");
+    w.event().clockTickCounter = 1999999999;
+    w.frame();
+    EXPECT_EQ(w.event().clockTickCounter, 0);
+    EXPECT_EQ(ticksGone(), 0);
+    w.frame();
+    EXPECT_EQ(ticksGone(), 1);
+    EXPECT_EQ(w.event().clockTickCounter, 1);
+}
+
 } // namespace
