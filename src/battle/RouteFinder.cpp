@@ -558,8 +558,14 @@ void RouteFinder::makeSearchEdges() {
             if (!d.blocksMade)
                 continue;
             if (k % 4 == 0) {
-                // Lanes left over read `never` and write to `spare`.
+                // Lanes left over read `never` and write to `spare`; their step has length 0.
                 RouteSearchData::Block block{};
+                std::fill(std::begin(block.xLow), std::end(block.xLow), std::numeric_limits<int32_t>::min());
+                std::fill(std::begin(block.xHigh), std::end(block.xHigh),
+                          std::numeric_limits<int32_t>::max());
+                std::fill(std::begin(block.yLow), std::end(block.yLow), std::numeric_limits<int32_t>::min());
+                std::fill(std::begin(block.yHigh), std::end(block.yHigh),
+                          std::numeric_limits<int32_t>::max());
                 std::fill(std::begin(block.to), std::end(block.to), d.never);
                 std::fill(std::begin(block.at), std::end(block.at),
                           d.never * static_cast<int32_t>(sizeof(RouteSearchData::Record)));
@@ -696,6 +702,27 @@ constexpr LanePacks makeLanePacks() {
 
 alignas(16) constexpr LanePacks kLanePacks = makeLanePacks();
 
+// The lengths sqrt(dx * dx + dy * dy) of the steps with |dx| and |dy| below 32, which are nearly
+// all: worked out with the search's own operations, so that looking one up answers the same
+// double as the root, and sooner.
+constexpr int32_t kShortStepBits = 5;
+constexpr int32_t kShortStep = 1 << kShortStepBits;
+
+const double* shortStepLengths() {
+    static const std::vector<double> lengths = [] {
+        std::vector<double> out(kShortStep * kShortStep);
+        for (int32_t dx = 0; dx < kShortStep; ++dx) {
+            for (int32_t dy = 0; dy < kShortStep; ++dy) {
+                const double x = dx;
+                const double y = dy;
+                out[static_cast<size_t>(dx * kShortStep + dy)] = std::sqrt(x * x + y * y);
+            }
+        }
+        return out;
+    }();
+    return lengths.data();
+}
+
 // The plain search's steps four at a time: the same operations in the same order on each lane
 // (exact conversions, correctly rounded square roots, no fused multiply-add), so the same costs.
 // The steps taken are as random as the map, so nothing branches on them: every lane writes its
@@ -706,6 +733,8 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
     const RouteSearchData::Block* blocks = d.blocks.data();
     const int32_t* blockStart = d.blockStart.data();
     const __m256d tenth = _mm256_set1_pd(0.1);
+    const double* lengths = shortStepLengths();
+    const __m128i shortest = _mm_set1_epi32(kShortStep - 1);
     double best = 2147483647.0;
     bool found = false;
     size_t tail = 1;
@@ -734,10 +763,25 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
             };
             const __m128i px = _mm_min_epi32(_mm_max_epi32(ex, lanes(block.xLow)), lanes(block.xHigh));
             const __m128i py = _mm_min_epi32(_mm_max_epi32(ey, lanes(block.yLow)), lanes(block.yHigh));
-            const __m256d dx = _mm256_cvtepi32_pd(_mm_sub_epi32(ex, px));
-            const __m256d dy = _mm256_cvtepi32_pd(_mm_sub_epi32(ey, py));
-            const __m256d distance =
-                _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+            const __m128i dx = _mm_sub_epi32(ex, px);
+            const __m128i dy = _mm_sub_epi32(ey, py);
+            const __m128i adx = _mm_abs_epi32(dx);
+            const __m128i ady = _mm_abs_epi32(dy);
+            // Unsigned, so that the absolute value of -2^31 (itself) counts as long.
+            const __m128i longest = _mm_max_epu32(adx, ady);
+            __m256d distance;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_max_epu32(longest, shortest), shortest)) == 0xFFFF) {
+                const __m128i at = _mm_add_epi32(_mm_slli_epi32(adx, kShortStepBits), ady);
+                const __m128d l01 = _mm_loadh_pd(_mm_load_sd(lengths + _mm_cvtsi128_si32(at)),
+                                                 lengths + _mm_extract_epi32(at, 1));
+                const __m128d l23 = _mm_loadh_pd(_mm_load_sd(lengths + _mm_extract_epi32(at, 2)),
+                                                 lengths + _mm_extract_epi32(at, 3));
+                distance = _mm256_set_m128d(l23, l01);
+            } else {
+                const __m256d x = _mm256_cvtepi32_pd(dx);
+                const __m256d y = _mm256_cvtepi32_pd(dy);
+                distance = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)));
+            }
             const __m256d reached = _mm256_add_pd(_mm256_add_pd(cost, distance), tenth);
             // Records in pairs, lanes 0 and 2 in one register and 1 and 3 in the other, so that
             // in-lane unpacking lines up costs, records and masks without crossing halves.
