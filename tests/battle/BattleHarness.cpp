@@ -13,6 +13,7 @@
 #include "platform/Gfx.h"
 #include "platform/HeadlessScene.h"
 #include "platform/PathResolver.h"
+#include "platform/Session.h"
 #include "platform/Sys.h"
 #include "scriptlang/ParseException.h"
 
@@ -46,7 +47,8 @@ BattleHarness::BattleHarness(int32_t width, int32_t height)
       width_(width),
       height_(height), savedScreen_{screenWidth, screenHeight}, savedPaths_{dataRoot, scenarioFolder,
                                                                             scenarioFolderHost},
-      savedQuarter_(quotaView), savedDebug_(debugMode), savedFixedClock_(plat::fixedClock()) {
+      savedQuarter_(quotaView), savedDebug_(debugMode), savedFixedClock_(plat::fixedClock()),
+      savedSeed_(plat::session().seed) {
     plat::setFixedClock(true);
     namespace fs = std::filesystem;
     for (const char* folder : {"a_default", "a_system"})
@@ -79,6 +81,9 @@ BattleHarness::~BattleHarness() {
     quotaView = savedQuarter_;
     debugMode = savedDebug_;
     plat::setFixedClock(savedFixedClock_);
+    plat::SessionOptions session = plat::session();
+    session.seed = savedSeed_;
+    plat::setSession(session);
     plat::forgetDirectoryCache();
     for (auto t : {plat::TransformKind::World, plat::TransformKind::View, plat::TransformKind::Projection})
         plat::gfx::setTransform(t, plat::identityMatrix());
@@ -100,6 +105,9 @@ bool BattleHarness::startUp(const std::string& script, uint32_t seed) {
     loadImageAtlas("", {});
     loadImageAtlas("2", {});
     manager_->startUp();
+    plat::SessionOptions session = plat::session();
+    session.seed = seed;
+    plat::setSession(session);
     plat::srand15(seed);
     host_ = std::make_unique<Host>(*manager_, scene_->window());
     manager_->task.setHost(host_.get());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ class BattleHarness {
     // A file of the fixture scenario, relative to its folder ("stage/a.map", "script/b.dat").
     void write(const std::string& relative, const std::string& bytes);
     // Parses the fixture's scripts with the given script added, loads both atlases and runs the
-    // manager's start-up with the seed; false when the scripts do not parse.
+    // manager's start-up with the seed, which every stage start takes again; false when the
+    // scripts do not parse.
     bool startUp(const std::string& script, uint32_t seed = 1);
     // The battle record of a map battle between the two computer commanders.
     void setMapBattle(const std::string& mapName, SpotData* spot = nullptr);
@@ -67,6 +69,7 @@ class BattleHarness {
     bool savedQuarter_;
     bool savedDebug_;
     bool savedFixedClock_;
+    std::optional<uint32_t> savedSeed_;
 };
 
 } // namespace battletest

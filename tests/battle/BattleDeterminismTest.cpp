@@ -1,0 +1,88 @@
+// A deployed battle fought from test code as the commanders will order it: the same seed repeats
+// the battle exactly, another seed gives another battle.
+#include "battle/BattleHarness.h"
+#include "battle/BattleOrders.h"
+#include "battle/Person.h"
+#include "battle/Unit.h"
+#include "engine/GameManager.h"
+#include "flow/GameEvent.h"
+#include "gamedata/GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kDeterminismScript = "context {\n"
+                                       " foes = dmA, dmB\n"
+                                       " ours = dmB, dmA, dmA\n"
+                                       "}\n"
+                                       "field grass {\n image = grass\n}\n"
+                                       "skill dmCut {\n func = sword\n range = 40\n}\n"
+                                       "class dmA {\n image = soldier\n hp = 60\n speed = 90\n move = 120\n"
+                                       " skill = dmCut\n}\n"
+                                       "class dmB {\n image = archer\n hp = 40\n speed = 120\n move = 100\n"
+                                       " skill = dmCut\n}\n";
+
+// Grass with the start point in the middle.
+std::string determinismMap(int size) {
+    std::string out{static_cast<char>(size), static_cast<char>(size)};
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            out += '\0';
+            out += "grass";
+            if (c == size / 2 && r == size / 2)
+                out += "\xFE\x16@";
+            out += '\xFF';
+        }
+    return out;
+}
+
+struct FoughtBattle {
+    uint64_t digest = 0;
+    int32_t units = 0;
+    int32_t moved = 0;
+};
+
+FoughtBattle fightDeterminismBattle(uint32_t seed, int32_t frames) {
+    // A small screen: the frames are drawn, and the drawing is not what is compared.
+    battletest::BattleHarness harness(160, 120);
+    harness.write("stage/field.map", determinismMap(30));
+    EXPECT_TRUE(harness.startUp(kDeterminismScript, seed));
+    GameData& data = harness.manager().gameData;
+    data.setVariableText("atk_army", "ours", true);
+    data.setVariableInt("atk_min", 12, true);
+    data.setVariableInt("atk_max", 12, true);
+    data.setVariableText("def_army", "foes", true);
+    data.setVariableInt("def_min", 12, true);
+    data.setVariableInt("def_max", 12, true);
+    harness.setMapBattle("field");
+    harness.startBattleStage();
+    std::vector<Point> before;
+    for (const Unit* unit : harness.units())
+        before.push_back({unit->footX, unit->footY});
+    battletest::beginFighting(harness);
+    battletest::orderTroopsAtEachOther(harness);
+    harness.runFrames(frames);
+    FoughtBattle out;
+    const std::vector<Unit*> units = harness.units();
+    out.units = static_cast<int32_t>(units.size());
+    for (size_t k = 0; k < units.size() && k < before.size(); ++k)
+        out.moved += units[k]->footX != before[k].x || units[k]->footY != before[k].y ? 1 : 0;
+    out.digest = battletest::battleDigest(harness);
+    return out;
+}
+
+TEST(BattleDeterminism, TheSameSeedRepeatsTheBattleAndAnotherSeedChangesIt) {
+    const FoughtBattle first = fightDeterminismBattle(5, 2000);
+    const FoughtBattle again = fightDeterminismBattle(5, 2000);
+    const FoughtBattle other = fightDeterminismBattle(6, 2000);
+    // Both armies stood on the field and closed in.
+    EXPECT_GE(first.units, 24);
+    EXPECT_GT(first.moved, first.units / 2);
+    EXPECT_EQ(first.digest, again.digest);
+    EXPECT_NE(first.digest, other.digest);
+}
+
+} // namespace
