@@ -30,15 +30,6 @@ int32_t spacingOf(const Unit* unit) {
 void updateCircleMarkOf(Unit* unit) {
     unit->updateCircleMark(kNoneValue);
 }
-// Stand-in until unit routes: a route order keeps the point alone, a stop drops the route.
-void orderMoveOf(Unit* unit, const Point& point) { unit->route.assign(1, point); }
-void clearWholeRouteOf(Unit* unit) { unit->route.clear(); }
-// Stand-in until unit behaviour: the order waits in the unit's fields.
-void setPendingOrderOf(Unit* unit, const Point& point, int32_t delay, bool inPlace) {
-    unit->pendingOrder = point;
-    unit->pendingOrderDelay = delay;
-    unit->pendingOrderInPlace = inPlace ? 1 : 0;
-}
 // Stand-ins until the player's battle selection and windows: dropping a troop from the selection
 // and redrawing the corps list, the troop command window and the all-units life bars.
 void deselectTroopOf(GameManager*, Troop*) {}
@@ -185,7 +176,7 @@ void Troop::setTarget(Unit* newTarget, int32_t delay) {
     if (!newTarget) {
         for (Unit* unit : members)
             if (alive(unit))
-                clearWholeRouteOf(unit);
+                unit->clearRoute(true);
         return;
     }
     const Unit* first = firstLivingMember();
@@ -206,22 +197,22 @@ void Troop::orderMembersTo(int32_t x, int32_t y, int32_t delay, bool inPlace, do
         if (!alive(unit))
             continue;
         ++used;
-        const bool heldBySatellite =
-            unit->satelliteOwner && unit->satelliteOwner != unit && !unit->satelliteOwner->dead;
-        if (unit->playerControlled || unit->escaping || heldBySatellite)
-            continue;
-        setPendingOrderOf(unit, {x, y}, delay, inPlace);
+        unit->setPendingOrder({x, y}, delay, inPlace);
     }
 }
 
 void Troop::moveInFormation(int32_t x, int32_t y, double newHeading) {
     if (!hasLivingMember())
         return;
-    const std::vector<Point>& slots = computeFormation(x, y, newHeading);
+    // A copy: the shared slots are not to be trusted across the members' own planning.
+    const std::vector<Point> slots = computeFormation(x, y, newHeading);
     size_t k = 0;
-    for (Unit* unit : members)
-        if (alive(unit) && k < slots.size())
-            orderMoveOf(unit, slots[k++]);
+    for (Unit* unit : members) {
+        if (alive(unit) && k < slots.size()) {
+            unit->orderMove(slots[k].x, slots[k].y);
+            ++k;
+        }
+    }
 }
 
 void Troop::changeFormation(int32_t newFormation) {
