@@ -141,6 +141,9 @@ void GameEvent::teardown() {
     for (Person* commander : std::initializer_list<Person*>{player, enemy1, enemy2})
         if (commander)
             commander->releaseUnits();
+    // After the units, which point at their records.
+    if (manager)
+        manager->gameData.releaseDeletedPersons();
 }
 
 bool GameEvent::isBusy() const {

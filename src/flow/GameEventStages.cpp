@@ -465,6 +465,8 @@ void GameEvent::startBattleStage() {
     for (Person* commander : std::initializer_list<Person*>{player, enemy1, enemy2})
         if (commander)
             commander->clearUnits();
+    if (manager)
+        manager->gameData.holdDeletedPersons();
     // Stand-in until the battle's commanders: enemy1 has no actor part of its own yet.
     if (manager && player)
         manager->task.addActor(player);

@@ -152,8 +152,12 @@ public:
     // One shared record, overwritten by every call; none when the person cannot call.
     UnitData* makeFkeyTempPerson(const UnitData& person, bool forceFamilyClass);
     UnitData* createSameCallPerson(const UnitData& person, bool forceFamilyClass);
-    // Destroys the record; the caller removes it from spots and troops first.
+    // Destroys the record; the caller removes it from spots and troops first. While deleted
+    // persons are held, the record leaves the persons and lives on until they are released.
     void deletePerson(UnitData* person);
+    // A battle's units keep their records until the battle is torn down.
+    void holdDeletedPersons() { holdingDeletedPersons_ = true; }
+    void releaseDeletedPersons();
     // Member lists multiply: a spot's leaders bring their own members. Every person a member list
     // builds is counted first, at most kMaxSpotMemberPersons while one spot is built and
     // kMaxMemberPersons in one world; past either, GameException naming the list's file and line.
@@ -269,6 +273,8 @@ public:
     plat::Window* window = nullptr;
 
   private:
+    bool holdingDeletedPersons_ = false;
+    std::vector<std::unique_ptr<UnitData>> heldPersons_;
     // The kind tables, which live as long as the database; the records' kinds are found without a search.
     const ScriptStructTable* table(std::string_view kind) const;
     std::string nextPersonId(std::string_view tag);

@@ -179,7 +179,14 @@ void GameData::deletePerson(UnitData* person) {
     roamers.erase(person);
     if (playerPerson == person)
         playerPerson = nullptr;
+    if (holdingDeletedPersons_)
+        heldPersons_.push_back(std::move(it->second));
     persons.erase(it);
+}
+
+void GameData::releaseDeletedPersons() {
+    holdingDeletedPersons_ = false;
+    heldPersons_.clear();
 }
 
 void GameData::dropPlayerPower(PowerData& power) {

@@ -1,5 +1,6 @@
 // A deployed battle fought from test code as the commanders will order it: the same seed repeats
-// the battle exactly, another seed gives another battle.
+// the battle exactly, another seed gives another battle, and a person deleted while it runs keeps
+// its record for its unit until the battle is torn down.
 #include "battle/BattleHarness.h"
 #include "battle/BattleOrders.h"
 #include "battle/Person.h"
@@ -7,6 +8,7 @@
 #include "engine/GameManager.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
+#include "gamedata/UnitData.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +47,8 @@ struct FoughtBattle {
     int32_t moved = 0;
 };
 
-FoughtBattle fightDeterminismBattle(uint32_t seed, int32_t frames) {
-    // A small screen: the frames are drawn, and the drawing is not what is compared.
-    battletest::BattleHarness harness(160, 120);
+// Deploys twelve units a side; a small screen, as the frames are drawn but not looked at.
+void deployDeterminismBattle(battletest::BattleHarness& harness, uint32_t seed) {
     harness.write("stage/field.map", determinismMap(30));
     EXPECT_TRUE(harness.startUp(kDeterminismScript, seed));
     GameData& data = harness.manager().gameData;
@@ -59,6 +60,11 @@ FoughtBattle fightDeterminismBattle(uint32_t seed, int32_t frames) {
     data.setVariableInt("def_max", 12, true);
     harness.setMapBattle("field");
     harness.startBattleStage();
+}
+
+FoughtBattle fightDeterminismBattle(uint32_t seed, int32_t frames) {
+    battletest::BattleHarness harness(160, 120);
+    deployDeterminismBattle(harness, seed);
     std::vector<Point> before;
     for (const Unit* unit : harness.units())
         before.push_back({unit->footX, unit->footY});
@@ -83,6 +89,24 @@ TEST(BattleDeterminism, TheSameSeedRepeatsTheBattleAndAnotherSeedChangesIt) {
     EXPECT_GT(first.moved, first.units / 2);
     EXPECT_EQ(first.digest, again.digest);
     EXPECT_NE(first.digest, other.digest);
+}
+
+TEST(BattleFight, APersonDeletedMidBattleKeepsItsRecordUntilTheBattleEnds) {
+    battletest::BattleHarness harness(160, 120);
+    deployDeterminismBattle(harness, 9);
+    battletest::beginFighting(harness);
+    battletest::orderTroopsAtEachOther(harness);
+    harness.runFrames(50);
+    ASSERT_FALSE(harness.units().empty());
+    Unit* unit = harness.units().front();
+    const std::string id = unit->record->id;
+    GameData& data = harness.manager().gameData;
+    data.deletePerson(unit->record);
+    EXPECT_EQ(data.findPerson(id), nullptr);
+    // The unit goes on reading its record (the sanitizers watch it); the harness's stage end
+    // frees it after the units.
+    harness.runFrames(200);
+    EXPECT_EQ(unit->record->id, id);
 }
 
 } // namespace
