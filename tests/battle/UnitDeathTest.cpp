@@ -43,6 +43,8 @@ unit udPlain
 // Pictures of the test, told apart by their left texture coordinate.
 const char* const kUnitDeathPictures[] = {"hl_ply", "hl_gene", "hl_cap", "t_retreat"};
 
+} // namespace
+
 // Units built from records in a window whose grid is the stage's spatial index.
 class UnitDeathTest : public ::testing::Test {
   protected:
@@ -110,8 +112,6 @@ class UnitDeathTest : public ::testing::Test {
     Enemy side{Person::kMainComputerKind};
 };
 
-} // namespace
-
 TEST_F(UnitDeathTest, PlacementPutsTheUnitIntoPlayUnderItsLabel) {
     const struct {
         bool playerPerson;
@@ -147,8 +147,9 @@ TEST_F(UnitDeathTest, PlacementPutsTheUnitIntoPlayUnderItsLabel) {
         EXPECT_TRUE(miniMapWnd.hasDot(u->minimapDot.get()));
         EXPECT_TRUE(u->isAttached(u->circleMark.get()));
         EXPECT_EQ(u->isAttached(u->headLabel.get()), c.label != nullptr);
-        if (c.label)
+        if (c.label) {
             EXPECT_EQ(u->headLabel->picture.left, labelTag(c.label));
+        }
         EXPECT_FALSE(u->dead);
     }
 }
@@ -254,8 +255,9 @@ TEST_F(UnitDeathTest, MarkingDeadWipesOutATroopWithNoOneLeftAndNeedsNoTroop) {
         EXPECT_TRUE(u->record->isDead);
         EXPECT_EQ(u->hp, 0);
         EXPECT_EQ(side.livingUnits, living);
-        if (troop)
+        if (troop) {
             EXPECT_EQ(troop->wipedOut != 0, c.wipedOut);
+        }
     }
 }
 
@@ -280,8 +282,9 @@ TEST_F(UnitDeathTest, ARetreatDoublesTheMoveOnceAndStartsTheSpeechOfATroopUnit) 
         EXPECT_EQ(u->speedTimer, 0);
         EXPECT_EQ(u->retreatSpeech->counter < 0, c.speech);
         EXPECT_EQ(acting(*u->retreatSpeech), c.speech);
-        if (c.speech)
+        if (c.speech) {
             EXPECT_GE(u->retreatSpeech->counter, -64);
+        }
 
         // A second order changes nothing.
         EXPECT_FALSE(u->startRetreat(false));
