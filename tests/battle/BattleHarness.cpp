@@ -66,6 +66,8 @@ BattleHarness::BattleHarness(int32_t width, int32_t height)
 BattleHarness::~BattleHarness() {
     if (manager_) {
         manager_->runState = 2;
+        // As the frame loop's end: sheets that finished during the frames are deleted too.
+        manager_->task.deleteStageObjects();
         manager_->endStage();
         manager_->releaseFonts();
     }
