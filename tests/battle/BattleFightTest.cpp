@@ -3,6 +3,7 @@
 // its record for its unit until the battle is torn down.
 #include "battle/BattleHarness.h"
 #include "battle/BattleOrders.h"
+#include "battle/GrassMap.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
@@ -27,20 +28,6 @@ const char* const kDeterminismScript = "context {\n"
                                        "class dmB {\n image = archer\n hp = 40\n speed = 120\n move = 100\n"
                                        " skill = dmCut\n}\n";
 
-// Grass with the start point in the middle.
-std::string determinismMap(int size) {
-    std::string out{static_cast<char>(size), static_cast<char>(size)};
-    for (int r = 0; r < size; ++r)
-        for (int c = 0; c < size; ++c) {
-            out += '\0';
-            out += "grass";
-            if (c == size / 2 && r == size / 2)
-                out += "\xFE\x16@";
-            out += '\xFF';
-        }
-    return out;
-}
-
 struct FoughtBattle {
     uint64_t digest = 0;
     int32_t units = 0;
@@ -49,7 +36,7 @@ struct FoughtBattle {
 
 // Deploys twelve units a side; a small screen, as the frames are drawn but not looked at.
 void deployDeterminismBattle(battletest::BattleHarness& harness, uint32_t seed) {
-    harness.write("stage/field.map", determinismMap(30));
+    harness.write("stage/field.map", battletest::grassMapBytes(30));
     EXPECT_TRUE(harness.startUp(kDeterminismScript, seed));
     GameData& data = harness.manager().gameData;
     data.setVariableText("atk_army", "ours", true);

@@ -3,6 +3,7 @@
 // small for the spread-out arrangement and the most units one side gets.
 #include "battle/BattleHarness.h"
 #include "battle/Enemy.h"
+#include "battle/GrassMap.h"
 #include "battle/NewGameStage.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
@@ -44,33 +45,6 @@ const char* const kDeployScript = "context {\n"
                                   "dungeon dd {\n base_level = 4\n base_level@3 = 10\n}\n"
                                   "class dl {\n image = soldier\n level = 3\n}\n";
 
-struct DeployMarker {
-    int column;
-    int row;
-    int kind; // the marker byte: direction + 2 in the low nibble
-    const char* name;
-};
-
-// Grass of the size with the markers, the start point in the middle.
-std::string deployMapBytes(int size, const std::vector<DeployMarker>& markers = {}) {
-    std::string out{static_cast<char>(size), static_cast<char>(size)};
-    for (int r = 0; r < size; ++r)
-        for (int c = 0; c < size; ++c) {
-            out += '\0';
-            out += "grass";
-            for (const DeployMarker& m : markers)
-                if (m.column == c && m.row == r) {
-                    out += '\xFE';
-                    out += static_cast<char>(m.kind);
-                    out += m.name;
-                }
-            if (c == size / 2 && r == size / 2)
-                out += "\xFE\x16@";
-            out += '\xFF';
-        }
-    return out;
-}
-
 // The variables of one battle.
 struct DeployVar {
     const char* name;
@@ -80,7 +54,7 @@ struct DeployVar {
 
 class DeployBattle {
   public:
-    explicit DeployBattle(const std::string& map = deployMapBytes(40)) {
+    explicit DeployBattle(const std::string& map = battletest::grassMapBytes(40)) {
         harness.write("stage/field.map", map);
         started = harness.startUp(kDeployScript, 7);
     }
@@ -363,9 +337,9 @@ TEST(Deployment, ThePlayersTroopLeadersStandInLinesOnItsSide) {
 TEST(Deployment, NamedPlacementsMakeTroopsOrSingleUnitsFacingTheirMarkers) {
     // dt has members: a map-placed troop; da has none: a single unit. Directions 13 and -2 are
     // taken modulo 8.
-    const std::vector<DeployMarker> markers = {
+    const std::vector<battletest::GrassMapMarker> markers = {
         {10, 10, 0x03, "dt"}, {30, 10, 0x0F, "da"}, {10, 30, 0x10, "da"}, {30, 30, 0x06, "nothing"}};
-    DeployBattle battle(deployMapBytes(40, markers));
+    DeployBattle battle(battletest::grassMapBytes(40, markers));
     ASSERT_TRUE(battle.started);
     battle.start();
     const GameEvent& e = battle.event();
@@ -405,7 +379,7 @@ TEST(Deployment, ADungeonFloorSetsOutThePartyAndRaisesTheMonsters) {
     const Case cases[] = {{2, 13}, {0, 7}, {5, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.floorIndex);
-        DeployBattle battle(deployMapBytes(40, {{5, 5, 0x04, "dl"}}));
+        DeployBattle battle(battletest::grassMapBytes(40, {{5, 5, 0x04, "dl"}}));
         ASSERT_TRUE(battle.started);
         battle.start();
         GameData& data = battle.data();
@@ -448,7 +422,7 @@ TEST(Deployment, ADungeonFloorSetsOutThePartyAndRaisesTheMonsters) {
 // No 400 x 400 square fits on a map of 10 x 10 cells: after eight restarts the troops go to the
 // start point, and every unit is placed or, with no free point left, out of the battle.
 TEST(Deployment, AMapTooSmallForTheSpreadStillEnds) {
-    DeployBattle battle(deployMapBytes(10));
+    DeployBattle battle(battletest::grassMapBytes(10));
     ASSERT_TRUE(battle.started);
     battle.set({{"atk_army", "troops", 0},
                 {"atk_min", nullptr, 6},
@@ -470,7 +444,7 @@ TEST(Deployment, AMapTooSmallForTheSpreadStillEnds) {
 // On a small map most of them find no free point and stay out of the battle, which keeps the
 // placement short.
 TEST(Deployment, ASideGetsAtMostFiveThousandUnits) {
-    DeployBattle battle(deployMapBytes(10));
+    DeployBattle battle(battletest::grassMapBytes(10));
     ASSERT_TRUE(battle.started);
     debugMode = true;
     battle.set({{"atk_army", "troops", 0},

@@ -4,6 +4,7 @@
 #include "battle/TimeWnd.h"
 
 #include "battle/BattleHarness.h"
+#include "battle/GrassMap.h"
 #include "battle/PauseWnd.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
@@ -192,20 +193,6 @@ const char* const kTimeWndSceneScript = "context {\n}\n"
                                         "power tws_red {\n name = 赤国\n soldier = 兵士\n}\n"
                                         "power tws_blue {\n name = 青国\n soldier = 足軽\n}\n";
 
-// 20 x 20 grass with the start point in the middle.
-std::string timeWndSceneMap() {
-    std::string out{20, 20};
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 20; ++c) {
-            out += '\0';
-            out += "grass";
-            if (c == 10 && r == 10)
-                out += "\xFE\x16@";
-            out += '\xFF';
-        }
-    return out;
-}
-
 // The battle's windows point into the harness's manager: they go back to no stage before it ends.
 struct TimeWndSceneCleanup {
     ~TimeWndSceneCleanup() {
@@ -221,7 +208,7 @@ struct TimeWndSceneCleanup {
 // every 20 frames.
 TEST(TimeWndScene, TheClockShowsInTheTopLeftCornerOfTheBattle) {
     battletest::BattleHarness harness;
-    harness.write("stage/field.map", timeWndSceneMap());
+    harness.write("stage/field.map", battletest::grassMapBytes(20));
     ASSERT_TRUE(harness.startUp(kTimeWndSceneScript));
     const TimeWndSceneCleanup cleanup;
     GameManager& manager = harness.manager();

@@ -2,6 +2,7 @@
 // variables describe, headless: the player only watches, so the list of the attacking army goes to
 // the second computer commander and the defending one to the first, and the screenshot after the
 // stage start shows both armies facing each other across the start point.
+#include "battle/GrassMap.h"
 #include "e2e/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,6 @@ const std::string kArmiesRunDefs =
     "class ar_lord {\n image = lord\n}\n"
     "unit ar_band {\n class = ar_lord\n member = ar_pike, ar_pike, ar_bow\n}\n";
 
-// 30 x 30 cells of grass with the start point in the middle.
-std::string armiesRunMap() {
-    std::string out{30, 30};
-    for (int r = 0; r < 30; ++r)
-        for (int c = 0; c < 30; ++c) {
-            out += '\0';
-            out += "grass";
-            if (c == 15 && r == 15)
-                out += "\xFE\x16@";
-            out += '\xFF';
-        }
-    return out;
-}
-
 struct ArmiesRun {
     e2e::RunResult result;
     plat::Bitmap shot;
@@ -41,7 +28,7 @@ struct ArmiesRun {
 
 ArmiesRun runArmiesBattle(const std::string& context, const std::string& armies) {
     e2e::TempDir work;
-    work.write("data/mine/stage/field.map", armiesRunMap());
+    work.write("data/mine/stage/field.map", battletest::grassMapBytes(30));
     const std::string script = kArmiesRunDefs + "context {\n" + context + "}\n" +
                                "event world {\n if (done == 0) {\n  set(done, 1)\n" + armies +
                                "  event(fight_here)\n }\n}\n" + "event fight_here {\n map = field\n}\n";
