@@ -3,6 +3,7 @@
 #include "engine/Globals.h"
 #include "engine/Utility.h"
 #include "engine/ui/MessageSheet.h"
+#include "flow/BattleEntry.h"
 #include "flow/ChoiceWnd.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
@@ -19,10 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Stand-in until the minimap, the battle caption and the view's zoom: the battle script's
-// presentation calls only end the runner's pass.
-bool battlePresentationStandIn(CommandArgs&) { return true; }
 
 bool endBattleCommand(CommandArgs& a) {
     a.event.endBattle(a.number(0));
@@ -247,8 +244,8 @@ const std::vector<CommandEntry>& flowCommands() {
         {"title", titleCommand},         {"exit", exitCommand},
         {"stext", stextCommand},         {"doGameEnding", doGameEndingCommand},
         {"setGameClear", setGameClearCommand},
-        {"pb1", battlePresentationStandIn}, {"pb2", battlePresentationStandIn},
-        {"pb3", battlePresentationStandIn},
+        {"pb1", battleOverviewCommand},  {"pb2", battleCaptionCommand},
+        {"pb3", battleCloseUpCommand},
     };
     return table;
 }

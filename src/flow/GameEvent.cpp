@@ -167,7 +167,3 @@ void GameEvent::logNotice(std::string_view text, int32_t number, std::string_vie
 void GameEvent::endBattle(int32_t) {
     inBattle = false;
 }
-
-void GameEvent::prepareBattle() {
-    ++battlePreparations;
-}

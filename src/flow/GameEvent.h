@@ -129,9 +129,24 @@ class GameEvent : public Actionable, public NoDeletedObject {
     bool runBattleEvents();
     // Stand-in until dungeon floors: a floor's end checks.
     void checkDungeonEnd() {}
-    // Stand-in until the battle entry: only counts the calls.
+    // The world map's way into a battle: the battle record back to its start, a test map drawn,
+    // the caption and the fade to the battle stage.
     void prepareBattle();
+    // Entries so far, for the callers' tests.
     int32_t battlePreparations = 0;
+    // The battle script's battle element: flags set, battle events cleared, the clock started.
+    void startScriptBattle();
+    // --- battle registries ---
+    void addBattleObject(Chara* object);
+    void addBreakableUnit(StaticUnit* unit);
+    // In a siege, the map cells the placed objects block.
+    void buildTileSet();
+    // Always false outside a siege.
+    bool isTileBlocked(int32_t x, int32_t y) const;
+    // Whether the player commands side 0 (attacker) or 1 (defender) of the running battle.
+    bool isPlayerSide(int32_t side) const;
+    // (row << 16) | (column & 0xFFFF), the one packing of build and test.
+    static uint32_t tileKey(int32_t column, int32_t row);
     // Whether the last runner pass ended on its step budget.
     bool budgetSpent() const { return budgetSpent_; }
 
@@ -182,7 +197,7 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // The sprites of showChara by name; not owned.
     std::map<std::string, Block*, std::less<>> eventCharas;
     // Blocked 32-pixel cells of a siege battle, (row << 16) | (column & 0xFFFF).
-    std::set<int32_t> tileSet;
+    std::set<uint32_t> tileSet;
     // 0 title, 1 world map, 2 battle, 4 prologue pictures, 5 scenario and power selection.
     int32_t gameMode = 0;
     // The stage the stage loop starts next; the last sheet of a chain writes it.

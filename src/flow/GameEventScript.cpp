@@ -104,7 +104,7 @@ bool GameEvent::step(const ScriptElement* element) {
     const int32_t mode = gameMode;
     if (dynamic_cast<const ScriptBattle*>(element)) {
         endMessage();
-        // Stand-in until the battle entry: no battle is fought and the script goes on next frame.
+        startScriptBattle();
         return true;
     }
     if (const auto* call = dynamic_cast<const ScriptFunc*>(element))

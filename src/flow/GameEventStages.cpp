@@ -119,13 +119,14 @@ std::vector<uint8_t> dungeonMapBytesStandIn(const DungeonFloorMap&) {
 // Stand-in until dungeons hand over the floor's party: no army is placed on a floor.
 void deployDungeonArmiesStandIn(NewGameStage&) {}
 
-// The loaded map's objects: blocking blocks and units into the spatial index, everything with a
-// picture onto the field.
+// The loaded map's objects: all into the battle's registry, blocking blocks and units into the
+// spatial index, everything with a picture onto the field.
 void registerPlacedObjects(GameEvent& event, NewGameStage& stage) {
     auto* model = event.gameWindow ? dynamic_cast<NewGameModel*>(event.gameWindow->model()) : nullptr;
     if (model)
         model->attachStage(false, &stage);
     for (Chara* object : stage.placedObjects) {
+        event.addBattleObject(object);
         const auto* block = dynamic_cast<const Block*>(object);
         if (model && ((block && block->coll) || dynamic_cast<const Unit*>(object)))
             model->insertUnit(object);

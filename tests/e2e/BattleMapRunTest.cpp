@@ -153,7 +153,8 @@ TEST(BattleMapRun, AMissingMapIsASilentFieldAndABrokenOneIsNamed) {
             EXPECT_EQ(run.result.err.find("message:"), std::string::npos) << run.result.err;
         } else {
             EXPECT_NE(run.result.err.find(c.message), std::string::npos) << run.result.err;
-            EXPECT_TRUE(battleMapRunGround(run.shot, 20, 20));
+            // The battle script's opening zoom-out leaves the screen's corner off the map.
+            EXPECT_TRUE(battleMapRunGround(run.shot, 200, 200));
         }
         ASSERT_EQ(run.shot.width(), 1024);
         EXPECT_EQ(battleMapRunGround(run.shot, 512, 700), c.groundInTheMiddle);
