@@ -163,7 +163,3 @@ void GameEvent::logNotice(std::string_view text, int32_t number, std::string_vie
     noticeLog.emplace_back(face);
     traceHeadless("notice", text);
 }
-
-void GameEvent::endBattle(int32_t) {
-    inBattle = false;
-}

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Block;
@@ -39,6 +40,7 @@ class StaticUnit;
 class ScriptIF;
 class SpotData;
 class Unit;
+class UnitData;
 
 // A command's or a condition's error again, with the script file and line of the element.
 [[noreturn]] void rethrowWithPlace(const GameException& error, const ScriptElement* element);
@@ -118,8 +120,20 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void fadeToStage(int32_t stage);
     // Ends the message display, windows restored.
     void endMessage();
-    // Stand-in until the battle end: the battle stops.
+    // --- battle end, fall of a power and fate of persons ---
+    // Result 0 the attacker won, 1 lost, 2 draw, 3 break-off: the battle's persons cleaned up,
+    // rewards and brigade costs paid, captions shown, "auto.sav" written unless a hard game's
+    // would be lost. The battle stage stays; its script's end leaves it.
     void endBattle(int32_t result);
+    // The captions of a battle end, top to bottom, each with its offset from the screen's middle.
+    static std::vector<std::pair<int32_t, std::string>> battleEndCaptions(int32_t result, std::string_view powerName,
+                                                                         int32_t reward, int32_t cost);
+    // Whether the battle end may write "auto.sav": not over a hard game's from a game of another mode.
+    bool mayAutoSave() const;
+    // The power loses its spots and its persons meet their fate; the record stays, inactive.
+    void removePower(PowerData& power);
+    // One person of the power: deleted, dead, or left roaming at the spot.
+    void decidePersonsFate(PowerData* power, UnitData& person, std::string_view spot, bool dropMembers);
     // --- battle clock and battle events ---
     // Each frame of a running battle: the clock every 20 counted frames, the events on its ticks.
     void battleTick();

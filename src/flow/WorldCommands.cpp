@@ -49,6 +49,16 @@ bool addSpot(CommandArgs& a) {
     return false;
 }
 
+bool erasePower(CommandArgs& a) {
+    GameEvent& event = a.event;
+    for (const std::string& name : a.list(0)) {
+        PowerData* power = event.gameData->findPower(name);
+        if (power && power->isOnMap())
+            event.removePower(*power);
+    }
+    return false;
+}
+
 bool changePlayer(CommandArgs& a) {
     GameData& data = *a.event.gameData;
     UnitData* person = data.findPerson(a.text(0));
@@ -86,6 +96,7 @@ const std::vector<CommandEntry>& worldCommands() {
     static const std::vector<CommandEntry> table = {
         {"addPower", addPower},
         {"addSpot", addSpot},
+        {"erasePower", erasePower},
         {"changePlayer", changePlayer},
     };
     return table;

@@ -155,6 +155,8 @@ public:
     // Destroys the record; the caller removes it from spots and troops first. While deleted
     // persons are held, the record leaves the persons and lives on until they are released.
     void deletePerson(UnitData* person);
+    // The same for the entry a walk of the persons map stands on; the entry after it.
+    RecordMap<UnitData>::iterator deletePerson(RecordMap<UnitData>::iterator entry);
     // A battle's units keep their records until the battle is torn down.
     void holdDeletedPersons() { holdingDeletedPersons_ = true; }
     void releaseDeletedPersons();

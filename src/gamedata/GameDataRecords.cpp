@@ -175,13 +175,18 @@ void GameData::deletePerson(UnitData* person) {
                           [&](const auto& entry) { return entry.second.get() == person; });
     if (it == persons.end())
         return;
+    deletePerson(it);
+}
+
+GameData::RecordMap<UnitData>::iterator GameData::deletePerson(RecordMap<UnitData>::iterator entry) {
+    UnitData* person = entry->second.get();
     // The sets this object keeps must not point at a destroyed record.
     roamers.erase(person);
     if (playerPerson == person)
         playerPerson = nullptr;
     if (holdingDeletedPersons_)
-        heldPersons_.push_back(std::move(it->second));
-    persons.erase(it);
+        heldPersons_.push_back(std::move(entry->second));
+    return persons.erase(entry);
 }
 
 void GameData::releaseDeletedPersons() {
