@@ -25,6 +25,7 @@
 #include "world/GameCtrl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -234,4 +235,30 @@ bool battleCloseUpCommand(CommandArgs& args) {
     if (Player* player = args.event.player)
         player->setZoomTarget(kCloseUpZoom);
     return true;
+}
+
+void GameEvent::attachMessageBoard(Unit* unit, std::string_view text) {
+    BattleMsgBoard* chosen = nullptr;
+    for (BattleMsgBoard& board : msgBoards)
+        if (board.displayCounter != kNoneValue && board.unit == unit) {
+            chosen = &board;
+            break;
+        }
+    for (BattleMsgBoard& board : msgBoards) {
+        if (chosen)
+            break;
+        if (board.displayCounter == kNoneValue || !board.unit)
+            chosen = &board;
+    }
+    if (!chosen) {
+        // Strictly lower: on equal keys the lower index stays.
+        int32_t oldest = INT32_MAX;
+        chosen = &msgBoards[0];
+        for (BattleMsgBoard& board : msgBoards)
+            if (board.depthKey() < oldest) {
+                oldest = board.depthKey();
+                chosen = &board;
+            }
+    }
+    chosen->show(unit, text, manager ? manager->task.frameCounter() : 0);
 }

@@ -159,6 +159,9 @@ class GameEvent : public Actionable, public NoDeletedObject {
     bool isTileBlocked(int32_t x, int32_t y) const;
     // Whether the player commands side 0 (attacker) or 1 (defender) of the running battle.
     bool isPlayerSide(int32_t side) const;
+    // The text on a speech board over the unit: its own board while it still shows, else an idle
+    // one, else the one shown longest ago.
+    void attachMessageBoard(Unit* unit, std::string_view text);
     // (row << 16) | (column & 0xFFFF), the one packing of build and test.
     static uint32_t tileKey(int32_t column, int32_t row);
     // Whether the last runner pass ended on its step budget.

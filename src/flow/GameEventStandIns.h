@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class GameWindow;
 class Unit;
@@ -15,9 +16,19 @@ class Unit;
 struct BattleMsgBoard {
     void createSurface() {}
     void prepareForBattle(GameWindow*) {}
+    // Keeps only what the board choice reads: the speaker, a display time and the frame shown.
+    void show(Unit* speaker, std::string_view said, int32_t frame) {
+        unit = speaker;
+        text = said;
+        displayCounter = 0;
+        depth = frame;
+    }
+    int32_t depthKey() const { return depth; }
 
     Unit* unit = nullptr;
     int32_t displayCounter = kNoneValue;
+    int32_t depth = 0;
+    std::string text;
 };
 
 // Stand-ins until the battle's batched missile lines and route lines.

@@ -368,6 +368,53 @@ TEST(PlayerSide, PhaseZeroKnowsOnlyTheDefenderOtherwiseTheGoverningPersonWithout
     }
 }
 
+// The boards only compare their speakers, which need not be whole units.
+Unit* boardSpeaker(int32_t (&tokens)[20], int32_t i) {
+    return reinterpret_cast<Unit*>(&tokens[i]);
+}
+
+TEST(SpeechBoards, OwnBoardThenAnIdleOneThenTheOneShownLongestAgo) {
+    GameEvent e;
+    int32_t tokens[20] = {};
+    for (int32_t i = 0; i < 16; ++i) {
+        e.attachMessageBoard(boardSpeaker(tokens, i), "first");
+        EXPECT_EQ(e.msgBoards[i].unit, boardSpeaker(tokens, i));
+        // Shown later the higher the index, but board 9 earliest of all.
+        e.msgBoards[i].depth = i == 9 ? 5 : 100 + i;
+    }
+    const struct {
+        const char* label;
+        int32_t speaker;
+        int32_t idleBoard; // -1: none idle
+        int32_t board;
+    } cases[] = {
+        {"the seventeenth speaker takes the board shown earliest", 16, -1, 9},
+        {"a speaker still shown keeps its board", 4, -1, 4},
+        {"an idle board before the oldest", 17, 12, 12},
+        {"a board without a speaker counts as idle", 18, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        BattleMsgBoard saved[16];
+        std::copy(std::begin(e.msgBoards), std::end(e.msgBoards), saved);
+        if (c.idleBoard >= 0 && c.speaker == 17)
+            e.msgBoards[c.idleBoard].displayCounter = kNoneValue;
+        if (c.idleBoard >= 0 && c.speaker == 18)
+            e.msgBoards[c.idleBoard].unit = nullptr;
+        e.attachMessageBoard(boardSpeaker(tokens, c.speaker), "again");
+        for (int32_t i = 0; i < 16; ++i)
+            if (e.msgBoards[i].text == "again")
+                EXPECT_EQ(i, c.board);
+        EXPECT_EQ(e.msgBoards[c.board].unit, boardSpeaker(tokens, c.speaker));
+        std::copy(std::begin(saved), std::end(saved), e.msgBoards);
+    }
+    // Equal keys: the lowest index.
+    for (BattleMsgBoard& board : e.msgBoards)
+        board.depth = 7;
+    e.attachMessageBoard(boardSpeaker(tokens, 19), "tie");
+    EXPECT_EQ(e.msgBoards[0].unit, boardSpeaker(tokens, 19));
+}
+
 TEST(BattlePresentation, ZoomOutCaptionZoomIn) {
     BattleEntryRig rig;
     rig.start("");
