@@ -87,7 +87,7 @@ void deletePersonRecord(GameData& data, UnitData& person) {
 void cleanUpBattlePersons(GameData& data) {
     std::vector<UnitData*> leaders;
     // Keyed by the persons map's own keys, each dropped before its record goes.
-    std::unordered_map<std::string_view, UnitData*> dead;
+    std::unordered_map<std::string_view, GameData::RecordMap<UnitData>::iterator> dead;
     for (auto it = data.persons.begin(); it != data.persons.end();) {
         UnitData& person = *it->second;
         // The played person has its actor flag cleared, yet it is never battle-only.
@@ -99,7 +99,7 @@ void cleanUpBattlePersons(GameData& data) {
         if (person.isLeader)
             leaders.push_back(&person);
         if (person.isDead && &person != data.playerPerson)
-            dead.emplace(it->first, &person);
+            dead.emplace(it->first, it);
         ++it;
     }
     if (dead.empty())
@@ -117,9 +117,16 @@ void cleanUpBattlePersons(GameData& data) {
             spotOf.erase(found);
             spot->members.erase(person.id);
         }
-        dead.erase(person.id);
         deleted.insert(&person);
-        deletePersonRecord(data, person);
+        // The entry kept from the walk spares a search of the persons map.
+        const auto found = dead.find(person.id);
+        if (found == dead.end()) {
+            deletePersonRecord(data, person);
+            return;
+        }
+        const auto entry = found->second;
+        dead.erase(found);
+        data.deletePerson(entry);
     };
     for (UnitData* leader : leaders) {
         if (deleted.count(leader))
@@ -127,9 +134,9 @@ void cleanUpBattlePersons(GameData& data) {
         std::vector<UnitData*> dying;
         std::erase_if(leader->troopMembers, [&](const std::string& id) {
             const auto found = dead.find(id);
-            if (found == dead.end() || found->second == leader)
+            if (found == dead.end() || found->second->second.get() == leader)
                 return false;
-            dying.push_back(found->second);
+            dying.push_back(found->second->second.get());
             return true;
         });
         for (UnitData* member : dying)
