@@ -468,7 +468,7 @@ void GameEvent::startBattleStage() {
             commander->clearUnits();
     if (manager)
         manager->gameData.holdDeletedPersons();
-    // Stand-in until the battle's commanders: enemy1 has no actor part of its own yet.
+    // Stand-in until the computer commander acts: enemy1 has no actor part of its own yet.
     if (manager && player)
         manager->task.addActor(player);
 
