@@ -402,9 +402,11 @@ TEST(SpeechBoards, OwnBoardThenAnIdleOneThenTheOneShownLongestAgo) {
         if (c.idleBoard >= 0 && c.speaker == 18)
             e.msgBoards[c.idleBoard].unit = nullptr;
         e.attachMessageBoard(boardSpeaker(tokens, c.speaker), "again");
-        for (int32_t i = 0; i < 16; ++i)
-            if (e.msgBoards[i].text == "again")
+        for (int32_t i = 0; i < 16; ++i) {
+            if (e.msgBoards[i].text == "again") {
                 EXPECT_EQ(i, c.board);
+            }
+        }
         EXPECT_EQ(e.msgBoards[c.board].unit, boardSpeaker(tokens, c.speaker));
         std::copy(std::begin(saved), std::end(saved), e.msgBoards);
     }
