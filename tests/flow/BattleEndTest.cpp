@@ -350,9 +350,11 @@ TEST(BattleEnd, FallAndFateUnderAFixedSeed) {
     };
     const std::vector<std::string>& log = w.event().noticeLog;
     ASSERT_EQ(log.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        if (i != 12)
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (i != 12) {
             EXPECT_EQ(log[i], expected[i]) << i;
+        }
+    }
     EXPECT_EQ(log[12], d.findPerson("u_fallen")->getNameWithClass() + "は放浪しました");
 }
 
