@@ -17,11 +17,20 @@ Sheet::Sheet(GameManager* owner)
     : owner(owner), gameWindow(owner ? &owner->gameWindow : nullptr),
       name("Sheet" + std::to_string(sheetCounter++)) {}
 
-Sheet::~Sheet() = default;
+Sheet::~Sheet() {
+    // The sheets of a finished chain are deleted in any order: neither side keeps a stale link.
+    if (previous && previous->next == this)
+        previous->next = nullptr;
+    if (next && next->previous == this)
+        next->previous = nullptr;
+    if (next && !next->started)
+        delete next;
+}
 
 void Sheet::start() {
     if (!owner)
         return;
+    started = true;
     owner->task.addActor(this);
     gameWindow->addFrontView(skin.get());
     owner->task.beginModal(name);

@@ -20,6 +20,8 @@ constexpr int32_t kKeepSheetPicture = 10001;
 class Sheet : public Actionable {
   public:
     explicit Sheet(GameManager* owner);
+    // Deletes the successors that never started: a stage that ends mid-chain deletes only the
+    // sheets on the frame loop.
     ~Sheet() override;
     Sheet(const Sheet&) = delete;
     Sheet& operator=(const Sheet&) = delete;
@@ -37,6 +39,7 @@ class Sheet : public Actionable {
     int32_t duration = 0;
     Sheet* next = nullptr;
     Sheet* previous = nullptr;
+    bool started = false;
     // "Sheet" + a number unique for the run.
     std::string name;
     // Frames done.

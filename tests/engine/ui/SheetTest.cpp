@@ -202,6 +202,16 @@ TEST_F(SheetTest, CaptionWithoutChangeRemovesTheWholeChain) {
     EXPECT_TRUE(manager->task.modalSet().empty());
 }
 
+TEST_F(SheetTest, AStageEndingMidChainDeletesTheSheetsNotYetStarted) {
+    // Run under the leak checker: the fade and the second caption never start.
+    auto* fade = new FadeOutSheet(manager.get(), 2);
+    auto* second = new MessageSheet(200, 20, manager.get(), "b", fade, 30);
+    (new MessageSheet(100, 20, manager.get(), "a", second, 30))->start();
+    frame();
+    EXPECT_FALSE(second->started);
+    manager->task.deleteActors();
+}
+
 TEST_F(SheetTest, MessageCaptionHoldsUntilTheClick) {
     auto* caption = new MessageSheet2(10, nullptr, "待て", manager.get(), 100);
     caption->start();
