@@ -136,4 +136,15 @@ inline void addUnits(Generated& g) {
     }
 }
 
+// The whole scenario from the seed the benchmarks share, so that they measure the same world.
+inline Generated generateScenario() {
+    plat::srand15(12345);
+    Generated g;
+    g.text.reserve(kTargetBytes + (1u << 20));
+    addSkills(g);
+    addRacesAndClasses(g);
+    addUnits(g);
+    return g;
+}
+
 } // namespace benchgen

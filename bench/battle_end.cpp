@@ -31,12 +31,7 @@ struct EndWorld {
 
 EndWorld& world() {
     static EndWorld* built = [] {
-        plat::srand15(12345);
-        Generated g;
-        g.text.reserve(kTargetBytes + (1u << 20));
-        addSkills(g);
-        addRacesAndClasses(g);
-        addUnits(g);
+        const Generated g = generateScenario();
         auto* w = new EndWorld;
         GameData& d = w->data;
         const ScriptFile file{"generated.dat", "generated.dat"};

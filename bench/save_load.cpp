@@ -30,12 +30,7 @@ size_t gScenarioBytes = 0;
 // a loaded game reads back.
 GameData& world() {
     static GameData* data = [] {
-        plat::srand15(12345);
-        Generated g;
-        g.text.reserve(kTargetBytes + (1u << 20));
-        addSkills(g);
-        addRacesAndClasses(g);
-        addUnits(g);
+        const Generated g = generateScenario();
         auto* d = new GameData;
         const ScriptFile file{"generated.dat", "generated.dat"};
         if (const char* error = d->scripts.parser().parseScriptText(g.text, file)) {

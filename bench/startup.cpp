@@ -58,12 +58,7 @@ struct Workspace {
         if (!::mkdtemp(templ.data()))
             std::abort();
         root = templ;
-        plat::srand15(12345);
-        benchgen::Generated g;
-        g.text.reserve(benchgen::kTargetBytes + (1u << 20));
-        benchgen::addSkills(g);
-        benchgen::addRacesAndClasses(g);
-        benchgen::addUnits(g);
+        const benchgen::Generated g = benchgen::generateScenario();
         generatedBytes = g.text.size();
         const fs::path scripts = root / "data" / "generated" / "script";
         fs::create_directories(scripts);

@@ -15,6 +15,7 @@
 #include "engine/ui/MessageSheet.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
+#include "flow/ScriptedManager.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
@@ -66,18 +67,8 @@ class BattleEntryRig {
         plat::forgetDirectoryCache();
     }
     void start(const std::string& script) {
-        GameManager& m = *manager_;
         static const ScriptFile file{"entry.dat", "entry.dat"};
-        const char* error = m.gameData.scripts.parser().parseScriptText(script, file);
-        EXPECT_EQ(error ? std::string(error) : std::string(), "");
-        m.gameData.gameEvent = &m.gameEvent;
-        m.gameData.gameCtrl = &m.gameCtrl;
-        m.gameCtrl.gameData = &m.gameData;
-        m.gameData.images = &images_;
-        m.gameWindow.setUp(&m.task, std::make_unique<NewGameModel>(101),
-                           std::make_unique<GameView>(screenWidth, screenHeight),
-                           std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
-        m.gameEvent.setupTitleMenu(m);
+        flowtest::startManagerOnScript(*manager_, script, file, &images_);
     }
     GameManager& manager() { return *manager_; }
     GameEvent& event() { return manager_->gameEvent; }

@@ -14,6 +14,7 @@
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
+#include "flow/ScriptedManager.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
 #include "flow/MenuWnd.h"
@@ -106,18 +107,8 @@ class StagesTestRig {
         plat::forgetDirectoryCache();
     }
     void start(const std::string& script) {
-        GameManager& m = *manager_;
         static const ScriptFile file{"stages.dat", "stages.dat"};
-        const char* error = m.gameData.scripts.parser().parseScriptText(script, file);
-        EXPECT_EQ(error ? std::string(error) : std::string(), "");
-        m.gameData.gameEvent = &m.gameEvent;
-        m.gameData.gameCtrl = &m.gameCtrl;
-        m.gameCtrl.gameData = &m.gameData;
-        m.gameData.images = &images_;
-        m.gameWindow.setUp(&m.task, std::make_unique<NewGameModel>(101),
-                           std::make_unique<GameView>(screenWidth, screenHeight),
-                           std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
-        m.gameEvent.setupTitleMenu(m);
+        flowtest::startManagerOnScript(*manager_, script, file, &images_);
     }
     GameManager& manager() { return *manager_; }
     GameEvent& event() { return manager_->gameEvent; }
