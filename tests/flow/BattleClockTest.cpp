@@ -60,7 +60,11 @@ struct ClockWorld {
         frame();
         firstFrame_ = manager->task.frameCounter();
     }
-    ~ClockWorld() { manager->task.resetForStage(); }
+    ~ClockWorld() {
+        // The captions an ending started are the stage's to delete.
+        manager->task.deleteStageObjects();
+        manager->task.deleteActors();
+    }
 
     GameEvent& event() { return world->event; }
     void frame() { manager->task.runFrame(host); }
