@@ -38,6 +38,22 @@ std::optional<ImageInfo> probePng(const uint8_t* d, size_t n) {
     return ImageInfo{ImageFormat::Png, static_cast<int32_t>(w), static_cast<int32_t>(h)};
 }
 
+// Every chunk up to IEND lies wholly inside the file. The library's reader does not stop at the
+// end of the data: a chunk that claims more than the file holds has it inflate whatever the
+// reads leave behind, for as long as the length says (tens of seconds for a few hundred bytes).
+bool pngChunksFit(const uint8_t* d, size_t n) {
+    size_t at = 8;
+    while (at + 12 <= n) {
+        const uint64_t len = be32(d + at);
+        if (len > 0x7FFFFFFF || at + 12 + len > n)
+            return false;
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + len;
+    }
+    return at == n;
+}
+
 std::optional<ImageInfo> probeJpeg(const uint8_t* d, size_t n) {
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
         return std::nullopt;
@@ -193,6 +209,10 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
     }
     if (size > static_cast<size_t>(INT32_MAX)) {
         error = "picture file too large";
+        return false;
+    }
+    if (info->format == ImageFormat::Png && !pngChunksFit(data, size)) {
+        error = "damaged PNG picture: a chunk runs past the end of the file";
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));

@@ -158,13 +158,26 @@ TEST(Image, OversizedPicturesAreRefusedFromTheirHeader) {
 }
 
 TEST(Image, DamagedDataIsAnErrorNotACrash) {
-    Bytes png = encodePng(sample(6, 6));
-    png.resize(png.size() / 2);
-    Bitmap out;
-    std::string error;
-    EXPECT_FALSE(decodeImage(png.data(), png.size(), out, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(out.empty());
+    const Bytes whole = encodePng(sample(6, 6));
+    // The first chunk after IHDR claims more bytes than the file has: the library would go on
+    // inflating past the end for as long as the length says.
+    Bytes overlong = whole;
+    overlong[33] = 0x7F;
+    Bytes cutHeader = whole;
+    cutHeader.resize(33 + 6);
+    const struct {
+        const char* name;
+        Bytes data;
+    } cases[] = {{"cut in half", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
+                 {"overlong chunk", overlong},
+                 {"cut inside a chunk head", cutHeader}};
+    for (const auto& c : cases) {
+        Bitmap out;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.data.data(), c.data.size(), out, error)) << c.name;
+        EXPECT_EQ(error, "damaged PNG picture: a chunk runs past the end of the file") << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
+    }
 }
 
 TEST(Image, APictureIsDecodedOnlyAsTheFormatItsHeadNames) {
