@@ -1,6 +1,7 @@
 // Fuzz target for the save-file reader: the input is a save file, plain or in the scrambled
-// envelope. It goes through the dry run and the real read; a file that loads must save and load
-// again to the same bytes.
+// envelope. Its head goes through the header read that the auto-save guard makes, the whole file
+// through the dry run and the real read; a file that loads must save and load again to the same
+// bytes.
 #include "engine/DataPath.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -33,6 +35,10 @@ std::vector<uint8_t> content(GameData& data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    try {
+        readSaveHeaderFromImage(std::vector<uint8_t>(bytes, bytes + std::min(size, kSaveHeaderPrefix)));
+    } catch (const LoadException&) {
+    }
     std::vector<uint8_t> image(bytes, bytes + size);
     {
         std::vector<uint8_t> plain = image;
