@@ -5,6 +5,7 @@
 
 #include "battle/Block.h"
 #include "battle/Enemy.h"
+#include "battle/StaticUnit.h"
 #include "battle/TimeWnd.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
@@ -163,6 +164,15 @@ void GameEvent::addBattleObject(Chara* object) {
 
 void GameEvent::addBreakableUnit(StaticUnit* unit) {
     breakableUnits.push_back(unit);
+}
+
+void GameEvent::breakAllBreakables() {
+    for (StaticUnit* unit : breakableUnits)
+        unit->die();
+    if (!breakableUnits.empty() && gameMode == 2 && manager)
+        for (const char* sound : {"break", "open", "flag"})
+            manager->playSound(sound, nullptr);
+    breakableUnits.clear();
 }
 
 uint32_t GameEvent::tileKey(int32_t column, int32_t row) {

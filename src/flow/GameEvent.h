@@ -153,6 +153,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // --- battle registries ---
     void addBattleObject(Chara* object);
     void addBreakableUnit(StaticUnit* unit);
+    // Every breakable object dies at once; the placed objects stay listed.
+    void breakAllBreakables();
     // In a siege, the map cells the placed objects block.
     void buildTileSet();
     // Always false outside a siege.

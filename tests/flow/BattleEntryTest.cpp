@@ -5,6 +5,7 @@
 #include "battle/Block.h"
 #include "battle/Enemy.h"
 #include "battle/NewGameModel.h"
+#include "battle/StaticUnit.h"
 #include "battle/TimeWnd.h"
 #include "e2e/RunGame.h"
 #include "engine/GameManager.h"
