@@ -317,6 +317,47 @@ TEST(SiegeCells, EachObjectBlocksTheTwoByTwoSquareEndingAtItsCellCutToTheMap) {
     }
 }
 
+// Names the sounds the game state plays.
+class BreakablesSoundRecorder : public GameManager {
+  public:
+    void playSound(std::string_view name, const Chara*) override { sounds += std::string(name) + " "; }
+    std::string sounds;
+};
+
+TEST(Breakables, EveryOneDiesAtOnceAndOnlyABattleWithSomeToBreakSoundsIt) {
+    const struct {
+        const char* label;
+        int32_t mode;
+        size_t count;
+        const char* sounds;
+    } cases[] = {
+        {"in a battle", 2, 2, "break open flag "},
+        {"on the world map", 1, 2, ""},
+        {"nothing to break", 2, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        BreakablesSoundRecorder manager;
+        GameEvent& e = manager.gameEvent;
+        e.manager = &manager;
+        std::vector<std::unique_ptr<StaticUnit>> units;
+        for (size_t i = 0; i < c.count; ++i) {
+            units.push_back(std::make_unique<StaticUnit>());
+            units.back()->hp = 50;
+            e.addBattleObject(units.back().get());
+            e.addBreakableUnit(units.back().get());
+        }
+        e.gameMode = c.mode;
+        e.breakAllBreakables();
+        for (const auto& unit : units)
+            EXPECT_TRUE(unit->dead && unit->hp == 0);
+        EXPECT_TRUE(e.breakableUnits.empty());
+        EXPECT_EQ(e.battleObjects.size(), c.count);
+        EXPECT_EQ(manager.sounds, c.sounds);
+        e.battleObjects.clear();
+    }
+}
+
 TEST(SiegeCells, TheKeyPacksTheRowAboveTheColumnsLowBits) {
     EXPECT_EQ(GameEvent::tileKey(3, 2), 0x00020003u);
     EXPECT_EQ(GameEvent::tileKey(-1, 2), 0x0002FFFFu);
