@@ -90,8 +90,9 @@ void cleanUpBattlePersons(GameData& data) {
     std::unordered_map<std::string_view, GameData::RecordMap<UnitData>::iterator> dead;
     for (auto it = data.persons.begin(); it != data.persons.end();) {
         UnitData& person = *it->second;
-        // The played person has its actor flag cleared, yet it is never battle-only.
-        const bool actor = person.isActor || &person == data.playerPerson;
+        // The played person has its actor flag cleared, and the world's other persons need not
+        // have it: only those made during the battle are battle-only.
+        const bool actor = person.isActor || person.predatesBattle || &person == data.playerPerson;
         if (!actor) {
             it = data.deletePerson(it);
             continue;

@@ -466,8 +466,12 @@ void GameEvent::startBattleStage() {
     for (Person* commander : std::initializer_list<Person*>{player, enemy1, enemy2})
         if (commander)
             commander->clearUnits();
-    if (manager)
+    if (manager) {
         manager->gameData.holdDeletedPersons();
+        // The battle's end takes away the non-actors made for the battle, not the world's own.
+        for (const auto& entry : manager->gameData.persons)
+            entry.second->predatesBattle = true;
+    }
     // Stand-in until the computer commander acts: enemy1 has no actor part of its own yet.
     if (manager && player)
         manager->task.addActor(player);

@@ -150,6 +150,9 @@ public:
     int32_t noTrainingCache = kNoneValue;
     bool isDead = false;
     bool hasFallen = false;
+    // On the map when the battle stage started: the battle's end keeps it whatever its actor flag.
+    // Not part of the save record.
+    bool predatesBattle = false;
     // Scratch values of the world turn and the battle.
     SpotData* workSpot = nullptr;
     int32_t work1 = 0;

@@ -216,6 +216,21 @@ TEST(BattleEnd, PersonsCleanedUpAndDeadLeadersSucceeded) {
               "u_a, u_b, u_c, u_e, u_m");
 }
 
+TEST(BattleEnd, PersonsOnTheMapBeforeTheBattleStayWithoutTheActorFlag) {
+    BattleEndWorld w;
+    // K leads J, who died, and I; none of them acts by itself. X was made during the battle.
+    w.person("u_k", false, true, false).troopMembers = {"u_j", "u_i"};
+    w.person("u_j", false, false, true);
+    w.person("u_i", false, false, false);
+    for (const char* id : {"u_k", "u_j", "u_i"})
+        w.data().findPerson(id)->predatesBattle = true;
+    w.person("g_x", false, false, false);
+
+    w.event().endBattle(3);
+    EXPECT_EQ(w.persons(), "u_i, u_k");
+    EXPECT_EQ(w.members("u_k"), "u_i");
+}
+
 // The auto-save guard over a scenario folder of its own.
 struct AutoSaveFolder {
     e2e::TempDir dir;
