@@ -93,17 +93,20 @@ event world {
 )" + once + R"(
  }
  showSpot(s_home) showSpot(s_foe)
-)" + every + R"(
+)" + every +
+           R"(
 }
 event fight {
  battleEvent(fight_end)
 }
 event fight_end {
-)" + rules + "\n}\n";
+)" + rules +
+           "\n}\n";
 }
 
 // True on the first clock tick while both armies stand.
-const std::string kEndRunWin = " if (isAtkDead() == 0 && isDefDead() == 0) {\n  set(fought, 1)\n  endBattle(0)\n }";
+const std::string kEndRunWin =
+    " if (isAtkDead() == 0 && isDefDead() == 0) {\n  set(fought, 1)\n  endBattle(0)\n }";
 const std::string kEndRunDraw = " if (isTimeOver()) {\n  endBattle(2)\n }";
 
 // 出撃 is the menu's first button; the click at 150 ends the battle's opening caption; the click at
@@ -121,6 +124,11 @@ int64_t endRunCount(const plat::Bitmap& shot, int x0, int y0, int x1, int y1, bo
 
 bool endRunWhite(uint32_t p) {
     return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200;
+}
+
+bool endRunCyan(uint32_t p) {
+    const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    return r > 150 && r < 235 && g > 235 && b > 235;
 }
 
 bool endRunLit(uint32_t p) {
@@ -193,7 +201,8 @@ struct EndRun {
 std::string endRunSaveOf(int difficulty) {
     EndRun prep;
     prep.play(endRunScript("  save()\n", "", ""), "", 20, {"--new-game", std::to_string(difficulty)});
-    EXPECT_NE(prep.dump.find("gameMode = " + std::to_string(difficulty) + "\n"), std::string::npos) << prep.dump;
+    EXPECT_NE(prep.dump.find("gameMode = " + std::to_string(difficulty) + "\n"), std::string::npos)
+        << prep.dump;
     return e2e::readFile(prep.savePath());
 }
 
@@ -207,7 +216,8 @@ TEST(BattleEndRun, ABattleEventEndsTheBattleAndTheWorldMapComesBack) {
         int64_t region;
     } cases[] = {
         {"won", "", kEndRunWin, u8"caption: （北の国の勝利）\n", true, 7},
-        {"drawn by the clock", "  set(battle_limit, 3)\n", kEndRunDraw, u8"caption: （引き分け）\n", false, 5},
+        {"drawn by the clock", "  set(battle_limit, 3)\n", kEndRunDraw, u8"caption: （引き分け）\n", false,
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +254,8 @@ TEST(BattleEndRun, ABattleEventEndsTheBattleAndTheWorldMapComesBack) {
         EXPECT_NE(run.record("[persons]", "u_foe"), "") << run.dump;
         EXPECT_GE(run.variable("@cln_en_band"), 4) << run.dump;
         EXPECT_EQ(run.section("[persons]").find("\"en_"), std::string::npos) << run.section("[persons]");
-        EXPECT_NE(run.record("[spots]", "s_foe").find("members = [\"u_foe\"]"), std::string::npos) << run.dump;
+        EXPECT_NE(run.record("[spots]", "s_foe").find("members = [\"u_foe\"]"), std::string::npos)
+            << run.dump;
     }
 }
 
@@ -282,25 +293,29 @@ TEST(BattleEndRun, AnEasyGameKeepsAHardGamesSaveAndReplacesAnEasyOne) {
     }
 }
 
-// Space at 200 pauses the battle; the pointer goes to the fast button (or stays off it) and, moved
-// off the window, Space at 225 resumes. The clock of 12 ticks then runs out by frame 370 only at
-// the fast speed, which draws every second frame.
+// Space at 200 pauses the battle; the pointer goes to the fast button and presses it (or only
+// hovers) and, moved off the window, whose input would take the key, lets Space at 225 resume. The
+// clock of 12 ticks then runs out by frame 370 only at the fast speed, which draws every second
+// frame.
 TEST(BattleEndRun, APauseWithTheFastButtonSpeedsTheBattleClock) {
     const struct {
         const char* name;
         std::string press;
+        int chosenLeft; // the highlighted button's left edge
         bool drawnBy370;
     } cases[] = {
-        {"fast", "216 click left 908 735\n", true},
-        {"standard", "", false},
+        {"fast", "216 click left 908 735\n", 880, true},
+        {"standard", "", 970, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EndRun run;
         run.play(endRunScript("  set(battle_limit, 12)\n", "", kEndRunDraw),
-                 kEndRunEnter + "200 key Space\n215 move 908 735\n" + c.press + "222 move 512 400\n225 key Space\n",
-                 370, {"--screenshot", "195:running.png", "--screenshot", "210:paused.png", "--screenshot",
-                       "240:resumed.png"});
+                 kEndRunEnter + "200 key Space\n215 move 908 735\n" + c.press +
+                     "222 move 512 400\n225 key Space\n",
+                 370,
+                 {"--screenshot", "195:running.png", "--screenshot", "210:paused.png", "--screenshot",
+                  "220:chosen.png", "--screenshot", "240:resumed.png"});
         EXPECT_EQ(run.traced(e2e::utf8(u8"caption: （引き分け）\n")), c.drawnBy370) << run.r.err;
         // The pause window at the bottom-right corner with its caption "ポーズ中" and three buttons.
         const plat::Bitmap running = run.shot("running.png"), paused = run.shot("paused.png"),
@@ -309,15 +324,27 @@ TEST(BattleEndRun, APauseWithTheFastButtonSpeedsTheBattleClock) {
         EXPECT_GT(endRunCount(paused, 880, 690, 1024, 768, endRunWhite), 500);
         EXPECT_EQ(endRunCount(running, 880, 690, 1024, 768, endRunWhite), 0);
         EXPECT_EQ(endRunCount(resumed, 880, 690, 1024, 768, endRunWhite), 0);
+        // The chosen speed's label is light cyan, the other two white.
+        const plat::Bitmap chosen = run.shot("chosen.png");
+        for (const int left : {880, 930, 970}) {
+            const int64_t cyan = endRunCount(chosen, left, 708, left + 45, 760, endRunCyan);
+            if (left == c.chosenLeft)
+                EXPECT_GT(cyan, 50) << left;
+            else
+                EXPECT_EQ(cyan, 0) << left;
+        }
     }
 }
 
 TEST(BattleEndRun, APowerErasedAfterTheBattleFallsOnTheWorldMap) {
     EndRun run;
-    run.play(endRunScript("", " if (fought == 1 && erased == 0) {\n  set(erased, 1)\n  erasePower(p_foe)\n  save()\n }\n",
-                          kEndRunWin),
+    run.play(endRunScript(
+                 "",
+                 " if (fought == 1 && erased == 0) {\n  set(erased, 1)\n  erasePower(p_foe)\n  save()\n }\n",
+                 kEndRunWin),
              kEndRunEnter + kEndRunAfter, 480, {"--screenshot", "400:fall.png"});
-    const std::string lost = e2e::utf8(u8"dialog: 南の国のマスターが失われた為\\n全ての領地は消滅します [確認]\n");
+    const std::string lost =
+        e2e::utf8(u8"dialog: 南の国のマスターが失われた為\\n全ての領地は消滅します [確認]\n");
     const std::string roams = e2e::utf8(u8"dialog: フォーは野に下りました [確認]\n");
     const std::string fallen = e2e::utf8(u8"dialog: 南の国が滅亡しました [確認]\n");
     const size_t back = run.r.err.find("stage: 2\ncaption:");
@@ -337,7 +364,8 @@ TEST(BattleEndRun, APowerErasedAfterTheBattleFallsOnTheWorldMap) {
     // nobody's; its master roams there.
     EXPECT_NE(run.record("[powers]", "p_foe").find("\n  active = 0\n"), std::string::npos) << run.dump;
     EXPECT_NE(run.record("[powers]", "p_foe").find("\n  spots = []\n"), std::string::npos) << run.dump;
-    EXPECT_NE(run.record("[powers]", "p_home").find("\n  spots = [\"s_home\"]\n"), std::string::npos) << run.dump;
+    EXPECT_NE(run.record("[powers]", "p_home").find("\n  spots = [\"s_home\"]\n"), std::string::npos)
+        << run.dump;
     EXPECT_NE(run.record("[spots]", "s_foe").find("\n  members = []\n"), std::string::npos) << run.dump;
     EXPECT_NE(run.record("[persons]", "u_foe").find("\n  locationSpot = \"s_foe\"\n"), std::string::npos)
         << run.dump;
