@@ -1,6 +1,7 @@
 #include "Art.h"
 
 #include "BattleArt.h"
+#include "CombatArt.h"
 #include "Canvas.h"
 #include "Jpeg.h"
 #include "Letters.h"
@@ -1236,10 +1237,15 @@ bool writeBundledArt(const fs::path& out) {
         sprites.push_back(std::move(d));
     for (Drawing& d : unitMarkSprites())
         sprites.push_back(std::move(d));
+    for (Drawing& d : combatSprites())
+        sprites.push_back(std::move(d));
     ok = writeAtlas(out, "", sprites, 0xFF00FF, 256) && ok;
     ok = writeBattleMaps(out) && ok;
     // Wide enough for seven 64-pixel fire frames a row.
-    ok = writeAtlas(out, "2", bloomSprites(), 0x00FF00, 512) && ok;
+    std::vector<Drawing> bloom = bloomSprites();
+    for (Drawing& d : combatBloomSprites())
+        bloom.push_back(std::move(d));
+    ok = writeAtlas(out, "2", bloom, 0x00FF00, 512) && ok;
     // The system pictures are read beside the scenario folders; the scenario keeps copies as the
     // fallback.
     const fs::path system = out.parent_path() / "a_system";

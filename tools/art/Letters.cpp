@@ -31,6 +31,9 @@ std::vector<Stroke> glyph(char letter) {
     switch (letter) {
     case 'A':
         return {{{0, 6}, {2, 0}, {4, 6}}, {{0.7, 4}, {3.3, 4}}};
+    case 'B':
+        return {joined(joined({{0, 3}, {0, 0}, {2.5, 0}}, arc(2.5, 1.5, 1.5, 1.5, -90, 90)), {{0, 3}}),
+                joined(joined({{0, 3}, {2.3, 3}}, arc(2.3, 4.5, 1.7, 1.5, -90, 90)), {{0, 6}, {0, 3}})};
     case 'C':
         return {arc(2.2, 3, 2.2, 3, 40, 320)};
     case 'D':
@@ -38,10 +41,16 @@ std::vector<Stroke> glyph(char letter) {
             joined(joined({{1.8, 0}, {0, 0}, {0, 6}, {1.8, 6}}, arc(1.8, 3, 2.2, 3, 90, -90)), {{1.8, 0}})};
     case 'E':
         return {{{4, 0}, {0, 0}, {0, 6}, {4, 6}}, {{0, 3}, {3, 3}}};
+    case 'F':
+        return {{{4, 0}, {0, 0}, {0, 6}}, {{0, 3}, {3, 3}}};
+    case 'G':
+        return {joined(arc(2.2, 3, 2.2, 3, -40, -320), {{4.3, 3.5}, {2.4, 3.5}})};
     case 'H':
         return {{{0, 0}, {0, 6}}, {{4, 0}, {4, 6}}, {{0, 3}, {4, 3}}};
     case 'I':
         return {{{1, 0}, {1, 6}}, {{0, 0}, {2, 0}}, {{0, 6}, {2, 6}}};
+    case 'K':
+        return {{{0, 0}, {0, 6}}, {{4, 0}, {0, 3.6}}, {{1.3, 2.6}, {4, 6}}};
     case 'L':
         return {{{0, 0}, {0, 6}, {4, 6}}};
     case 'M':
@@ -50,6 +59,8 @@ std::vector<Stroke> glyph(char letter) {
         return {{{0, 6}, {0, 0}, {4, 6}, {4, 0}}};
     case 'O':
         return {arc(2, 3, 2, 3, 0, 360)};
+    case 'P':
+        return {joined(joined({{0, 6}, {0, 0}, {2.5, 0}}, arc(2.5, 1.6, 1.5, 1.6, -90, 90)), {{0, 3.2}})};
     case 'R':
         return {joined(joined({{0, 6}, {0, 0}, {2.5, 0}}, arc(2.5, 1.5, 1.5, 1.5, -90, 90)), {{0, 3}}),
                 {{2, 3}, {4, 6}}};
@@ -70,6 +81,10 @@ std::vector<Stroke> glyph(char letter) {
         return {{{0, 0}, {4, 0}}, {{2, 0}, {2, 6}}};
     case 'U':
         return {joined(joined({{0, 0}, {0, 4}}, arc(2, 4, 2, 2, 180, 0)), {{4, 0}})};
+    case 'V':
+        return {{{0, 0}, {2, 6}, {4, 0}}};
+    case 'X':
+        return {{{0, 0}, {4, 6}}, {{4, 0}, {0, 6}}};
     case 'Y':
         return {{{0, 0}, {2, 3}, {4, 0}}, {{2, 3}, {2, 6}}};
     default:

@@ -133,6 +133,11 @@ std::vector<Effect> effects() {
         {"turnend", 0.40, 0.01, 0.2, [](double t) { return sine(t < 0.12 ? 659 : 523, t); }},
         {"scream", 0.50, 0.02, 0.25,
          [](double t) { return sine(600 + 200 * sine(7, t), t) * 0.7 + noise(t) * 0.15; }},
+        // A woman's cry sits higher; a creature's is a low, rough growl.
+        {"scream_f", 0.50, 0.02, 0.25,
+         [](double t) { return sine(950 + 250 * sine(8, t), t) * 0.7 + noise(t) * 0.12; }},
+        {"scream_n", 0.60, 0.02, 0.3,
+         [](double t) { return sine(140 + 40 * sine(11, t), t) * 0.5 + noise(t) * (0.3 + 0.2 * sine(23, t)); }},
         {"hit", 0.15, 0.001, 0.05, [](double t) { return noise(t) * 0.9; }},
         {"se_click", 0.05, 0.001, 0.015, blip(2000)},
         {"se_blade", 0.25, 0.001, 0.08,
@@ -142,6 +147,9 @@ std::vector<Effect> effects() {
         {"se_heal", 0.60, 0.05, 0.3, [](double t) { return sine(1320 + 300 * sine(5, t), t); }},
         {"se_bow", 0.20, 0.001, 0.07, sweep(500, 150, 0.2)},
         {"se_bow2", 0.22, 0.001, 0.08, sweep(450, 120, 0.22)},
+        // A roaring whoosh: noise swelling under a falling tone.
+        {"se_fire", 0.45, 0.03, 0.2,
+         [](double t) { return noise(t) * (0.5 + 0.4 * sine(30, t)) + sine(300 - 200 * t, t) * 0.3; }},
         {"charge", 0.60, 0.04, 1.5, charge},
         {"defense", 0.50, 0.001, 0.2, clang},
     };
