@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class GameEvent;
 class GameWindow;
 class HeadLabel;
 class LifeBar;
+class Missile;
 class NewGameModel;
 class NewGameStage;
 class Person;
@@ -117,6 +119,12 @@ class Unit : public ChildOwner, public NoDeletedObject {
     void showLifeBar(bool show);
     void flushDamageNumber();
     void setPendingOrder(const Point& point, int32_t delay, bool inPlace);
+
+    // One missile of the skill from the firer (a unit, a static object or a missile firing its
+    // follow-up), at the target or the aim point or along the heading; shot is its index among
+    // those fired together. None when the missile ceiling is reached (UnitFire.cpp).
+    static Missile* fireSkill(const SkillData* skill, Chara* firer, Chara* target, std::optional<double> heading,
+                              Point aim, int32_t shot);
 
     // Routes and walking (UnitWalk.cpp).
     void setDestination(int32_t x, int32_t y, bool keepChase, int32_t routeOption);

@@ -49,8 +49,7 @@ int32_t groundAltitude(NewGameStage* stage, int32_t x, int32_t y) {
 // Stand-in until the player's battle selection: its heading is that of the player's order.
 double selectionGroupHeading() { return playerOrderStandIn.heading; }
 
-// Stand-ins until skill firing and rush missiles: a slide's skill is fired or launched here.
-void fireSlideSkill(const SkillData*, Unit*, double) {}
+// Stand-in until rush missiles: a slide's rushing skill is launched here.
 void launchRushMissile(const SkillData*, Unit*) {}
 
 // The sprite's foot at the point, through the window when it has one.
@@ -358,7 +357,8 @@ bool Unit::followStepPath() {
         }
         if (slideSkill) {
             if (slideSkill->rush == 0)
-                fireSlideSkill(slideSkill, this, angleBetween(centreX, bottom, stepPoints[0].x, stepPoints[0].y));
+                fireSkill(slideSkill, this, nullptr, angleBetween(centreX, bottom, stepPoints[0].x, stepPoints[0].y),
+                          kNonePoint, 0);
             else
                 launchRushMissile(slideSkill, this);
         }
