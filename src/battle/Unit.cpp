@@ -21,8 +21,6 @@ Unit::Unit() : ChildOwner(nullptr, 0, 0, 32, 32), battleSerial(nextBattleSerial(
 
 Unit::~Unit() = default;
 
-void Unit::takeDamage(int32_t, Unit*, const SkillData*) {}
-
 int32_t Unit::collisionRadius() const {
     if (playerControlled)
         return pressTimer > 0 && !adjacentEnemy ? pressRadius : radius;

@@ -99,8 +99,8 @@ class Unit : public ChildOwner, public NoDeletedObject {
     // True when the unit left the battle at once.
     virtual bool startRetreat(bool ordered);
     virtual void cancelRetreat();
-    // Stand-in until damage: does nothing.
-    virtual void takeDamage(int32_t amount, Unit* attacker, const SkillData* skill);
+    // True when the unit was dead already or dies of it (UnitCombat.cpp).
+    virtual bool takeDamage(int32_t amount, Unit* attacker, const SkillData* skill);
     // One step toward the point, or (0, 0) when blocked (UnitWalk.cpp).
     virtual Point walkToward(int32_t x, int32_t y);
     // The stage's spatial index, else the window's; none off the field.
@@ -158,8 +158,17 @@ class Unit : public ChildOwner, public NoDeletedObject {
     // The value a skill-queue entry takes from the unit's side: its side index.
     int32_t sideValue() const;
 
-    // Stand-in until the battle's level-ups: counts the calls.
-    void applyLevelUps() { ++levelUpsApplied; }
+    // Hits, ailments, summons and level-ups (UnitCombat.cpp).
+    void showSkillFlash(int32_t level, const ImageUV* pictures, int32_t count);
+    // Takes off the icon every ailment no longer in force.
+    void refreshAilmentIcons();
+    void addSummoned(Unit* child);
+    // An entry of that name is kept; the copy lives as long as this unit.
+    UnitData* keepSummonRecord(const std::string& name, const UnitData& summonRecord);
+    UnitData* findSummonRecord(const std::string& name);
+    // After the battle, for a player's unit in a troop.
+    void applyLevelUps();
+    // Calls of applyLevelUps, for the commanders' checks.
     int32_t levelUpsApplied = 0;
 
     // Orders the objects of the battle by creation; stamped by the constructor.
