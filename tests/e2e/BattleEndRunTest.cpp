@@ -212,7 +212,7 @@ TEST(BattleEndRun, ABattleEventEndsTheBattleAndTheWorldMapComesBack) {
         std::string once;
         std::string rules;
         const char8_t* result;
-        bool endedBy190; // the win comes on the first clock tick, the draw three ticks later
+        bool endedBy190; // the win comes on the first clock tick, the draw on the third
         int64_t region;
     } cases[] = {
         {"won", "", kEndRunWin, u8"caption: （北の国の勝利）\n", true, 7},
