@@ -1,11 +1,17 @@
 // One battle frame of two armies of 1000 units in troops of 8, mixed and ordered at each other on a
 // 100 x 100 cell flat map: every unit's act (gauges, target searches, contact and walking around
-// its neighbours).
+// its neighbours); and the same frame with 1000 missiles of mixed kinds in flight among them.
 #include "battle/Enemy.h"
+#include "battle/Missile.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
+#include "battle/ObjectPool.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
+#include "engine/GameTask.h"
+#include "engine/GameView.h"
+#include "engine/GameWindow.h"
+#include "engine/Globals.h"
 #include "engine/Utility.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
@@ -46,19 +52,106 @@ unit bfFoot
 {
 	class = bfSoldier
 }
+skill bfArrow
+{
+	func = missile
+	range = 400
+	speed = 800
+	w = 16
+	h = 16
+}
+skill bfLob
+{
+	func = missile
+	movetype = arc
+	range = 300
+	speed = 600
+	w = 24
+	h = 24
+}
+skill bfSeeker
+{
+	func = missile
+	range = 400
+	speed = 500
+	homing = 8
+	w = 16
+	h = 16
+}
+skill bfRing
+{
+	func = missile
+	movetype = circle
+	range = 150
+	speed = 500
+	height = 40
+	w = 24
+	h = 24
+}
+skill bfRock
+{
+	func = missile
+	movetype = drop
+	speed = 400
+	height = 120
+	time = 8
+	bom = on
+	w = 48
+	h = 48
+}
+skill bfBlast
+{
+	func = missile
+	speed = 0
+	time = 16
+	damage = 6
+	bom = on
+	w = 96
+	h = 96
+}
+skill bfPierce
+{
+	func = missile
+	range = 300
+	speed = 600
+	hard = 4
+	w = 16
+	h = 16
+}
 )";
+
+// Missile kinds in tenths of the volley: straight, arc, homing, circle, drop, standing blast,
+// piercing. None names a strength, so hits land without wounding and the armies stay whole.
+const struct {
+    const char* skill;
+    int32_t share;
+} kMissileMix[] = {{"bfArrow", 25}, {"bfLob", 25}, {"bfSeeker", 10}, {"bfRing", 10},
+                   {"bfRock", 10},  {"bfBlast", 10}, {"bfPierce", 10}};
+constexpr int32_t kMissiles = 1000;
 
 struct FrameBattle {
     std::unique_ptr<GameData> data = std::make_unique<GameData>();
     GameCtrl ctrl;
     GameEvent event;
     NewGameStage stage;
-    NewGameModel model{101};
+    GameTask task;
+    // Its grid is the battle's spatial index, as on the battle stage.
+    GameWindow window;
+    NewGameModel* index = nullptr;
     Enemy left{Person::kMainComputerKind};
     Enemy right{Person::kSecondComputerKind};
     std::vector<Unit*> units;
+    std::vector<const SkillData*> volley;
+    // The firers stand in for a unit of their side at each firing; they do not act.
+    Unit leftFirer, rightFirer;
+    std::vector<Missile*> missiles;
+    int64_t refired = 0;
 
     FrameBattle() {
+        auto grid = std::make_unique<NewGameModel>(101);
+        index = grid.get();
+        window.setUp(&task, std::move(grid), std::make_unique<GameView>(screenWidth, screenHeight), nullptr);
+        window.resetForStage(0);
         data->gameCtrl = &ctrl;
         data->gameEvent = &event;
         ctrl.gameData = data.get();
@@ -68,8 +161,9 @@ struct FrameBattle {
         data->addBuiltinSkills();
         data->readTuningValues();
         stage.reset(32 * kCells, 32 * kCells);
-        model.attachStage(false, &stage);
-        stage.setModel(&model);
+        index->attachStage(false, &stage);
+        stage.setModel(index);
+        event.battleBounds = stage.displayRect;
         left.setSide(nullptr, 0, &right);
         right.setSide(nullptr, 1, &left);
         left.fieldStage = right.fieldStage = &stage;
@@ -83,6 +177,12 @@ struct FrameBattle {
         }
         orderAtEachOther(left, right);
         orderAtEachOther(right, left);
+    }
+
+    // As a stage's end: the pooled missiles idle again for the next run.
+    ~FrameBattle() {
+        window.clear();
+        ObjectPool::releaseAll();
     }
 
     void raise(Person& side, int32_t x, int32_t y) {
@@ -114,6 +214,51 @@ struct FrameBattle {
         for (Unit* u : units)
             u->act();
     }
+
+    void prepareVolley() {
+        for (const auto& kind : kMissileMix)
+            for (int32_t k = 0; k < kind.share * kMissiles / 100; ++k)
+                volley.push_back(data->getSkill(kind.skill));
+        for (Unit* firer : {&leftFirer, &rightFirer}) {
+            firer->owner = &window;
+            firer->gameEvent = &event;
+            firer->stage = &stage;
+        }
+        leftFirer.side = &left;
+        rightFirer.side = &right;
+        missiles.assign(volley.size(), nullptr);
+        for (size_t k = 0; k < volley.size(); ++k)
+            missiles[k] = fire(volley[k], static_cast<int32_t>(k));
+    }
+
+    // From a random unit at a random unit of the other side.
+    Missile* fire(const SkillData* skill, int32_t shot) {
+        const Unit* from = units[static_cast<size_t>(randomInt(0, static_cast<int64_t>(units.size())))];
+        Unit& firer = from->side == &left ? leftFirer : rightFirer;
+        firer.left = from->left;
+        firer.top = from->top;
+        firer.right = from->right;
+        firer.bottom = from->bottom;
+        const Person& enemy = from->side == &left ? right : left;
+        Unit* target = enemy.units[static_cast<size_t>(randomInt(0, static_cast<int64_t>(enemy.units.size())))];
+        return Unit::fireSkill(skill, &firer, target, std::nullopt, Unit::kNonePoint, shot);
+    }
+
+    // The units, then the missiles; a missile that ended is followed by a new one of its kind, so
+    // that the volley stays whole.
+    void frameWithMissiles() {
+        frame();
+        for (size_t k = 0; k < missiles.size(); ++k) {
+            if (missiles[k] && missiles[k]->inUse && missiles[k]->skill == volley[k])
+                missiles[k]->act();
+            if (!missiles[k] || !missiles[k]->inUse || missiles[k]->skill != volley[k]) {
+                missiles[k] = fire(volley[k], static_cast<int32_t>(k));
+                ++refired;
+            }
+        }
+    }
+
+    size_t liveMissiles() const { return Missile::liveCount(); }
 };
 
 void BM_MeleeFrame(benchmark::State& state) {
@@ -132,6 +277,28 @@ void BM_MeleeFrame(benchmark::State& state) {
     state.counters["inContact"] = static_cast<double>(inContact);
 }
 BENCHMARK(BM_MeleeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_MissileFrame(benchmark::State& state) {
+    FrameBattle battle;
+    for (int32_t k = 0; k < 100; ++k)
+        battle.frame();
+    battle.prepareVolley();
+    // Past the first flights, so that every kind is met at every stage of its flight.
+    for (int32_t k = 0; k < 50; ++k)
+        battle.frameWithMissiles();
+    battle.refired = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        battle.frameWithMissiles();
+        benchmark::ClobberMemory();
+        ++frames;
+    }
+    state.counters["units"] = static_cast<double>(battle.units.size());
+    state.counters["missiles"] = static_cast<double>(battle.liveMissiles());
+    // Missiles that ended (range, landing, a hit) and were fired again, per frame.
+    state.counters["refired"] = frames ? static_cast<double>(battle.refired) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_MissileFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
