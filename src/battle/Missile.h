@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 class GameModel;
+class NewGameModel;
 class GameView;
 class GameWindow;
 class SkillData;
@@ -93,4 +95,28 @@ class Missile : public F_Chara, public Damager {
     Point rayStart;
     // x none: the missile's centre.
     Point rayEnd{kNoneValue, kNoneValue};
+
+  private:
+    void actArc(bool hitNow);
+    void actDrop(bool hitNow);
+    void actStationary(bool hitNow);
+    void actMoving(Motion motion, int32_t oldAge);
+    void moveCircle();
+    void moveSwing();
+    // A circle's or swing's centre on its attacker.
+    void followAttacker();
+    void placeOnRing();
+    void standFrame(bool hitNow, bool followEveryFrame);
+    void endStand();
+    void hitTest();
+    void placeCentre(int32_t x, int32_t y);
+    void moveBy(double dx, double dy);
+    void faceMovement(const Point& old);
+    NewGameModel* spatialIndex() const;
+
+  protected:
+    // The follow-up's name by next, or by next2 at random or in order; empty when there is none.
+    std::string followUpName();
+    // A follow-up that flies: through Unit::fireSkill from this missile.
+    virtual void fireFollowUp(const SkillData* next, Chara* aimed, bool withHeading, double angle);
 };

@@ -4,6 +4,7 @@
 #include "battle/Block.h"
 #include "battle/ChildOwner.h"
 #include "battle/Enemy.h"
+#include "battle/Missile.h"
 #include "battle/ObjectPool.h"
 #include "battle/RushMissile.h"
 #include "engine/GameManager.h"
@@ -129,6 +130,7 @@ void GameEvent::reset() {
     breakableUnits.clear();
     tileSet.clear();
     ObjectPool::releaseAll();
+    Missile::resetCapNotice();
     ChildOwner::releaseAllLinks();
     Block::resetPool();
     deactivateRushMissiles();

@@ -4,9 +4,11 @@
 // state reads of it now.
 #include "scriptlang/NoneValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GameWindow;
 class Unit;
@@ -31,8 +33,25 @@ struct BattleMsgBoard {
     std::string text;
 };
 
-// Stand-ins until the battle's batched missile lines and route lines.
-struct AttackRays {};
+// Stand-in until the battle's drawn missile lines: the segments are only recorded, bounded as the
+// drawn batch is.
+struct AttackRays {
+    static constexpr size_t kMaxPoints = 1000;
+    struct RayPoint {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    void addSegment(RayPoint from, RayPoint to, int32_t colour) {
+        if (points.size() >= kMaxPoints)
+            return;
+        points.push_back(from);
+        points.push_back(to);
+        colours.push_back(colour);
+    }
+    std::vector<RayPoint> points;
+    std::vector<int32_t> colours;
+};
+// Stand-in until the battle's batched route lines.
 struct RouteRays {};
 
 // Stand-in until dungeons: the floor's dungeon tag, its index from 0 and its time limit in clock ticks.
