@@ -341,7 +341,8 @@ void Missile::actMoving(Motion motion, int32_t oldAge) {
         break;
     }
     double step = speed;
-    if (motion == Motion::kHoming && target) {
+    // The firing names the attacker itself when there is no target; nothing homes on its own unit.
+    if (motion == Motion::kHoming && target && target != hit.attacker) {
         const Point t = centreOf(*target);
         const Point c = centreOf(*this);
         const double a = angleBetween(t.x, t.y, c.x, c.y);

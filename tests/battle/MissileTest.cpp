@@ -491,12 +491,16 @@ TEST_F(MissileTest, AHomingMissileTurnsByItsLimitAndNeverOvershoots) {
 TEST_F(MissileTest, AHomingMissileWithoutATargetFliesStraight) {
     skill.speed = 4;
     skill.homing = 360;
-    MissileProbe& m = launch(probe(), skill, 600, 500, kHalfPi);
-    for (int frame = 0; frame < 10; ++frame)
-        m.act();
-    EXPECT_EQ(m.heading, kHalfPi);
-    EXPECT_EQ(missileCentre(m).y, 500);
-    EXPECT_NEAR(missileCentre(m).x, 560, 1);
+    // No target at all, or the attacker that the firing names in its place.
+    for (Chara* target : {static_cast<Chara*>(nullptr), static_cast<Chara*>(attacker)}) {
+        MissileProbe& m = launch(probe(), skill, 600, 500, kHalfPi);
+        m.target = target;
+        for (int frame = 0; frame < 10; ++frame)
+            m.act();
+        EXPECT_EQ(m.heading, kHalfPi);
+        EXPECT_EQ(missileCentre(m).y, 500);
+        EXPECT_NEAR(missileCentre(m).x, 560, 1);
+    }
 }
 
 TEST_F(MissileTest, ATurningMissileTurnsFromItsFixAgeTowardItsAim) {
@@ -824,6 +828,7 @@ MissileSceneBox missileSceneBox(const plat::Bitmap& shot, const Point& near, uin
 struct MissileScene {
     battletest::BattleHarness harness;
     Unit* attacker = nullptr;
+    Unit* foe = nullptr;
     std::deque<SkillData> skills;
     std::vector<Missile*> missiles;
 
@@ -837,15 +842,20 @@ struct MissileScene {
         for (int i = 0; i < 2000 && harness.manager().task.isModal(); ++i)
             harness.runFrames(1);
         EXPECT_FALSE(harness.manager().task.isModal());
-        Person* side = harness.commanders().at(1);
-        attacker = new Unit;
-        attacker->side = side;
-        side->units.push_back(attacker);
         const Rect view = window().rect();
-        attacker->left = view.left + 20;
-        attacker->right = attacker->left + 32;
-        attacker->top = view.top + 20;
-        attacker->bottom = attacker->top + 32;
+        attacker = addSceneUnit(*harness.commanders().at(1), view.left + 580, view.top + 440);
+        foe = addSceneUnit(*harness.commanders().at(2), view.left + 36, view.top + 52);
+    }
+    // A 32 x 32 unit standing on (x, y), owned by the side.
+    static Unit* addSceneUnit(Person& side, int32_t x, int32_t y) {
+        auto* unit = new Unit;
+        unit->side = &side;
+        side.units.push_back(unit);
+        unit->left = x - 16;
+        unit->right = x + 16;
+        unit->top = y - 32;
+        unit->bottom = y;
+        return unit;
     }
     GameWindow& window() { return harness.manager().gameWindow; }
     // Near the view's pixel of a display point: the view's camera may shift it by a few pixels.
@@ -948,7 +958,7 @@ uint64_t flyEveryMotion(uint32_t seed, bool check) {
     sw.originY = sw.top + 4;
     sw.radius = 20;
     Missile& ho = scene.fire(homing, 100, 300, 0.0);
-    ho.target = scene.attacker;
+    ho.target = scene.foe;
     Missile& tu = scene.fire(turning, 250, 300, 0.0);
     tu.aimX = tu.left + 200;
     tu.aimY = tu.top;
