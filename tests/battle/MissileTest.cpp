@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -656,6 +657,151 @@ TEST_F(MissileTest, FollowUpsTakeTheirTargetAndHeadingByTheSkills) {
         EXPECT_TRUE(m.fired.empty());
         m.release();
     }
+}
+
+TEST_F(MissileTest, ResizingKeepsTheCentreAndBoundsSizeAlphaAndSpeed) {
+    skill.speed = 0;
+    skill.time = 20;
+    skill.resizeInterval = 2;
+    skill.resizeStart = 1;
+    skill.resizeX = 4;
+    skill.resizeXMax = 24;
+    skill.resizeY = -2;
+    skill.resizeYMin = 10;
+    skill.resizeA = -50;
+    skill.resizeAMin = 100;
+    MissileProbe& m = launch(probe(), skill, 300, 300, 0.0);
+    const struct {
+        int32_t w, h, alpha;
+    } expected[] = {{16, 16, 255}, {20, 14, 205}, {20, 14, 205}, {24, 12, 155},
+                    {24, 12, 155}, {24, 10, 105}, {24, 10, 105}, {24, 10, 100}};
+    for (int frame = 1; frame <= 8; ++frame) {
+        m.act();
+        const auto& e = expected[frame - 1];
+        EXPECT_EQ(m.width(), e.w) << frame;
+        EXPECT_EQ(m.Chara::height(), e.h) << frame;
+        EXPECT_EQ(m.alpha(), e.alpha) << frame;
+        EXPECT_EQ(missileCentre(m).x, 300) << frame;
+        EXPECT_EQ(missileCentre(m).y, 300) << frame;
+    }
+    SkillData fast = skill;
+    fast.speed = 2;
+    fast.resizeS = 0.5;
+    fast.resizeSMax = 3;
+    MissileProbe& f = launch(probe(), fast, 300, 300, kHalfPi);
+    std::vector<double> speeds;
+    for (int frame = 1; frame <= 6; ++frame) {
+        f.act();
+        speeds.push_back(f.speed);
+    }
+    EXPECT_EQ(speeds, (std::vector<double>{2, 2.5, 2.5, 3, 3, 3}));
+}
+
+TEST_F(MissileTest, PicturesAnimateAndTurn) {
+    for (int k = 0; k < SkillData::kMaxFrames; ++k)
+        skill.images[static_cast<size_t>(k)] = ImageUV{float(k), 0, float(k) + 1, 1, 1, 1};
+    skill.speed = 0;
+    skill.time = 20;
+    skill.anime = 3;
+    skill.animeInterval = 2;
+    skill.rotate = 0.1;
+    MissileProbe& m = launch(probe(), skill, 300, 300, 1.0);
+    std::vector<int> pictures;
+    for (int frame = 0; frame < 6; ++frame) {
+        m.act();
+        pictures.push_back(static_cast<int>(m.getImage().uv->left));
+    }
+    EXPECT_EQ(pictures, (std::vector<int>{0, 1, 1, 2, 2, 0}));
+    EXPECT_NEAR(m.drawAngle, 1.6, 1e-12);
+
+    // A falling stone shows its first picture, and its second once it lies.
+    SkillData stone = skill;
+    stone.rotate = 0;
+    stone.moveDrop = true;
+    stone.speed = 10;
+    MissileProbe& d = launch(probe(), stone, 300, 280, 0.0);
+    d.height = 20;
+    d.act();
+    d.act();
+    EXPECT_EQ(d.getImage().uv->left, 0.0f);
+    d.act();
+    EXPECT_EQ(d.getImage().uv->left, 1.0f);
+}
+
+TEST_F(MissileTest, FollowUpsComeFirstOnTheirIntervalOrAtTheEndOfTheRange) {
+    const struct {
+        bool first, last;
+        int32_t interval;
+        std::vector<int32_t> ages;
+    } cases[] = {
+        {true, false, 0, {0}},
+        {false, false, 3, {3, 6, 9}},
+        {false, true, 0, {6}},
+    };
+    for (const auto& c : cases) {
+        SkillData s = skill;
+        s.speed = 1;
+        s.range = 5;
+        s.time = 100;
+        s.damage = -2;
+        s.nextFirst = c.first;
+        s.nextLast = c.last;
+        s.nextInterval = c.interval;
+        s.next = "n";
+        MissileProbe& m = launch(probe(), s, 600, 600, kHalfPi);
+        for (int frame = 0; frame < 10; ++frame)
+            m.act();
+        std::vector<int32_t> ages;
+        for (const auto& call : m.calls)
+            ages.push_back(call.age);
+        EXPECT_EQ(ages, c.ages) << c.first << c.last << c.interval;
+        m.release();
+    }
+}
+
+TEST_F(MissileTest, AWallEndsASingleHitMissile) {
+    Block& wall = areaWall;
+    wall.anchorX = 300;
+    wall.anchorY = 300;
+    wall.radius = 10;
+    wall.collisionBox = {290, 290, 310, 310};
+    wall.indexed = wall.coll = wall.wall = true;
+    index().insertUnit(&wall);
+    skill.speed = 2;
+    skill.time = 100;
+    MissileProbe& m = launch(probe(), skill, 300, 300, kHalfPi);
+    m.act();
+    EXPECT_TRUE(m.finished);
+    EXPECT_TRUE(m.calls.empty());
+}
+
+TEST_F(MissileTest, AFollowUpFliesAsAMissileOfItsOwnFromTheNextFrame) {
+    GameData data;
+    SkillData* blast = data.getSkill("blast");
+    blast->speed = 0;
+    blast->w = blast->h = 8;
+    blast->time = 5;
+    skill.gameData = &data;
+    skill.next = "blast";
+    skill.speed = 2;
+    skill.time = 5;
+    Unit& enemy = addUnit(computer, 300, 316);
+    enemy.owner = &window;
+    attacker->owner = &window;
+    Missile* m = Missile::acquire(&window, 292, 292, 16, 16);
+    launch(*m, skill, 300, 300, kHalfPi);
+    task.updateActors();
+    task.updateActors();
+    std::vector<Missile*> followUps;
+    for (F_Chara* object : ObjectPool::objectsOf(typeid(Missile).name()))
+        if (auto* f = static_cast<Missile*>(object); f->inUse && f->skill == blast)
+            followUps.push_back(f);
+    ASSERT_EQ(followUps.size(), 1u);
+    EXPECT_EQ(followUps[0]->hit.attacker, attacker);
+    EXPECT_EQ(followUps[0]->target, &enemy);
+    EXPECT_EQ(followUps[0]->age, 0) << "made during the frame, it acts from the next";
+    task.updateActors();
+    EXPECT_EQ(followUps[0]->age, 1);
 }
 
 TEST_F(MissileTest, RaysAreRecordedWhileOn) {
