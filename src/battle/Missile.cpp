@@ -120,8 +120,11 @@ void Missile::act() {
             gameManager.playRandomSound(s.sound, hit.attacker);
         return;
     }
-    if (s.anime > 0 && ++animCounter >= int64_t(s.anime) * s.animeInterval)
-        animCounter = 0;
+    if (s.anime > 0) {
+        // A script's interval may make the cycle longer than the counter can count.
+        const int64_t cycle = std::min<int64_t>(int64_t(s.anime) * s.animeInterval, INT32_MAX);
+        animCounter = int64_t(animCounter) + 1 >= cycle ? 0 : animCounter + 1;
+    }
     if (s.rotate != 0.0)
         drawAngle += s.rotate;
 
@@ -273,7 +276,7 @@ void Missile::actDrop(bool hitNow) {
     moveBy(0, dy);
     subY -= dy;
     if (s.anime > 0 && s.time != 0)
-        animCounter = (s.anime - 1) * s.animeInterval;
+        animCounter = saturate(int64_t(s.anime - 1) * s.animeInterval);
     if (s.height - height > 64)
         rayOn = 0;
 }

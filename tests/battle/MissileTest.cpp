@@ -726,6 +726,22 @@ TEST_F(MissileTest, PicturesAnimateAndTurn) {
     EXPECT_EQ(d.getImage().uv->left, 0.0f);
     d.act();
     EXPECT_EQ(d.getImage().uv->left, 1.0f);
+
+    // A rising one shows its last picture, and a script's huge interval only holds the picture.
+    stone.speed = -10;
+    stone.time = 1;
+    stone.animeInterval = 1000;
+    MissileProbe& r = launch(probe(), stone, 300, 280, 0.0);
+    r.height = 20;
+    for (int frame = 0; frame < 3; ++frame)
+        r.act();
+    EXPECT_EQ(r.getImage().uv->left, 2.0f);
+    stone.animeInterval = INT32_MAX;
+    MissileProbe& held = launch(probe(), stone, 300, 280, 0.0);
+    held.height = 20;
+    for (int frame = 0; frame < 5; ++frame)
+        held.act();
+    EXPECT_LE(held.getImage().uv->left, 2.0f);
 }
 
 TEST_F(MissileTest, FollowUpsComeFirstOnTheirIntervalOrAtTheEndOfTheRange) {
