@@ -142,7 +142,7 @@ void Missile::act() {
     }
     const int32_t oldAge = age;
     ++age;
-    bool hitNow = s.hard != 0 && oldAge % s.hard == 0;
+    const bool hitNow = s.hard != 0 && oldAge % s.hard == 0;
 
     if (s.resizeInterval != 0 && age > s.resizeStart && age % s.resizeInterval == 0) {
         if (s.resizeX != 0 || s.resizeY != 0) {
