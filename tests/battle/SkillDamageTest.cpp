@@ -10,6 +10,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
+#include "battle/UnitField.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
@@ -76,47 +77,13 @@ SkillData skillDamageSkill(int32_t func, int32_t strKind, double ratio) {
 
 } // namespace
 
-class SkillDamageTest : public ::testing::Test {
+class SkillDamageTest : public UnitFieldTest {
   protected:
-    void SetUp() override {
-        ChildOwner::deleteLinkPool();
-        ObjectPool::deleteAll();
-        miniMapWnd.clearDots();
-        window.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
-                     std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
-        window.resetForStage(0);
-        index = static_cast<NewGameModel*>(window.model());
-        stage.reset(1280, 1280);
-        index->attachStage(false, &stage);
-        stage.setModel(index);
-        side.setSide(nullptr, 0, nullptr);
-        side.fieldStage = &stage;
-        float tag = 1;
-        for (const char* name : kSkillDamagePictures) {
-            imageRects[name] = Rect{0, 0, 20, 10};
-            imageUVs[name] = ImageUV{tag, 0, tag + 1, 1, 1, 1};
-            tag += 1;
-        }
-    }
-    void TearDown() override {
-        window.clear();
-        task.resetForStage();
-        side.releaseUnits();
-        ObjectPool::deleteAll();
-        ChildOwner::deleteLinkPool();
-        miniMapWnd.clearDots();
-        for (const char* name : kSkillDamagePictures) {
-            imageRects.erase(name);
-            imageUVs.erase(name);
-        }
-    }
+    SkillDamageTest() : UnitFieldTest(kSkillDamageWorld, kSkillDamagePictures) {}
 
     // On the field at the point, owned by the side, with wide bounds on every statistic.
     Unit* place(int32_t x, int32_t y, const char* unitName = "sdFoot", Troop* troop = nullptr) {
-        UnitData* record = world->data->createPerson(unitName, false, false);
-        Unit* u = new Unit(&window, world->data.get(), &world->event, &stage, record, &side, troop);
-        if (troop)
-            troop->addUnit(u);
+        Unit* u = buildUnit(unitName, troop);
         u->placeOnField(x, y, 4, 0);
         std::fill(std::begin(u->statUpper), std::end(u->statUpper), 100000);
         std::fill(std::begin(u->statLower), std::end(u->statLower), 0);
@@ -149,13 +116,6 @@ class SkillDamageTest : public ::testing::Test {
         }
         return shown;
     }
-
-    std::unique_ptr<gdtest::World> world = gdtest::load(kSkillDamageWorld);
-    GameTask task;
-    GameWindow window;
-    NewGameStage stage;
-    NewGameModel* index = nullptr;
-    Enemy side{Person::kMainComputerKind};
 };
 
 TEST_F(SkillDamageTest, DamageWeighsStrengthAgainstDefenceAndResistance) {

@@ -13,6 +13,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
+#include "battle/UnitField.h"
 #include "engine/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
@@ -55,56 +56,27 @@ unit ucFoot
 
 } // namespace
 
-class UnitCombatTest : public ::testing::Test {
+class UnitCombatTest : public UnitFieldTest {
   protected:
+    UnitCombatTest() : UnitFieldTest(kUnitCombatWorld, {}) {}
+
     void SetUp() override {
-        ChildOwner::deleteLinkPool();
-        ObjectPool::deleteAll();
-        miniMapWnd.clearDots();
-        window.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
-                     std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
-        window.resetForStage(0);
-        index = static_cast<NewGameModel*>(window.model());
-        stage.reset(1280, 1280);
-        index->attachStage(false, &stage);
-        stage.setModel(index);
+        UnitFieldTest::SetUp();
         side.setSide(nullptr, 0, &foes);
-        side.fieldStage = &stage;
         foes.setSide(nullptr, 1, &side);
         foes.fieldStage = &stage;
         sword.func = SkillData::kSword;
         missile.func = SkillData::kMissile;
     }
-    void TearDown() override {
-        window.clear();
-        task.resetForStage();
-        side.releaseUnits();
-        foes.releaseUnits();
-        ObjectPool::deleteAll();
-        ChildOwner::deleteLinkPool();
-        miniMapWnd.clearDots();
-    }
+    void releaseOtherSides() override { foes.releaseUnits(); }
 
     // On the field, owned by its commander (the side unless given).
     Unit* place(int32_t x, int32_t y, Person* owner = nullptr, Troop* troop = nullptr) {
-        UnitData* record = world->data->createPerson("ucFoot", false, false);
-        Unit* u = new Unit(&window, world->data.get(), &world->event, &stage, record, owner ? owner : &side, troop);
-        if (troop)
-            troop->addUnit(u);
+        Unit* u = buildUnit("ucFoot", troop, owner);
         u->placeOnField(x, y, 4, 0);
         return u;
     }
-    template <typename T> static int32_t pooledInUse() {
-        const ObjectPool::List& list = ObjectPool::objectsOf(typeid(T).name());
-        return static_cast<int32_t>(std::count_if(list.begin(), list.end(), [](const F_Chara* f) { return f->inUse; }));
-    }
 
-    std::unique_ptr<gdtest::World> world = gdtest::load(kUnitCombatWorld);
-    GameTask task;
-    GameWindow window;
-    NewGameStage stage;
-    NewGameModel* index = nullptr;
-    Enemy side{Person::kMainComputerKind};
     Enemy foes{Person::kSecondComputerKind};
     SkillData sword;
     SkillData missile;

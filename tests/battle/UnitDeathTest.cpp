@@ -12,6 +12,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
+#include "battle/UnitField.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
@@ -45,50 +46,12 @@ const char* const kUnitDeathPictures[] = {"hl_ply", "hl_gene", "hl_cap", "t_retr
 
 } // namespace
 
-// Units built from records in a window whose grid is the stage's spatial index.
-class UnitDeathTest : public ::testing::Test {
+class UnitDeathTest : public UnitFieldTest {
   protected:
-    void SetUp() override {
-        ChildOwner::deleteLinkPool();
-        ObjectPool::deleteAll();
-        miniMapWnd.clearDots();
-        window.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
-                     std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
-        window.resetForStage(0);
-        index = static_cast<NewGameModel*>(window.model());
-        stage.reset(1280, 1280);
-        index->attachStage(false, &stage);
-        stage.setModel(index);
-        side.setSide(nullptr, 0, nullptr);
-        side.fieldStage = &stage;
-        float tag = 1;
-        for (const char* name : kUnitDeathPictures) {
-            imageRects[name] = Rect{0, 0, 20, 10};
-            imageUVs[name] = ImageUV{tag, 0, tag + 1, 1, 1, 1};
-            tag += 1;
-        }
-    }
-    void TearDown() override {
-        window.clear();
-        task.resetForStage();
-        side.releaseUnits();
-        ObjectPool::deleteAll();
-        ChildOwner::deleteLinkPool();
-        miniMapWnd.clearDots();
-        for (const char* name : kUnitDeathPictures) {
-            imageRects.erase(name);
-            imageUVs.erase(name);
-        }
-    }
+    UnitDeathTest() : UnitFieldTest(kUnitDeathWorld, kUnitDeathPictures) {}
 
     // Owned by the side; not yet on the field.
-    Unit* build(Troop* troop = nullptr) {
-        UnitData* record = world->data->createPerson("udPlain", false, false);
-        Unit* u = new Unit(&window, world->data.get(), &world->event, &stage, record, &side, troop);
-        if (troop)
-            troop->addUnit(u);
-        return u;
-    }
+    Unit* build(Troop* troop = nullptr) { return buildUnit("udPlain", troop); }
     bool acting(const Actionable& a) const {
         return std::count(task.pendingList().begin(), task.pendingList().end(), &a) +
                    std::count(task.activeList().begin(), task.activeList().end(), &a) ==
@@ -98,18 +61,7 @@ class UnitDeathTest : public ::testing::Test {
         const NewGameModel::Bucket& bucket = index->bucketAt(u->indexX, u->indexY);
         return std::count_if(bucket.begin(), bucket.end(), [u](const auto& e) { return e.unit == u; }) == 1;
     }
-    template <typename T> static int32_t pooledInUse() {
-        const ObjectPool::List& list = ObjectPool::objectsOf(typeid(T).name());
-        return static_cast<int32_t>(std::count_if(list.begin(), list.end(), [](const F_Chara* f) { return f->inUse; }));
-    }
     float labelTag(const std::string& name) const { return imageUVs.at(name).left; }
-
-    std::unique_ptr<gdtest::World> world = gdtest::load(kUnitDeathWorld);
-    GameTask task;
-    GameWindow window;
-    NewGameStage stage;
-    NewGameModel* index = nullptr;
-    Enemy side{Person::kMainComputerKind};
 };
 
 TEST_F(UnitDeathTest, PlacementPutsTheUnitIntoPlayUnderItsLabel) {
