@@ -49,9 +49,6 @@ int32_t groundAltitude(NewGameStage* stage, int32_t x, int32_t y) {
 // Stand-in until the player's battle selection: its heading is that of the player's order.
 double selectionGroupHeading() { return playerOrderStandIn.heading; }
 
-// Stand-in until rush missiles: a slide's rushing skill is launched here.
-void launchRushMissile(const SkillData*, Unit*) {}
-
 // The sprite's foot at the point, through the window when it has one.
 void placeFootAt(Unit& unit, int32_t x, int32_t y) {
     if (unit.owner) {
@@ -360,7 +357,7 @@ bool Unit::followStepPath() {
                 fireSkill(slideSkill, this, nullptr, angleBetween(centreX, bottom, stepPoints[0].x, stepPoints[0].y),
                           kNonePoint, 0);
             else
-                launchRushMissile(slideSkill, this);
+                RushMissile::launch(slideSkill, this, nullptr, kNonePoint, std::nullopt);
         }
     }
     if (++stepIndex < stepCount)

@@ -196,7 +196,7 @@ void GameManager::endStage() {
     ObjectPool::releaseAll();
     ChildOwner::releaseAllLinks();
     Block::resetPool();
-    deactivateRushMissiles();
+    RushMissile::releaseAll();
 }
 
 void GameManager::pollInput() {

@@ -192,7 +192,7 @@ TEST_F(GameManagerTest, EndingAStageFreesThePoolsAndTheActors) {
     Sprite child(0, 0, 4, 4);
     ChildLink* link = owner.attachChild(&child, 1, 1);
     RushMissile missile;
-    missile.active = true;
+    missile.inUse = 1;
     rushMissiles().push_back(&missile);
     int deleted = 0;
     auto* actor = new Sprite(0, 0, 8, 8, 0, 0, &deleted);
@@ -205,10 +205,10 @@ TEST_F(GameManagerTest, EndingAStageFreesThePoolsAndTheActors) {
     EXPECT_EQ(Block::handedOut(), 0);
     EXPECT_FALSE(pooled->inUse);
     EXPECT_FALSE(link->inUse);
-    EXPECT_FALSE(missile.active);
+    EXPECT_FALSE(missile.inUse);
     EXPECT_EQ(deleted, 0) << "sprites belong to the grid";
     EXPECT_TRUE(manager->task.activeList().empty());
-    rushMissiles().clear();
+    std::erase(rushMissiles(), &missile);
     delete actor;
 }
 
