@@ -2,8 +2,8 @@
 // A summon: the unit is made and placed hidden at once; a flash travels there from the summoner,
 // plays its animation, and shows the unit when it reaches the skill's time.
 #include "battle/ObjectPool.h"
-#include "engine/ui/F_Chara.h"
 #include "battle/Unit.h"
+#include "engine/ui/F_Chara.h"
 
 #include <cstddef>
 #include <cstdint>
