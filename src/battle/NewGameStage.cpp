@@ -3,10 +3,12 @@
 #include "battle/Block.h"
 #include "battle/FieldData.h"
 #include "battle/NewGameModel.h"
+#include "battle/StaticUnit.h"
 #include "engine/DataPath.h"
 #include "engine/GameManager.h"
 #include "engine/ImageAtlas.h"
 #include "engine/Utility.h"
+#include "flow/GameEvent.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
@@ -255,8 +257,6 @@ struct MinimapMark {
 
 void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const uint8_t> bytes, bool present,
                              const std::string& label) {
-    // Stand-in until the static battle objects: the commander they serve is not needed yet.
-    (void)commander;
     MapReader reader;
     const bool hasData = present && bytes.size() >= 2 && bytes[0] != 0 && bytes[1] != 0;
     if (present && bytes.size() < 2)
@@ -315,6 +315,22 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
                 placedObjects.push_back(block);
             return block;
         };
+        // The commander owns the object; the game state learns of the breakable kind.
+        auto placeStatic = [&](const MapObjectDef& def, const Point& at, const std::string& name) {
+            if (placedObjects.size() >= kMaxObjects) {
+                reader.fault(MapReader::kTooManyObjects);
+                return;
+            }
+            // A stage loaded without a manager has no game data or state for the object to use.
+            StaticUnit* object = StaticUnit::setupFromObject(
+                manager ? &manager->gameWindow : nullptr, at.x, at.y, def, name, castleValue, commander,
+                manager ? &manager->gameData : nullptr, manager ? &manager->gameEvent : nullptr, this);
+            if (!commander)
+                ownerlessObjects.emplace_back(object);
+            placedObjects.push_back(object);
+            if (def.type == kBreak2Object && manager)
+                manager->gameEvent.addBreakableUnit(object);
+        };
         auto markBlocked = [&](int32_t c, int32_t r) {
             blocked[size_t(r) * size_t(columns) + size_t(c)] = 1;
             if (model_)
@@ -359,15 +375,8 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
                 break;
             case kBreakObject:
             case kBreak2Object:
-                // Stand-in until the static battle objects: a breakable object stands as a
-                // blocking block.
                 colour = def.type == kBreakObject ? kBreakColour : kBreak2Colour;
-                {
-                    MapObjectDef shown = def;
-                    shown.type = kCollObject;
-                    place(shown, at);
-                }
-                markBlocked(c, r);
+                placeStatic(def, at, name);
                 break;
             case kGoalObject:
             case kStartObject:

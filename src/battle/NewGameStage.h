@@ -18,6 +18,7 @@ class GameManager;
 class NewGameModel;
 class Person;
 class SpotData;
+class StaticUnit;
 class Unit;
 class UnitData;
 
@@ -148,6 +149,9 @@ class NewGameStage : public GameStage {
     std::vector<Chara*> placedObjects;
     std::vector<NamedPlacement> namedPlacements;
     std::vector<std::unique_ptr<UnitData>> tempPersons;
+    // Breakable objects of maps loaded without a commander to own them; kept until the stage goes,
+    // since a window may still show them.
+    std::vector<std::unique_ptr<StaticUnit>> ownerlessObjects;
     // The battle spot's castle x 100 when a power holds it, for the map's breakable objects.
     int32_t castleValue = 0;
     Point startDisplayPoint;
