@@ -3,6 +3,7 @@
 #include "battle/FlashObj.h"
 #include "battle/NewGameModel.h"
 #include "battle/Person.h"
+#include "battle/RushMissile.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameManager.h"
 #include "engine/GameTask.h"
@@ -35,11 +36,6 @@ ImageUV pictureNamed(GameData* data, const std::string& pictureName) {
 
 int32_t magnitude(int32_t v) {
     return saturateInt32(std::llabs(int64_t(v)));
-}
-
-// Stand-in until the volleys: a skill with several shots fires its first only.
-void launchVolleyStandIn(const SkillData* skill, Chara* firer, Chara* target) {
-    Unit::fireSkill(skill, firer, target, std::nullopt, Unit::kNonePoint, 0);
 }
 
 } // namespace
@@ -122,7 +118,7 @@ bool StaticUnit::takeDamage(int32_t amount, Unit*, const SkillData*) {
         if (skill->rush == 0)
             fireSkill(skill, this, nullptr, std::nullopt, kNonePoint, 0);
         else
-            launchVolleyStandIn(skill, this, this);
+            RushMissile::launch(skill, this, this, kNonePoint, std::nullopt);
         die();
         return true;
     }

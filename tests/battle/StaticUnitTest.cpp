@@ -9,6 +9,7 @@
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/ObjectPool.h"
+#include "battle/RushMissile.h"
 #include "battle/SkillDamage.h"
 #include "battle/StaticUnit.h"
 #include "battle/UnitAttachments.h"
@@ -239,6 +240,16 @@ TEST_F(StaticUnitTest, ABreakingSkillFiresInsteadOfTheFlashAndSound) {
     EXPECT_EQ(gate->dead, 1);
     EXPECT_EQ(sounds.sounds, "");
     EXPECT_EQ(shownFlash(), nullptr);
+
+    // A breaking skill of several shots starts a volley at the object itself.
+    world->data->getSkill("suBurst")->rush = 3;
+    StaticUnit* second = make(staticUnitDef(kBreak2Object), "suGate", 10, 600, 400);
+    EXPECT_TRUE(second->takeDamage(10, nullptr, nullptr));
+    const auto volley = std::find_if(rushMissiles().begin(), rushMissiles().end(),
+                                     [second](const RushMissile* r) { return r->inUse && r->firer == second; });
+    ASSERT_NE(volley, rushMissiles().end());
+    EXPECT_EQ((*volley)->target, second);
+    RushMissile::releaseAll();
 }
 
 TEST_F(StaticUnitTest, ABrokenPictureStaysOnTheGroundBeneathTheUnitsAndFreesTheWay) {
