@@ -1,17 +1,29 @@
 // Summons: the summoned person's level and its reuse, the point by facing or aim within the range,
 // no free cell with and without the centre fallback, the flash's travel at any speed, the unit
-// shown at the skill's time, the side's bound, and the links the new unit gets.
+// shown at the skill's time, the side's bound, the links the new unit gets, and a heal and a
+// summon flash drawn in flight.
+#include "battle/BattleHarness.h"
+#include "battle/GrassMap.h"
+#include "battle/Heal.h"
 #include "battle/ObjectPool.h"
 #include "battle/SummonFlash.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitField.h"
+#include "engine/GameManager.h"
+#include "engine/GameWindow.h"
+#include "engine/ImageAtlas.h"
+#include "gamedata/GameData.h"
 #include "gamedata/SkillData.h"
+#include "platform/Image.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -267,4 +279,143 @@ TEST_F(SummonTest, TheUnitJoinsTheSummonersSideAndTroopWithoutBecomingAMember) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->satelliteOwner, mage);
     EXPECT_EQ(mage->children.size(), 2u);
+}
+
+namespace {
+
+constexpr uint32_t kHsGreen = 0xFF00FF00;
+constexpr uint32_t kHsMagenta = 0xFFFF00FF;
+constexpr uint32_t kHsGrey = 0xFF808080;
+
+// The test's own atlases: grey where the units' missing pictures sample, a green heal and a
+// magenta summon flash, 8 x 8 each.
+void writeHealSceneAtlas(battletest::BattleHarness& harness) {
+    plat::Bitmap atlas(24, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 24; ++x)
+            atlas.setPixel(x, y, x < 8 ? kHsGrey : x < 16 ? kHsGreen : kHsMagenta);
+    const std::vector<uint8_t> bmp = plat::encodeBmp32(atlas);
+    // Both draw in the glow pass, from the second atlas; the first holds the same pictures.
+    harness.write("image/image.dat", std::string(bmp.begin(), bmp.end()));
+    harness.write("image/image2.dat", std::string(bmp.begin(), bmp.end()));
+    std::string table(12, '\0');
+    table[8] = 0x01;
+    const auto entry = [&table](const std::string& name, std::initializer_list<int32_t> rect) {
+        table += name + '\0';
+        for (int32_t v : rect)
+            table += std::string(reinterpret_cast<const char*>(&v), 4);
+    };
+    entry("hs_heal", {8, 0, 16, 8});
+    entry("hs_flash", {16, 0, 24, 8});
+    harness.write("image/imagedata.dat", table);
+    harness.write("image/imagedata2.dat", table);
+}
+
+// The box of the pixels of a colour within reach of a screen point.
+struct HealSceneBox {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    int32_t width() const { return left > right ? 0 : right - left + 1; }
+    int32_t height() const { return left > right ? 0 : bottom - top + 1; }
+};
+
+HealSceneBox healSceneBox(const plat::Bitmap& shot, const Point& near, uint32_t colour, int32_t reach) {
+    HealSceneBox box;
+    for (int32_t y = std::max(0, near.y - reach); y <= std::min(shot.height() - 1, near.y + reach); ++y)
+        for (int32_t x = std::max(0, near.x - reach); x <= std::min(shot.width() - 1, near.x + reach); ++x)
+            if (shot.pixel(x, y) == colour) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+Point healSceneCentre(const Chara& c) {
+    return {c.left + (c.right - c.left) / 2, c.top + (c.bottom - c.top) / 2};
+}
+
+} // namespace
+
+TEST(HealAndSummonScene, AHealArcAndASummonFlashAreDrawnInFlight) {
+    battletest::BattleHarness harness;
+    writeHealSceneAtlas(harness);
+    harness.write("stage/field.map", battletest::grassMapBytes(20));
+    ASSERT_TRUE(harness.startUp(
+        "context {\n}\nfield grass {\n image = grass\n}\nclass hsClass {\n image = hs_none\n}\n"
+        "unit hsMage {\n class = hsClass\n}\nunit hsBeast {\n class = hsClass\n}\n",
+        5));
+    harness.setMapBattle("field");
+    harness.startBattleStage();
+    // The opening caption holds every actor while it shows.
+    for (int i = 0; i < 2000 && harness.manager().task.isModal(); ++i)
+        harness.runFrames(1);
+    ASSERT_FALSE(harness.manager().task.isModal());
+    GameManager& m = harness.manager();
+    GameWindow& window = m.gameWindow;
+    const Rect view = window.rect();
+    Person& side = *harness.commanders().at(1);
+    const auto unitAt = [&](const char* name, int32_t x, int32_t y) {
+        Unit* u = new Unit(&window, &m.gameData, &m.gameEvent, &harness.stage(),
+                           m.gameData.createPerson(name, false, false), &side, nullptr);
+        u->placeOnField(view.left + x, view.top + y, 6, 0);
+        return u;
+    };
+    Unit* caster = unitAt("hsMage", 100, 380);
+    Unit* target = unitAt("hsMage", 500, 380);
+    Unit* mage = unitAt("hsMage", 200, 200);
+
+    SkillData heal;
+    heal.func = SkillData::kHeal;
+    heal.w = heal.h = 16;
+    heal.speed = 10.0;
+    heal.color = 0xFFFFFF;
+    heal.images[0] = imageUVs["hs_heal"];
+    SkillData summon;
+    summon.func = SkillData::kSummon;
+    summon.add = "hsBeast";
+    summon.range = 200;
+    summon.speed = 4.0;
+    summon.w = summon.h = 32;
+    summon.time = 10;
+    summon.color = 0xFFFFFF;
+    summon.images[0] = imageUVs["hs_flash"];
+
+    spawnHeal(&heal, caster, target);
+    Unit* beast = summonUnits(&summon, mage, mage->footX, mage->footY, {mage->footX + 300, mage->footY});
+    ASSERT_NE(beast, nullptr);
+    Heal* arc = nullptr;
+    for (F_Chara* f : ObjectPool::objectsOf(typeid(Heal).name()))
+        if (f->inUse)
+            arc = static_cast<Heal*>(f);
+    SummonFlash* flash = nullptr;
+    for (F_Chara* f : ObjectPool::objectsOf(typeid(SummonFlash).name()))
+        if (f->inUse)
+            flash = static_cast<SummonFlash*>(f);
+    ASSERT_NE(arc, nullptr);
+    ASSERT_NE(flash, nullptr);
+    const Point flashStart = healSceneCentre(*flash);
+    // Half-way along the arc; the flash some 30 px on its way.
+    for (int frame = 0; frame < 9; ++frame) {
+        arc->act();
+        flash->act();
+    }
+    ASSERT_EQ(arc->phase, 90);
+    ASSERT_EQ(flash->phase, -1);
+    EXPECT_GT(healSceneCentre(*flash).x, flashStart.x + 20);
+    EXPECT_LT(healSceneCentre(*arc).y, target->top - 40) << "the arc rises above the line between the two";
+    EXPECT_TRUE(beast->dead) << "the unit waits for the flash";
+
+    const plat::Bitmap shot = harness.screenshot();
+    const auto onScreen = [&](const Point& p) {
+        return Point{p.x - window.rect().left, p.y - window.rect().top};
+    };
+    const HealSceneBox healBox = healSceneBox(shot, onScreen(healSceneCentre(*arc)), kHsGreen, 16);
+    // At the top of its hop the heal is nearer the camera, so drawn a little larger.
+    EXPECT_GT(healBox.width(), 16);
+    EXPECT_LT(healBox.width(), 24);
+    EXPECT_NEAR(healBox.height(), healBox.width(), 1);
+    const HealSceneBox flashBox = healSceneBox(shot, onScreen(healSceneCentre(*flash)), kHsMagenta, 16);
+    EXPECT_NEAR(flashBox.width(), 20, 1);
+    EXPECT_NEAR(flashBox.height(), 20, 1);
 }
