@@ -1,5 +1,6 @@
 #include "battle/RushMissile.h"
 
+#include "battle/SummonFlash.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
 #include "engine/GameTask.h"
@@ -31,9 +32,6 @@ double facingAngle(const Chara& firer) {
         return missile->heading;
     return 0.0;
 }
-
-// Stand-in until summons are built: summonUnits of SummonFlash.h replaces it.
-Unit* summonUnitsStandIn(const SkillData*, Unit*, int32_t, int32_t, Point) { return nullptr; }
 
 GameTask& taskOf(const Chara& firer) {
     if (firer.owner && firer.owner->task())
@@ -147,7 +145,7 @@ void RushMissile::fireShot() {
     if (skill->func == SkillData::kSummon) {
         Unit* summoner = unit ? unit : snapshot.hit.attacker;
         if (summoner)
-            summonUnitsStandIn(skill, summoner, halfwayBetween(shooter->left, shooter->right), shooter->bottom,
+            summonUnits(skill, summoner, halfwayBetween(shooter->left, shooter->right), shooter->bottom,
                         Point{aimX, aimY});
         return;
     }

@@ -5,7 +5,9 @@
 #include "battle/NewGameModel.h"
 #include "battle/ObjectPool.h"
 #include "battle/RushMissile.h"
+#include "battle/SummonFlash.h"
 #include "battle/Unit.h"
+#include "battle/UnitField.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
@@ -295,6 +297,57 @@ TEST_F(RushMissileTest, EmittersGoIdleAtAStageEndAndAreReused) {
     EXPECT_EQ(rushMissiles().size(), listed);
     EXPECT_EQ(again->shotsFired, 0);
     EXPECT_EQ(again->inUse, 1);
+}
+
+const char* const kRushSummonWorld = R"(
+class rsClass
+{
+	image = sol
+}
+unit rsMage
+{
+	class = rsClass
+}
+unit rsBeast
+{
+	class = rsClass
+}
+)";
+
+const char* const kRushSummonPictures[] = {"rs_none"};
+
+class RushSummonTest : public UnitFieldTest {
+  protected:
+    RushSummonTest() : UnitFieldTest(kRushSummonWorld, kRushSummonPictures) {}
+};
+
+// A summoning volley of three summons one unit per shot, each at the free cell nearest the same
+// aim point: the range along the summoner's facing.
+TEST_F(RushSummonTest, ASummonVolleySummonsOneUnitPerShotNearTheSameAim) {
+    SkillData skill;
+    skill.func = SkillData::kSummon;
+    skill.add = "rsBeast";
+    skill.range = 100;
+    skill.rush = 3;
+    skill.rushInterval = 0;
+    Unit* mage = buildUnit("rsMage");
+    mage->placeOnField(400, 400, 6, 0);
+    RushMissile* e = RushMissile::launch(&skill, mage, nullptr, Unit::kNonePoint, std::nullopt);
+    EXPECT_EQ(e->aimX, 500);
+    EXPECT_EQ(e->aimY, 400);
+    e->act();
+    EXPECT_EQ(e->inUse, 0);
+    ASSERT_EQ(mage->children.size(), 3u);
+    std::vector<Point> feet;
+    for (const Unit* unit : mage->children) {
+        for (const Point& p : feet)
+            EXPECT_TRUE(p.x != unit->footX || p.y != unit->footY) << "each on a cell of its own";
+        feet.push_back({unit->footX, unit->footY});
+        EXPECT_LE(std::hypot(unit->footX - 500, unit->footY - 400), 64.0);
+    }
+    EXPECT_EQ(feet.front().x, 500) << "the first stands on the aim";
+    EXPECT_EQ(feet.front().y, 400);
+    EXPECT_EQ(pooledInUse<SummonFlash>(), 3);
 }
 
 } // namespace
