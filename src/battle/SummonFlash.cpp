@@ -37,11 +37,11 @@ int32_t yorozuOr(const SkillData& s, const char* key, int32_t fallback) {
     return it == s.yorozu.end() ? fallback : it->second;
 }
 
-int32_t summonStepOf(double speed) {
+double summonStepOf(double speed) {
     if (speed == 0.0)
         return kDefaultFlashStep;
     // Below one pixel a frame, or negative, the flash would never arrive.
-    return std::max(1, truncToInt32(std::fabs(speed)));
+    return std::max(1.0, std::fabs(speed));
 }
 
 // Whole degrees 0..359 of the direction from (x2, y2) to (x1, y1); a straight line stays straight.
@@ -112,7 +112,7 @@ void SummonFlash::act() {
         animCounter = int64_t(animCounter) + 1 >= cycle ? 0 : animCounter + 1;
     }
     if (phase == -1) {
-        const int32_t step = summonStepOf(s.speed);
+        const double step = summonStepOf(s.speed);
         const int32_t cx = halfwayBetween(left, right);
         const int64_t remainX = int64_t{destX} - cx, remainY = int64_t{destY} - bottom;
         int64_t dx = remainX, dy = remainY;

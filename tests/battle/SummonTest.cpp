@@ -218,6 +218,20 @@ TEST_F(SummonTest, AFlashArrivesWhateverItsSpeed) {
     }
 }
 
+TEST_F(SummonTest, AFlashWithoutAPictureTravelsAsAPointAndTakesTheSkillsSizeOnArrival) {
+    skill.images[0] = ImageUV{};
+    Unit* mage = summoner();
+    Unit* unit = summonUnits(&skill, mage, 400, 400);
+    ASSERT_NE(unit, nullptr);
+    SummonFlash* flash = liveFlashOf(unit);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->width(), 0);
+    EXPECT_EQ(flash->height(), 0);
+    ASSERT_GT(arrivalFrame(*flash, 100), 0);
+    EXPECT_EQ(flash->width(), 32);
+    EXPECT_EQ(flash->bottom, unit->footY);
+}
+
 TEST_F(SummonTest, WithoutAFreeCellNoUnitRemainsUnlessTheSkillFallsBackOnTheCentre) {
     for (const bool centre : {false, true}) {
         SCOPED_TRACE(centre);
