@@ -38,6 +38,8 @@ c=$(corpus event_runner); i=0
 for f in $(find scenarios -name '*.dat' -path '*script*'); do (printf '\000'; cat "$f") > "$c/seed$i.dat"; i=$((i + 1)); done
 c=$(corpus message_layout)
 printf 'Hello#World@Two$Three\000u_aldric' > "$c/pages"; cp scenarios/a_default/script/50_events.dat "$c/events"
+c=$(corpus board_text)
+printf '\042\001Fall back$now\nto the hill' > "$c/lines"; (printf '\010\000'; cat scenarios/a_default/script/50_events.dat) > "$c/events"
 # The world-turn target reads any bytes as choices: a few fixed pseudo-random seeds of some length.
 c=$(corpus world_turn)
 for n in 1 2 3 4; do

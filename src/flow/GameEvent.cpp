@@ -124,7 +124,7 @@ GameEvent::~GameEvent() = default;
 
 void GameEvent::reset() {
     for (BattleMsgBoard& board : msgBoards)
-        board = BattleMsgBoard{};
+        board.makeIdle();
     battleUnits.clear();
     battleObjects.clear();
     breakableUnits.clear();

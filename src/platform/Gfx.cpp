@@ -53,6 +53,8 @@ struct State {
     std::vector<uint8_t> onScreen;
     std::vector<SDL_Vertex> nativeVertices;
     std::vector<int> nativeIndices;
+    // A line draw's thin quads, built from screen before the triangles are drawn.
+    std::vector<ScreenVertex> lineQuads;
 };
 
 State& state() {
@@ -323,6 +325,40 @@ void drawNative(SDL_Renderer* r, Primitive primitive, int32_t count, const Textu
     SDL_RenderSetClipRect(r, nullptr);
 }
 
+bool isLinePrimitive(Primitive primitive) {
+    return primitive == Primitive::LineList || primitive == Primitive::LineStrip;
+}
+
+// Every line becomes a quad one pixel wide, reaching half a pixel past both ends so that the end
+// pixels are lit, as two triangles of a list; a line with an end off the screen is left out.
+// Answers the triangle vertices written into screen and onScreen.
+int32_t expandLines(Primitive primitive, int32_t count) {
+    State& s = state();
+    std::vector<ScreenVertex>& quads = s.lineQuads;
+    quads.clear();
+    const int32_t step = primitive == Primitive::LineList ? 2 : 1;
+    for (int32_t i = 0; i + 1 < count; i += step) {
+        if (!s.onScreen[i] || !s.onScreen[i + 1])
+            continue;
+        const ScreenVertex& a = s.screen[i];
+        const ScreenVertex& b = s.screen[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        const double ux = length > 0 ? dx / length * 0.5 : 0.5, uy = length > 0 ? dy / length * 0.5 : 0;
+        auto moved = [](ScreenVertex v, double x, double y) {
+            v.x += x;
+            v.y += y;
+            return v;
+        };
+        const ScreenVertex a0 = moved(a, -ux + uy, -uy - ux), a1 = moved(a, -ux - uy, -uy + ux);
+        const ScreenVertex b0 = moved(b, ux + uy, uy - ux), b1 = moved(b, ux - uy, uy + ux);
+        quads.insert(quads.end(), {a0, a1, b0, b0, a1, b1});
+    }
+    s.screen.assign(quads.begin(), quads.end());
+    s.onScreen.assign(quads.size(), 1);
+    return static_cast<int32_t>(quads.size());
+}
+
 } // namespace
 
 namespace gfx {
@@ -364,7 +400,7 @@ void clear(uint32_t argb) {
 void draw(Primitive primitive, const Vertex* vertices, int32_t count, const Texture* texture, Filter filter) {
     State& s = state();
     SDL_Renderer* r = target();
-    if (!r || !vertices || count < 3)
+    if (!r || !vertices || count < (isLinePrimitive(primitive) ? 2 : 3))
         return;
     const Matrix wvp = s.world * s.view * s.projection;
     const Viewport vp = effectiveViewport();
@@ -373,6 +409,12 @@ void draw(Primitive primitive, const Vertex* vertices, int32_t count, const Text
     s.onScreen.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         s.onScreen[i] = toScreen(vertices[i], wvp, vp, s.screen[i]);
+    if (isLinePrimitive(primitive)) {
+        count = expandLines(primitive, count);
+        primitive = Primitive::TriangleList;
+        if (count == 0)
+            return;
+    }
     if (s.software)
         drawSoftware(primitive, count, texture, filter);
     else

@@ -70,6 +70,8 @@ static_assert(sizeof(Vertex) == 24);
 enum class Primitive {
     TriangleList,  // three vertices a triangle
     TriangleStrip, // every vertex after the second closes a triangle with the two before it
+    LineList,      // two vertices a line, one pixel wide
+    LineStrip,     // every vertex after the first closes a line with the one before it
 };
 
 enum class Filter { Point, Linear };

@@ -401,14 +401,21 @@ TEST(PlayerSide, PhaseZeroKnowsOnlyTheDefenderOtherwiseTheGoverningPersonWithout
     }
 }
 
-// The boards only compare their speakers, which need not be whole units.
-Unit* boardSpeaker(int32_t (&tokens)[20], int32_t i) {
-    return reinterpret_cast<Unit*>(&tokens[i]);
+// Showing a board reads its speaker's place, so the speakers are idle units.
+Unit* boardSpeaker(Unit (&speakers)[20], int32_t i) {
+    return &speakers[i];
 }
+
+struct SavedBoardState {
+    Unit* unit;
+    int32_t displayCounter;
+    int32_t depth;
+    std::string text;
+};
 
 TEST(SpeechBoards, OwnBoardThenAnIdleOneThenTheOneShownLongestAgo) {
     GameEvent e;
-    int32_t tokens[20] = {};
+    Unit tokens[20];
     for (int32_t i = 0; i < 16; ++i) {
         e.attachMessageBoard(boardSpeaker(tokens, i), "first");
         EXPECT_EQ(e.msgBoards[i].unit, boardSpeaker(tokens, i));
@@ -428,8 +435,11 @@ TEST(SpeechBoards, OwnBoardThenAnIdleOneThenTheOneShownLongestAgo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        BattleMsgBoard saved[16];
-        std::copy(std::begin(e.msgBoards), std::end(e.msgBoards), saved);
+        SavedBoardState saved[16];
+        for (int32_t i = 0; i < 16; ++i) {
+            const BattleMsgBoard& b = e.msgBoards[i];
+            saved[i] = {b.unit, b.displayCounter, b.depth, b.text};
+        }
         if (c.idleBoard >= 0 && c.speaker == 17)
             e.msgBoards[c.idleBoard].displayCounter = kNoneValue;
         if (c.idleBoard >= 0 && c.speaker == 18)
@@ -441,7 +451,13 @@ TEST(SpeechBoards, OwnBoardThenAnIdleOneThenTheOneShownLongestAgo) {
             }
         }
         EXPECT_EQ(e.msgBoards[c.board].unit, boardSpeaker(tokens, c.speaker));
-        std::copy(std::begin(saved), std::end(saved), e.msgBoards);
+        for (int32_t i = 0; i < 16; ++i) {
+            BattleMsgBoard& b = e.msgBoards[i];
+            b.unit = saved[i].unit;
+            b.displayCounter = saved[i].displayCounter;
+            b.depth = saved[i].depth;
+            b.text = saved[i].text;
+        }
     }
     // Equal keys: the lowest index.
     for (BattleMsgBoard& board : e.msgBoards)
