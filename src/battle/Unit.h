@@ -3,6 +3,7 @@
 // side. For now its data and the small queries the spatial index, the conditions and the skill
 // choice read; building a unit from its record and its behaviour come with the battle's units.
 #include "battle/ChildOwner.h"
+#include "battle/Weapon.h"
 #include "engine/ImageUV.h"
 #include "engine/Picture.h"
 #include "engine/ui/NoDeletedObject.h"
@@ -37,7 +38,6 @@ class SkillData;
 class Troop;
 class Unit;
 class UnitFlash;
-class Weapon;
 
 // The record of one skill's hit.
 struct SkillHit {
@@ -225,9 +225,9 @@ class Unit : public ChildOwner, public NoDeletedObject {
     std::unique_ptr<SickFlash> ailmentIcon;
     std::unique_ptr<RetreatVoice> retreatSpeech;
     std::array<std::unique_ptr<UnitFlash>, kHitFlashCount> hitFlashes;
-    // Stand-ins until the weapon sprites: none yet.
-    Weapon* weapon1 = nullptr;
-    Weapon* weapon2 = nullptr;
+    // Weapon 1 swings with swords and charges, weapon 2 with every other skill.
+    std::unique_ptr<Weapon> weapon1;
+    std::unique_ptr<Weapon> weapon2;
     std::unique_ptr<HeadLabel> headLabel;
 
     uint8_t circleShown = 0;

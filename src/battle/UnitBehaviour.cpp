@@ -79,11 +79,6 @@ void useSkillWhenReadyStandIn(Unit& u) {
         u.skillGauge = 0;
 }
 
-// Stand-ins until the weapon sprites: no weapon shows, so none advances or hides.
-bool weaponVisibleStandIn(const Weapon*) { return false; }
-void tickWeaponStandIn(Weapon*) {}
-void hideWeaponStandIn(Weapon*) {}
-
 } // namespace
 
 void Unit::act() {
@@ -100,11 +95,15 @@ void Unit::act() {
         --hitTimer;
     if (lifeBarTimer > 0 && --lifeBarTimer == 0)
         detachLifeBar(*this);
-    tickWeaponStandIn(weapon1);
-    if (weaponVisibleStandIn(weapon1))
-        hideWeaponStandIn(weapon2);
-    else
-        tickWeaponStandIn(weapon2);
+    // A sword or charge swing cuts off a swing of the other weapon.
+    if (weapon1)
+        weapon1->tick();
+    if (weapon2) {
+        if (weapon1 && weapon1->visible)
+            weapon2->hide();
+        else
+            weapon2->tick();
+    }
 
     if (stepIndex != kNoneValue) {
         ++animCounter;
