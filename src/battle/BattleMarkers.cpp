@@ -168,8 +168,8 @@ void ShotTargetFlag::loadImage() {
     texture_ = createTextureFromDC(Rect{0, 0, picture.width(), picture.height()}, picture, 0x000000, true, true);
 }
 
-void ShotTargetFlag::placeFoot(int32_t x, int32_t y) {
-    if (owner && counter != kNoneValue) {
+void ShotTargetFlag::placeFoot(int32_t x, int32_t y, bool filed) {
+    if (owner && filed) {
         owner->placeCharaFoot(this, x, y);
         return;
     }
@@ -186,8 +186,7 @@ void ShotTargetFlag::showAt(int32_t x, int32_t y) {
     targetX = x;
     targetY = y;
     const bool wasHidden = counter == kNoneValue;
-    counter = kNoneValue;
-    placeFoot(x, y);
+    placeFoot(x, y, !wasHidden);
     counter = 0;
     if (wasHidden && owner)
         owner->addChara(this);
@@ -211,7 +210,7 @@ void ShotTargetFlag::act() {
     if (counter >= kGreyFrom)
         setColour(0x808080);
     const int32_t a = counter % 16;
-    placeFoot(targetX, saturate(int64_t{targetY} - 5 * (a < 8 ? a : 16 - a)));
+    placeFoot(targetX, saturate(int64_t{targetY} - 5 * (a < 8 ? a : 16 - a)), true);
 }
 
 // --- AttackRays ---

@@ -88,7 +88,8 @@ class ShotTargetFlag : public A_Chara, public NoDeletedObject {
     int32_t targetX = 0, targetY = 0;
 
   private:
-    void placeFoot(int32_t x, int32_t y);
+    // A flag filed in the grid is moved through its window, so that its cell follows.
+    void placeFoot(int32_t x, int32_t y, bool filed);
 
     std::unique_ptr<TextureHolder> texture_;
 };

@@ -146,3 +146,19 @@ TEST(AttackRays, The501stSegmentIsDroppedAndTheBatchEmptiedWhenDrawn) {
     rays.addSegment({1, 2}, {3, 4}, 7);
     EXPECT_EQ(rays.points.size(), 2u);
 }
+
+TEST(ShotTargetFlag, ANewTargetWhileShownMovesTheFlagAndRestartsIt) {
+    ShotTargetFlag flag;
+    flag.showAt(100, 100);
+    for (int32_t i = 0; i < 420; ++i)
+        flag.act();
+    ASSERT_EQ(flag.colour(), 0x808080u);
+    flag.showAt(300, 400);
+    EXPECT_EQ(flag.counter, 0);
+    EXPECT_EQ(flag.bottom, 400);
+    EXPECT_EQ(flag.left, 268);
+    flag.act();
+    EXPECT_EQ(flag.bottom, 395);
+    flag.hide();
+    EXPECT_FALSE(flag.shown());
+}
