@@ -12,6 +12,7 @@
 #include "gamedata/SkillData.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string_view>
 
@@ -75,6 +76,38 @@ int32_t boundedResistance(int64_t level) {
     return static_cast<int32_t>(std::clamp<int64_t>(level, 1, 9));
 }
 
+// The unit's own list when its structure has the key, else its class's.
+ScriptBlock weaponList(const GameData& data, const UnitData& r, std::string_view key) {
+    if (!r.unitName.empty() && data.hasStructValue("unit", r.unitName, key))
+        return data.getStructList("unit", r.unitName, key, 0);
+    if (r.className.empty())
+        return {};
+    return data.getStructList("class", r.className, key, 0);
+}
+
+// Two texts and eleven integers: picture, type, grip percent, size and the four hand offsets. A
+// shorter list leaves the weapon as it was.
+bool setUpWeapon(Weapon& weapon, Unit& unit, const ScriptBlock& list) {
+    constexpr size_t kItems = 13;
+    if (list.elements.size() < kItems)
+        return false;
+    std::string texts[2];
+    int32_t numbers[kItems - 2] = {};
+    for (size_t i = 0; i < kItems; ++i) {
+        const auto* item = dynamic_cast<const ScriptData*>(list.elements[i]);
+        if (!item)
+            continue;
+        if (i < 2)
+            texts[i] = item->text;
+        else
+            numbers[i - 2] = item->number;
+    }
+    std::array<int32_t, 8> offsets{};
+    std::copy(numbers + 3, numbers + 11, offsets.begin());
+    weapon.setup(&unit, texts[0], texts[1], numbers[0], numbers[1], numbers[2], offsets);
+    return true;
+}
+
 } // namespace
 
 Unit::Unit(GameWindow* window, UnitData* unitRecord, Person* unitSide, Troop* unitTroop)
@@ -118,6 +151,8 @@ Unit::Unit(GameWindow* window, GameData* data, GameEvent* event, NewGameStage* b
     retreatSpeech = std::make_unique<RetreatVoice>();
     for (auto& flash : hitFlashes)
         flash = std::make_unique<UnitFlash>();
+    weapon1 = std::make_unique<Weapon>();
+    weapon2 = std::make_unique<Weapon>();
     headLabel = std::make_unique<HeadLabel>();
     for (auto& flash : hitFlashes)
         flash->init(this);
@@ -127,8 +162,9 @@ Unit::Unit(GameWindow* window, GameData* data, GameEvent* event, NewGameStage* b
     minimapDot->init(window, this);
     ailmentIcon->init(this);
     retreatSpeech->init(this);
-    // Stand-in until the weapon sprites: the "weapon" and "weapon2" lists of the unit or its class
-    // set them up there.
+    if (const ScriptBlock list = weaponList(*gameData, *record, "weapon"); setUpWeapon(*weapon1, *this, list))
+        setUpWeapon(*weapon2, *this, list);
+    setUpWeapon(*weapon2, *this, weaponList(*gameData, *record, "weapon2"));
 
     skillMode = standardSkillMode();
     previousSkillMode = skillMode;
