@@ -126,6 +126,37 @@ class Unit : public ChildOwner, public NoDeletedObject {
     static Missile* fireSkill(const SkillData* skill, Chara* firer, Chara* target, std::optional<double> heading,
                               Point aim, int32_t shot);
 
+    // Skill modes and skill use (UnitSkills.cpp). A mode is one of the unit's skills or a mode
+    // record; true when the unit accepted it. Computer units stay in the standard mode.
+    bool setSkillMode(const SkillData* mode);
+    void resetSkillMode();
+    void resetUsableSkills();
+    bool canUseSpecial(const SkillData* skill) const;
+    // False for a skill the unit does not know.
+    bool toggleSkillBlocked(const SkillData* skill);
+    // The skills less the used-up specials and, with no room for summons, the unlimited summons.
+    std::vector<const SkillData*> availableSkills() const;
+    void useSkillWhenReady();
+    // True ends the unit's frame.
+    bool useOrderedSpecial();
+    bool tryCharge();
+    bool strikeOnContact();
+    // True when used, or when a computer caster waits for the magic points it regains.
+    bool useSword(const SkillData* skill);
+    bool useMissile(const SkillData* skill);
+    bool useHeal(const SkillData* skill);
+    bool useSummon(const SkillData* skill);
+    bool useMissileOnAll(const SkillData* skill);
+    bool healAll(const SkillData* skill);
+    // Whether a limited special skill is worth using now.
+    bool specialConditionsMet(const SkillData* skill) const;
+    // The lunge toward the aim on the step path, carrying a skill fired at its far end.
+    void planSlide(const Point& aim, const SkillData* carried, const Point& from, const SkillData* skill,
+                   double fraction);
+    // None unless the player aims this unit with the shot-target marker.
+    Point currentShotPoint() const;
+    void afterSkillUse(const SkillData* skill);
+
     // Routes and walking (UnitWalk.cpp).
     void setDestination(int32_t x, int32_t y, bool keepChase, int32_t routeOption);
     void orderMove(int32_t x, int32_t y);

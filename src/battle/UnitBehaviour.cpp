@@ -68,17 +68,6 @@ void detachLifeBar(Unit& u) {
         u.detachChild(u.lifeBar.get());
 }
 
-// Stand-ins until skills in battle: no skill is used. Only a full skill gauge is spent, as every
-// use cycle spends it whether or not a skill goes off.
-bool useSwordStandIn(Unit&, const SkillData*) { return false; }
-bool useOrderedSpecialStandIn(Unit&) { return false; }
-bool tryChargeStandIn(Unit&) { return false; }
-bool strikeOnContactStandIn(Unit&) { return false; }
-void useSkillWhenReadyStandIn(Unit& u) {
-    if (u.skillGauge >= unitActionBdr)
-        u.skillGauge = 0;
-}
-
 } // namespace
 
 void Unit::act() {
@@ -155,14 +144,14 @@ void Unit::act() {
                 contact = stance == 0 || (hasSword && randomInt(0, 100) < morale);
         }
         if (forcedSkill && forcedSkillCount > 0 && adjacentEnemy) {
-            const bool used = useSwordStandIn(*this, forcedSkill);
+            const bool used = useSword(forcedSkill);
             if (--forcedSkillCount <= 0)
                 forcedSkill = nullptr;
             if (used)
                 skillGauge = 0;
             return;
         }
-        if (useOrderedSpecialStandIn(*this) || tryChargeStandIn(*this))
+        if (useOrderedSpecial() || tryCharge())
             return;
     } else {
         adjacentEnemy = nullptr;
@@ -170,7 +159,7 @@ void Unit::act() {
 
     if (actionGauge < unitActionBdr) {
         if (adjacentEnemy) {
-            if (contact && strikeOnContactStandIn(*this))
+            if (contact && strikeOnContact())
                 return;
             if (orderTimer <= 0)
                 return;
@@ -225,7 +214,7 @@ void Unit::act() {
     }
 
     const bool ready = skillGauge >= unitActionBdr;
-    useSkillWhenReadyStandIn(*this);
+    useSkillWhenReady();
     if (stepIndex == kNoneValue)
         walkStep();
     if (ready)
