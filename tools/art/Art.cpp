@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "Jpeg.h"
 #include "Letters.h"
+#include "SkillArt.h"
 #include "UnitArt.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
@@ -1239,11 +1240,19 @@ bool writeBundledArt(const fs::path& out) {
         sprites.push_back(std::move(d));
     for (Drawing& d : combatSprites())
         sprites.push_back(std::move(d));
+    for (Drawing& d : weaponSprites())
+        sprites.push_back(std::move(d));
+    for (Drawing& d : breakableWallSprites())
+        sprites.push_back(std::move(d));
+    for (Drawing& d : creatureSprites())
+        sprites.push_back(std::move(d));
     ok = writeAtlas(out, "", sprites, 0xFF00FF, 256) && ok;
     ok = writeBattleMaps(out) && ok;
     // Wide enough for seven 64-pixel fire frames a row.
     std::vector<Drawing> bloom = bloomSprites();
     for (Drawing& d : combatBloomSprites())
+        bloom.push_back(std::move(d));
+    for (Drawing& d : skillBloomSprites())
         bloom.push_back(std::move(d));
     ok = writeAtlas(out, "2", bloom, 0x00FF00, 512) && ok;
     // The system pictures are read beside the scenario folders; the scenario keeps copies as the

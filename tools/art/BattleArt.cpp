@@ -689,6 +689,21 @@ std::vector<Drawing> battleSprites() {
     return s;
 }
 
+std::vector<Drawing> breakableWallSprites() {
+    // A wall weak enough to be breached: its stones split by dark cracks.
+    const auto cracked = [](Bitmap& b) {
+        stoneWall(false)(b);
+        const Colour crack{40, 34, 30};
+        line(b, 20, 30, 26, 44, 1.6, crack);
+        line(b, 26, 44, 22, 56, 1.4, crack);
+        line(b, 26, 44, 33, 50, 1.2, crack);
+        line(b, 48, 34, 44, 48, 1.6, crack);
+        line(b, 44, 48, 50, 62, 1.4, crack);
+    };
+    return {{"wall_cracked", 70, 80, cracked},
+            {"wall_rubble", 70, 36, [](Bitmap& b) { rubble(b, Colour{150, 144, 134}, Colour{120, 110, 96}, 271, 30); }}};
+}
+
 namespace {
 
 // A battlefield being laid out: a floor, at most one object and at most one marker per cell.
@@ -817,6 +832,9 @@ BattleMap castleMap() {
         }
     d.object(left, gateRow) = "gate";
     d.object(left, gateRow + 1) = "gate";
+    // Weak stretches beside the gate can be breached as well.
+    for (const int r : {gateRow - 3, gateRow - 2, gateRow + 3, gateRow + 4})
+        d.object(left, r) = "wall_weak";
     // The watchtowers block the cells behind them; the cell each stands on is marked "#".
     for (const int towerRow : {10, 24}) {
         d.object(37, towerRow) = "tower";
@@ -892,13 +910,49 @@ BattleMap fenMap() {
     return d.toMap();
 }
 
+// A small walled keep in the middle of open ground: armies set out on either side of it meet at
+// its gates and weak walls, which break to let them through.
+BattleMap keepMap() {
+    Draft d(30, 30, "meadow");
+    const int centre = 15, ring = 4;
+    for (int r = centre - ring; r <= centre + ring; ++r)
+        for (int c = centre - ring; c <= centre + ring; ++c) {
+            d.floor(c, r) = "court";
+            const int dc = std::abs(c - centre), dr = std::abs(r - centre);
+            if (std::max(dc, dr) != ring)
+                continue;
+            const int along = dc == ring ? dr : dc;
+            d.object(c, r) = along == 0 ? "gate" : along == 2 ? "wall_weak" : "wall";
+        }
+    for (int i = 0; i < d.width; ++i) {
+        d.floor(i, centre) = d.floor(i, centre) == "court" ? "court" : "road";
+        d.floor(centre, i) = d.floor(centre, i) == "court" ? "court" : "road";
+    }
+    // Woods close the field's edges, so that the fight stays about the keep.
+    for (int r = 0; r < d.height; ++r)
+        for (int c = 0; c < d.width; ++c)
+            if (std::min({c, r, d.width - 1 - c, d.height - 1 - r}) <= 1 && d.floor(c, r) == "meadow")
+                d.object(c, r) = (c + r) % 3 == 0 ? "tree_pine" : (c + r) % 3 == 1 ? "tree_oak" : "tree_birch";
+    scatter(d, 41);
+    for (int i = 0; i < d.width; ++i) {
+        if (d.object(i, centre) != "gate")
+            d.object(i, centre).clear();
+        if (d.object(centre, i) != "gate")
+            d.object(centre, i).clear();
+    }
+    d.object(centre - 2, centre - 2) = "tent";
+    d.clearAround(4, 25, 2);
+    d.mark(4, 25, "@", 7, 1);
+    return d.toMap();
+}
+
 } // namespace
 
 bool writeBattleMaps(const fs::path& out) {
     const struct {
         const char* file;
         BattleMap (*make)();
-    } maps[] = {{"stage/test01.map", fordMap}, {"stage/test02.map", castleMap}, {"stage/test03.map", fenMap}};
+    } maps[] = {{"stage/test01.map", fordMap}, {"stage/test02.map", castleMap}, {"stage/test03.map", fenMap}, {"stage/test04.map", keepMap}};
     bool ok = true;
     for (const auto& m : maps) {
         const std::vector<uint8_t> bytes = encodeBattleMap(m.make());

@@ -11,6 +11,8 @@ namespace art {
 
 // In a fixed order, so that the atlas places them the same way on every run.
 std::vector<Drawing> battleSprites();
+// A breakable stretch of wall, "wall_cracked", and what is left of it, "wall_rubble".
+std::vector<Drawing> breakableWallSprites();
 
 // Writes the battle maps into the scenario folder. False (after saying why on standard error) when
 // a file cannot be written.

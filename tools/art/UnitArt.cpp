@@ -393,6 +393,23 @@ std::vector<Drawing> unitSprites() {
     return s;
 }
 
+// Kept out of the main list so that the pictures before them keep their places in the atlas.
+const UnitLook kCreatureLooks[] = {
+    {"spirit", {110, 200, 230}, {235, 250, 255}, Weapon::Staff, 32},
+};
+
+std::vector<Drawing> creatureSprites() {
+    std::vector<Drawing> s;
+    for (const UnitLook& u : kCreatureLooks) {
+        s.push_back({u.name, u.size, u.size, figure(u, 'S', 0)});
+        for (const char facing : {'N', 'W', 'S'})
+            for (int step = 0; step < 3; ++step)
+                s.push_back({std::string(u.name) + facing + char('0' + step), u.size, u.size,
+                             figure(u, facing, step)});
+    }
+    return s;
+}
+
 std::vector<Drawing> unitMarkSprites() {
     std::vector<Drawing> s;
     const struct {

@@ -12,6 +12,8 @@ namespace art {
 // the standing pose and the two walking steps. The right-hand facings are the left ones mirrored
 // when drawn.
 std::vector<Drawing> unitSprites();
+// The summoned creatures' pictures, named and posed as above: "spirit".
+std::vector<Drawing> creatureSprites();
 
 // "t_life0".."t_life20" (attacker), "t_lifeE*" (defender), "t_lifeN*" (static objects), the head
 // labels, the ailment icons, the retreat messages and "t_retreat", and "o_dest1N", "o_dest2N".
