@@ -98,8 +98,7 @@ void Unit::detachFromField() {
         if (member && member->owner)
             member->owner->removeChara(member, false);
     }
-    // Stand-in until the weapon sprites: the two weapons ride on the unit and are detached first.
-    Chara* const riders[] = {circleMark.get(), lifeBar.get(), headLabel.get()};
+    Chara* const riders[] = {weapon1.get(), weapon2.get(), circleMark.get(), lifeBar.get(), headLabel.get()};
     for (Chara* member : riders) {
         if (member)
             detachChild(member);

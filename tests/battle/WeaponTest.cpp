@@ -327,6 +327,15 @@ TEST_F(WeaponTest, ASwingOfWeaponOneHidesWeaponTwoOnTheNextFrame) {
     EXPECT_EQ(u->weapon2->frame, 1);
 }
 
+TEST_F(WeaponTest, LeavingTheFieldDetachesBothWeapons) {
+    Unit* u = place("wpArcher");
+    u->weapon1->startSwing();
+    u->weapon2->startSwing();
+    u->detachFromField();
+    EXPECT_FALSE(u->isAttached(u->weapon1.get()));
+    EXPECT_FALSE(u->isAttached(u->weapon2.get()));
+}
+
 TEST_F(WeaponTest, WeaponsSetUpAlikeShareOneTable) {
     Unit* a = place("wpFoot");
     Unit* b = place("wpFoot");
