@@ -53,5 +53,3 @@ class RushMissile : public Actionable, public NoDeletedObject {
 
 // The emitters in creation order; it only grows. Those made by launch are deleted at program end.
 std::vector<RushMissile*>& rushMissiles();
-// The former name of RushMissile::releaseAll, kept while callers move over.
-inline void deactivateRushMissiles() { RushMissile::releaseAll(); }

@@ -133,7 +133,7 @@ void GameEvent::reset() {
     Missile::resetCapNotice();
     ChildOwner::releaseAllLinks();
     Block::resetPool();
-    deactivateRushMissiles();
+    RushMissile::releaseAll();
 }
 
 void GameEvent::teardown() {
