@@ -46,9 +46,10 @@ StaticUnit::StaticUnit() : ownRecord(std::make_unique<UnitData>()) {
 
 StaticUnit::~StaticUnit() = default;
 
-StaticUnit* StaticUnit::setupFromObject(GameWindow* window, int32_t x, int32_t y, const MapObjectDef& definition,
-                                        const std::string& name, int32_t strength, Person* side, GameData* data,
-                                        GameEvent* event, NewGameStage* battleStage) {
+StaticUnit* StaticUnit::setupFromObject(GameWindow* window, int32_t x, int32_t y,
+                                        const MapObjectDef& definition, const std::string& name,
+                                        int32_t strength, Person* side, GameData* data, GameEvent* event,
+                                        NewGameStage* battleStage) {
     auto* object = new StaticUnit;
     object->isBreakable = definition.type == kBreak2Object ? 1 : 0;
 

@@ -26,9 +26,10 @@ class StaticUnit : public Unit {
     // Made for the map object with its foot at (x, y) and the given strength as hit points;
     // owned by the side's commander when there is one. The links are those the units of the
     // battle use.
-    static StaticUnit* setupFromObject(GameWindow* window, int32_t x, int32_t y, const MapObjectDef& definition,
-                                       const std::string& name, int32_t strength, Person* side, GameData* data,
-                                       GameEvent* event, NewGameStage* battleStage);
+    static StaticUnit* setupFromObject(GameWindow* window, int32_t x, int32_t y,
+                                       const MapObjectDef& definition, const std::string& name,
+                                       int32_t strength, Person* side, GameData* data, GameEvent* event,
+                                       NewGameStage* battleStage);
 
     // True when the object is or becomes broken.
     bool takeDamage(int32_t amount, Unit* attacker, const SkillData* skill) override;

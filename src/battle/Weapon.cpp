@@ -16,11 +16,10 @@
 namespace {
 
 // Degrees by facing 0..7.
-constexpr int32_t kStartAngles[4][8] = {
-    {45, -80, -80, -80, -45, 80, 80, 80},  // plain
-    {0, 90, 90, 90, 0, -90, -90, -90},     // bow
-    {45, -45, -45, -45, -45, 45, 45, 45},  // gun
-    {-45, 45, 45, 45, 45, -45, -45, -45}}; // spire
+constexpr int32_t kStartAngles[4][8] = {{45, -80, -80, -80, -45, 80, 80, 80},  // plain
+                                        {0, 90, 90, 90, 0, -90, -90, -90},     // bow
+                                        {45, -45, -45, -45, -45, 45, 45, 45},  // gun
+                                        {-45, 45, 45, 45, 45, -45, -45, -45}}; // spire
 constexpr int32_t kPlainSteps[8] = {-6, 6, 6, 6, 6, -6, -6, -6};
 constexpr int32_t kBowSteps[8] = {-6, -6, -6, -6, 6, 6, 6, 6};
 // The thrust's direction for facing up, the left side, down and the right side.
@@ -143,8 +142,9 @@ size_t Weapon::sharedTableCount() {
     return count;
 }
 
-void Weapon::setup(Unit* owner, const std::string& pictureName, const std::string& typeText, int32_t gripPercent,
-                   int32_t width, int32_t height, const std::array<int32_t, 8>& offsets) {
+void Weapon::setup(Unit* owner, const std::string& pictureName, const std::string& typeText,
+                   int32_t gripPercent, int32_t width, int32_t height,
+                   const std::array<int32_t, 8>& offsets) {
     unit = owner;
     kind = typeText == "bow" ? kBow : typeText == "gun" ? kGun : typeText == "spire" ? kSpire : kPlain;
     pictureWidth = width;
@@ -212,7 +212,8 @@ int32_t Weapon::buildQuad(std::span<QuadVertex, 6> out) {
     const int32_t facing = unit->facing & 7;
     const int32_t* hand = handOffsets[directionClass(facing)];
     const QuadVertex* source =
-        vertexTable->data() + (size_t(facing) * kMaxFrames + size_t(std::clamp(frame, 0, kMaxFrames - 1))) * 6;
+        vertexTable->data() +
+        (size_t(facing) * kMaxFrames + size_t(std::clamp(frame, 0, kMaxFrames - 1))) * 6;
     const auto x0 = static_cast<float>(int64_t(left) + hand[0]);
     const auto y0 = static_cast<float>(int64_t(top) + hand[1]);
     for (size_t i = 0; i < 6; ++i) {

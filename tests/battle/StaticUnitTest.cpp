@@ -1,6 +1,7 @@
 // Breakable map objects in a battle: their set-up from the map object, damage with the life bar,
 // breaking with the breaking skill or the built-in flash and sound, the broken picture or none,
 // and the way freed.
+#include "battle/StaticUnit.h"
 #include "battle/BattleHarness.h"
 #include "battle/Enemy.h"
 #include "battle/FlashObj.h"
@@ -11,7 +12,6 @@
 #include "battle/ObjectPool.h"
 #include "battle/RushMissile.h"
 #include "battle/SkillDamage.h"
-#include "battle/StaticUnit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameManager.h"
 #include "engine/GameMouse.h"
@@ -20,8 +20,8 @@
 #include "engine/GameWindow.h"
 #include "engine/Globals.h"
 #include "engine/ImageAtlas.h"
-#include "gamedata/GameDataTestUtil.h"
 #include "flow/GameEvent.h"
+#include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SkillData.h"
 #include "platform/Image.h"
 
@@ -81,7 +81,8 @@ class StaticUnitSoundRecorder : public GameManager {
     std::string sounds;
 };
 
-MapObjectDef staticUnitDef(int32_t type, const char* picture = "suWallPic", int32_t width = 64, int32_t height = 48) {
+MapObjectDef staticUnitDef(int32_t type, const char* picture = "suWallPic", int32_t width = 64,
+                           int32_t height = 48) {
     MapObjectDef def;
     def.type = type;
     def.width = width;
@@ -105,7 +106,8 @@ class StaticUnitTest : public ::testing::Test {
         imageUVs["suRuinPic"] = ImageUV{0.3f, 0.3f, 0.4f, 0.4f, 0.1f, 0.1f};
         world->data->images = nullptr;
         world->event.manager = &sounds;
-        window.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
+        window.setUp(&task, std::make_unique<NewGameModel>(101),
+                     std::make_unique<GameView>(screenWidth, screenHeight),
                      std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
         window.resetForStage(0);
         index = static_cast<NewGameModel*>(window.model());
@@ -128,8 +130,8 @@ class StaticUnitTest : public ::testing::Test {
     // On the field as the stage start puts the map's objects there.
     StaticUnit* make(const MapObjectDef& def, const char* name, int32_t strength, int32_t x = 400,
                      int32_t y = 400) {
-        StaticUnit* object = StaticUnit::setupFromObject(&window, x, y, def, name, strength, &side, world->data.get(),
-                                                         &world->event, &stage);
+        StaticUnit* object = StaticUnit::setupFromObject(&window, x, y, def, name, strength, &side,
+                                                         world->data.get(), &world->event, &stage);
         index->insertUnit(object);
         window.addChara(object);
         return object;
@@ -245,8 +247,9 @@ TEST_F(StaticUnitTest, ABreakingSkillFiresInsteadOfTheFlashAndSound) {
     world->data->getSkill("suBurst")->rush = 3;
     StaticUnit* second = make(staticUnitDef(kBreak2Object), "suGate", 10, 600, 400);
     EXPECT_TRUE(second->takeDamage(10, nullptr, nullptr));
-    const auto volley = std::find_if(rushMissiles().begin(), rushMissiles().end(),
-                                     [second](const RushMissile* r) { return r->inUse && r->firer == second; });
+    const auto volley =
+        std::find_if(rushMissiles().begin(), rushMissiles().end(),
+                     [second](const RushMissile* r) { return r->inUse && r->firer == second; });
     ASSERT_NE(volley, rushMissiles().end());
     EXPECT_EQ((*volley)->target, second);
     RushMissile::releaseAll();
@@ -310,10 +313,11 @@ void writeStaticSceneAtlas(battletest::BattleHarness& harness) {
     harness.write("image/imagedata2.dat", table);
 }
 
-const char* const kStaticSceneScript = "context {\n}\nfield grass {\n image = grass\n}\n"
-                                       "object ssGate {\n image = ss_gate\n type = break2\n w = 32\n h = 48\n}\n"
-                                       "object ssWall {\n image = ss_gate\n type = break\n w = 32\n h = 48\n"
-                                       " image2 = ss_ruin\n image2_h = 16\n ground = on\n}\n";
+const char* const kStaticSceneScript =
+    "context {\n}\nfield grass {\n image = grass\n}\n"
+    "object ssGate {\n image = ss_gate\n type = break2\n w = 32\n h = 48\n}\n"
+    "object ssWall {\n image = ss_gate\n type = break\n w = 32\n h = 48\n"
+    " image2 = ss_ruin\n image2_h = 16\n ground = on\n}\n";
 
 // A gate right of the start and a wall left of it.
 std::string staticSceneMap() {
@@ -336,9 +340,10 @@ std::string staticSceneMap() {
 // Pixels of the colour inside the object's rectangle on the screen.
 int32_t staticScenePixels(const plat::Bitmap& shot, const Rect& view, const Chara& object, uint32_t colour) {
     int32_t count = 0;
-    for (int32_t y = std::max(0, object.top - view.top); y < std::min(shot.height(), object.bottom - view.top); ++y)
-        for (int32_t x = std::max(0, object.left - view.left); x < std::min(shot.width(), object.right - view.left);
-             ++x)
+    for (int32_t y = std::max(0, object.top - view.top);
+         y < std::min(shot.height(), object.bottom - view.top); ++y)
+        for (int32_t x = std::max(0, object.left - view.left);
+             x < std::min(shot.width(), object.right - view.left); ++x)
             count += shot.pixel(x, y) == colour ? 1 : 0;
     return count;
 }
@@ -364,7 +369,8 @@ TEST(StaticUnitScene, TheMapsGateAndWallStandThenBreakAndFreeTheWay) {
     // Only the gate's kind is among the breakable targets; both are battle objects of the loader's
     // commander, filed in the spatial index.
     EXPECT_EQ(event.breakableUnits, std::vector<StaticUnit*>{gate});
-    EXPECT_NE(std::find(event.battleObjects.begin(), event.battleObjects.end(), wall), event.battleObjects.end());
+    EXPECT_NE(std::find(event.battleObjects.begin(), event.battleObjects.end(), wall),
+              event.battleObjects.end());
     EXPECT_EQ(gate->side, event.attackerCommander);
     EXPECT_EQ(gate->maxHp, 0);
     NewGameModel* index = harness.index();

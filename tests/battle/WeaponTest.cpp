@@ -1,14 +1,14 @@
 // Weapon sprites: set-up from the unit's lists, the swing cycle of each kind, the view from behind,
 // one weapon cutting off the other, and the tables shared by weapons set up alike.
+#include "battle/Weapon.h"
 #include "battle/BattleHarness.h"
 #include "battle/Enemy.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/ObjectPool.h"
-#include "battle/Unit.h"
-#include "battle/Weapon.h"
 #include "battle/Person.h"
+#include "battle/Unit.h"
 #include "engine/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
@@ -81,7 +81,8 @@ class WeaponTest : public ::testing::Test {
         imageUVs["wpGun"] = ImageUV{0.0f, 0.5f, 0.1f, 0.6f, 0.1f, 0.1f};
         imageUVs["wpSpear"] = ImageUV{0.5f, 0.0f, 0.6f, 0.1f, 0.1f, 0.1f};
         world->data->images = nullptr;
-        window.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
+        window.setUp(&task, std::make_unique<NewGameModel>(101),
+                     std::make_unique<GameView>(screenWidth, screenHeight),
                      std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
         window.resetForStage(0);
         index = static_cast<NewGameModel*>(window.model());
@@ -202,7 +203,8 @@ TEST_F(WeaponTest, EachKindRunsItsCycleAndHidesAtItsEnd) {
         const char* picture;
         const char* type;
         int32_t frames;
-    } cases[] = {{"wpBlade", "sword", 30}, {"wpBow", "bow", 30}, {"wpGun", "gun", 40}, {"wpSpear", "spire", 30}};
+    } cases[] = {
+        {"wpBlade", "sword", 30}, {"wpBow", "bow", 30}, {"wpGun", "gun", 40}, {"wpSpear", "spire", 30}};
     Unit* u = place("wpFoot");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
