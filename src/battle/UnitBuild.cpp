@@ -1,4 +1,5 @@
 // Building a battle unit from its person record: pictures, parameters, skills and statistics.
+#include "battle/BuiltinSkills.h"
 #include "battle/Person.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
@@ -21,11 +22,6 @@ namespace {
 // The troop's nominal leader; none without a troop, for an empty one or a null first entry.
 Unit* troopFirstMember(const Troop* troop) {
     return troop && !troop->members.empty() ? troop->members.front() : nullptr;
-}
-
-// Stand-in until the built-in skill records: the standard skill mode, replaced by their accessor.
-const SkillData* standardSkillMode() {
-    return nullptr;
 }
 
 int32_t roundedPercent(int32_t factor, int32_t value) {
@@ -166,7 +162,7 @@ Unit::Unit(GameWindow* window, GameData* data, GameEvent* event, NewGameStage* b
         setUpWeapon(*weapon2, *this, list);
     setUpWeapon(*weapon2, *this, weaponList(*gameData, *record, "weapon2"));
 
-    skillMode = standardSkillMode();
+    skillMode = BuiltinSkills::emptySkill();
     previousSkillMode = skillMode;
     actionGauge = gameData->getContextInt("unit_action_bdr", 3000);
     skillGauge = actionGauge;

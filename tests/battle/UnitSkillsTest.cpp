@@ -61,8 +61,7 @@ SkillData usMode(int32_t func, const char* attr, int32_t special = 0) {
     return s;
 }
 
-// The standard mode is the empty skill record; a unit may also start with no mode at all.
-bool usIsStandard(const SkillData* mode) { return !mode || mode == BuiltinSkills::emptySkill(); }
+bool usIsStandard(const SkillData* mode) { return mode == BuiltinSkills::emptySkill(); }
 
 Point usFoot(const Unit& u) { return {halfwayBetween(u.left, u.right), u.bottom}; }
 
@@ -166,6 +165,8 @@ TEST_F(UnitSkillsTest, ModesAreRefusedByComputerUnitsAndWithoutTheirKind) {
         u->hasSpecial = c.hasSpecial;
         u->summonMax = c.summonMax;
         const SkillData* before = u->skillMode;
+        EXPECT_TRUE(usIsStandard(before));
+        EXPECT_TRUE(usIsStandard(u->previousSkillMode));
         EXPECT_EQ(u->setSkillMode(c.mode), c.accepted);
         EXPECT_EQ(u->skillMode, c.accepted ? c.mode : before);
         EXPECT_EQ(u->usableSkills.size(), c.usable);
