@@ -42,28 +42,36 @@ constexpr int32_t kUseBlinkFrames = 20;
 constexpr int32_t kOctantSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
 
 // Stand-in until the player's shot-target marker: it is never shown.
-bool shotMarkerShownStandIn() { return false; }
+bool shotMarkerShownStandIn() {
+    return false;
+}
 
 // Stand-in until the troop command window: nothing to refresh.
 void refreshTroopWndStandIn() {}
 
-bool isNone(const Point& p) { return p.x == kNoneValue; }
+bool isNone(const Point& p) {
+    return p.x == kNoneValue;
+}
 
 bool isSingleSkill(const SkillData* mode) {
     return mode && mode->func >= SkillData::kSword && mode->func <= SkillData::kStatus;
 }
 
-bool isStandardMode(const SkillData* mode) { return !mode || (mode->func == kModeKind && mode->attr.empty()); }
+bool isStandardMode(const SkillData* mode) {
+    return !mode || (mode->func == kModeKind && mode->attr.empty());
+}
 
-bool isForbiddingMode(const SkillData* mode) { return mode && mode->func == kModeForbid; }
+bool isForbiddingMode(const SkillData* mode) {
+    return mode && mode->func == kModeForbid;
+}
 
 bool isKindMode(const SkillData* mode, const char* attr) {
     return mode && mode->func == kModeKind && mode->attr == attr;
 }
 
 bool isAilmentName(const std::string& attr) {
-    return attr == "poi" || attr == "para" || attr == "ill" || attr == "conf" || attr == "sil" || attr == "stone" ||
-           attr == "fear" || attr == "all";
+    return attr == "poi" || attr == "para" || attr == "ill" || attr == "conf" || attr == "sil" ||
+           attr == "stone" || attr == "fear" || attr == "all";
 }
 
 // Whether a kind mode's "attr" keeps the skill in the usable list.
@@ -85,16 +93,22 @@ bool keptByKindMode(const std::string& kind, const SkillData& s) {
     return true;
 }
 
-Point footOf(const Chara& c) { return {halfwayBetween(c.left, c.right), c.bottom}; }
+Point footOf(const Chara& c) {
+    return {halfwayBetween(c.left, c.right), c.bottom};
+}
 
 Point offsetPoint(const Point& p, const Point& d) {
     return {saturateInt32(int64_t{p.x} + d.x), saturateInt32(int64_t{p.y} + d.y)};
 }
 
-double distanceOf(const Point& a, const Point& b) { return distanceBetween(a.x, a.y, b.x, b.y); }
+double distanceOf(const Point& a, const Point& b) {
+    return distanceBetween(a.x, a.y, b.x, b.y);
+}
 
 // The direction from `from` toward `to`.
-double headingToward(const Point& to, const Point& from) { return angleBetween(to.x, to.y, from.x, from.y); }
+double headingToward(const Point& to, const Point& from) {
+    return angleBetween(to.x, to.y, from.x, from.y);
+}
 
 int32_t octantOf(double angle) {
     const double o = std::trunc((angle + kEighthPi) / kQuarterPi);
@@ -108,7 +122,9 @@ int32_t usesOf(const Unit& u, const SkillData* skill) {
     return found == u.specialUses.end() ? 0 : found->second;
 }
 
-bool summonsFull(const Unit& u) { return static_cast<int64_t>(u.children.size()) >= u.summonMax; }
+bool summonsFull(const Unit& u) {
+    return static_cast<int64_t>(u.children.size()) >= u.summonMax;
+}
 
 Rect squareAround(const Point& p, int32_t half) {
     return {saturateInt32(int64_t{p.x} - half), saturateInt32(int64_t{p.y} - half),
@@ -132,7 +148,8 @@ const SkillData* skillNamed(const Unit& u, const std::string& name) {
 }
 
 // A single missile or a volley of the skill.
-void fireOrLaunch(const SkillData* skill, Unit* firer, Unit* target, Point aim, std::optional<double> heading) {
+void fireOrLaunch(const SkillData* skill, Unit* firer, Unit* target, Point aim,
+                  std::optional<double> heading) {
     if (skill->rush == 0) {
         Unit::fireSkill(skill, firer, target, isNone(aim) ? heading : std::nullopt, aim, 0);
         return;
@@ -225,7 +242,8 @@ bool Unit::setSkillMode(const SkillData* mode) {
     }
     if (reloadTimer == 0 && mode && mode->special > 0)
         skillGauge = unitActionBdr;
-    previousSkillMode = isSingleSkill(skillMode) && skillMode->special > 0 ? BuiltinSkills::emptySkill() : skillMode;
+    previousSkillMode =
+        isSingleSkill(skillMode) && skillMode->special > 0 ? BuiltinSkills::emptySkill() : skillMode;
     skillMode = mode;
     return true;
 }
@@ -235,7 +253,9 @@ void Unit::resetSkillMode() {
     skillMode = BuiltinSkills::emptySkill();
 }
 
-void Unit::resetUsableSkills() { usableSkills = skills; }
+void Unit::resetUsableSkills() {
+    usableSkills = skills;
+}
 
 bool Unit::canUseSpecial(const SkillData* skill) const {
     if (!knownSkills.count(skill))
@@ -351,7 +371,8 @@ bool Unit::specialConditionsMet(const SkillData* skill) const {
     const NewGameModel* index = spatialIndex();
     if (!index || !side)
         return false;
-    const int32_t mask = side->kind == Person::kPlayerKind || side->kind == Person::kSecondComputerKind ? 2 : 5;
+    const int32_t mask =
+        side->kind == Person::kPlayerKind || side->kind == Person::kSecondComputerKind ? 2 : 5;
     std::vector<Unit*> crowd;
     index->unitsInRect(squareAround(footOf(*nearestEnemy), kCrowdHalfSize), mask, nullptr, &crowd);
     const int64_t cap = side->opponent ? std::min(side->opponent->livingUnits, kCrowdCountCap) : 0;
@@ -384,8 +405,9 @@ bool Unit::tryCharge() {
     const int32_t o = octantOf(headingToward(aim, foot));
     if (4 - std::abs(std::abs(facing - o) - 4) > 1)
         return false;
-    walkCounter = c->rush > 0 ? saturateInt32(std::min(int64_t{walkCounter}, int64_t{c->rush} * c->height) - c->height)
-                              : 0;
+    walkCounter =
+        c->rush > 0 ? saturateInt32(std::min(int64_t{walkCounter}, int64_t{c->rush} * c->height) - c->height)
+                    : 0;
     slideFlashSkill = c;
     lungeWithFollowUp(*this, c, aim, c->slide != 0 ? c->slide / 100.0 : 1.0);
     hit = {this, c, 0, 1, 1};
@@ -451,10 +473,9 @@ bool Unit::useMissile(const SkillData* skill) {
     const Point foot = footOf(*this);
     const Point enemyFoot = footOf(*n);
     if (distanceOf(foot, enemyFoot) > s.check) {
-        const bool freeReach =
-            playerControlled &&
-            ((s.special == 0 && s.range > 0 && !isStandardMode(skillMode) && !isNone(p)) || s.special < 0 ||
-             (s.special > 0 && isKindMode(skillMode, "special")));
+        const bool freeReach = playerControlled &&
+                               ((s.special == 0 && s.range > 0 && !isStandardMode(skillMode) && !isNone(p)) ||
+                                s.special < 0 || (s.special > 0 && isKindMode(skillMode, "special")));
         if (!freeReach)
             return false;
     }
@@ -579,7 +600,9 @@ std::vector<TargetCandidate> healCandidates(const Unit& u, const SkillData& s) {
     return candidates;
 }
 
-bool withinHealReach(const SkillData& s, double d) { return s.randomSpaceMin <= d && d <= s.range; }
+bool withinHealReach(const SkillData& s, double d) {
+    return s.randomSpaceMin <= d && d <= s.range;
+}
 
 } // namespace
 
@@ -597,7 +620,8 @@ bool Unit::useHeal(const SkillData* skill) {
     Unit* v = nullptr;
     const Point p = currentShotPoint();
     if (!isNone(p)) {
-        const Unit* under = Person::collectUnitsInRect(spatialIndex(), squareAround(p, kShotPickHalfSize), nullptr);
+        const Unit* under =
+            Person::collectUnitsInRect(spatialIndex(), squareAround(p, kShotPickHalfSize), nullptr);
         for (const TargetCandidate& c : candidates) {
             if (under && c.unit == under && withinHealReach(s, c.order))
                 v = c.unit;
@@ -716,7 +740,8 @@ void Unit::afterSkillUse(const SkillData* skill) {
     }
     if (s.special >= 1 && s.special < kUnlimitedSpecial)
         ++specialUses[skill];
-    const std::unique_ptr<Weapon>& weapon = s.func == SkillData::kSword || s.func == SkillData::kCharge ? weapon1 : weapon2;
+    const std::unique_ptr<Weapon>& weapon =
+        s.func == SkillData::kSword || s.func == SkillData::kCharge ? weapon1 : weapon2;
     if (weapon)
         weapon->startSwing();
     if (playerControlled && circleMark)

@@ -61,9 +61,13 @@ SkillData usMode(int32_t func, const char* attr, int32_t special = 0) {
     return s;
 }
 
-bool usIsStandard(const SkillData* mode) { return mode == BuiltinSkills::emptySkill(); }
+bool usIsStandard(const SkillData* mode) {
+    return mode == BuiltinSkills::emptySkill();
+}
 
-Point usFoot(const Unit& u) { return {halfwayBetween(u.left, u.right), u.bottom}; }
+Point usFoot(const Unit& u) {
+    return {halfwayBetween(u.left, u.right), u.bottom};
+}
 
 } // namespace
 
@@ -72,7 +76,8 @@ class UnitSkillsTest : public ::testing::Test {
     void SetUp() override {
         ChildOwner::deleteLinkPool();
         ObjectPool::deleteAll();
-        window.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
+        window.setUp(&task, std::make_unique<NewGameModel>(101),
+                     std::make_unique<GameView>(screenWidth, screenHeight),
                      std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
         window.resetForStage(0);
         index = static_cast<NewGameModel*>(window.model());
@@ -95,7 +100,8 @@ class UnitSkillsTest : public ::testing::Test {
 
     Unit* place(int32_t x, int32_t y, Person* owner = nullptr) {
         UnitData* record = world->data->createPerson("usFoot", false, false);
-        Unit* u = new Unit(&window, world->data.get(), &world->event, &stage, record, owner ? owner : &side, nullptr);
+        Unit* u = new Unit(&window, world->data.get(), &world->event, &stage, record, owner ? owner : &side,
+                           nullptr);
         u->placeOnField(x, y, 6, 0);
         return u;
     }
@@ -496,8 +502,8 @@ TEST_F(UnitSkillsTest, AHealPicksAtRandomAmongTheFourLowestRatiosAndNeverTheHeal
     const struct {
         int32_t dx, dy, hp, healCap;
     } around[] = {
-        {0, -100, 10, 50},  {-100, -100, 20, 50}, {-100, 0, 30, 50}, {-100, 100, 40, 50},
-        {0, 100, 50, 50},   {100, 100, 60, 50},   {100, 0, 100, 50}, {100, -100, 5, 0},
+        {0, -100, 10, 50}, {-100, -100, 20, 50}, {-100, 0, 30, 50}, {-100, 100, 40, 50},
+        {0, 100, 50, 50},  {100, 100, 60, 50},   {100, 0, 100, 50}, {100, -100, 5, 0},
     };
     for (const auto& a : around) {
         Unit* friendUnit = place(600 + a.dx, 600 + a.dy);
