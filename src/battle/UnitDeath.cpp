@@ -10,6 +10,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameWindow.h"
+#include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
@@ -38,8 +39,10 @@ void showMissileFlash(const Unit& unit, const Unit& at) {
     FlashObj::spawnNamed(unit.gameData->getSkill("MissileFlash"), at.owner, c.x, c.y);
 }
 
-// Stand-in until the battle's speech boards: the game state attaches none yet.
-void attachRetreatBoard(GameEvent*, Unit*, const std::string&) {}
+void attachRetreatBoard(GameEvent* event, Unit* unit, const std::string& text) {
+    if (event)
+        event->attachMessageBoard(unit, text);
+}
 
 // Stand-in until the player's battle selection: the selection group is told of a lost member.
 void tellSelectionOfLostMember(Unit*) {}
