@@ -183,6 +183,10 @@ TEST_F(UnitCombatTest, KillsCountByTheRankOfTheFallenAndTheKindOfTheKiller) {
 }
 
 TEST_F(UnitCombatTest, TheFallOfTheEnemyGeneralIsAnnouncedToThePlayer) {
+    // The message window is global: a harness run before this test leaves it a font its manager
+    // has freed. Only the text is checked here, so it lays nothing out.
+    const plat::Font* const laidOutWith = messageWnd.contentText.font;
+    messageWnd.contentText.font = nullptr;
     Player player;
     world->event.player = &player;
     Unit* attacker = place(300, 300, &foes);
@@ -196,6 +200,7 @@ TEST_F(UnitCombatTest, TheFallOfTheEnemyGeneralIsAnnouncedToThePlayer) {
     world->event.player = nullptr;
     gameManager.gameEvent.messageWait = false;
     messageWnd.close(false);
+    messageWnd.contentText.font = laidOutWith;
 }
 
 TEST_F(UnitCombatTest, ADeathBleedsDropsTheBodyAndTakesTheSummonedAlong) {
