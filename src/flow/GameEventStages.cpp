@@ -472,9 +472,10 @@ void GameEvent::startBattleStage() {
         for (const auto& entry : manager->gameData.persons)
             entry.second->predatesBattle = true;
     }
-    // Stand-in until the computer commander acts: enemy1 has no actor part of its own yet.
     if (manager && player)
         manager->task.addActor(player);
+    if (manager && enemy1)
+        manager->task.addActor(enemy1);
 
     const bool withMap = !battleMapName.empty();
     const bool onFloor = !withMap && dungeonMap;
@@ -497,6 +498,9 @@ void GameEvent::startBattleStage() {
             enemy2->setSide(nullptr, 0, nullptr);
         }
     }
+    // The second commander leads the defenders of a watched battle.
+    if (manager && enemy2 && enemy2->sidePower)
+        manager->task.addActor(enemy2);
 
     const bool emptyStage = !withMap && !onFloor && battleBackground.empty() && scriptFrames.empty();
     plat::Point start{0, 0};

@@ -25,7 +25,7 @@ class Spot;
 class SpotLabel;
 class UnitData;
 
-class Player : public Enemy, public Actionable, public NoDeletedObject {
+class Player : public Enemy {
   public:
     // Without an owner the links stay empty; tests set them.
     explicit Player(GameManager* owner = nullptr);
