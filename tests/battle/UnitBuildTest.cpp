@@ -1,5 +1,6 @@
 // A battle unit built from its person record: sizes, parameters, skills passed by the leader,
 // status skills, resistances, bounds, pictures and the lists it joins.
+#include "battle/BuiltinSkills.h"
 #include "battle/Enemy.h"
 #include "battle/FieldData.h"
 #include "battle/NewGameStage.h"
@@ -576,6 +577,9 @@ TEST(UnitBuild, ConstructionNamesPicturesJoinsTheSideAndTheIndex) {
     EXPECT_EQ(first->skillGauge, 3000);
     EXPECT_EQ(first->searchCounter, 100);
     EXPECT_EQ(first->leaderRecord, nullptr);
+    // No skill chosen: the standard mode.
+    EXPECT_EQ(first->skillMode, BuiltinSkills::emptySkill());
+    EXPECT_EQ(first->previousSkillMode, BuiltinSkills::emptySkill());
 
     const Unit* second = w.build(record);
     EXPECT_EQ(w.world->event.battleUnits.at(record->id), first);
