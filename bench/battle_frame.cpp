@@ -1,11 +1,13 @@
 // One battle frame of two armies of 1000 units in troops of 8, mixed and ordered at each other on a
 // 100 x 100 cell flat map: every unit's act (gauges, target searches, contact and walking around
-// its neighbours); and the same frame with 1000 missiles of mixed kinds in flight among them.
+// its neighbours); the same frame with 1000 missiles of mixed kinds in flight among them; and that
+// frame again with units that choose among a sword, a volley of arrows and a heal of their own.
 #include "battle/Enemy.h"
 #include "battle/Missile.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/ObjectPool.h"
+#include "battle/RushMissile.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameTask.h"
@@ -109,6 +111,35 @@ skill bfBlast
 	w = 96
 	h = 96
 }
+skill bfShot
+{
+	func = missile
+	range = 300
+	speed = 600
+	rush = 3
+	rush_degree = 10
+	force_fire = on
+	w = 16
+	h = 16
+}
+skill bfMend
+{
+	func = heal
+	attr = hp
+	range = 200
+	speed = 8
+	movetype = arc
+	w = 16
+	h = 16
+}
+class bfSkilled : bfSoldier
+{
+	skill = bfShot, bfMend, bfSlash
+}
+unit bfSkilledFoot
+{
+	class = bfSkilled
+}
 skill bfPierce
 {
 	func = missile
@@ -146,8 +177,10 @@ struct FrameBattle {
     Unit leftFirer, rightFirer;
     std::vector<Missile*> missiles;
     int64_t refired = 0;
+    const char* unitName;
+    bool runActors = false;
 
-    FrameBattle() {
+    explicit FrameBattle(const char* unit = "bfFoot") : unitName(unit) {
         auto grid = std::make_unique<NewGameModel>(101);
         index = grid.get();
         window.setUp(&task, std::move(grid), std::make_unique<GameView>(screenWidth, screenHeight), nullptr);
@@ -179,16 +212,17 @@ struct FrameBattle {
         orderAtEachOther(right, left);
     }
 
-    // As a stage's end: the pooled missiles idle again for the next run.
+    // As a stage's end: the pooled missiles and the volley emitters idle again for the next run.
     ~FrameBattle() {
         window.clear();
         ObjectPool::releaseAll();
+        RushMissile::releaseAll();
     }
 
     void raise(Person& side, int32_t x, int32_t y) {
         auto* troop = new Troop(nullptr, &side);
         for (int32_t k = 0; k < kTroopSize; ++k) {
-            UnitData* record = data->createPerson("bfFoot", false, false);
+            UnitData* record = data->createPerson(unitName, false, false);
             auto* u = new Unit(nullptr, data.get(), &event, &stage, record, &side, troop);
             troop->addUnit(u);
             u->placeOnField(x + 30 * (k % 4), y + 30 * (k / 4), side.kind == Person::kMainComputerKind ? 4 : 0, 0);
@@ -248,6 +282,11 @@ struct FrameBattle {
     // that the volley stays whole.
     void frameWithMissiles() {
         frame();
+        // The volleys the units launched fire their shots, as their task would have them.
+        if (runActors)
+            for (size_t i = 0; i < rushMissiles().size(); ++i)
+                if (rushMissiles()[i]->inUse)
+                    rushMissiles()[i]->act();
         for (size_t k = 0; k < missiles.size(); ++k) {
             if (missiles[k] && missiles[k]->inUse && missiles[k]->skill == volley[k])
                 missiles[k]->act();
@@ -299,6 +338,26 @@ void BM_MissileFrame(benchmark::State& state) {
     state.counters["refired"] = frames ? static_cast<double>(battle.refired) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_MissileFrame)->Unit(benchmark::kMillisecond);
+
+// The units use their own skills as well: arrows in volleys of three, heals, sword strokes.
+void BM_SkillFrame(benchmark::State& state) {
+    FrameBattle battle("bfSkilledFoot");
+    battle.runActors = true;
+    for (int32_t k = 0; k < 100; ++k)
+        battle.frame();
+    battle.prepareVolley();
+    for (int32_t k = 0; k < 50; ++k)
+        battle.frameWithMissiles();
+    for (auto _ : state) {
+        battle.frameWithMissiles();
+        benchmark::ClobberMemory();
+    }
+    state.counters["units"] = static_cast<double>(battle.units.size());
+    state.counters["missiles"] = static_cast<double>(battle.liveMissiles());
+    // Emitters the units' volleys have needed at once.
+    state.counters["emitters"] = static_cast<double>(rushMissiles().size());
+}
+BENCHMARK(BM_SkillFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
