@@ -8,8 +8,8 @@
 
 class GameWindow;
 
-// Stand-in until the battle's markers (drag rectangle, route arrow, lock-on flag, minimap view
-// marker): the window they draw in, their size and whether they show.
+// Stand-in until the battle minimap's view marker: the window it draws in, its size and whether it
+// shows.
 struct BattleMarker {
     void hide() { shown = false; }
     void setUp(GameWindow* window, int32_t w, int32_t h) {

@@ -553,7 +553,10 @@ void GameEvent::startBattleStage() {
     if (player)
         player->jumpTo(0, 0);
     if (withMap || onFloor) {
-        // Stand-in until the attack rays: nothing to empty or show.
+        attackRays.clear();
+        attackRays.owner = gameWindow;
+        if (gameWindow && gameWindow->view())
+            gameWindow->view()->addOverlayChara(&attackRays);
         if (player)
             player->jumpTo(start.x - screenWidth / 2, start.y - screenHeight / 2);
         pushDefaultBattleScript();

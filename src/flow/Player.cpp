@@ -43,6 +43,7 @@ Player::Player(GameManager* owner) : Enemy(1, owner), owner(owner) {
     mouse = dynamic_cast<NewGameMouse*>(owner->gameWindow.mouse());
     gameData = &owner->gameData;
     gameEvent = &owner->gameEvent;
+    lockOnFlag.loadImage();
 }
 
 void Player::readPointer() {
@@ -200,12 +201,16 @@ void Player::clearSelection() {
 
 void Player::clearUnits() {
     Enemy::clearUnits();
-    dragRect = BattleMarker{};
-    routeArrow = BattleMarker{};
+    dragRect.hide();
+    dragRect.owner = gameWindow;
+    dragRect.green = false;
+    routeArrow.hide();
+    routeArrow.owner = gameWindow;
     routeDistance = 10000.0;
     lineShift = gameData ? gameData->getContextInt("btl_lineshift", 160) : 160;
-    lockOnFlag = BattleMarker{};
-    lockOnFlag.setUp(gameWindow, 64, 64);
+    routeArrow.length = lineShift;
+    lockOnFlag.hide();
+    lockOnFlag.place(gameWindow, 0, 0, ShotTargetFlag::kSize, ShotTargetFlag::kSize);
     lockOnTarget = kNoneValue;
     wheelDelta = 0;
     pauseRequested = false;

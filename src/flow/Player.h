@@ -1,6 +1,7 @@
 #pragma once
 // The human side: the commander of the player's battle side, the actor that reads the pointer once
 // per frame and hands the mouse to the open windows, and the keeper of the open-window list.
+#include "battle/BattleMarkers.h"
 #include "battle/BattleStandIn.h"
 #include "battle/Enemy.h"
 #include "engine/Picture.h"
@@ -109,11 +110,11 @@ class Player : public Enemy {
     NewGameMouse* mouse = nullptr;
     GameData* gameData = nullptr;
     GameEvent* gameEvent = nullptr;
-    BattleMarker dragRect;
-    BattleMarker routeArrow;
+    SelectedRect dragRect;
+    PathArrow routeArrow;
     double lineShift = 160.0;
     double routeDistance = 10000.0;
-    BattleMarker lockOnFlag;
+    ShotTargetFlag lockOnFlag;
     int32_t lockOnTarget = kNoneValue;
     BattleMarker viewMarker;
     int32_t screenX = 0, screenY = 0;

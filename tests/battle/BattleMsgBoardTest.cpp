@@ -330,4 +330,18 @@ TEST(BattleMarkersScene, TheDragRectangleIsDrawnAsAYellowOutline) {
     EXPECT_EQ(at((r.left + r.right) / 2, r.bottom), 0xFFFFFF00u);
     EXPECT_NE(at((r.left + r.right) / 2, (r.top + r.bottom) / 2), 0xFFFFFF00u);
     dragRect.hide();
+
+    // The battle's rays are drawn for one frame, fading in toward their end.
+    AttackRays& rays = harness.manager().gameEvent.attackRays;
+    const auto& overlays = view.frontOverlays();
+    ASSERT_EQ(std::count(overlays.begin(), overlays.end(), &rays), 1);
+    rays.addSegment({origin.x + 400, origin.y + 300}, {origin.x + 600, origin.y + 300},
+                    static_cast<int32_t>(0xFFFF00FFu));
+    // The screenshot draws the frame itself.
+    const plat::Bitmap rayShot = harness.screenshot();
+    EXPECT_TRUE(rays.points.empty());
+    const Point end = view.worldToScreen(origin.x + 598, origin.y + 300);
+    const uint32_t nearEnd = rayShot.data()[size_t(end.y) * rayShot.width() + end.x];
+    EXPECT_GT((nearEnd >> 16) & 0xFF, 0xE0u);
+    EXPECT_GT(nearEnd & 0xFF, 0xE0u);
 }

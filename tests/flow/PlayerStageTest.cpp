@@ -94,8 +94,8 @@ TEST_F(PlayerStageTest, ClearUnitsReturnsToTheNeutralState) {
     EXPECT_EQ(player.wheelDelta, 0);
     EXPECT_EQ(player.routeDistance, 10000.0);
     EXPECT_EQ(player.lineShift, 160.0);
-    EXPECT_EQ(player.lockOnFlag.gameWindow, &game);
-    EXPECT_EQ(player.lockOnFlag.width, 64);
+    EXPECT_EQ(player.lockOnFlag.owner, &game);
+    EXPECT_EQ(player.lockOnFlag.width(), 64);
 }
 
 TEST_F(PlayerStageTest, ThePlayerCommandsAsKindOne) {
