@@ -1,9 +1,12 @@
 #include "battle/Missile.h"
 
 #include "battle/Block.h"
+#include "battle/Heal.h"
 #include "battle/NewGameModel.h"
 #include "battle/Person.h"
+#include "battle/RushMissile.h"
 #include "battle/SkillDamage.h"
+#include "battle/SummonFlash.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
 #include "engine/GameView.h"
@@ -30,12 +33,6 @@ constexpr int32_t kDefaultUnitMax = 300;
 
 bool capNoticeShown = false;
 
-// Stand-in until summons: a summoning follow-up does nothing yet.
-void summonUnitsStandIn(const SkillData*, Unit*, int32_t, int32_t) {}
-// Stand-in until heals: a healing follow-up does nothing yet.
-void spawnHealStandIn(const SkillData*, Unit*, Unit*) {}
-// Stand-in until volleys: a follow-up with shots of its own does nothing yet.
-void launchVolleyStandIn(const SkillData*, Missile*, Chara*, std::optional<double>) {}
 
 Point centreOf(const Chara& c) {
     return {halfwayBetween(c.left, c.right), halfwayBetween(c.top, c.bottom)};
@@ -515,14 +512,14 @@ void Missile::onFinish(Unit* unit) {
         if (attacker->side->livingUnits > data->getContextInt("btl_unitmax", kDefaultUnitMax))
             return;
         if (next->rush == 0)
-            summonUnitsStandIn(next, attacker, halfwayBetween(left, right), bottom);
+            summonUnits(next, attacker, halfwayBetween(left, right), bottom);
         else
-            launchVolleyStandIn(next, this, nullptr, std::nullopt);
+            RushMissile::launch(next, this, nullptr, Unit::kNonePoint, std::nullopt);
         return;
     }
     if (next->func == SkillData::kHeal) {
         if (unit && !unit->isStatic)
-            spawnHealStandIn(next, attacker, unit);
+            spawnHeal(next, attacker, unit);
         return;
     }
     double angle = skill->moveSwing ? drawAngle : heading;
@@ -537,7 +534,7 @@ void Missile::onFinish(Unit* unit) {
         aimed = target;
     }
     if (next->rush != 0) {
-        launchVolleyStandIn(next, this, aimed, withHeading ? std::optional<double>(angle) : std::nullopt);
+        RushMissile::launch(next, this, aimed, Unit::kNonePoint, withHeading ? std::optional<double>(angle) : std::nullopt);
         return;
     }
     fireFollowUp(next, aimed, withHeading, angle);

@@ -74,13 +74,6 @@ skill suBurst
 }
 )";
 
-// Names the sounds played.
-class StaticUnitSoundRecorder : public GameManager {
-  public:
-    void playSound(std::string_view name, const Chara*) override { sounds += std::string(name) + " "; }
-    std::string sounds;
-};
-
 MapObjectDef staticUnitDef(int32_t type, const char* picture = "suWallPic", int32_t width = 64,
                            int32_t height = 48) {
     MapObjectDef def;
@@ -94,6 +87,13 @@ MapObjectDef staticUnitDef(int32_t type, const char* picture = "suWallPic", int3
 }
 
 } // namespace
+
+// Names the sounds played.
+class StaticUnitSoundRecorder : public GameManager {
+  public:
+    void playSound(std::string_view name, const Chara*) override { sounds += std::string(name) + " "; }
+    std::string sounds;
+};
 
 class StaticUnitTest : public ::testing::Test {
   protected:

@@ -222,8 +222,9 @@ TEST_F(UnitSkillsTest, TheForbiddingModeSpendsTheGaugeAndStrikesNothing) {
         Unit* e = place(340, 300, &foes);
         giveSkills(u, {&sword});
         u->playerControlled = 1;
-        if (forbidden)
+        if (forbidden) {
             ASSERT_TRUE(u->setSkillMode(BuiltinSkills::defaultOrder()));
+        }
         u->adjacentEnemy = u->nearestEnemy = e;
         u->skillGauge = unitActionBdr;
         u->useSkillWhenReady();
@@ -572,8 +573,9 @@ TEST_F(UnitSkillsTest, ASummonerWithoutRoomFallsBackToTheStandardModeOrIsRefused
         u->hasSummon = u->hasSpecial = 1;
         u->summonMax = 1;
         u->playerControlled = 1;
-        if (c.mode)
+        if (c.mode) {
             ASSERT_TRUE(u->setSkillMode(BuiltinSkills::kindRecord(c.mode)));
+        }
         u->playerControlled = c.player ? 1 : 0;
         u->children.push_back(u);
         EXPECT_EQ(u->useSummon(&summon), c.answer);
