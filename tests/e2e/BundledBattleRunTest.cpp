@@ -70,7 +70,7 @@ BundledRun runBundledBattle(int seed) {
 }
 
 // The dump without its save time, which is the only line allowed to differ between two runs.
-std::string bundledRunTimeless(const std::string& dump) {
+[[maybe_unused]] std::string bundledRunTimeless(const std::string& dump) {
     std::istringstream in(dump);
     std::string line, out;
     while (std::getline(in, line))
