@@ -556,14 +556,8 @@ CharaImage Missile::getImage() const {
     if (!skill)
         return {};
     const SkillData& s = *skill;
-    size_t index = 0;
-    if (s.anime > 0) {
-        const int32_t interval = s.animeInterval > 0 ? s.animeInterval : 1;
-        index = static_cast<size_t>(
-            std::clamp(animCounter / interval, 0, std::min(s.anime, SkillData::kMaxFrames) - 1));
-    } else if (s.direct) {
-        index = static_cast<size_t>(facing & 7);
-    }
+    // Without an animation a direct skill shows the picture of its facing.
+    const size_t index = s.anime <= 0 && s.direct ? static_cast<size_t>(facing & 7) : s.animationFrame(animCounter);
     return {&s.images[index], nullptr};
 }
 

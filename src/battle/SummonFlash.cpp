@@ -92,13 +92,7 @@ CharaImage SummonFlash::getImage() const {
     if (!skill)
         return {};
     const SkillData& s = *skill;
-    size_t index = 0;
-    if (s.anime > 0) {
-        const int32_t interval = s.animeInterval > 0 ? s.animeInterval : 1;
-        index = static_cast<size_t>(
-            std::clamp(animCounter / interval, 0, std::min(s.anime, SkillData::kMaxFrames) - 1));
-    }
-    return {&s.images[index], nullptr};
+    return {&s.images[s.animationFrame(animCounter)], nullptr};
 }
 
 void SummonFlash::act() {

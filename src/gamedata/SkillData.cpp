@@ -322,3 +322,10 @@ const MemoryDC* SkillData::getIconBitmap(const UnitData* person) const {
     layer(data.findSkillsetItem(name, "back"), 0);
     return data.images->composeIconBitmap(key, &layers, &alphas);
 }
+
+size_t SkillData::animationFrame(int32_t counter) const {
+    if (anime <= 0)
+        return 0;
+    const int32_t interval = animeInterval > 0 ? animeInterval : 1;
+    return static_cast<size_t>(std::clamp(counter / interval, 0, std::min(anime, kMaxFrames) - 1));
+}

@@ -152,6 +152,8 @@ public:
     int32_t anime = 0;
     int32_t animeInterval = 0;
     std::array<ImageUV, kMaxFrames> images{};
+    // The picture of the animation at the counter, the last one held; 0 without an animation.
+    size_t animationFrame(int32_t counter) const;
     std::array<uint16_t, kCornerCodes> cornerOrder{};
     int32_t flashAnime = 0;
     std::array<ImageUV, kMaxFrames> flashImages{};
