@@ -33,7 +33,6 @@ constexpr int32_t kDefaultUnitMax = 300;
 
 bool capNoticeShown = false;
 
-
 Point centreOf(const Chara& c) {
     return {halfwayBetween(c.left, c.right), halfwayBetween(c.top, c.bottom)};
 }
@@ -534,7 +533,8 @@ void Missile::onFinish(Unit* unit) {
         aimed = target;
     }
     if (next->rush != 0) {
-        RushMissile::launch(next, this, aimed, Unit::kNonePoint, withHeading ? std::optional<double>(angle) : std::nullopt);
+        RushMissile::launch(next, this, aimed, Unit::kNonePoint,
+                            withHeading ? std::optional<double>(angle) : std::nullopt);
         return;
     }
     fireFollowUp(next, aimed, withHeading, angle);
@@ -557,7 +557,8 @@ CharaImage Missile::getImage() const {
         return {};
     const SkillData& s = *skill;
     // Without an animation a direct skill shows the picture of its facing.
-    const size_t index = s.anime <= 0 && s.direct ? static_cast<size_t>(facing & 7) : s.animationFrame(animCounter);
+    const size_t index =
+        s.anime <= 0 && s.direct ? static_cast<size_t>(facing & 7) : s.animationFrame(animCounter);
     return {&s.images[index], nullptr};
 }
 
