@@ -183,10 +183,15 @@ TEST_F(UnitCombatTest, KillsCountByTheRankOfTheFallenAndTheKindOfTheKiller) {
 }
 
 TEST_F(UnitCombatTest, TheFallOfTheEnemyGeneralIsAnnouncedToThePlayer) {
-    // The message window is global: a harness run before this test leaves it a font its manager
-    // has freed. Only the text is checked here, so it lays nothing out.
+    // The message window is global: a harness run before this test leaves it the font, game
+    // window and controller of a manager it has freed. Only the text is checked here, so the
+    // window lays nothing out and raises itself nowhere.
     const plat::Font* const laidOutWith = messageWnd.contentText.font;
+    GameWindow* const shownIn = messageWnd.gameWindow;
+    Player* const heldBy = messageWnd.controller;
     messageWnd.contentText.font = nullptr;
+    messageWnd.gameWindow = nullptr;
+    messageWnd.controller = nullptr;
     Player player;
     world->event.player = &player;
     Unit* attacker = place(300, 300, &foes);
@@ -201,6 +206,8 @@ TEST_F(UnitCombatTest, TheFallOfTheEnemyGeneralIsAnnouncedToThePlayer) {
     gameManager.gameEvent.messageWait = false;
     messageWnd.close(false);
     messageWnd.contentText.font = laidOutWith;
+    messageWnd.gameWindow = shownIn;
+    messageWnd.controller = heldBy;
 }
 
 TEST_F(UnitCombatTest, ADeathBleedsDropsTheBodyAndTakesTheSummonedAlong) {
