@@ -96,6 +96,27 @@ void BattleHarness::write(const std::string& relative, const std::string& bytes)
     plat::forgetDirectoryCache();
 }
 
+void BattleHarness::writeTileAtlas(const std::vector<uint32_t>& colours,
+                                   const std::vector<std::pair<std::string, int32_t>>& pictures) {
+    const int32_t width = 8 * static_cast<int32_t>(colours.size());
+    plat::Bitmap atlas(width, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            atlas.setPixel(x, y, colours[static_cast<size_t>(x / 8)]);
+    const std::vector<uint8_t> bmp = plat::encodeBmp32(atlas);
+    write("image/image.dat", std::string(bmp.begin(), bmp.end()));
+    write("image/image2.dat", std::string(bmp.begin(), bmp.end()));
+    std::string table(12, '\0');
+    table[8] = 0x01;
+    for (const auto& [name, tile] : pictures) {
+        table += name + '\0';
+        for (const int32_t v : {8 * tile, 0, 8 * tile + 8, 8})
+            table += std::string(reinterpret_cast<const char*>(&v), 4);
+    }
+    write("image/imagedata.dat", table);
+    write("image/imagedata2.dat", table);
+}
+
 bool BattleHarness::startUp(const std::string& script, uint32_t seed) {
     write("script/harness.dat", script);
     manager_ = std::make_unique<GameManager>();

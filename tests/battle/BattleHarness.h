@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GameManager;
@@ -35,6 +36,9 @@ class BattleHarness {
 
     // A file of the fixture scenario, relative to its folder ("stage/a.map", "script/b.dat").
     void write(const std::string& relative, const std::string& bytes);
+    // Both atlases as one row of 8 x 8 tiles of the colours, each picture naming its tile.
+    void writeTileAtlas(const std::vector<uint32_t>& colours,
+                        const std::vector<std::pair<std::string, int32_t>>& pictures);
     // Parses the fixture's scripts with the given script added, loads both atlases and runs the
     // manager's start-up with the seed, which every stage start takes again; false when the
     // scripts do not parse.

@@ -293,24 +293,7 @@ namespace {
 
 // A blue gate and a green ruin in both atlases.
 void writeStaticSceneAtlas(battletest::BattleHarness& harness) {
-    plat::Bitmap atlas(16, 8);
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 16; ++x)
-            atlas.setPixel(x, y, x < 8 ? 0xFF0000FFu : 0xFF00FF00u);
-    const std::vector<uint8_t> bmp = plat::encodeBmp32(atlas);
-    harness.write("image/image.dat", std::string(bmp.begin(), bmp.end()));
-    harness.write("image/image2.dat", std::string(bmp.begin(), bmp.end()));
-    std::string table(12, '\0');
-    table[8] = 0x01;
-    const auto entry = [&table](const std::string& name, std::initializer_list<int32_t> rect) {
-        table += name + '\0';
-        for (int32_t v : rect)
-            table += std::string(reinterpret_cast<const char*>(&v), 4);
-    };
-    entry("ss_gate", {0, 0, 8, 8});
-    entry("ss_ruin", {8, 0, 16, 8});
-    harness.write("image/imagedata.dat", table);
-    harness.write("image/imagedata2.dat", table);
+    harness.writeTileAtlas({0xFF0000FFu, 0xFF00FF00u}, {{"ss_gate", 0}, {"ss_ruin", 1}});
 }
 
 const char* const kStaticSceneScript =

@@ -304,25 +304,8 @@ constexpr uint32_t kHsGrey = 0xFF808080;
 // The test's own atlases: grey where the units' missing pictures sample, a green heal and a
 // magenta summon flash, 8 x 8 each.
 void writeHealSceneAtlas(battletest::BattleHarness& harness) {
-    plat::Bitmap atlas(24, 8);
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 24; ++x)
-            atlas.setPixel(x, y, x < 8 ? kHsGrey : x < 16 ? kHsGreen : kHsMagenta);
-    const std::vector<uint8_t> bmp = plat::encodeBmp32(atlas);
     // Both draw in the glow pass, from the second atlas; the first holds the same pictures.
-    harness.write("image/image.dat", std::string(bmp.begin(), bmp.end()));
-    harness.write("image/image2.dat", std::string(bmp.begin(), bmp.end()));
-    std::string table(12, '\0');
-    table[8] = 0x01;
-    const auto entry = [&table](const std::string& name, std::initializer_list<int32_t> rect) {
-        table += name + '\0';
-        for (int32_t v : rect)
-            table += std::string(reinterpret_cast<const char*>(&v), 4);
-    };
-    entry("hs_heal", {8, 0, 16, 8});
-    entry("hs_flash", {16, 0, 24, 8});
-    harness.write("image/imagedata.dat", table);
-    harness.write("image/imagedata2.dat", table);
+    harness.writeTileAtlas({kHsGrey, kHsGreen, kHsMagenta}, {{"hs_heal", 1}, {"hs_flash", 2}});
 }
 
 // The box of the pixels of a colour within reach of a screen point.

@@ -355,24 +355,7 @@ namespace {
 
 // A red blade and a yellow back view in both atlases, as the bundled pictures would be.
 void writeWeaponSceneAtlas(battletest::BattleHarness& harness) {
-    plat::Bitmap atlas(16, 8);
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 16; ++x)
-            atlas.setPixel(x, y, x < 8 ? 0xFFFF0000u : 0xFFFFFF00u);
-    const std::vector<uint8_t> bmp = plat::encodeBmp32(atlas);
-    harness.write("image/image.dat", std::string(bmp.begin(), bmp.end()));
-    harness.write("image/image2.dat", std::string(bmp.begin(), bmp.end()));
-    std::string table(12, '\0');
-    table[8] = 0x01;
-    const auto entry = [&table](const std::string& name, std::initializer_list<int32_t> rect) {
-        table += name + '\0';
-        for (int32_t v : rect)
-            table += std::string(reinterpret_cast<const char*>(&v), 4);
-    };
-    entry("wp_blade", {0, 0, 8, 8});
-    entry("wp_blade_2", {8, 0, 16, 8});
-    harness.write("image/imagedata.dat", table);
-    harness.write("image/imagedata2.dat", table);
+    harness.writeTileAtlas({0xFFFF0000u, 0xFFFFFF00u}, {{"wp_blade", 0}, {"wp_blade_2", 1}});
 }
 
 std::string weaponSceneMap() {
