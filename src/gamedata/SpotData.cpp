@@ -14,8 +14,9 @@
 void SpotData::initFromScript(GameData& data, std::string_view tag) {
     gameData = &data;
     id = std::string(tag);
-    work1 = work2 = work3 = 0;
-    workFlag = false;
+    score = sourceOrder = forceNeeded = 0;
+    secondary = false;
+    reservedTarget = nullptr;
     workPower = nullptr;
     mapName = getValue("map").text;
     gain = getValue("gain").number;

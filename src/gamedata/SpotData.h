@@ -56,11 +56,14 @@ class SpotData {
     int32_t gain = 0;
     int32_t castle = 0;
     GameData* gameData = nullptr;
-    // Scratch values of the world turn's planning; never saved.
-    int32_t work1 = 0;
-    int32_t work2 = 0;
-    int32_t work3 = 0;
-    bool workFlag = false;
+    // Scratch values of a computer power's planning, meaningful only in the phase that wrote them;
+    // never saved.
+    int32_t score = 0;
+    int32_t sourceOrder = 0;
+    int32_t forceNeeded = 0;
+    bool secondary = false;
+    // For a source: the target its troops are kept for; none when they are free.
+    SpotData* reservedTarget = nullptr;
     // The power the planning assigns the spot to.
     PowerData* workPower = nullptr;
 };

@@ -153,9 +153,11 @@ public:
     // On the map when the battle stage started: the battle's end keeps it whatever its actor flag.
     // Not part of the save record.
     bool predatesBattle = false;
-    // Scratch values of the world turn and the battle.
+    // Scratch values of the world turn and the battle. A computer power's planning keeps a
+    // leader's source spot in workSpot, its troop strength in employAffinity (as
+    // PowerData::getLeaders stores them) and its source's order in sourceOrder.
     SpotData* workSpot = nullptr;
-    int32_t work1 = 0;
+    int32_t sourceOrder = 0;
     int32_t work2 = 0;
     int32_t work3 = 0;
     int32_t strength = 0;
