@@ -2,6 +2,7 @@
 // the random factor, the troops it may gather, and that a battle spends them.
 #include "WarMapHarness.h"
 #include "flow/GameEvent.h"
+#include "gamedata/ContextSettings.h"
 #include "platform/Sys.h"
 #include "scriptlang/NoneValue.h"
 #include "world/GameCtrl.h"
@@ -260,6 +261,100 @@ TEST(Raid, NoSecondRaidOnATargetAfterItsBattle) {
         EXPECT_FALSE(ctrl.tryRaid());
     EXPECT_EQ(raidBattles(map), 1);
     EXPECT_EQ(ctrl.aiStage, kNoneValue);
+}
+
+} // namespace
+
+namespace {
+
+// One of a1's guards is the person the player plays, without a power.
+UnitData& playRaidGuard(warharness::WarMap& map) {
+    UnitData& guard = *map.leaders("a1").front();
+    guard.isPlayerPerson = true;
+    map.data().playerPerson = &guard;
+    map.data().playerPower = nullptr;
+    return guard;
+}
+
+TEST(Raid, APlayedPersonAmongThePowersTroopsMakesEveryTargetWorthIt) {
+    const struct {
+        const char* note;
+        int32_t kosen;
+        int32_t friendship;
+        bool peace;
+        const char* home; // with fix "home"; none for no fix
+        bool battle;
+    } cases[] = {
+        {"friendship at the raid value", 50, 60, false, nullptr, true},
+        {"a best friend is not spared", 100, 100, false, nullptr, true}, // the first draw would spare it
+        {"a friendly peace does not hold", 50, 60, true, nullptr, true},
+        {"fix home still spares the others", 50, 60, false, "a1", false},
+        {"fix home raids its home spots", 50, 60, false, "t1", true},
+    };
+    for (const auto& c : cases) {
+        RaidWorldSetup setup;
+        setup.kosen = c.kosen;
+        if (c.home)
+            setup.home = c.home;
+        auto map = makeRaidMap(setup);
+        playRaidGuard(map);
+        PowerData& red = map.power("rd_red");
+        map.data().setFriendship(red, map.power("rd_blue"), c.friendship);
+        if (c.peace)
+            red.peaceUntil["rd_blue"] = 5;
+        if (c.home)
+            red.fix = 2;
+        plat::srand15(1);
+        EXPECT_EQ(map.ctrl().tryRaid(), c.battle) << c.note;
+        map.data().playerPerson = nullptr;
+    }
+}
+
+TEST(Raid, AnEmptyTargetIsNeverRaidedByThePlayedPerson) {
+    RaidWorldSetup setup;
+    setup.targetValue = 0;
+    auto map = makeRaidMap(setup);
+    map.data().warCapacity = 1;
+    UnitData& played = playRaidGuard(map);
+    ASSERT_TRUE(map.ctrl().tryRaid());
+    EXPECT_FALSE(played.hasActedThisTurn());
+    int32_t spent = 0;
+    for (const char* name : {"a1", "a2"})
+        for (UnitData* leader : map.leaders(name))
+            spent += leader->hasActedThisTurn() ? 1 : 0;
+    EXPECT_EQ(spent, 1);
+    map.data().playerPerson = nullptr;
+}
+
+// The played person stands in a3, in a1's zone; a1 and a2 face t1.
+TEST(Raid, ThePlayedPersonJoinsFromTheSourcesZone) {
+    const struct {
+        bool zones;
+        bool joinedByOwnLand;
+        bool joins;
+    } cases[] = {
+        {true, true, true},
+        {true, false, false}, // a3 cannot be reached through red's spots
+        {false, true, false},
+    };
+    const bool zonesWereOff = zonesOff;
+    for (const auto& c : cases) {
+        auto map = makeRaidMap();
+        UnitData& played = *map.leaders("a2").front();
+        map.spot("a2").removeTroop(played, false);
+        map.spot("a3").addTroop(played);
+        played.isPlayerPerson = true;
+        map.data().playerPerson = &played;
+        if (c.joinedByOwnLand)
+            map.link("a1", "a3");
+        map.data().zones = {{"a1", "a3"}};
+        zonesOff = !c.zones;
+        plat::srand15(1);
+        EXPECT_TRUE(map.ctrl().tryRaid());
+        EXPECT_EQ(played.hasActedThisTurn(), c.joins) << c.zones << c.joinedByOwnLand;
+        map.data().playerPerson = nullptr;
+    }
+    zonesOff = zonesWereOff;
 }
 
 } // namespace

@@ -244,6 +244,25 @@ TEST(WarTargets, ForceNeededAndSecondaryTargets) {
     }
 }
 
+// With no least force, targets of no value need no force: the rank and hostility alone score them.
+TEST(WarTargets, NoForceNeededAnywhere) {
+    auto map = makeWarTargetsMap("\ttarget_force_min = 0\n");
+    map.link("r1", "b1");
+    map.link("r1", "b2");
+    map.phaseOf("wt_red", 3);
+    map.power("wt_blue").attitude = 3;
+    map.data().setFriendship(map.power("wt_red"), map.power("wt_blue"), 0);
+    map.ctrl().chooseWarTargets();
+    const GameCtrl& ctrl = map.ctrl();
+    ASSERT_EQ(ctrl.targetList.size(), 2u);
+    const SpotData& first = map.spot(ctrl.targetList[0].c_str());
+    const SpotData& second = map.spot(ctrl.targetList[1].c_str());
+    EXPECT_EQ(first.score, 3000);
+    EXPECT_EQ(second.score, 2000);
+    EXPECT_EQ(first.forceNeeded, 0);
+    EXPECT_EQ(second.forceNeeded, 0);
+}
+
 // b1 touches r1 and r2, which red's own spots do not join; g1 alone would lead: its timid owner
 // hates red, b1's bold owner is red's friend.
 TEST(WarTargets, ABridgeTargetLeadsAndKeepsItsSources) {
