@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -341,6 +342,103 @@ TEST_F(MovePlanMap, SpotGroupsAreNumberedOnceAndNeverMerged) {
     EXPECT_TRUE(isSameSpotGroup(*record("a"), *record("b"), fresh));
     EXPECT_TRUE(isSameSpotGroup(*record("b"), *record("a"), fresh));
     EXPECT_EQ(fresh.counter, 1);
+}
+
+// A troop three zones behind the border: the zoned planner moves it one stop, the planner without
+// zones straight to the border.
+const char* const kMovePlanChoiceWorld = R"(
+context
+{
+	default_ending = off
+%ZONES%}
+class mpc_soldier
+{
+	race = human
+	hp = 100
+}
+unit mpc_u1
+{
+	class = mpc_soldier
+}
+power mpc_red
+{
+	member = mpc_b, mpc_m1, mpc_m2, mpc_far
+}
+power mpc_blue
+{
+	member = mpc_e
+}
+spot mpc_b
+{
+}
+spot mpc_m1
+{
+}
+spot mpc_m2
+{
+}
+spot mpc_far
+{
+}
+spot mpc_e
+{
+}
+)";
+
+TEST(MovePlanChoice, TheZoneListsAndModeNoZoneChooseThePlanner) {
+    const struct {
+        bool zoneLists;
+        bool modeNoZone;
+        const char* expected;
+        const char* note;
+    } cases[] = {
+        {true, false, "mpc_m2", "zones: one stop, the next one lying in another zone"},
+        {true, true, "mpc_b", "\"@mode_nozone\" on: to the border at once"},
+        {false, false, "mpc_b", "no zone lists: to the border at once"},
+    };
+    for (const auto& c : cases) {
+        std::string script = kMovePlanChoiceWorld;
+        const char* zones =
+            c.zoneLists ? "\tzone0 = mpc_b\n\tzone1 = mpc_m1\n\tzone2 = mpc_m2\n\tzone3 = mpc_far\n" : "";
+        script.replace(script.find("%ZONES%"), 7, zones);
+        auto w = gdtest::load(script);
+        MovePlanSettingsRestored restore;
+        GameData& data = *w->data;
+        const std::vector<std::string> names = {"mpc_b", "mpc_m1", "mpc_m2", "mpc_far", "mpc_e"};
+        gdtest::buildRecords(data, names, {"mpc_red", "mpc_blue"});
+        for (const std::string& name : names) {
+            auto object = std::make_unique<Spot>(nullptr, 0, 0, "", data.findSpot(name));
+            object->shown = true;
+            w->event.spotObjects[name] = std::move(object);
+        }
+        const std::pair<const char*, const char*> links[] = {
+            {"mpc_e", "mpc_b"}, {"mpc_b", "mpc_m1"}, {"mpc_m1", "mpc_m2"}, {"mpc_m2", "mpc_far"}};
+        for (const auto& [from, to] : links) {
+            Spot* a = w->event.findSpotObject(from);
+            Spot* b = w->event.findSpotObject(to);
+            a->neighbours.push_back(b);
+            b->neighbours.push_back(a);
+        }
+        for (const char* id : {"mpc_red", "mpc_blue"})
+            data.findPower(id)->active = true;
+        data.spotCapacity = 2;
+        if (c.modeNoZone)
+            data.setVariableInt("@mode_nozone", 1, true);
+        data.loadScenarioZones();
+        UnitData* troop = data.createPerson("mpc_u1", false, false);
+        troop->isLeader = true;
+        data.findSpot("mpc_far")->members.insert(troop->id);
+
+        GameCtrl& ctrl = w->ctrl;
+        ctrl.powerOrder = {"mpc_red", "mpc_blue"};
+        ctrl.phase = 2;
+        ctrl.aiStage = 0;
+        ctrl.replan = true;
+        ctrl.act();
+        ASSERT_NE(troop->getSpot(), nullptr) << c.note;
+        EXPECT_EQ(troop->getSpot()->id, c.expected) << c.note;
+        w->data->loadZones("none");
+    }
 }
 
 } // namespace
