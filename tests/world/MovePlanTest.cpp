@@ -344,8 +344,9 @@ TEST_F(MovePlanMap, SpotGroupsAreNumberedOnceAndNeverMerged) {
     EXPECT_EQ(fresh.counter, 1);
 }
 
-// A troop three zones behind the border: the zoned planner moves it one stop, the planner without
-// zones straight to the border.
+// A troop holds the border spot, which takes one; another stands three zones behind it. The zoned
+// planner moves that one a stop forward, the planner without zones deals it to the richest spot
+// with room.
 const char* const kMovePlanChoiceWorld = R"(
 context
 {
@@ -373,6 +374,7 @@ spot mpc_b
 }
 spot mpc_m1
 {
+	gain = 50
 }
 spot mpc_m2
 {
@@ -393,8 +395,8 @@ TEST(MovePlanChoice, TheZoneListsAndModeNoZoneChooseThePlanner) {
         const char* note;
     } cases[] = {
         {true, false, "mpc_m2", "zones: one stop, the next one lying in another zone"},
-        {true, true, "mpc_b", "\"@mode_nozone\" on: to the border at once"},
-        {false, false, "mpc_b", "no zone lists: to the border at once"},
+        {true, true, "mpc_m1", "\"@mode_nozone\" on: dealt out anew"},
+        {false, false, "mpc_m1", "no zone lists: dealt out anew"},
     };
     for (const auto& c : cases) {
         std::string script = kMovePlanChoiceWorld;
@@ -421,10 +423,13 @@ TEST(MovePlanChoice, TheZoneListsAndModeNoZoneChooseThePlanner) {
         }
         for (const char* id : {"mpc_red", "mpc_blue"})
             data.findPower(id)->active = true;
-        data.spotCapacity = 2;
+        data.spotCapacity = 1;
         if (c.modeNoZone)
             data.setVariableInt("@mode_nozone", 1, true);
         data.loadScenarioZones();
+        UnitData* guard = data.createPerson("mpc_u1", false, false);
+        guard->isLeader = true;
+        data.findSpot("mpc_b")->members.insert(guard->id);
         UnitData* troop = data.createPerson("mpc_u1", false, false);
         troop->isLeader = true;
         data.findSpot("mpc_far")->members.insert(troop->id);
@@ -437,6 +442,7 @@ TEST(MovePlanChoice, TheZoneListsAndModeNoZoneChooseThePlanner) {
         ctrl.act();
         ASSERT_NE(troop->getSpot(), nullptr) << c.note;
         EXPECT_EQ(troop->getSpot()->id, c.expected) << c.note;
+        EXPECT_EQ(guard->getSpot()->id, "mpc_b") << c.note;
         w->data->loadZones("none");
     }
 }
