@@ -8,8 +8,10 @@
 
 namespace {
 
+// A unit without a maximum has nothing to measure against: it counts as empty, never as a
+// division by zero.
 double ratio(int32_t value, int32_t maximum) {
-    return maximum <= 0 ? 1.0 : static_cast<double>(value) / static_cast<double>(maximum);
+    return maximum <= 0 ? 0.0 : static_cast<double>(value) / static_cast<double>(maximum);
 }
 
 bool lessByRatio(double ra, double rb, const TargetCandidate& a, const TargetCandidate& b) {

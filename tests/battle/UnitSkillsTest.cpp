@@ -18,6 +18,7 @@
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SkillData.h"
+#include "platform/Sys.h"
 
 #include <gtest/gtest.h>
 
@@ -524,6 +525,70 @@ TEST_F(UnitSkillsTest, AHealPicksAtRandomAmongTheFourLowestRatiosAndNeverTheHeal
     // Beyond the skill's distances nobody is picked.
     heal.randomSpaceMin = 150;
     EXPECT_FALSE(healer->useHeal(&heal));
+}
+
+TEST_F(UnitSkillsTest, HealTargetsTieInTheirListOrderAndOnlyMoreThanFourAreShuffled) {
+    // Where a candidate stands around its healer, one octant each, so that the facing names it.
+    const Point kOctantStep[8] = {{0, -100}, {-100, -100}, {-100, 0}, {-100, 100},
+                                  {0, 100},  {100, 100},   {100, 0},  {100, -100}};
+    struct Candidate {
+        int32_t octant, value, maximum;
+        double distance;
+    };
+    struct Case {
+        const char* name;
+        const char* attr;
+        std::vector<Candidate> candidates;
+        std::set<int32_t> picks;
+    };
+    const Case cases[] = {
+        {"equal ratios and distances keep the list's order",
+         "hp",
+         {{3, 50, 100, 100.0}, {0, 50, 100, 100.0}, {6, 5, 10, 100.0}},
+         {3}},
+        {"equal ratios go to the nearest", "hp", {{2, 50, 100, 150.0}, {5, 25, 50, 120.0}}, {5}},
+        {"four are never shuffled",
+         "hp",
+         {{1, 40, 100, 100.0}, {4, 10, 100, 100.0}, {7, 30, 100, 100.0}, {2, 20, 100, 100.0}},
+         {4}},
+        {"five shuffle the four lowest",
+         "hp",
+         {{1, 40, 100, 100.0}, {4, 10, 100, 100.0}, {7, 30, 100, 100.0}, {2, 20, 100, 100.0}, {6, 50, 100, 100.0}},
+         {1, 2, 4, 7}},
+        {"no maximum counts as empty", "hp", {{0, 10, 100, 100.0}, {6, -3, 0, 100.0}}, {6}},
+        {"a negative maximum counts as empty", "hp", {{0, 1, 100, 100.0}, {2, -8, -5, 100.0}}, {2}},
+        {"no magic maximum counts as empty", "mp", {{4, 1, 100, 100.0}, {1, -1, 0, 100.0}}, {1}},
+    };
+    int32_t row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::srand15(27);
+        SkillData heal = usSkill(SkillData::kHeal, 0, c.attr);
+        heal.bindTargetOrder();
+        // Each case on its own patch of the field.
+        const Point at{200 + (row % 3) * 400, 200 + (row / 3) * 400};
+        ++row;
+        Unit* healer = place(at.x, at.y);
+        for (const Candidate& k : c.candidates) {
+            Unit* friendUnit = place(at.x + kOctantStep[k.octant].x, at.y + kOctantStep[k.octant].y);
+            friendUnit->healCap = 50;
+            if (std::string(c.attr) == "mp") {
+                friendUnit->mp = k.value;
+                friendUnit->maxMp = k.maximum;
+            } else {
+                friendUnit->hp = k.value;
+                friendUnit->maxHp = k.maximum;
+            }
+            healer->healTargets.push_back({friendUnit, k.distance});
+        }
+        std::set<int32_t> picked;
+        for (int32_t k = 0; k < 40; ++k) {
+            healer->facing = 8;
+            ASSERT_TRUE(healer->useHeal(&heal));
+            picked.insert(healer->facing);
+        }
+        EXPECT_EQ(picked, c.picks);
+    }
 }
 
 TEST_F(UnitSkillsTest, AFriendOfAnotherTroopInTheLineHoldsTheMissileAndIsAskedForOncePerFrame) {

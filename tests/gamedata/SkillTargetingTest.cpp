@@ -111,20 +111,38 @@ TEST(SkillTargeting, EveryTargetPair) {
     }
 }
 
-TEST(SkillTargeting, RatiosAgainstAMaximumOfZeroCountAsFull) {
-    Unit empty;
-    Unit half;
-    half.hp = half.mp = 5;
-    half.maxHp = half.maxMp = 10;
-    empty.hp = empty.mp = -3;
-    EXPECT_TRUE(targetLessHp({&half, 1.0}, {&empty, 0.0}));
-    EXPECT_FALSE(targetLessHp({&empty, 0.0}, {&half, 1.0}));
-    EXPECT_TRUE(targetLessMp({&half, 1.0}, {&empty, 0.0}));
-    Unit full;
-    full.hp = full.maxHp = 7;
-    // Equal ratios of 1.0: the doubles decide.
-    EXPECT_TRUE(targetLessHp({&empty, 0.0}, {&full, 1.0}));
-    EXPECT_FALSE(targetLessHp({&full, 1.0}, {&empty, 0.0}));
+TEST(SkillTargeting, RatiosAgainstAMaximumOfZeroOrLessCountAsEmpty) {
+    struct Vitals {
+        int32_t value, maximum;
+    };
+    struct Case {
+        const char* name;
+        Vitals a, b;
+        // The doubles decide only on equal ratios: a's is 0.0, b's 1.0.
+        bool aFirst;
+    };
+    const Case cases[] = {
+        {"no maximum before half", {-3, 0}, {5, 10}, true},
+        {"half after no maximum", {5, 10}, {-3, 0}, false},
+        {"negative maximum before a tenth", {7, -5}, {1, 10}, true},
+        {"no maximum before full", {7, 0}, {7, 7}, true},
+        {"no maximum ties with none left", {9, 0}, {0, 10}, true},
+        {"none left ties with no maximum", {0, 10}, {9, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool magic : {false, true}) {
+            Unit a;
+            Unit b;
+            a.hp = a.mp = c.a.value;
+            a.maxHp = a.maxMp = c.a.maximum;
+            b.hp = b.mp = c.b.value;
+            b.maxHp = b.maxMp = c.b.maximum;
+            const auto less = magic ? &targetLessMp : &targetLessHp;
+            EXPECT_EQ(less({&a, 0.0}, {&b, 1.0}), c.aFirst) << (magic ? "mp" : "hp");
+            EXPECT_EQ(less({&b, 1.0}, {&a, 0.0}), !c.aFirst) << (magic ? "mp" : "hp");
+        }
+    }
 }
 
 TEST(SkillTargeting, OnlyHealSkillsGetAPair) {
