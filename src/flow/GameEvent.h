@@ -88,6 +88,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // Rings the shown spots of the power; kNoneValue gives the power mark (cyan for the player's
     // power, green for any other). Power marks of other powers go; rings of kinds 0-2 stay.
     void markSpotsOfPower(PowerData* power, int32_t kind);
+    // Every shown extra flag off the map, its person and route forgotten.
+    void hideExtraFlags();
     // Runs only the spot, route, addSpot and addPower commands of the list, through its ifs, for the
     // selection map; then every shown spot shows its owner's flag.
     void showSelectLinks(const ScriptElements& elements);

@@ -38,6 +38,16 @@ void GameEvent::hideSpotMarks() {
     });
 }
 
+void GameEvent::hideExtraFlags() {
+    for (HeroFlagObj& flag : extraFlags) {
+        if (!flag.isShown())
+            continue;
+        flag.hide();
+        flag.route.clear();
+        flag.routeIndex = kNoneValue;
+    }
+}
+
 void GameEvent::hideSpotMarksOfKind(int32_t kind) {
     forEachSpot(*this, [kind](Spot& spot) {
         if (!spot.mark.isShown() || !spot.isShown())

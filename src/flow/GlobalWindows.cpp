@@ -16,6 +16,7 @@
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
+#include "worldui/TurnWnd.h"
 
 namespace {
 
@@ -84,7 +85,9 @@ const Registered battleWndRow("battleWnd", &battleWnd);
 // 26-27: powersInfoWnd, personsInfoWnd.
 ToolWnd toolWnd;
 const Registered toolWndRow("toolWnd", &toolWnd);
-// 29-31: turnWnd, diploWnd, dungeonWnd.
+TurnWnd turnWnd;
+const Registered turnWndRow("turnWnd", &turnWnd);
+// 30-31: diploWnd, dungeonWnd.
 ChoiceWnd choiceWnd;
 const Registered choiceWndRow("choiceWnd", &choiceWnd);
 // 33-34: politicsWnd, poliWnd.
@@ -121,7 +124,7 @@ void initWindows() {
     // Then charaWnd, mercenaryWnd (not spotMercenaryWnd), brigadeWnd, statusWnd, tempStatusWnd,
     // classChgWnd, saveWnd, loadWnd when built.
     layOut("toolWnd", toolWnd);
-    // Then turnWnd when built.
+    layOut("turnWnd", turnWnd);
     layOut("choiceWnd", choiceWnd);
     layOut("dialogWnd", dialogWnd);
     layOut("messageWnd", messageWnd);

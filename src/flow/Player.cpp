@@ -25,6 +25,7 @@
 #include "flow/ToolWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
+#include "worldui/TurnWnd.h"
 
 #include <algorithm>
 
@@ -142,9 +143,14 @@ void Player::reparseScripts() {
     gameData->reparseScripts();
 }
 
-// Stand-in until the dialog answers: of the keys only "title" and the new-game choices; any other
-// tag is dropped so that the queue moves on.
+// Stand-in until the dialog answers: of the keys only "turnend", "title" and the new-game choices;
+// any other tag is dropped so that the queue moves on.
 void Player::handleDialogAnswer() {
+    if (dialogWnd.takeDialogAnswer("turnend")) {
+        if (dialogWnd.lastDialogAnswer() == 1)
+            answerTurnEnd();
+        return;
+    }
     if (dialogWnd.takeDialogAnswer("title")) {
         if (dialogWnd.lastDialogAnswer() == 1 && gameEvent)
             gameEvent->fadeToStage(0);
@@ -242,6 +248,7 @@ void Player::resetStageWindows(int32_t mode) {
         detailWnd.reset(gameWindow, this);
         toolWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);
+        turnWnd.reset(gameWindow, this);
         break;
     case 2:
         resetPictureWindows();

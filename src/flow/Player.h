@@ -8,6 +8,7 @@
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "scriptlang/NoneValue.h"
+#include "world/GameCtrl.h"
 
 #include <cstdint>
 #include <string>
@@ -149,7 +150,28 @@ class Player : public Enemy {
     // Ctrl or Shift with the right button drags the map; true while it does.
     bool handleGrabScroll();
 
+    // --- the player's world turn (PlayerTurn.cpp) ---
+    // Every frame of the player's phase; its work happens while the turn's menu is not fully open.
+    void beginTurn();
+    // The turn start of single-person play.
+    void showStateNotice();
+    // The phase ended: what its end settled.
+    GameCtrl::TurnEndCounts endTurn();
+    // The answer yes to "turnend": the turn end, then a notice for each count of 1 or more.
+    void answerTurnEnd();
+    // The notices of the counts of 1 or more, in the order training, salaries, earnings.
+    static std::vector<std::string> turnEndNotices(int32_t trainingLevel,
+                                                   const GameCtrl::TurnEndCounts& counts);
+    void playSpotMusic();
+    // The player's power has its phase on the world map, so its turn may end.
+    bool isPowerTurnRunning() const;
+    // --- end of the player's world turn ---
+
   private:
+    GameCtrl* turnCtrl() const;
+    void playTurnSound(std::string_view sound);
+    // Writes "auto.sav" at the first call of a turn; true when this call wrote it.
+    bool autoSaveOncePerTurn();
     // Window input may wait while a modal runs or, on the world map, while an event runs.
     bool isBusy() const;
     bool acceptsInput(const FrameWnd* window, bool busy) const;

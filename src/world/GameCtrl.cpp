@@ -10,7 +10,7 @@
 #include <algorithm>
 
 void GameCtrl::reset() {
-    stopped = gameClear = delegated = false;
+    stopped = gameClear = delegated = playerTurnBegun = false;
     newTurn = playerTurn = playerEnd = computerTurn = false;
     turn = 0;
     phase = 0;

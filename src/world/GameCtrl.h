@@ -90,6 +90,8 @@ class GameCtrl : public Actionable, public NoDeletedObject {
     bool gameClear = false;
     // The player handed the rest of the own phase to the computer.
     bool delegated = false;
+    // The player's turn start has done its once-per-phase steps; the phase end clears it.
+    bool playerTurnBegun = false;
     // The phase-event flags, true only inside the "world" event of a phase change.
     bool newTurn = false;
     bool playerTurn = false;
@@ -119,6 +121,7 @@ class GameCtrl : public Actionable, public NoDeletedObject {
 
   private:
     void stepComputerPower(PowerData& power);
+    void refreshWatchedHeroPanel(UnitData* hero);
     void planMoves();
     GameEvent* event() const;
     Player* player() const;

@@ -7,6 +7,7 @@
 #include "gamedata/PowerData.h"
 #include "world/HeroFlagObj.h"
 #include "world/GameCtrl.h"
+#include "worldui/TurnWnd.h"
 
 void GameCtrl::act() {
     if (stopped || !gameData)
@@ -36,6 +37,7 @@ void GameCtrl::act() {
     if (phase == 1) {
         menuWnd2.close(true);
         runPersonsPhase();
+        turnWnd.refresh();
         return;
     }
     PowerData* power = currentPower();
@@ -61,9 +63,10 @@ void GameCtrl::planMoves() {
 
 void GameCtrl::stepComputerPower(PowerData& power) {
     GameEvent* e = event();
-    // Stand-in until the turn window and the hero menu: the watched hero's panel and the turn
-    // display have nothing to redraw yet.
+    if (gameData->isSpectatingHero())
+        refreshWatchedHeroPanel(gameData->getHeroPerson());
     if (aiStage >= 0) {
+        turnWnd.refresh();
         if (e) {
             e->hideSpotMarks();
             e->markSpotsOfPower(&power, kNoneValue);
@@ -97,9 +100,13 @@ void GameCtrl::stepComputerPower(PowerData& power) {
         aiStage = 0;
         replan = true;
     }
+    turnWnd.refresh();
     if (e)
         e->markSpotsOfPower(&power, kNoneValue);
 }
+
+// Stand-in until the hero menu: the watched hero's panel is not drawn yet.
+void GameCtrl::refreshWatchedHeroPanel(UnitData*) {}
 
 // Stand-ins until the computer powers' war, the diplomacy, the employment and the persons phase
 // land: a computer power plans nothing and never raids, and neither a played side nor the persons
@@ -130,9 +137,5 @@ bool GameCtrl::tryRaid() {
 void GameCtrl::executeMoves() {}
 
 void GameCtrl::runPersonsPhase() {
-    finishPhase();
-}
-
-void GameCtrl::beginPlayerTurn() {
     finishPhase();
 }

@@ -53,7 +53,7 @@ void GameCtrl::startWorldEvent() {
 }
 
 GameCtrl::TurnEndCounts GameCtrl::finishPhase() {
-    delegated = false;
+    delegated = playerTurnBegun = false;
     newTurn = playerTurn = playerEnd = computerTurn = false;
     TurnEndCounts counts;
     if (!gameData)

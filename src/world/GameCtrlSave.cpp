@@ -44,7 +44,7 @@ void GameCtrl::applyState(const TurnState& state) {
 }
 
 void GameCtrl::resumeAfterLoad() {
-    delegated = false;
+    delegated = playerTurnBegun = false;
     newTurn = playerTurn = playerEnd = computerTurn = false;
     personsList.clear();
     personsCursor = 0;

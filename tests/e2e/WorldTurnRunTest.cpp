@@ -202,7 +202,11 @@ event world {
 }
 )";
     TurnRun run;
-    run.play(script, 60, {"--screenshot", "30:cheer.png"});
+    // The played power's phase lasts until the player ends it through the turn window.
+    const std::string endTurn =
+        "40 move 960 16\n42 click left 960 16\n75 move 462 408\n77 click left 462 408\n";
+    run.dump = e2e::runWorldEvent(run.work, script, endTurn, 130, run.r, {"--screenshot", "100:cheer.png"});
+    ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
     EXPECT_EQ(run.count(u8"dialog: 西の国は大陸を制覇しました！ [確認]\n"), 1u) << run.r.err;
     EXPECT_EQ(run.count(u8"dialog: ウェスは大陸の覇者として歴史に名を残しました！！ [確認]\n"), 0u)
         << "the second notice waits for the first\n"

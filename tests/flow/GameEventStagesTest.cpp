@@ -35,6 +35,7 @@
 #include "platform/Sys.h"
 #include "scriptlang/ScriptParser.h"
 #include "world/Spot.h"
+#include "worldui/TurnWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ class StagesTestRig {
         for (FrameWnd* w : std::initializer_list<FrameWnd*>{
                  &helpWnd, &menuWnd, &toolWnd, &choiceWnd, &dialogWnd, &messageWnd, &nameLabelWnd,
                  &pictureWnd[0], &detailWnd, &screenTextWnd, &powerSelectWnd, &personSelectWnd,
-                 &scenarioSelectWnd})
+                 &scenarioSelectWnd, &turnWnd})
             w->attach(nullptr, nullptr);
         manager_->task.deleteStageObjects();
         manager_->endStage();

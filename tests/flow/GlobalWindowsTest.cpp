@@ -22,6 +22,7 @@
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
+#include "worldui/TurnWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ const std::vector<RegistryRow>& registryTableOrder() {
         {"menuWnd2", &menuWnd2},
         {"battleWnd", &battleWnd},
         {"toolWnd", &toolWnd},
+        {"turnWnd", &turnWnd},
         {"choiceWnd", &choiceWnd},
         {"dialogWnd", &dialogWnd},
         {"messageWnd", &messageWnd},
@@ -75,6 +77,7 @@ const std::vector<RegistryRow>& registryLayoutOrder() {
         {"timeWnd", &timeWnd},
         {"menuWnd", &menuWnd},
         {"toolWnd", &toolWnd},
+        {"turnWnd", &turnWnd},
         {"choiceWnd", &choiceWnd},
         {"dialogWnd", &dialogWnd},
         {"messageWnd", &messageWnd},

@@ -13,6 +13,7 @@
 #include "flow/PictureWnd.h"
 #include "flow/Player.h"
 #include "flow/ScreenTextWnd.h"
+#include "worldui/TurnWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ class PlayerStageTest : public ::testing::Test {
         for (FrameWnd* w : stageWindows())
             w->attach(nullptr, nullptr);
         dialogWnd.attach(nullptr, nullptr);
+        // The world map's stage windows outside the table must not keep this test's game window.
+        turnWnd.attach(nullptr, nullptr);
         task.deleteStageObjects();
     }
     static std::vector<FrameWnd*> stageWindows() {
