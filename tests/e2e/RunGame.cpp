@@ -114,6 +114,34 @@ std::string runWorldEvent(const TempDir& work, const std::string& script, const 
     return readFile(save).empty() ? std::string() : runSavedump(work.path(), {save}).out;
 }
 
+std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
+    const fs::path data = fs::path(work.path()) / "data";
+    fs::create_directories(data);
+    for (const char* folder : {"a_default", "a_system"})
+        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
+    std::error_code ec;
+    std::vector<fs::path> maps;
+    for (const auto& entry : fs::directory_iterator(data / "a_default" / "stage", ec))
+        if (entry.path().extension() == ".map")
+            maps.push_back(entry.path());
+    for (const fs::path& map : maps)
+        fs::remove(map, ec);
+    // The difficulty's title button, 50 pixels apart; the prologue's text; the first scenario; a
+    // double click on the sea watches; 決定. The story's messages pass by themselves while watching;
+    // its screen text, choice, question and notice are answered.
+    const std::string button = std::to_string(481 + 50 * difficulty);
+    work.write("input.txt", "20 move 512 " + button + "\n30 click left 512 " + button +
+                                "\n120 click left 512 350\n180 move 334 273\n"
+                                "185 click left 334 273\n260 click left 512 404\n300 dblclick 600 600\n"
+                                "360 click left 462 451\n1250 click left 512 360\n1380 move 512 262\n"
+                                "1385 click left 512 262\n1890 move 462 408\n1895 click left 462 408\n"
+                                "1960 move 512 408\n1965 click left 512 408\n");
+    r = runGame(work.path(), {"--data", "data", "--seed", std::to_string(seed), "--input", "input.txt",
+                              "--frames", std::to_string(frames), "s", "1024", "768"});
+    const std::string save = (data / "a_default" / "auto.sav").string();
+    return readFile(save).empty() ? std::string() : runSavedump(work.path(), {save}).out;
+}
+
 TempDir::TempDir() {
     std::string templ = (fs::temp_directory_path() / "marchlands-test-XXXXXX").string();
     if (!mkdtemp(templ.data()))

@@ -8,13 +8,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // West holds a castle and a fort, east a town, linked in a row; gains 30 + 20 and 40.
 const std::string kTurnRunWorld = R"(
@@ -64,8 +61,9 @@ spot s_ea {
 }
 )";
 
-// The "world" event: powers once, the spots and their routes at every start; `once` runs on the
-// first start, `every` at every world event.
+// The "world" event: powers once, allied until turn 1000 so that no war interrupts the turning, the
+// spots and their routes at every start; `once` runs on the first start, `every` at every world
+// event.
 std::string turnRunEvent(const std::string& once, const std::string& every, bool linked = true) {
     return kTurnRunWorld + R"(
 event world {
@@ -73,6 +71,7 @@ event world {
   set(laid, 1)
   addSpot(s_wa) addSpot(s_wb) addSpot(s_ea)
   addPower(p_west) addPower(p_east)
+  set(@leg_p_eastp_west, 1000)
 )" + once + R"(
  }
  showSpot(s_wa) showSpot(s_wb) showSpot(s_ea)
@@ -218,35 +217,29 @@ event world {
 }
 
 // The bundled scenario, watched from the title, soaks for a hundred turns (twenty in a sanitizer
-// build): its opening story is answered, then its powers turn by themselves.
+// build): its opening story is answered, then its three powers make war on each other by
+// themselves, raid after raid.
 TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
     e2e::TempDir work;
-    fs::create_directories(fs::path(work.path()) / "data");
-    for (const char* folder : {"a_default", "a_system"})
-        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder,
-                 fs::copy_options::recursive);
-    // Easy; the prologue's text; the first scenario; a double click on the sea watches; 決定. The
-    // story's messages pass by themselves while watching; its screen text, choice, question and
-    // notice are answered.
-    work.write("input.txt", "20 move 512 481\n30 click left 512 481\n120 click left 512 350\n180 move 334 273\n"
-                            "185 click left 334 273\n260 click left 512 404\n300 dblclick 600 600\n"
-                            "360 click left 462 451\n1250 click left 512 360\n1380 move 512 262\n"
-                            "1385 click left 512 262\n1890 move 462 408\n1895 click left 462 408\n"
-                            "1960 move 512 408\n1965 click left 512 408\n");
+    e2e::RunResult r;
 #if defined(__SANITIZE_ADDRESS__)
-    const int turns = 20, frames = 2450;
+    const int turns = 20, frames = 6000;
 #else
-    const int turns = 100, frames = 3400;
+    const int turns = 100, frames = 21000;
 #endif
-    const e2e::RunResult r = e2e::runGame(work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt",
-                                                         "--frames", std::to_string(frames), "s", "1024", "768"});
+    const std::string dump = e2e::runBundledWatch(work, 3, frames, r);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(e2e::utf8(u8"dialog: 兵の支度を始めました [確認]\n")), std::string::npos) << r.err;
-    const std::string save = work.path() + "/data/a_default/auto.sav";
-    const std::string dump = e2e::runSavedump(work.path(), {save}).out;
     EXPECT_EQ(turnRunNumber(dump, "[turn]", "stopped"), 0) << dump;
     EXPECT_EQ(turnRunNumber(dump, "[turn]", "phase"), 0) << dump;
     EXPECT_GE(turnRunNumber(dump, "[turn]", "turn"), turns) << dump;
+    // Every power still stands and has fought: at least one raid a power every other turn.
+    for (const char* power : {"\"p_ardent\"\n", "\"p_verdance\"\n", "\"p_hollow\"\n"})
+        EXPECT_EQ(turnRunNumber(dump, power, "active"), 1) << power << dump;
+    size_t battles = 0;
+    for (size_t at = r.err.find("stage: 2\n"); at != std::string::npos; at = r.err.find("stage: 2\n", at + 1))
+        ++battles;
+    EXPECT_GE(battles, static_cast<size_t>(turns) * 3 / 2) << r.err;
 }
 
 } // namespace
