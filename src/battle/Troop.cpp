@@ -5,6 +5,8 @@
 #include "battle/Person.h"
 #include "battle/Unit.h"
 #include "engine/ui/CharaGeometry.h"
+#include "flow/BattleSelection.h"
+#include "flow/Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +32,11 @@ int32_t spacingOf(const Unit* unit) {
 void updateCircleMarkOf(Unit* unit) {
     unit->updateCircleMark(kNoneValue);
 }
-// Stand-ins until the player's battle selection and windows: dropping a troop from the selection
-// and redrawing the corps list, the troop command window and the all-units life bars.
-void deselectTroopOf(GameManager*, Troop*) {}
-void refreshSelectionWindowsOf(GameManager*) {}
+// The player who commands the troop drops it from the selection.
+void deselectTroopOf(Troop* troop) {
+    if (auto* player = dynamic_cast<Player*>(troop->commander))
+        player->deselectTroop(troop);
+}
 
 // How members of one troop stand apart and how a shifted row starts.
 struct RowRule {
@@ -153,20 +156,20 @@ void Troop::onMemberLost() {
             }
         }
         if (members.empty())
-            deselectTroopOf(owner, this);
+            deselectTroopOf(this);
         else
-            refreshSelectionWindowsOf(owner);
+            refreshBattleSelectionWindows();
         return;
     }
     const bool playerLed = !members.empty() && members.front()->playerControlled && !mapPlaced;
     if (hasLivingMember()) {
         if (playerLed)
-            refreshSelectionWindowsOf(owner);
+            refreshBattleSelectionWindows();
         return;
     }
     wipedOut = 1;
     if (playerLed)
-        deselectTroopOf(owner, this);
+        deselectTroopOf(this);
 }
 
 void Troop::setTarget(Unit* newTarget, int32_t delay) {

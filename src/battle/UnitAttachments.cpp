@@ -11,19 +11,36 @@
 #include "engine/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/GameEvent.h"
+#include "flow/Player.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/NoneValue.h"
 
 #include <algorithm>
 #include <cmath>
 
-PlayerOrderStandIn playerOrderStandIn;
+namespace {
+
+const Player* commandingPlayer(const Unit& unit) {
+    return dynamic_cast<const Player*>(unit.side);
+}
+
+} // namespace
 
 bool inPlayerSelection(const Unit& unit) {
     if (unit.selected)
         return true;
-    const auto& troops = playerOrderStandIn.selectedTroops;
-    return unit.troop && std::find(troops.begin(), troops.end(), unit.troop) != troops.end();
+    const Player* player = commandingPlayer(unit);
+    return player && unit.troop && player->isTroopSelected(unit.troop);
+}
+
+double playerOrderHeading(const Unit& unit) {
+    const Player* player = commandingPlayer(unit);
+    return player ? player->unitSelectionTroop.heading : kPi;
+}
+
+int32_t playerOrderMode(const Unit& unit) {
+    const Player* player = commandingPlayer(unit);
+    return player ? player->formationMode() : 0;
 }
 
 namespace {
@@ -474,9 +491,9 @@ void DestinationMark::showAt(int32_t x, int32_t y) {
         return;
     const Troop* troop = unit->troop;
     const bool selected = inPlayerSelection(*unit);
-    heading = selected || !troop ? playerOrderStandIn.heading : troop->heading;
+    heading = selected || !troop ? playerOrderHeading(*unit) : troop->heading;
     pictureStyle = 1;
-    if (!selected && playerOrderStandIn.mode != 0 && troop && !troop->members.empty() &&
+    if (!selected && playerOrderMode(*unit) != 0 && troop && !troop->members.empty() &&
         troop->members.front() && troop->members.front()->record)
         pictureStyle = troop->members.front()->record->frontLine ? 1 : 0;
     int32_t raisedY = y;

@@ -221,15 +221,9 @@ class Dot : public S_Chara, public NoDeletedObject {
     Unit* unit = nullptr;
 };
 
-// Stand-in until the player's battle selection and orders: the selected troops and the heading
-// and mode (0 a plain move) of the player's current move order, as the destination marks read
-// them; a unit of the ad-hoc selection carries its selected flag.
-struct PlayerOrderStandIn {
-    double heading = 3.1415927410125732;
-    int32_t mode = 0;
-    std::vector<const Troop*> selectedTroops;
-};
-extern PlayerOrderStandIn playerOrderStandIn;
-
-// In the selection group or in a selected troop.
+// In the selection group or in a selected troop of the player who commands the unit.
 bool inPlayerSelection(const Unit& unit);
+// The heading of the commanding player's last move order and its formation mode (0 every troop to
+// one point); pi and 0 for a unit that no player commands.
+double playerOrderHeading(const Unit& unit);
+int32_t playerOrderMode(const Unit& unit);

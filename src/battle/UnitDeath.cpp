@@ -11,6 +11,7 @@
 #include "battle/UnitAttachments.h"
 #include "engine/GameWindow.h"
 #include "flow/GameEvent.h"
+#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
@@ -44,8 +45,10 @@ void attachRetreatBoard(GameEvent* event, Unit* unit, const std::string& text) {
         event->attachMessageBoard(unit, text);
 }
 
-// Stand-in until the player's battle selection: the selection group is told of a lost member.
-void tellSelectionOfLostMember(Unit*) {}
+void tellSelectionOfLostMember(Unit* unit) {
+    if (auto* player = dynamic_cast<Player*>(unit->side))
+        player->unitSelectionTroop.onMemberLost();
+}
 
 } // namespace
 

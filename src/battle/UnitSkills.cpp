@@ -15,6 +15,7 @@
 #include "engine/GameManager.h"
 #include "engine/Utility.h"
 #include "engine/ui/CharaGeometry.h"
+#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
@@ -41,9 +42,9 @@ constexpr int32_t kReloadCircle = 5;
 constexpr int32_t kUseBlinkFrames = 20;
 constexpr int32_t kOctantSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
 
-// Stand-in until the player's shot-target marker: it is never shown.
-bool shotMarkerShownStandIn() {
-    return false;
+bool shotMarkerShown(const Unit& unit) {
+    const auto* player = dynamic_cast<const Player*>(unit.side);
+    return player && player->lockOnFlag.shown();
 }
 
 // Stand-in until the troop command window: nothing to refresh.
@@ -489,7 +490,7 @@ bool Unit::useMissile(const SkillData* skill) {
     if (!isNone(p))
         h = headingToward(p, foot);
     else if (playerControlled && s.troopRadian && troop && orderMode != 2)
-        h = selected ? playerOrderStandIn.heading : troop->heading;
+        h = selected ? playerOrderHeading(*this) : troop->heading;
     else
         h = headingToward(enemyFoot, foot);
     facing = octantOf(h);
@@ -721,7 +722,7 @@ void Unit::planSlide(const Point& aim, const SkillData* carried, const Point& fr
 }
 
 Point Unit::currentShotPoint() const {
-    if (playerControlled && !inAilment(kConfusion) && shotMarkerShownStandIn())
+    if (playerControlled && !inAilment(kConfusion) && shotMarkerShown(*this))
         return shotPoint;
     return kNonePoint;
 }

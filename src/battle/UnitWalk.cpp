@@ -46,9 +46,6 @@ int32_t groundAltitude(NewGameStage* stage, int32_t x, int32_t y) {
     return cell ? cell->altitude : 0;
 }
 
-// Stand-in until the player's battle selection: its heading is that of the player's order.
-double selectionGroupHeading() { return playerOrderStandIn.heading; }
-
 // The sprite's foot at the point, through the window when it has one.
 void placeFootAt(Unit& unit, int32_t x, int32_t y) {
     if (unit.owner) {
@@ -184,7 +181,7 @@ void Unit::walkStep() {
             if (route.empty()) {
                 orderTimer = 0;
                 if (selected)
-                    facing = octantOf(selectionGroupHeading());
+                    facing = octantOf(playerOrderHeading(*this));
                 else if (troop)
                     facing = octantOf(troop->heading);
                 return;

@@ -38,6 +38,7 @@ bool isFullyOpen(const FrameWnd& window) {
 } // namespace
 
 Player::Player(GameManager* owner) : Enemy(1, owner), owner(owner) {
+    resetBattleSelection();
     if (!owner)
         return;
     gameWindow = &owner->gameWindow;
@@ -228,6 +229,7 @@ void Player::clearUnits() {
     highlightedLabel = nullptr;
     grabX = grabY = grabViewX = grabViewY = kNoneValue;
     stageMarker = kNoneValue;
+    resetBattleSelection();
     resetView();
     dialogWnd.reset(gameWindow, this);
     if (gameWindow && gameWindow->task())

@@ -4,6 +4,7 @@
 #include "battle/BattleMarkers.h"
 #include "battle/BattleStandIn.h"
 #include "battle/Enemy.h"
+#include "battle/Troop.h"
 #include "engine/Picture.h"
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
@@ -11,6 +12,7 @@
 #include "world/GameCtrl.h"
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,6 +168,43 @@ class Player : public Enemy {
     // The player's power has its phase on the world map, so its turn may end.
     bool isPowerTurnRunning() const;
     // --- end of the player's world turn ---
+
+    // --- battle selection and move orders (BattleSelection.cpp) ---
+    void prepareBattleSelection();
+    void refreshUnitSelection();
+    // Kind 0 every troop, 1 the front line, 2 the rear.
+    void selectAllTroops(int32_t kind);
+    // Units whose hp ratio is at or below the threshold (below set), else at or above it.
+    void selectUnitsByHealth(double threshold, bool below);
+    void selectTroop(Troop* troop);
+    void unselectTroop(Troop* troop);
+    void deselectTroop(Troop* troop);
+    bool isTroopSelected(const Troop* troop) const;
+    void addUnitToSelection(Unit* unit);
+    void removeUnitFromSelection(Unit* unit);
+    // The unit group alone as soon as it holds a unit, else the troop selection.
+    const std::list<Troop*>& selectedTroops();
+    // False when no order was given.
+    bool orderSelectionTo(int32_t x, int32_t y);
+    void orderTroopsTo(int32_t x, int32_t y, double heading);
+    void setFormationMode(int32_t mode) { armyFormation = mode; }
+    int32_t formationMode() const { return armyFormation; }
+    // Of the player's side, alive, in a troop and not retreating.
+    bool isSelectableUnit(const Unit* unit) const;
+    // Both selections emptied without touching their units, the line formation, no arrow drag.
+    void resetBattleSelection();
+    // The selections let go of the side's troops and units before they are deleted.
+    void releaseUnits() override;
+
+    // Kept sorted front line first, then by the leaders' sort priority.
+    std::list<Troop*> troopSelection;
+    // The single units the player picked; its heading is that of their last order.
+    Troop unitSelectionTroop{nullptr, nullptr};
+    // 1 line, 2 dense, 0 every troop to the one point.
+    int32_t armyFormation = 1;
+    // A right-button heading arrow is being dragged.
+    bool headingDrag = false;
+    // --- end of battle selection ---
 
   private:
     GameCtrl* turnCtrl() const;

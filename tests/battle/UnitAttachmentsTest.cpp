@@ -13,6 +13,7 @@
 #include "engine/ImageAtlas.h"
 #include "engine/Utility.h"
 #include "flow/GameEvent.h"
+#include "flow/Player.h"
 #include "gamedata/UnitData.h"
 #include "platform/Sys.h"
 #include "scriptlang/NoneValue.h"
@@ -61,7 +62,6 @@ class UnitAttachmentsTest : public ::testing::Test {
         }
         LifeBar::forgetPictures();
         ChildOwner::deleteLinkPool();
-        playerOrderStandIn = PlayerOrderStandIn{};
     }
     float pictureTag(const std::string& name) const { return imageUVs.at(name).left; }
     bool attachFiled(const Chara& s) {
@@ -87,6 +87,8 @@ class UnitAttachmentsTest : public ::testing::Test {
     GameTask task;
     GameWindow window;
     Enemy attacker{2}, defender{4};
+    // Commands the unit in the tests of the player's orders.
+    Player commander;
     Unit unit;
     CircleMark circle;
     LifeBar bar;
@@ -389,9 +391,10 @@ TEST_F(UnitAttachmentsTest, TheDestinationMarkShowsOnlyForTheSelectionInTheStyle
     EXPECT_EQ(mark.getImage().uv, nullptr);
     EXPECT_EQ(mark.buildQuad(std::span<QuadVertex, 6>(quad)), 0);
 
+    unit.side = &commander;
     unit.selected = 1;
-    playerOrderStandIn.heading = kHalfPi;
-    playerOrderStandIn.mode = 3;
+    commander.unitSelectionTroop.heading = kHalfPi;
+    commander.setFormationMode(2);
     mark.showAt(300, 400);
     EXPECT_EQ(mark.heading, kHalfPi);
     EXPECT_EQ(mark.pictureStyle, 1);
@@ -412,7 +415,8 @@ TEST_F(UnitAttachmentsTest, AMarkOutsideTheSelectionTakesItsTroopsHeadingAndLead
     troop.members = {&leader, &unit};
     troop.heading = 1.0;
     unit.troop = &troop;
-    playerOrderStandIn.heading = 2.0;
+    unit.side = &commander;
+    commander.unitSelectionTroop.heading = 2.0;
     const struct {
         bool selected, troopSelected, highlighted;
         int32_t orderMode;
@@ -427,11 +431,11 @@ TEST_F(UnitAttachmentsTest, AMarkOutsideTheSelectionTakesItsTroopsHeadingAndLead
     };
     for (const auto& c : cases) {
         unit.selected = c.selected ? 1 : 0;
-        playerOrderStandIn.selectedTroops.clear();
+        commander.troopSelection.clear();
         if (c.troopSelected)
-            playerOrderStandIn.selectedTroops.push_back(&troop);
+            commander.troopSelection.push_back(&troop);
         troop.highlighted = c.highlighted ? 1 : 0;
-        playerOrderStandIn.mode = c.orderMode;
+        commander.setFormationMode(c.orderMode);
         leaderRecord.frontLine = c.frontLine;
         mark.init(&window, &unit);
         mark.showAt(50, 60);
