@@ -225,6 +225,7 @@ void Player::clearUnits() {
     capturedWindow = hoveredWindow = nullptr;
     pointerOverWindow = mapDrag = messageShown = false;
     dragAnchorX = dragAnchorY = kNoneValue;
+    unitRectMode = false;
     hoverPointX = hoverPointY = kNoneValue;
     highlightedLabel = nullptr;
     grabX = grabY = grabViewX = grabViewY = kNoneValue;
@@ -299,21 +300,6 @@ void Player::prepareBattle() {
     timeWnd.reset(gameWindow, this);
     viewMarker = BattleMarker{};
     viewMarker.setUp(gameWindow, 8, 8);
-}
-
-void Player::handleBattleInput() {
-    handlePauseAndHover();
-}
-
-bool Player::handlePauseAndHover() {
-    const GameTask* task = gameWindow ? gameWindow->task() : nullptr;
-    const bool paused = task && task->isPaused();
-    // A running battle hears the request only while nothing modal runs.
-    if ((paused || !task || !task->isModal()) && mouse && (mouse->consumeSpace() || mouse->consumeMiddle()))
-        pauseRequested = true;
-    // Stand-in until the battle status window and the dungeon's treasure boxes: nothing is shown
-    // under the pointer while paused.
-    return false;
 }
 
 void Player::levelUpUnits() {

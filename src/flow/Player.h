@@ -237,12 +237,34 @@ class Player : public Enemy {
     void handleSelectionInput();
     // The highlighted spot's plate back to normal, and forgotten.
     void unhighlightSpot();
-    // Stand-in until the battle input: of the battle's input only the pause request.
+    // The wheel, Up and Down zoom; they still run while a window took the mouse.
+    bool handleBattleViewKeys();
+
+  public:
+    // --- battle input (BattleInput.cpp); each handler is true when it consumed the frame ---
     void handleBattleInput();
-    // Space or the middle button asks for the pause, or for its end.
+    // Space or the middle button asks for the pause, or for its end; paused, the pointer shows
+    // what lies under it.
     bool handlePauseAndHover();
-    // Stand-in until the battle input.
-    void handleBattleViewKeys() {}
+    bool handleLeftButton();
+    bool updateDragRect();
+    bool finishLeftDrag();
+    bool handleRightButton();
+    bool handleBattleKeys();
+    // A life bar's unit under the pointer, else the unit drawn on top there; none.
+    Unit* unitUnderPointer();
+    // The drag rectangle began with a double-click: it selects single units.
+    bool unitRectMode = false;
+
+  private:
+    void startDragRect(bool unitMode);
+    // The shot target of the unit selection, else of every selected troop, cancelled.
+    void cancelShotTargets();
+    void breakObjectsUnderPointer();
+    // Scratch kept for the run, so that a frame's input allocates nothing.
+    std::vector<Unit*> pointerUnits_;
+    std::vector<Unit*> rectUnits_;
+    // --- end of battle input ---
     // The world map's own input: a right click that no window took opens the function window.
     void handleWorldMapInput();
 };

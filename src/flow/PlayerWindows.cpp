@@ -8,6 +8,7 @@
 #include "engine/ui/Sheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
+#include "flow/HelpWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/Player.h"
@@ -24,10 +25,10 @@ bool isMessageWindow(const FrameWnd* window) {
     return dynamic_cast<const MessageWnd*>(window) != nullptr;
 }
 
-// Stand-in until the help window, the battle status window and the minimap: the pointer over one
-// of them does not count as over a window.
-bool isPassThroughWindow(const FrameWnd*) {
-    return false;
+// The pointer over the help window, the battle status window or the minimap does not count as
+// over a window. Stand-in until the battle status window and the minimap: only the help window.
+bool isPassThroughWindow(const FrameWnd* window) {
+    return window && window == &helpWnd;
 }
 
 } // namespace
