@@ -284,6 +284,21 @@ TEST(BattleInputRun, TheMouseSelectsTroopsOrdersThemInLineAndPlantsTheLockOnFlag
     EXPECT_GT(inputRunCount(run.shot(345), 550, 180, 650, 310, inputRunNotGrass), 300);
 }
 
+// The speed the frame loop takes back after a modal would clear the buttons of every frame: a drag
+// over several frames selects at the normal and at the fastest speed alike.
+TEST(BattleInputRun, ADragOverSeveralFramesSelectsAtEitherSpeed) {
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "100 frames per second" : "25 frames per second");
+        InputRun run;
+        run.play(inputRunScript("bi_band", "bi_band", ""),
+                 kInputRunEnter + (fast ? "195 key Z\n" : "") +
+                     "200 down left 600 420\n203 move 700 480\n206 move 800 560\n210 up left 800 560\n",
+                 220, {207, 215});
+        EXPECT_GT(inputRunCount(run.shot(207), 600, 418, 801, 423, inputRunYellow), 150);
+        EXPECT_GT(inputRunCentre(run.shot(215), inputRunVividGreen).count, 200);
+    }
+}
+
 TEST(BattleInputRun, ADoubleClicksGreenRectangleSelectsSingleUnits) {
     InputRun run;
     run.play(inputRunScript("bi_band", "bi_band", ""),

@@ -257,6 +257,34 @@ TEST_F(BattleInputTest, ARectangleSelectsOnlyTroopsTheSideCommandsAndNotMapPlace
     (void)theirs;
 }
 
+TEST_F(BattleInputTest, AtAScreenEdgeTheRectangleFollowsTheScrollAndEndsWithTheRelease) {
+    event.viewBounds = Rect{-4000, -4000, 4000, 4000};
+    Troop* troop = troopAt(player, 300, 100);
+    frame(100, 100, {button(plat::MouseButton::Left, true, 1000)});
+    ASSERT_EQ(player.dragAnchorX, 100);
+    const int32_t left = window.rect().left;
+    // The pointer on the right edge: the view scrolls and the rectangle takes the new map point.
+    auto edgeFrame = [&](int32_t x, const std::vector<plat::Event>& events) {
+        for (const plat::Event& e : events)
+            queue.push(e);
+        mouse->poll();
+        player.mapX = x;
+        player.mapY = 120;
+        player.screenX = screenWidth - 1;
+        player.screenY = screenHeight / 2;
+        player.handleBattleInput();
+    };
+    edgeFrame(340, {});
+    EXPECT_GT(window.rect().left, left);
+    EXPECT_TRUE(player.dragRect.shown);
+    EXPECT_EQ(player.dragRect.secondX, 340);
+    EXPECT_EQ(player.dragRect.firstX, 100);
+    edgeFrame(360, {button(plat::MouseButton::Left, false, 1100)});
+    EXPECT_FALSE(player.dragRect.shown);
+    EXPECT_EQ(player.dragAnchorX, kNoneValue);
+    EXPECT_EQ(pickedTroops(), std::vector<Troop*>{troop});
+}
+
 TEST_F(BattleInputTest, ADoubleClickMakesTheNextRectangleGreenAndSelectUnits) {
     Troop* troop = troopAt(player, 100, 100, 3);
     Troop* far = troopAt(player, 600, 600);
