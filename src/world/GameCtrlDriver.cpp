@@ -3,6 +3,7 @@
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/MenuWnd.h"
+#include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "world/HeroFlagObj.h"
@@ -53,9 +54,8 @@ void GameCtrl::act() {
 }
 
 void GameCtrl::planMoves() {
-    const bool noZones =
-        gameData->variableExists("@mode_nozone") && gameData->getVariable("@mode_nozone").value == 1;
-    if (noZones)
+    // Without zone lists, or with "@mode_nozone" on, movement is unlimited.
+    if (zonesOff)
         planMovesNoZone();
     else
         planMovesZoned();
@@ -121,10 +121,6 @@ void GameCtrl::chooseWarTargets() {
     moveList.clear();
 }
 
-void GameCtrl::planMovesZoned() {}
-
-void GameCtrl::planMovesNoZone() {}
-
 bool GameCtrl::runEmployment() {
     return false;
 }
@@ -133,8 +129,6 @@ bool GameCtrl::tryRaid() {
     aiStage = kNoneValue;
     return false;
 }
-
-void GameCtrl::executeMoves() {}
 
 void GameCtrl::runPersonsPhase() {
     finishPhase();
