@@ -1,6 +1,6 @@
 // The bundled scenario's battle fought to its end, headless: its armies, maps, skills and "fight"
-// event, entered by 出撃 from a world that holds two of its powers; the battle's result comes back
-// in the automatic save, and the same seed gives the same save.
+// event, entered by 出撃 from a world that holds two of its powers and a troop that takes part; the
+// battle's result comes back in the automatic save, and the same seed gives the same save.
 #include "e2e/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -8,20 +8,21 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // In place of the bundled world event, whose story asks for answers: the same armies and limit
-// as the bundled one sets, two powers, the player's king, and the world held so that no turn end
-// closes the menu.
+// as the bundled one sets, money for every kind of kill, two powers, the player's king, and the
+// world held so that no turn end closes the menu.
 const char* const kBundledRunWorld = R"(
 event world
 {
 	if (laid == 0) {
 		set(laid, 1)
-		addSpot(s_bellmoor) addSpot(s_greyfen)
+		addSpot(s_bellmoor) addSpot(s_greyfen) addSpot(s_runcamp)
 		addPower(p_ardent) addPower(p_hollow)
 		changePlayer(u_aldric)
 		setGameClear()
@@ -37,14 +38,38 @@ event world
 		set(def_min, 6)
 		set(def_max, 8)
 		set(battle_limit, 300)
+		set(bonus_sld, 10)
+		set(bonus_cap, 30)
+		set(bonus_general, 100)
 	}
 	showSpot(s_bellmoor) showSpot(s_greyfen)
 }
 )";
 
-// 出撃; the click at 150 ends the opening caption; the later clicks let the result captions go.
-const char* const kBundledRunInput =
-    "40 click left 670 720\n150 click left 512 500\n1040 click left 512 600\n1100 click left 512 600\n";
+// A camp that brings the bundled actor Tamsin with her two bowmen into the world: a leader whose
+// actor flag sends her troop into every battle on the player's side.
+const char* const kBundledRunCamp = R"(
+spot s_runcamp
+{
+	name = 野営地
+	x = 200
+	y = 400
+	image = fort
+	member = u_tamsin
+}
+)";
+
+constexpr int kBundledRunFrames = 2400;
+
+// 出撃, then every 40 frames a click beyond the keep map's lower left corner, where no unit stands,
+// and the Return key: the click ends the opening caption and lets the result captions go, the key
+// closes the messages of the battle, whenever they come, and neither orders nor selects anybody.
+std::string bundledRunInput() {
+    std::string input = "40 click left 670 720\n";
+    for (int frame = 100; frame < kBundledRunFrames; frame += 40)
+        input += std::to_string(frame) + " click left 30 740\n" + std::to_string(frame + 20) + " key Return\n";
+    return input;
+}
 
 struct BundledRun {
     e2e::RunResult result;
@@ -57,16 +82,59 @@ BundledRun runBundledBattle(int seed) {
     fs::create_directories(data);
     fs::copy(fs::path(MARCHLANDS_DATA_DIR) / "a_default", data / "mine", fs::copy_options::recursive);
     fs::create_directory_symlink(fs::path(MARCHLANDS_DATA_DIR) / "a_system", data / "a_system");
+    // Only the small walled keep stays, the map where the armies meet at gates and weak walls.
+    for (const fs::directory_entry& map : fs::directory_iterator(data / "mine" / "stage"))
+        if (map.path().filename() != "test04.map")
+            fs::remove(map.path());
     work.write("data/debug_paper.txt", "mine\n");
     work.write("data/mine/script/50_events.dat", kBundledRunWorld);
-    work.write("input.txt", kBundledRunInput);
+    work.write("data/mine/script/51_runcamp.dat", kBundledRunCamp);
+    work.write("input.txt", bundledRunInput());
     BundledRun run;
     run.result = e2e::runGame(work.path(), {"--data", "data", "--seed", std::to_string(seed), "--new-game", "0",
-                                            "--input", "input.txt", "--frames", "1180", "s", "1024", "768"});
+                                            "--input", "input.txt", "--frames", std::to_string(kBundledRunFrames),
+                                            "s", "1024", "768"});
     const std::string save = (data / "mine" / "auto.sav").string();
     if (!e2e::readFile(save).empty())
         run.dump = e2e::runSavedump(work.path(), {save}).out;
     return run;
+}
+
+// The lines of one person's record in the dump, empty when the save holds no such person.
+std::vector<std::string> bundledRunPerson(const std::string& dump, const std::string& id) {
+    std::istringstream in(dump);
+    std::string line;
+    std::vector<std::string> lines;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != ' ') {
+            if (inside)
+                break;
+            inside = line == "\"" + id + "\"";
+            continue;
+        }
+        if (inside)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The value after "  NAME = " in a person's lines, empty when absent.
+std::string bundledRunField(const std::vector<std::string>& person, const std::string& name) {
+    const std::string head = "  " + name + " = ";
+    for (const std::string& line : person)
+        if (line.rfind(head, 0) == 0)
+            return line.substr(head.size());
+    return {};
+}
+
+// The number after "caption: 報酬金額　　" in what the run traced, or -1.
+long bundledRunReward(const std::string& err) {
+    const std::string head = e2e::utf8(u8"caption: 報酬金額　　");
+    const size_t at = err.find(head);
+    if (at == std::string::npos)
+        return -1;
+    return std::stol(err.substr(at + head.size()));
 }
 
 // The dump without its save time, which is the only line allowed to differ between two runs.
@@ -91,13 +159,31 @@ TEST(BundledBattleRun, TheArmiesFightItOutAndTheSaveHoldsTheResult) {
     EXPECT_NE(err.rfind("stage: 1\n"), err.find("stage: 1\n")) << "the world map comes back\n" << err;
 
     ASSERT_FALSE(first.dump.empty()) << err;
-    // A win adds the region step; the battle's generated soldiers, summoned spirits included, were
-    // never persons of the world.
+    // A win adds the region step and pays what the caption shows; the battle's generated soldiers,
+    // summoned spirits included, were never persons of the world.
     EXPECT_NE(first.dump.find("  \"region\" = \"\", 7\n"), std::string::npos) << first.dump;
-    EXPECT_NE(first.dump.find("  \"money\" = \"\", 1000\n"), std::string::npos) << first.dump;
+    const long reward = bundledRunReward(err);
+    ASSERT_GE(reward, 0) << err;
+    EXPECT_NE(first.dump.find("  \"money\" = \"\", " + std::to_string(1000 + reward) + "\n"), std::string::npos)
+        << reward << "\n"
+        << first.dump;
     for (const char* made : {"\"c_pikeman\"\n", "\"c_shaman\"\n", "\"spirit\"\n"})
         EXPECT_EQ(first.dump.find(made), std::string::npos) << made << first.dump;
     EXPECT_NE(first.dump.find("\"u_aldric\"\n"), std::string::npos) << first.dump;
+
+    // Tamsin's troop fought: she gained experience, and each bowman either lives on in her troop
+    // or fell and left both the troop and the world.
+    const std::vector<std::string> tamsin = bundledRunPerson(first.dump, "u_tamsin");
+    ASSERT_FALSE(tamsin.empty()) << first.dump;
+    EXPECT_EQ(bundledRunField(tamsin, "isActor"), "1");
+    EXPECT_TRUE(bundledRunField(tamsin, "exp") != "0" || bundledRunField(tamsin, "level") != "4")
+        << first.dump;
+    const std::string members = bundledRunField(tamsin, "troopMembers");
+    for (const std::string id : {"c_bowman", "c_bowman+1"}) {
+        const bool listed = members.find("\"" + id + "\"") != std::string::npos;
+        const std::vector<std::string> bowman = bundledRunPerson(first.dump, id);
+        EXPECT_EQ(listed, !bowman.empty()) << id << "\n" << first.dump;
+    }
 
 #if !defined(__SANITIZE_ADDRESS__)
     // Twice the battle is too long under the sanitizer; the plain build compares the two.
