@@ -17,6 +17,7 @@
 #include "flow/GameEvent.h"
 #include "flow/HelpWnd.h"
 #include "flow/Player.h"
+#include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
 #include "platform/InputQueue.h"
@@ -542,6 +543,54 @@ TEST_F(BattleInputTest, OnlyTheHelpWindowLetsThePausedPointerThroughToTheUnits) 
     pauseWnd.attached = false;
     helpWnd.reset(nullptr, nullptr);
     deleteSharedFonts();
+}
+
+TEST_F(BattleInputTest, AnAttackingPlayerWithNothingSelectedBreaksTheBreak2ObjectUnderAClick) {
+    const struct {
+        const char* name;
+        int32_t side;
+        bool ownPower;
+        int32_t type;
+        bool selected;
+        bool broken;
+    } cases[] = {
+        {"attacking with its power", 0, true, kBreak2Object, false, true},
+        {"a troop selected", 0, true, kBreak2Object, true, false},
+        {"defending", 1, true, kBreak2Object, false, false},
+        {"another power", 0, false, kBreak2Object, false, false},
+        {"a plain breakable object", 0, true, kBreakObject, false, false},
+    };
+    GameData data;
+    PowerData other;
+    player.gameData = &data;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearInputField();
+        data.playerPower = c.ownPower ? &power : &other;
+        player.setSide(&power, c.side, nullptr);
+        Troop* troop = troopAt(player, 600, 600);
+        if (c.selected)
+            player.selectTroop(troop);
+        auto* object = new StaticUnit;
+        object->stage = &stage;
+        object->definition.type = c.type;
+        object->hp = object->maxHp = 10;
+        object->left = 180;
+        object->right = 220;
+        object->top = 180;
+        object->bottom = 220;
+        player.staticObjects.push_back(object);
+        index->insertAt(200, 200, object);
+        frame(200, 200,
+              {button(plat::MouseButton::Left, true, 1000), button(plat::MouseButton::Left, false, 1010)});
+        EXPECT_EQ(object->dead != 0, c.broken);
+        // The press starts a rectangle all the same; the next frame takes it as a click.
+        EXPECT_EQ(player.dragAnchorX, 200);
+        frame(200, 200);
+        if (!object->dead)
+            index->removeUnit(object);
+    }
+    player.gameData = nullptr;
 }
 
 } // namespace
