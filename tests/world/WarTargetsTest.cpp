@@ -296,6 +296,43 @@ TEST(WarTargets, ABridgeTargetLeadsAndKeepsItsSources) {
     }
 }
 
+// One target of a timid owner that hates red scores 2 x 1000 + 1000 + 1000.
+TEST(WarTargets, ThePlayersAndPressedOwnersScoreHigher) {
+    const struct {
+        const char* note;
+        bool playerOwner;
+        bool hostile;
+        bool commonFront;
+        int32_t score;
+    } cases[] = {
+        {"an ordinary owner", false, false, false, 4000},
+        {"the player's power: a tenth more", true, false, false, 4400},
+        {"the player's power in hostile mode: caution_adjust percent more", true, true, false, 6000},
+        {"hostile mode alone changes nothing", false, true, false, 4000},
+        {"a common-front enemy: double", false, false, true, 8000},
+        {"both", true, false, true, 8800},
+    };
+    for (const auto& c : cases) {
+        auto map = makeWarTargetsMap();
+        map.link("r1", "b1");
+        map.phaseOf("wt_red", 3);
+        GameData& data = map.data();
+        map.power("wt_blue").attitude = 3;
+        data.setFriendship(map.power("wt_red"), map.power("wt_blue"), 0);
+        if (c.playerOwner) {
+            map.power("wt_blue").playerControlled = true;
+            data.playerPower = &map.power("wt_blue");
+        }
+        if (c.hostile)
+            data.setVariableInt("@mode_hostil", 1, true);
+        if (c.commonFront)
+            data.setCommonFront(map.power("wt_blue"), map.power("wt_red"), 10);
+        map.ctrl().chooseWarTargets();
+        EXPECT_EQ(map.spot("b1").score, c.score) << c.note;
+        data.playerPower = nullptr;
+    }
+}
+
 TEST(WarTargets, SourcesOfThePlayersAndPressedOwnersAreKept) {
     const struct {
         const char* note;
