@@ -108,25 +108,14 @@ void GameCtrl::stepComputerPower(PowerData& power) {
 // Stand-in until the hero menu: the watched hero's panel is not drawn yet.
 void GameCtrl::refreshWatchedHeroPanel(UnitData*) {}
 
-// Stand-ins until the computer powers' war, the diplomacy, the employment and the persons phase
-// land: a computer power plans nothing and never raids, and neither a played side nor the persons
-// phase holds the turn.
+// Stand-ins until the diplomacy, the employment and the persons phase land: a computer power
+// proposes nothing and hires nobody, and the persons phase does not hold the turn.
 bool GameCtrl::runDiplomacy() {
     aiStage = -1;
     return false;
 }
 
-void GameCtrl::chooseWarTargets() {
-    targetList.clear();
-    moveList.clear();
-}
-
 bool GameCtrl::runEmployment() {
-    return false;
-}
-
-bool GameCtrl::tryRaid() {
-    aiStage = kNoneValue;
     return false;
 }
 
