@@ -1,7 +1,7 @@
 // The player's world turn at 1024 x 768, headless, in a small scenario beside the bundled one:
 // the played power saves at the start of each of its turns and ends its phase through a click on
-// the turn window, followed by the salary notice alone; a person played alone is told that it
-// governs its spot and what its rank allows.
+// the turn window, followed by the salary notice alone; a watched game names the watched person
+// under the turn; a person played alone is told that it governs its spot and what its rank allows.
 #include "e2e/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -61,16 +61,15 @@ spot s_ea {
 }
 )";
 
-std::string playerTurnRunScript(const std::string& played) {
+std::string playerTurnRunScript(const std::string& opening) {
     return kPlayerTurnRunWorld + R"(
 event world {
  if (laid == 0) {
   set(laid, 1)
   addSpot(s_wa) addSpot(s_wb) addSpot(s_ea)
   addPower(p_west) addPower(p_east)
-  changePlayer()" +
-           played +
-           R"()
+  )" + opening +
+           R"(
  }
  showSpot(s_wa) showSpot(s_wb) showSpot(s_ea)
  linkSpot(s_wa, s_wb) linkSpot(s_wb, s_ea)
@@ -108,9 +107,9 @@ struct PlayerTurnRun {
     e2e::TempDir work;
     e2e::RunResult r;
     std::string dump;
-    void play(const std::string& played, const std::string& input, int frames,
+    void play(const std::string& opening, const std::string& input, int frames,
               const std::vector<std::string>& extra = {}) {
-        dump = e2e::runWorldEvent(work, playerTurnRunScript(played), input, frames, r, extra);
+        dump = e2e::runWorldEvent(work, playerTurnRunScript(opening), input, frames, r, extra);
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
     plat::Bitmap shot(const std::string& name) {
@@ -130,7 +129,7 @@ TEST(PlayerTurnRun, TheMainMenuOpenAtTheFirstPhaseHoldsItsStart) {
     // The world map opened the main menu before the first phase came: the turn start waits for it
     // to close, so nothing is saved while nobody ends the turn; the turn window shows all the same.
     PlayerTurnRun run;
-    run.play("u_west", "", 300, {"--screenshot", "90:turn1.png"});
+    run.play("changePlayer(u_west)", "", 300, {"--screenshot", "90:turn1.png"});
     EXPECT_TRUE(run.dump.empty()) << run.dump;
     EXPECT_EQ(run.count(u8"dialog: プレイヤーのターンを終了します"), 0u) << run.r.err;
     // "turn 1" in white at the top right corner, nothing under it.
@@ -153,7 +152,7 @@ TEST(PlayerTurnRun, TheTurnWindowsClickEndsThePhaseWithTheSalaryNoticeAlone) {
     };
     for (const auto& c : cases) {
         PlayerTurnRun run;
-        run.play("u_west", c.input, 700, {"--screenshot", "690:turn2.png"});
+        run.play("changePlayer(u_west)", c.input, 700, {"--screenshot", "690:turn2.png"});
         EXPECT_EQ(run.count(u8"dialog: プレイヤーのターンを終了します [決定|取消]\n"), c.questions)
             << c.note << "\n"
             << run.r.err;
@@ -174,9 +173,17 @@ TEST(PlayerTurnRun, TheTurnWindowsClickEndsThePhaseWithTheSalaryNoticeAlone) {
     }
 }
 
+TEST(PlayerTurnRun, AWatchedGameNamesTheWatchedPersonUnderTheTurn) {
+    PlayerTurnRun run;
+    run.play("setud(@hero, u_east)", "", 40, {"--screenshot", "30:watch.png"});
+    const plat::Bitmap shot = run.shot("watch.png");
+    EXPECT_GT(playerTurnRunLit(shot, 896, 0, 1024, 32), 30);
+    EXPECT_GT(playerTurnRunLit(shot, 896, 32, 1024, 64), 20);
+}
+
 TEST(PlayerTurnRun, APersonPlayedAloneIsToldItGovernsAndWhatItsRankAllows) {
     PlayerTurnRun run;
-    run.play("u_knight", "", 300, {"--screenshot", "100:person.png"});
+    run.play("changePlayer(u_knight)", "", 300, {"--screenshot", "100:person.png"});
     EXPECT_EQ(run.count(u8"dialog: この領地の太守に任じられました\\n独自の出陣と部隊移動が可能です [確認]\n"),
               1u)
         << run.r.err;
