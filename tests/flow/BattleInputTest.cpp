@@ -1,13 +1,17 @@
 // The player's battle input on a hand-built field: presses and rectangles that select, the click
 // that sets a shot target, the double-click's unit rectangle, both buttons, the heading arrow and
 // its order, the zoom keys, the automatic key, the paused pointer and the speech boards it holds.
+#include "battle/BattleHarness.h"
+#include "battle/BattleOrders.h"
 #include "battle/BattleStatusWnd.h"
+#include "battle/GrassMap.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/PauseWnd.h"
 #include "battle/StaticUnit.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
+#include "engine/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -591,6 +596,56 @@ TEST_F(BattleInputTest, AnAttackingPlayerWithNothingSelectedBreaksTheBreak2Objec
             index->removeUnit(object);
     }
     player.gameData = nullptr;
+}
+
+const char* const kInputPassScript =
+    "context {\n"
+    " ipFoes = ipFoot, ipFoot\n"
+    " ipOurs = ipFoot, ipFoot\n"
+    "}\n"
+    "field grass {\n image = grass\n}\n"
+    "class ipFoot {\n image = soldier\n hp = 60\n speed = 90\n move = 120\n}\n";
+
+// The acted frames (from 1) in which the player's own commander part ran a pass in a map battle
+// it attacks in, its computer-led troops generated; pausedFrom..pausedTo pass paused.
+std::vector<int32_t> inputPassFrames(int32_t frames, int32_t pausedFrom = 0, int32_t pausedTo = 0) {
+    battletest::BattleHarness harness(160, 120);
+    harness.write("stage/field.map", battletest::grassMapBytes(30));
+    EXPECT_TRUE(harness.startUp(kInputPassScript, 3));
+    GameData& data = harness.manager().gameData;
+    data.setVariableText("atk_army", "ipOurs", true);
+    data.setVariableInt("atk_min", 4, true);
+    data.setVariableInt("atk_max", 4, true);
+    data.setVariableText("def_army", "ipFoes", true);
+    data.setVariableInt("def_min", 4, true);
+    data.setVariableInt("def_max", 4, true);
+    harness.setMapBattle("field");
+    GameEvent& event = harness.manager().gameEvent;
+    event.attackingPower = event.defendingPower = &data.neutralPower;
+    event.attackerCommander = event.player;
+    harness.startBattleStage();
+    event.scriptFrames.clear();
+    harness.runFrames(60);
+    Player& player = *event.player;
+    EXPECT_FALSE(player.troops.empty());
+    battletest::beginFighting(harness);
+    std::vector<int32_t> passes;
+    for (int32_t frame = 1; frame <= frames; ++frame) {
+        harness.manager().task.setPaused(frame >= pausedFrom && frame < pausedTo);
+        player.commandState = 0;
+        harness.runFrames(1);
+        if (player.commandState != 0)
+            passes.push_back(frame);
+    }
+    for (const Troop* troop : player.troops)
+        EXPECT_NE(troop->target, nullptr);
+    return passes;
+}
+
+TEST(BattleInputPass, ThePlayersComputerLedTroopsAreLedFromTheInputOnTheAttackersSchedule) {
+    EXPECT_EQ(inputPassFrames(450), (std::vector<int32_t>{1, 101, 401}));
+    // Paused frames are no acted frames.
+    EXPECT_EQ(inputPassFrames(450, 50, 90), (std::vector<int32_t>{1, 141, 441}));
 }
 
 } // namespace
