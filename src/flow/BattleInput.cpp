@@ -3,7 +3,6 @@
 // the pause, and what the pointer shows while paused.
 #include "battle/BattleMsgBoard.h"
 #include "battle/BattleStatusWnd.h"
-#include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/PauseWnd.h"
 #include "battle/StaticUnit.h"
@@ -24,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <unordered_set>

@@ -9,6 +9,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/PauseWnd.h"
 #include "battle/StaticUnit.h"
+#include "battle/TimeWnd.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
@@ -18,8 +19,14 @@
 #include "engine/GameWindow.h"
 #include "engine/Globals.h"
 #include "engine/ui/SharedFonts.h"
+#include "flow/ChoiceWnd.h"
+#include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
+#include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
+#include "flow/MessageWnd.h"
+#include "flow/NameLabelWnd.h"
+#include "flow/PictureWnd.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
@@ -606,9 +613,24 @@ const char* const kInputPassScript =
     "field grass {\n image = grass\n}\n"
     "class ipFoot {\n image = soldier\n hp = 60\n speed = 90\n move = 120\n}\n";
 
+// The global windows the harness's battle attached would keep its freed window and controller.
+void detachInputPassWindows() {
+    dialogWnd.reset(nullptr, nullptr);
+    dialogWnd.attached = false;
+    FrameWnd* const attached[] = {&messageWnd, &nameLabelWnd, &choiceWnd, &pictureWnd[0],
+                                  &pauseWnd,   &helpWnd,      &timeWnd};
+    for (FrameWnd* window : attached) {
+        window->gameWindow = nullptr;
+        window->controller = nullptr;
+    }
+}
+
 // The acted frames (from 1) in which the player's own commander part ran a pass in a map battle
 // it attacks in, its computer-led troops generated; pausedFrom..pausedTo pass paused.
 std::vector<int32_t> inputPassFrames(int32_t frames, int32_t pausedFrom = 0, int32_t pausedTo = 0) {
+    struct Detach {
+        ~Detach() { detachInputPassWindows(); }
+    } detachAfterTheHarness;
     battletest::BattleHarness harness(160, 120);
     harness.write("stage/field.map", battletest::grassMapBytes(30));
     EXPECT_TRUE(harness.startUp(kInputPassScript, 3));
