@@ -17,8 +17,9 @@
 namespace {
 
 // The player's power holds a knight with a troop of two pikemen; the generated armies are troops
-// of three pikemen a side. The armies and the extra persons come from the case.
-std::string inputRunScript(const std::string& atkArmy, const std::string& defArmy, const std::string& extra) {
+// of three pikemen a side, or cowards without members that retreat at once. The armies' lists come
+// from the case.
+std::string inputRunScript(const std::string& atkArmy, const std::string& defArmy) {
     return R"(
 field grass {
  image = grass
@@ -89,8 +90,7 @@ spot s_foe {
  image = castle
  member = u_foe
 }
-)" + extra +
-           R"(
+
 context {
  bi_own = )" +
            atkArmy + R"(
@@ -122,7 +122,7 @@ event world {
 // The watched battle: an event leads into the map with the same armies before any entry; the
 // opening waits for the click at 100.
 std::string inputRunWatchedScript() {
-    const std::string full = inputRunScript("bi_band", "bi_band", "");
+    const std::string full = inputRunScript("bi_band", "bi_band");
     return full.substr(0, full.find("event world {")) + R"(
 event world {
  if (done == 0) {
@@ -256,7 +256,7 @@ bool inputRunBlue(uint32_t p) {
 
 TEST(BattleInputRun, TheMouseSelectsTroopsOrdersThemInLineAndPlantsTheLockOnFlag) {
     InputRun run;
-    run.play(inputRunScript("bi_band", "bi_band", ""),
+    run.play(inputRunScript("bi_band", "bi_band"),
              kInputRunEnter + "200 down left 600 420\n205 move 800 560\n210 up left 800 560\n"
                               "220 down right 300 600\n225 move 450 600\n230 up right 450 600\n"
                               "340 click left 600 300\n",
@@ -290,7 +290,7 @@ TEST(BattleInputRun, ADragOverSeveralFramesSelectsAtEitherSpeed) {
     for (const bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "100 frames per second" : "25 frames per second");
         InputRun run;
-        run.play(inputRunScript("bi_band", "bi_band", ""),
+        run.play(inputRunScript("bi_band", "bi_band"),
                  kInputRunEnter + (fast ? "195 key Z\n" : "") +
                      "200 down left 600 420\n203 move 700 480\n206 move 800 560\n210 up left 800 560\n",
                  220, {207, 215});
@@ -301,7 +301,7 @@ TEST(BattleInputRun, ADragOverSeveralFramesSelectsAtEitherSpeed) {
 
 TEST(BattleInputRun, ADoubleClicksGreenRectangleSelectsSingleUnits) {
     InputRun run;
-    run.play(inputRunScript("bi_band", "bi_band", ""),
+    run.play(inputRunScript("bi_band", "bi_band"),
              kInputRunEnter + "200 down left 600 420\n201 up left 600 420\n202 down left 600 420\n"
                               "205 move 800 560\n210 up left 800 560\n",
              220, {195, 206, 215});
@@ -315,8 +315,7 @@ TEST(BattleInputRun, ADoubleClicksGreenRectangleSelectsSingleUnits) {
 
 TEST(BattleInputRun, ABackwardWheelTurnZoomsOut) {
     InputRun run;
-    run.play(inputRunScript("bi_band", "bi_band", ""), kInputRunEnter + "200 wheel -1\n", 245, {195, 240},
-             48);
+    run.play(inputRunScript("bi_band", "bi_band"), kInputRunEnter + "200 wheel -1\n", 245, {195, 240}, 48);
     // Beyond the map's corners the black comes into sight.
     EXPECT_LT(inputRunCount(run.shot(195), 240, 0, 1024, 768, inputRunBlack), 100);
     EXPECT_GT(inputRunCount(run.shot(240), 240, 0, 1024, 768, inputRunBlack), 5000);
@@ -324,8 +323,7 @@ TEST(BattleInputRun, ABackwardWheelTurnZoomsOut) {
 
 TEST(BattleInputRun, ZThenSpacePausesAtTheFastestSpeed) {
     InputRun run;
-    run.play(inputRunScript("bi_band", "bi_band", ""), kInputRunEnter + "200 key Z\n205 key Space\n", 220,
-             {215});
+    run.play(inputRunScript("bi_band", "bi_band"), kInputRunEnter + "200 key Z\n205 key Space\n", 220, {215});
     const plat::Bitmap paused = run.shot(215);
     ASSERT_EQ(paused.width(), 1024);
     // 高速 lit light cyan, 中速 and 標準 white.
@@ -336,7 +334,7 @@ TEST(BattleInputRun, ZThenSpacePausesAtTheFastestSpeed) {
 
 TEST(BattleInputRun, XMakesTheKnightsTroopAutomatic) {
     InputRun run;
-    run.play(inputRunScript("bi_band", "bi_band", ""), kInputRunEnter + "200 key X\n", 215, {198, 210});
+    run.play(inputRunScript("bi_band", "bi_band"), kInputRunEnter + "200 key X\n", 215, {198, 210});
     const int64_t before = inputRunCount(run.shot(198), 660, 450, 860, 570, inputRunCyanish);
     const int64_t after = inputRunCount(run.shot(210), 660, 450, 860, 570, inputRunCyanish);
     EXPECT_GT(after, before + 1000) << before << " " << after;
@@ -344,8 +342,8 @@ TEST(BattleInputRun, XMakesTheKnightsTroopAutomatic) {
 
 TEST(BattleInputRun, ACowardsRetreatShowsItsWordsOnABoard) {
     InputRun plain, coward;
-    plain.play(inputRunScript("bi_band", "bi_band", ""), kInputRunEnter, 185, {180});
-    coward.play(inputRunScript("bi_band", "bi_runner", ""), kInputRunEnter, 185, {180});
+    plain.play(inputRunScript("bi_band", "bi_band"), kInputRunEnter, 185, {180});
+    coward.play(inputRunScript("bi_band", "bi_runner"), kInputRunEnter, 185, {180});
     // Two 400 x 80 boards of the two cowards, dark behind their white words.
     const int64_t dark = inputRunCount(coward.shot(180), 0, 0, 1024, 768, inputRunBlack);
     const int64_t without = inputRunCount(plain.shot(180), 0, 0, 1024, 768, inputRunBlack);
