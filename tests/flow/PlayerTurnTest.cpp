@@ -6,7 +6,12 @@
 
 #include "engine/Globals.h"
 #include "flow/DialogWnd.h"
+#include "flow/GlobalWindows.h"
+#include "flow/HelpWnd.h"
+#include "flow/MenuWnd.h"
+#include "flow/PictureWnd.h"
 #include "flow/Player.h"
+#include "flow/ToolWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
@@ -18,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -68,6 +74,13 @@ spot pt_town
 }
 )";
 
+// The windows the turn start and end touch, off whatever screen an earlier test left them on.
+void detachPlayerTurnWindows() {
+    for (FrameWnd* window :
+         std::initializer_list<FrameWnd*>{&turnWnd, &menuWnd, &menuWnd2, &helpWnd, &toolWnd, &pictureWnd[0]})
+        window->attach(nullptr, nullptr);
+}
+
 struct PlayerTurnRig {
     PlayerTurnRig() {
         world = gdtest::load(kPlayerTurnWorld);
@@ -88,8 +101,7 @@ struct PlayerTurnRig {
         dialogWnd.currentTag.clear();
         dialogWnd.answer = 0;
         worldWindowCloseLog.clear();
-        // No screen here: the turn window stays off whatever an earlier test left it on.
-        turnWnd.reset(nullptr, nullptr);
+        detachPlayerTurnWindows();
     }
     ~PlayerTurnRig() {
         dialogWnd.queue.clear();
@@ -363,7 +375,7 @@ TEST(PlayerTurn, SinglePersonPlayShowsTheGovernorRankAndRoamingNotices) {
         player.gameData = &data;
         player.gameEvent = &world->event;
         player.stageMarker = c.marker;
-        turnWnd.reset(nullptr, nullptr);
+        detachPlayerTurnWindows();
         world->event.gameMode = 1;
         dialogWnd.queue.clear();
         heroMenuWnd.opened = false;
