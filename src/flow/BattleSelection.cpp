@@ -180,10 +180,13 @@ void Player::selectTroop(Troop* troop) {
     // A wiped-out troop is never deselected by its members' deaths again, so it stays out.
     if (!troop || troop == &unitSelectionTroop || troop->wipedOut || isTroopSelected(troop))
         return;
-    troopSelection.push_back(troop);
+    // Placed after every troop it does not go before: the order a stable sort would give, without
+    // sorting the whole list for each of a rectangle's troops.
+    const UnitData* record = leaderRecord(troop);
+    const auto at = std::find_if(troopSelection.begin(), troopSelection.end(),
+                                 [record](const Troop* t) { return recordsFrontFirst(record, leaderRecord(t)); });
+    troopSelection.insert(at, troop);
     troop->setHighlighted(true);
-    troopSelection.sort(
-        [](const Troop* a, const Troop* b) { return recordsFrontFirst(leaderRecord(a), leaderRecord(b)); });
 }
 
 void Player::unselectTroop(Troop* troop) {
