@@ -1,6 +1,5 @@
 #include "battle/BattleMarkers.h"
 
-#include "engine/DataPath.h"
 #include "engine/Globals.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
@@ -164,9 +163,7 @@ ShotTargetFlag::~ShotTargetFlag() {
 void ShotTargetFlag::loadImage() {
     const auto path = plat::findGamePath(dataRoot, "a_system/lockon.png");
     MemoryDC picture;
-    // The scenario's copy stands in when the system folder lacks the picture.
-    if ((!path || !readImageFile(*path, picture) || picture.bitmap.empty()) &&
-        (!readImageFile(resolveDataPath("image/lockon.png"), picture) || picture.bitmap.empty()))
+    if (!path || !readImageFile(*path, picture) || picture.bitmap.empty())
         return;
     texture_ = createTextureFromDC(Rect{0, 0, picture.width(), picture.height()}, picture, 0x000000, true, true);
 }

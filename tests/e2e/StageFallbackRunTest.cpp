@@ -34,8 +34,10 @@ struct FallbackRun {
         work.write("data/mine/script/events.dat", script);
         for (const auto& [name, bytes] : files)
             work.write("data/mine/" + name, bytes);
-        for (const char* folder : {"a_default", "a_system"})
-            fs::create_directory_symlink(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder);
+        // The system folder is copied: the game refuses system paths that lead out of its data folder.
+        fs::create_directory_symlink(fs::path(MARCHLANDS_DATA_DIR) / "a_default", fs::path(work.path()) / "data" / "a_default");
+        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / "a_system", fs::path(work.path()) / "data" / "a_system",
+                 fs::copy_options::recursive);
         work.write("input.txt", input);
         std::vector<std::string> args = {"--data", "data",      "--seed",   "3",
                                          "--input", "input.txt", "--frames", std::to_string(frames)};

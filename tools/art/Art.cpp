@@ -1259,8 +1259,8 @@ bool writeBundledArt(const fs::path& out) {
     // fallback.
     const fs::path system = out.parent_path() / "a_system";
     ok = writePng(system / "load.png", loadingPicture()) && ok;
+    ok = writePng(system / "lockon.png", lockOnPicture()) && ok;
     for (const fs::path& dir : {system, out / "image"}) {
-        ok = writePng(dir / "lockon.png", lockOnPicture()) && ok;
         ok = writePng(dir / "nextmsg.png", nextMessageMark()) && ok;
         ok = writePng(dir / "alltp.png", halfTransparent()) && ok;
     }
