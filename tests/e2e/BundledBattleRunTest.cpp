@@ -81,7 +81,8 @@ BundledRun runBundledBattle(int seed) {
     const fs::path data = fs::path(work.path()) / "data";
     fs::create_directories(data);
     fs::copy(fs::path(MARCHLANDS_DATA_DIR) / "a_default", data / "mine", fs::copy_options::recursive);
-    fs::create_directory_symlink(fs::path(MARCHLANDS_DATA_DIR) / "a_system", data / "a_system");
+    // The system folder is copied: the game refuses system paths that lead out of its data folder.
+    fs::copy(fs::path(MARCHLANDS_DATA_DIR) / "a_system", data / "a_system", fs::copy_options::recursive);
     // Only the small walled keep stays, the map where the armies meet at gates and weak walls.
     for (const fs::directory_entry& map : fs::directory_iterator(data / "mine" / "stage"))
         if (map.path().filename() != "test04.map")
