@@ -155,14 +155,14 @@ TEST(TitleBattleRun, APowerPlayedFromTheTitleSortiesAndTheSaveHoldsTheBattlesRes
     EXPECT_NE(err.find("\nstage: 1\n", over), std::string::npos) << err;
 
     ASSERT_FALSE(first.dump.empty()) << err;
-    // The result pays what the caption shows and moves the region by its step; the bundled world
-    // starts both at nothing.
+    // The result pays what the caption shows and moves the region from the bundled world's 5 by
+    // its step.
     const long reward = titleBattleReward(err);
     ASSERT_GE(reward, 0) << err;
     EXPECT_EQ(titleBattleVariable(first.dump, "money"), reward) << first.dump;
     const long tick = titleBattleVariable(first.dump, "region_tick");
-    ASSERT_GE(tick, 0) << first.dump;
-    EXPECT_EQ(titleBattleVariable(first.dump, "region"), tick) << first.dump;
+    ASSERT_GT(tick, 0) << first.dump;
+    EXPECT_EQ(titleBattleVariable(first.dump, "region"), 5 + tick) << first.dump;
 
     // The battle made soldiers of the armies' classes, and none of them stays a person of the world.
     for (const char* made : {"c_captain", "c_shaman"}) {
