@@ -101,53 +101,6 @@ BundledRun runBundledBattle(int seed) {
     return run;
 }
 
-// The lines of one person's record in the dump, empty when the save holds no such person.
-std::vector<std::string> bundledRunPerson(const std::string& dump, const std::string& id) {
-    std::istringstream in(dump);
-    std::string line;
-    std::vector<std::string> lines;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] != ' ') {
-            if (inside)
-                break;
-            inside = line == "\"" + id + "\"";
-            continue;
-        }
-        if (inside)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
-// The value after "  NAME = " in a person's lines, empty when absent.
-std::string bundledRunField(const std::vector<std::string>& person, const std::string& name) {
-    const std::string head = "  " + name + " = ";
-    for (const std::string& line : person)
-        if (line.rfind(head, 0) == 0)
-            return line.substr(head.size());
-    return {};
-}
-
-// The number after "caption: 報酬金額　　" in what the run traced, or -1.
-long bundledRunReward(const std::string& err) {
-    const std::string head = e2e::utf8(u8"caption: 報酬金額　　");
-    const size_t at = err.find(head);
-    if (at == std::string::npos)
-        return -1;
-    return std::stol(err.substr(at + head.size()));
-}
-
-// The dump without its save time, which is the only line allowed to differ between two runs.
-[[maybe_unused]] std::string bundledRunTimeless(const std::string& dump) {
-    std::istringstream in(dump);
-    std::string line, out;
-    while (std::getline(in, line))
-        if (line.rfind("  time = ", 0) != 0)
-            out += line + "\n";
-    return out;
-}
-
 TEST(BundledBattleRun, TheArmiesFightItOutAndTheSaveHoldsTheResult) {
     const BundledRun first = runBundledBattle(1);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
@@ -163,7 +116,7 @@ TEST(BundledBattleRun, TheArmiesFightItOutAndTheSaveHoldsTheResult) {
     // A win adds the region step and pays what the caption shows; the battle's generated soldiers,
     // summoned spirits included, were never persons of the world.
     EXPECT_NE(first.dump.find("  \"region\" = \"\", 7\n"), std::string::npos) << first.dump;
-    const long reward = bundledRunReward(err);
+    const long reward = e2e::battleRewardCaption(err);
     ASSERT_GE(reward, 0) << err;
     EXPECT_NE(first.dump.find("  \"money\" = \"\", " + std::to_string(1000 + reward) + "\n"), std::string::npos)
         << reward << "\n"
@@ -174,15 +127,15 @@ TEST(BundledBattleRun, TheArmiesFightItOutAndTheSaveHoldsTheResult) {
 
     // Tamsin's troop fought: she gained experience, and each bowman either lives on in her troop
     // or fell and left both the troop and the world.
-    const std::vector<std::string> tamsin = bundledRunPerson(first.dump, "u_tamsin");
+    const std::vector<std::string> tamsin = e2e::dumpRecord(first.dump, "u_tamsin");
     ASSERT_FALSE(tamsin.empty()) << first.dump;
-    EXPECT_EQ(bundledRunField(tamsin, "isActor"), "1");
-    EXPECT_TRUE(bundledRunField(tamsin, "exp") != "0" || bundledRunField(tamsin, "level") != "4")
+    EXPECT_EQ(e2e::dumpRecordField(tamsin, "isActor"), "1");
+    EXPECT_TRUE(e2e::dumpRecordField(tamsin, "exp") != "0" || e2e::dumpRecordField(tamsin, "level") != "4")
         << first.dump;
-    const std::string members = bundledRunField(tamsin, "troopMembers");
+    const std::string members = e2e::dumpRecordField(tamsin, "troopMembers");
     for (const std::string id : {"c_bowman", "c_bowman+1"}) {
         const bool listed = members.find("\"" + id + "\"") != std::string::npos;
-        const std::vector<std::string> bowman = bundledRunPerson(first.dump, id);
+        const std::vector<std::string> bowman = e2e::dumpRecord(first.dump, id);
         EXPECT_EQ(listed, !bowman.empty()) << id << "\n" << first.dump;
     }
 
@@ -190,7 +143,7 @@ TEST(BundledBattleRun, TheArmiesFightItOutAndTheSaveHoldsTheResult) {
     // Twice the battle is too long under the sanitizer; the plain build compares the two.
     const BundledRun second = runBundledBattle(1);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.err;
-    EXPECT_EQ(bundledRunTimeless(second.dump), bundledRunTimeless(first.dump));
+    EXPECT_EQ(e2e::dumpWithoutTime(second.dump), e2e::dumpWithoutTime(first.dump));
 #endif
 }
 

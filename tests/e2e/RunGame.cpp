@@ -116,6 +116,47 @@ std::string runWorldEvent(const TempDir& work, const std::string& script, const 
     return readFile(save).empty() ? std::string() : runSavedump(work.path(), {save}).out;
 }
 
+std::vector<std::string> dumpRecord(const std::string& dump, const std::string& id) {
+    std::istringstream in(dump);
+    std::string line;
+    std::vector<std::string> lines;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != ' ') {
+            if (inside)
+                break;
+            inside = line == "\"" + id + "\"";
+            continue;
+        }
+        if (inside)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string dumpRecordField(const std::vector<std::string>& record, const std::string& name) {
+    const std::string head = "  " + name + " = ";
+    for (const std::string& line : record)
+        if (line.rfind(head, 0) == 0)
+            return line.substr(head.size());
+    return {};
+}
+
+std::string dumpWithoutTime(const std::string& dump) {
+    std::istringstream in(dump);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("  time = ", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
+long battleRewardCaption(const std::string& err) {
+    const std::string head = utf8(u8"caption: 報酬金額　　");
+    const size_t at = err.find(head);
+    return at == std::string::npos ? -1 : std::stol(err.substr(at + head.size()));
+}
+
 std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
     const fs::path data = fs::path(work.path()) / "data";
     fs::create_directories(data);

@@ -44,6 +44,15 @@ std::string runWorldEvent(const TempDir& work, const std::string& script, const 
 // of the automatic save, empty when none was written.
 std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty = 0);
 
+// The lines of one record in a save dump, empty when the save holds no such record.
+std::vector<std::string> dumpRecord(const std::string& dump, const std::string& id);
+// The value after "  NAME = " in a record's lines, empty when absent.
+std::string dumpRecordField(const std::vector<std::string>& record, const std::string& name);
+// The dump without its save time, the only line two runs of one seed may differ in.
+std::string dumpWithoutTime(const std::string& dump);
+// The number after the reward caption "報酬金額　　" in a run's trace, or -1.
+long battleRewardCaption(const std::string& err);
+
 // Starts the program in workDir (output to workDir/.stdout and .stderr) without waiting; the process
 // id, or -1.
 int startGame(const std::string& workDir, const std::vector<std::string>& args, const RunOptions& options);

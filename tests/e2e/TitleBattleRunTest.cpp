@@ -81,56 +81,11 @@ TitleBattleRun runTitleBattle(int seed) {
     return run;
 }
 
-// The lines of one record in the dump, empty when the save holds no such record.
-std::vector<std::string> titleBattleRecord(const std::string& dump, const std::string& id) {
-    std::istringstream in(dump);
-    std::string line;
-    std::vector<std::string> lines;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] != ' ') {
-            if (inside)
-                break;
-            inside = line == "\"" + id + "\"";
-            continue;
-        }
-        if (inside)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
-// The value after "  NAME = " in a record's lines, empty when absent.
-std::string titleBattleField(const std::vector<std::string>& record, const std::string& name) {
-    const std::string head = "  " + name + " = ";
-    for (const std::string& line : record)
-        if (line.rfind(head, 0) == 0)
-            return line.substr(head.size());
-    return {};
-}
-
 // The number of a script variable in the dump's variable lines, or -1 when absent.
 long titleBattleVariable(const std::string& dump, const std::string& name) {
     const std::string head = "  \"" + name + "\" = \"\", ";
     const size_t at = dump.find(head);
     return at == std::string::npos ? -1 : std::stol(dump.substr(at + head.size()));
-}
-
-// The number after "caption: 報酬金額　　" in what the run traced, or -1.
-long titleBattleReward(const std::string& err) {
-    const std::string head = e2e::utf8(u8"caption: 報酬金額　　");
-    const size_t at = err.find(head);
-    return at == std::string::npos ? -1 : std::stol(err.substr(at + head.size()));
-}
-
-// The dump without its save time, the only line allowed to differ between two runs.
-[[maybe_unused]] std::string titleBattleTimeless(const std::string& dump) {
-    std::istringstream in(dump);
-    std::string line, out;
-    while (std::getline(in, line))
-        if (line.rfind("  time = ", 0) != 0)
-            out += line + "\n";
-    return out;
 }
 
 TEST(TitleBattleRun, APowerPlayedFromTheTitleSortiesAndTheSaveHoldsTheBattlesResult) {
@@ -157,7 +112,7 @@ TEST(TitleBattleRun, APowerPlayedFromTheTitleSortiesAndTheSaveHoldsTheBattlesRes
     ASSERT_FALSE(first.dump.empty()) << err;
     // The result pays what the caption shows and moves the region from the bundled world's 5 by
     // its step.
-    const long reward = titleBattleReward(err);
+    const long reward = e2e::battleRewardCaption(err);
     ASSERT_GE(reward, 0) << err;
     EXPECT_EQ(titleBattleVariable(first.dump, "money"), reward) << first.dump;
     const long tick = titleBattleVariable(first.dump, "region_tick");
@@ -167,27 +122,27 @@ TEST(TitleBattleRun, APowerPlayedFromTheTitleSortiesAndTheSaveHoldsTheBattlesRes
     // The battle made soldiers of the armies' classes, and none of them stays a person of the world.
     for (const char* made : {"c_captain", "c_shaman"}) {
         EXPECT_GT(titleBattleVariable(first.dump, std::string("@cln_") + made), 0) << made << first.dump;
-        EXPECT_TRUE(titleBattleRecord(first.dump, made).empty()) << made << first.dump;
+        EXPECT_TRUE(e2e::dumpRecord(first.dump, made).empty()) << made << first.dump;
     }
-    EXPECT_TRUE(titleBattleRecord(first.dump, "spirit").empty()) << first.dump;
-    EXPECT_FALSE(titleBattleRecord(first.dump, "u_aldric").empty()) << first.dump;
+    EXPECT_TRUE(e2e::dumpRecord(first.dump, "spirit").empty()) << first.dump;
+    EXPECT_FALSE(e2e::dumpRecord(first.dump, "u_aldric").empty()) << first.dump;
 
     // Tamsin's troop fought: she gained experience, and each bowman either lives on in her troop or
     // fell and left both the troop and the world.
-    const std::vector<std::string> tamsin = titleBattleRecord(first.dump, "u_tamsin");
+    const std::vector<std::string> tamsin = e2e::dumpRecord(first.dump, "u_tamsin");
     ASSERT_FALSE(tamsin.empty()) << first.dump;
-    EXPECT_TRUE(titleBattleField(tamsin, "exp") != "0" || titleBattleField(tamsin, "level") != "4") << first.dump;
-    const std::string troop = titleBattleField(tamsin, "troopMembers");
+    EXPECT_TRUE(e2e::dumpRecordField(tamsin, "exp") != "0" || e2e::dumpRecordField(tamsin, "level") != "4") << first.dump;
+    const std::string troop = e2e::dumpRecordField(tamsin, "troopMembers");
     for (const std::string id : {"c_bowman", "c_bowman+1"}) {
         const bool listed = troop.find("\"" + id + "\"") != std::string::npos;
-        EXPECT_EQ(listed, !titleBattleRecord(first.dump, id).empty()) << id << "\n" << first.dump;
+        EXPECT_EQ(listed, !e2e::dumpRecord(first.dump, id).empty()) << id << "\n" << first.dump;
     }
 
 #if !defined(__SANITIZE_ADDRESS__)
     // Twice the run is too long under the sanitizer; the plain build compares the two.
     const TitleBattleRun second = runTitleBattle(1);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.err;
-    EXPECT_EQ(titleBattleTimeless(second.dump), titleBattleTimeless(first.dump));
+    EXPECT_EQ(e2e::dumpWithoutTime(second.dump), e2e::dumpWithoutTime(first.dump));
 #endif
 }
 
