@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for members of the game state whose own types come later: the route lines of battles,
-// and a dungeon floor's record and generated map. Each holds only what the game state reads of it
-// now. The speech boards and the ray batch have their own types.
+// Members of the game state that hold only what it reads of them now: the route lines of battles,
+// and the stand-ins of a dungeon floor's record and generated map until dungeons come. The speech boards and the ray batch have their own types.
 #include "battle/BattleMarkers.h"
 #include "battle/BattleMsgBoard.h"
 #include "scriptlang/NoneValue.h"
@@ -15,7 +14,7 @@
 class GameWindow;
 class Unit;
 
-// Stand-in until the battle's batched route lines.
+// The battle's route lines: the game state names them, but nothing draws route lines.
 struct RouteRays {};
 
 // Stand-in until dungeons: the floor's dungeon tag, its index from 0 and its time limit in clock ticks.
