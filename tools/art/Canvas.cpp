@@ -110,6 +110,9 @@ void disc(Bitmap& b, double cx, double cy, double r, const Colour& c) {
 }
 
 void ellipse(Bitmap& b, double cx, double cy, double rx, double ry, const Colour& c) {
+    // A shape shrunk to nothing covers nothing; its distances would divide by zero.
+    if (!(rx > 0) || !(ry > 0))
+        return;
     const int32_t x0 = static_cast<int32_t>(std::floor(cx - rx - 1)),
                   x1 = static_cast<int32_t>(std::ceil(cx + rx + 1));
     const int32_t y0 = static_cast<int32_t>(std::floor(cy - ry - 1)),
