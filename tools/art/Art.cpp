@@ -1246,15 +1246,18 @@ bool writeBundledArt(const fs::path& out) {
         sprites.push_back(std::move(d));
     for (Drawing& d : creatureSprites())
         sprites.push_back(std::move(d));
-    ok = writeAtlas(out, "", sprites, 0xFF00FF, 256) && ok;
-    ok = writeBattleMaps(out) && ok;
-    // Wide enough for seven 64-pixel fire frames a row.
-    std::vector<Drawing> bloom = bloomSprites();
+    for (Drawing& d : bloomSprites())
+        sprites.push_back(std::move(d));
     for (Drawing& d : combatBloomSprites())
-        bloom.push_back(std::move(d));
+        sprites.push_back(std::move(d));
     for (Drawing& d : skillBloomSprites())
-        bloom.push_back(std::move(d));
-    ok = writeAtlas(out, "2", bloom, 0x00FF00, 512) && ok;
+        sprites.push_back(std::move(d));
+    // Both atlases share one layout: the view draws missiles, flashes and weapons from the bloom
+    // atlas and any other sprite from the main one, with the coordinates of one table. Wide enough
+    // for seven 64-pixel fire frames a row.
+    ok = writeAtlas(out, "", sprites, 0xFF00FF, 512) && ok;
+    ok = writeAtlas(out, "2", sprites, 0x00FF00, 512) && ok;
+    ok = writeBattleMaps(out) && ok;
     // The system pictures are read beside the scenario folders; the scenario keeps copies as the
     // fallback.
     const fs::path system = out.parent_path() / "a_system";
