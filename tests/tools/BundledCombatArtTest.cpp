@@ -1,7 +1,7 @@
 // The bundled scenario carries what fighting shows and sounds: every picture its skills ask for,
 // the hit and death flashes, the damage number glyphs, the floating texts of the effects, the
 // level-up and the blocked firing line, and the screams, the level-up and the skills' sounds.
-#include "e2e/RunGame.h"
+#include "tools/BundledArt.h"
 #include "gamedata/GameDataTestUtil.h"
 
 #include "engine/ImageAtlas.h"
@@ -16,69 +16,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kCombatArtScenario = std::string(MARCHLANDS_DATA_DIR) + "/a_default/";
-
-struct CombatArtAtlas {
-    AtlasTable table;
-    plat::Bitmap bitmap;
-};
-
-CombatArtAtlas loadCombatArtAtlas(const std::string& suffix) {
-    CombatArtAtlas a;
-    const std::string names = e2e::readFile(kCombatArtScenario + "image/imagedata" + suffix + ".dat");
-    a.table = parseAtlasTable(reinterpret_cast<const uint8_t*>(names.data()), names.size());
-    const std::string pixels = e2e::readFile(kCombatArtScenario + "image/image" + suffix + ".dat");
-    std::string error;
-    EXPECT_TRUE(plat::decodeBmpKeepingAlpha(reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size(),
-                                            a.bitmap, error))
-        << error;
-    return a;
-}
-
-const CombatArtAtlas& combatMainAtlas() {
-    static const CombatArtAtlas atlas = loadCombatArtAtlas("");
-    return atlas;
-}
-
-const CombatArtAtlas& combatBloomAtlas() {
-    static const CombatArtAtlas atlas = loadCombatArtAtlas("2");
-    return atlas;
-}
-
-// The picture's rectangle in whichever atlas holds it, and that atlas; none when neither does.
-const Rect* combatPicture(const std::string& name, const CombatArtAtlas** in = nullptr) {
-    for (const CombatArtAtlas* atlas : {&combatMainAtlas(), &combatBloomAtlas()}) {
-        const auto it = atlas->table.entries.find(name);
-        if (it == atlas->table.entries.end())
-            continue;
-        if (in)
-            *in = atlas;
-        return &it->second;
-    }
-    return nullptr;
-}
-
-// Pixels that show, faint ones of a fading frame included.
-int combatOpaquePixels(const std::string& name) {
-    const CombatArtAtlas* atlas = nullptr;
-    const Rect* r = combatPicture(name, &atlas);
-    if (!r)
-        return 0;
-    int n = 0;
-    for (int32_t y = r->top; y < r->bottom; ++y)
-        for (int32_t x = r->left; x < r->right; ++x) {
-            const uint32_t p = atlas->bitmap.pixel(x, y);
-            n += (p >> 24) >= 24 && (p & 0xFFFFFF) != atlas->table.key;
-        }
-    return n;
-}
-
-bool combatSoundPlays(const std::string& name) {
-    const std::string s = e2e::readFile(kCombatArtScenario + "sound/" + name + ".wav");
-    const auto wav = plat::parseWav(reinterpret_cast<const uint8_t*>(s.data()), s.size());
-    return wav && !wav->data.empty();
-}
 
 // Every picture a bundled skill asks for when it is built (missile pictures, animation frames,
 // the eight direct pictures, the flashes) is in one of the atlases and draws something, and every
@@ -96,14 +33,14 @@ TEST(BundledCombatArt, EverySkillFindsItsPicturesAndSounds) {
             if (name.empty())
                 continue;
             any = true;
-            ASSERT_NE(combatPicture(name), nullptr) << tag << ": " << name;
-            EXPECT_GT(combatOpaquePixels(name), 8) << tag << ": " << name;
+            ASSERT_NE(bundledart::picture(name), nullptr) << tag << ": " << name;
+            EXPECT_GT(bundledart::opaquePixels(name), 8) << tag << ": " << name;
         }
         skillsWithPictures += any;
         if (!tag.starts_with("sk_"))
             continue;
         for (const std::string& sound : skill->sound) {
-            EXPECT_TRUE(combatSoundPlays(sound)) << tag << ": " << sound;
+            EXPECT_TRUE(bundledart::soundPlays(sound)) << tag << ": " << sound;
         }
     }
     EXPECT_GE(skillsWithPictures, 5);
@@ -130,7 +67,7 @@ TEST(BundledCombatArt, ArrowsAndFireballsHavePicturesOfTheirSize) {
         const SkillData* skill = w->data->getSkill(flash);
         EXPECT_EQ(skill->anime, 8) << flash;
         for (int32_t k = 0; k < skill->anime; ++k)
-            EXPECT_GT(combatOpaquePixels(w->images.nameOf(skill->images[k])), 8) << flash << k;
+            EXPECT_GT(bundledart::opaquePixels(w->images.nameOf(skill->images[k])), 8) << flash << k;
     }
 }
 
@@ -150,17 +87,17 @@ TEST(BundledCombatArt, FloatingTextsAndNumberGlyphsAreThere) {
     for (char digit = '0'; digit <= '9'; ++digit)
         names.push_back(std::string("t_num_w") + digit);
     for (const std::string& name : names) {
-        const Rect* r = combatPicture(name);
+        const Rect* r = bundledart::picture(name);
         ASSERT_NE(r, nullptr) << name;
-        EXPECT_GT(combatOpaquePixels(name), 10) << name;
+        EXPECT_GT(bundledart::opaquePixels(name), 10) << name;
     }
     // A number is drawn 8 pixels a glyph.
-    EXPECT_EQ(combatPicture("t_num_w7")->right - combatPicture("t_num_w7")->left, 8);
+    EXPECT_EQ(bundledart::picture("t_num_w7")->right - bundledart::picture("t_num_w7")->left, 8);
 }
 
 TEST(BundledCombatArt, ScreamsAndTheLevelUpSound) {
     for (const char* name : {"scream", "scream_f", "scream_n", "levelup"})
-        EXPECT_TRUE(combatSoundPlays(name)) << name;
+        EXPECT_TRUE(bundledart::soundPlays(name)) << name;
 }
 
 } // namespace

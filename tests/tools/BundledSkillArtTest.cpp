@@ -1,7 +1,7 @@
 // The bundled battle brings every kind of skill and what each one shows: the weapons its classes
 // swing with their back views, the summoned creature with its picture, the breakable walls and
 // gates of the castle with their broken pictures, the breaking flash and its sound.
-#include "e2e/RunGame.h"
+#include "tools/BundledArt.h"
 #include "gamedata/GameDataTestUtil.h"
 
 #include "engine/ImageAtlas.h"
@@ -17,64 +17,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kSkillArtScenario = std::string(MARCHLANDS_DATA_DIR) + "/a_default/";
-
-struct SkillArtAtlas {
-    AtlasTable table;
-    plat::Bitmap bitmap;
-};
-
-SkillArtAtlas loadSkillArtAtlas(const std::string& suffix) {
-    SkillArtAtlas a;
-    const std::string names = e2e::readFile(kSkillArtScenario + "image/imagedata" + suffix + ".dat");
-    a.table = parseAtlasTable(reinterpret_cast<const uint8_t*>(names.data()), names.size());
-    const std::string pixels = e2e::readFile(kSkillArtScenario + "image/image" + suffix + ".dat");
-    std::string error;
-    EXPECT_TRUE(plat::decodeBmpKeepingAlpha(reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size(),
-                                            a.bitmap, error))
-        << error;
-    return a;
-}
-
-const SkillArtAtlas& skillArtAtlas(int which) {
-    static const SkillArtAtlas atlases[2] = {loadSkillArtAtlas(""), loadSkillArtAtlas("2")};
-    return atlases[which];
-}
-
-// The picture's rectangle in whichever atlas holds it; none when neither does.
-const Rect* skillArtPicture(const std::string& name, const SkillArtAtlas** in = nullptr) {
-    for (int which = 0; which < 2; ++which) {
-        const SkillArtAtlas& atlas = skillArtAtlas(which);
-        const auto it = atlas.table.entries.find(name);
-        if (it == atlas.table.entries.end())
-            continue;
-        if (in)
-            *in = &atlas;
-        return &it->second;
-    }
-    return nullptr;
-}
-
-int skillArtOpaquePixels(const std::string& name) {
-    const SkillArtAtlas* atlas = nullptr;
-    const Rect* r = skillArtPicture(name, &atlas);
-    if (!r)
-        return 0;
-    int n = 0;
-    for (int32_t y = r->top; y < r->bottom; ++y)
-        for (int32_t x = r->left; x < r->right; ++x) {
-            const uint32_t p = atlas->bitmap.pixel(x, y);
-            n += (p >> 24) >= 24 && (p & 0xFFFFFF) != atlas->table.key;
-        }
-    return n;
-}
-
-bool skillArtSoundPlays(const std::string& name) {
-    const std::string s = e2e::readFile(kSkillArtScenario + "sound/" + name + ".wav");
-    const auto wav = plat::parseWav(reinterpret_cast<const uint8_t*>(s.data()), s.size());
-    return wav && !wav->data.empty();
-}
 
 std::vector<std::string> skillArtTexts(const ScriptBlock& list) {
     std::vector<std::string> out;
@@ -131,7 +73,7 @@ TEST(BundledSkillArt, TheBattlesArmiesCarryEveryKindOfSkill) {
         ASSERT_TRUE(w->data->hasStructValue("unit", name)) << name;
         const std::string picture = w->data->getStructValue("unit", name, "image").text;
         for (const char* pose : {"", "N0", "W1", "S2"})
-            EXPECT_GT(skillArtOpaquePixels(picture + pose), 40) << name << pose;
+            EXPECT_GT(bundledart::opaquePixels(picture + pose), 40) << name << pose;
     }
 }
 
@@ -158,17 +100,17 @@ TEST(BundledSkillArt, EveryWeaponHasItsPictureAndBackView) {
                 ++lists;
                 kinds.insert(type->text);
                 for (const std::string& name : {picture->text, picture->text + "_2"}) {
-                    const Rect* r = skillArtPicture(name);
+                    const Rect* r = bundledart::picture(name);
                     ASSERT_NE(r, nullptr) << tag << ": " << name;
                     EXPECT_EQ(r->right - r->left, width->number) << name;
                     EXPECT_EQ(r->bottom - r->top, height->number) << name;
-                    EXPECT_GT(skillArtOpaquePixels(name), 40) << name;
+                    EXPECT_GT(bundledart::opaquePixels(name), 40) << name;
                 }
             }
     EXPECT_GE(lists, 3);
     // Not yet carried by a class, the gun's pictures are bundled all the same.
     for (const char* name : {"w_sword", "w_sword_2", "w_bow", "w_bow_2", "w_gun", "w_gun_2", "w_spear", "w_spear_2"})
-        EXPECT_GT(skillArtOpaquePixels(name), 40) << name;
+        EXPECT_GT(bundledart::opaquePixels(name), 40) << name;
     EXPECT_TRUE(kinds.count("bow"));
     EXPECT_TRUE(kinds.count("spire"));
 }
@@ -185,23 +127,23 @@ TEST(BundledSkillArt, BreakableObjectsShowTheirBreaking) {
             continue;
         breakable.push_back(tag);
         const std::string image = w->data->getStructValue("object", tag, "image").text;
-        EXPECT_GT(skillArtOpaquePixels(image.empty() ? tag : image), 100) << tag;
+        EXPECT_GT(bundledart::opaquePixels(image.empty() ? tag : image), 100) << tag;
         if (w->data->hasStructValue("object", tag, "image2")) {
             const std::string broken = w->data->getStructValue("object", tag, "image2").text;
-            EXPECT_GT(skillArtOpaquePixels(broken), 40) << tag << ": " << broken;
+            EXPECT_GT(bundledart::opaquePixels(broken), 40) << tag << ": " << broken;
         }
         const std::string flash = w->data->getStructValue("object", tag, "breakfire").text;
         const SkillData* skill = w->data->getSkill(flash.empty() ? "BreakFire" : flash);
         ASSERT_NE(skill, nullptr) << tag;
         EXPECT_GT(skill->anime, 1) << tag;
         for (int32_t k = 0; k < skill->anime; ++k)
-            EXPECT_GT(skillArtOpaquePixels(w->images.nameOf(skill->images[k])), 8) << tag << k;
+            EXPECT_GT(bundledart::opaquePixels(w->images.nameOf(skill->images[k])), 8) << tag << k;
     }
     EXPECT_GE(breakable.size(), 3u);
-    EXPECT_TRUE(skillArtSoundPlays("break"));
+    EXPECT_TRUE(bundledart::soundPlays("break"));
 
     // The castle's map stands walls that break and gates that break beside its plain walls.
-    const std::string castle = e2e::readFile(kSkillArtScenario + "stage/test02.map");
+    const std::string castle = e2e::readFile(bundledart::kScenario + "stage/test02.map");
     for (const char* name : {"wall_weak", "gate", "wall"}) {
         const std::string layer = std::string("\x01") + name;
         EXPECT_TRUE(castle.find(layer + "\xFE") != std::string::npos || castle.find(layer + "\xFF") != std::string::npos)
@@ -220,7 +162,7 @@ TEST(BundledSkillArt, HealsAndSummonsHaveTheirFrames) {
             continue;
         ++checked;
         for (int32_t k = 0; k < skill->anime; ++k)
-            EXPECT_GT(skillArtOpaquePixels(w->images.nameOf(skill->images[k])), 40) << tag << k;
+            EXPECT_GT(bundledart::opaquePixels(w->images.nameOf(skill->images[k])), 40) << tag << k;
     }
     EXPECT_GE(checked, 2);
 }
