@@ -16,6 +16,7 @@ class Player;
 class PowerData;
 class SaveInStream;
 class SaveOutStream;
+class SpotData;
 class UnitData;
 
 class GameCtrl : public Actionable, public NoDeletedObject {
@@ -58,6 +59,28 @@ class GameCtrl : public Actionable, public NoDeletedObject {
     void executeMoves();
     void runPersonsPhase();
     void beginPlayerTurn();
+
+    // Diplomacy: the proposals (asked power first, proposer last) and the player's answers.
+    bool proposeAlliance(PowerData& asked, PowerData& proposer);
+    bool proposeFriendship(PowerData& asked, PowerData& proposer);
+    bool proposeCommonFront(PowerData& asked, PowerData& target, PowerData& proposer);
+    void answerAllianceProposal(bool yes);
+    void answerFriendshipProposal(bool yes);
+    void answerCommonFrontProposal(bool yes);
+
+    // Employment of the current computer power; freePlaces counts down as persons are taken on.
+    bool recruitRoamingPersons(std::vector<UnitData*>& leaders, int32_t& freePlaces);
+    void hireMercenaries(std::vector<UnitData*>& leaders, std::vector<std::string>& candidates,
+                         int32_t& freePlaces);
+    void createMercenary(const std::vector<UnitData*>& leaders, const std::vector<std::string>& candidates,
+                         int32_t& freePlaces);
+    void acceptEmploymentOffer();
+
+    // The persons phase's steps for one person.
+    void recruitPerson(UnitData& person);
+    bool tryRebellion(UnitData& person, const std::vector<SpotData*>& raisable,
+                      const std::vector<SpotData*>& steal);
+    void startRebellion(UnitData& person, SpotData& target);
 
     // True when the played side has just been found lost; the notice is queued only while the
     // game runs, so that a script asking again does not queue another.

@@ -107,18 +107,3 @@ void GameCtrl::stepComputerPower(PowerData& power) {
 
 // Stand-in until the hero menu: the watched hero's panel is not drawn yet.
 void GameCtrl::refreshWatchedHeroPanel(UnitData*) {}
-
-// Stand-ins until the diplomacy, the employment and the persons phase land: a computer power
-// proposes nothing and hires nobody, and the persons phase does not hold the turn.
-bool GameCtrl::runDiplomacy() {
-    aiStage = -1;
-    return false;
-}
-
-bool GameCtrl::runEmployment() {
-    return false;
-}
-
-void GameCtrl::runPersonsPhase() {
-    finishPhase();
-}
