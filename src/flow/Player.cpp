@@ -144,44 +144,6 @@ void Player::reparseScripts() {
     gameData->reparseScripts();
 }
 
-// Stand-in until the dialog answers: of the keys only "turnend", "title" and the new-game choices;
-// any other tag is dropped so that the queue moves on.
-void Player::handleDialogAnswer() {
-    if (dialogWnd.takeDialogAnswer("turnend")) {
-        if (dialogWnd.lastDialogAnswer() == 1)
-            answerTurnEnd();
-        return;
-    }
-    if (dialogWnd.takeDialogAnswer("title")) {
-        if (dialogWnd.lastDialogAnswer() == 1 && gameEvent)
-            gameEvent->fadeToStage(0);
-        return;
-    }
-    if (dialogWnd.takeDialogAnswer("power_select")) {
-        if (dialogWnd.lastDialogAnswer() == 1)
-            startChosenGame(nullptr, powerSelectWnd.shownPower());
-        return;
-    }
-    if (dialogWnd.takeDialogAnswer("person_select")) {
-        if (dialogWnd.lastDialogAnswer() == 1)
-            startChosenGame(personSelectWnd.chosenPerson(), nullptr);
-        return;
-    }
-    if (dialogWnd.takeDialogAnswer("nopower")) {
-        if (dialogWnd.lastDialogAnswer() == 1)
-            startChosenGame(nullptr, nullptr);
-        return;
-    }
-    dialogWnd.takeDialogAnswer("");
-}
-
-void Player::startChosenGame(UnitData* person, PowerData* power) {
-    if (gameData)
-        gameData->startNewGame(person, power);
-    if (gameEvent)
-        gameEvent->fadeToStage(1);
-}
-
 void Player::handleWorldMapInput() {
     // Ctrl and Shift with the right button belong to the map drag.
     if (mouse->isModifierDown() || !mouse->consumeRight())
