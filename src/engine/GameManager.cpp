@@ -8,6 +8,7 @@
 #include "battle/PauseWnd.h"
 #include "battle/RushMissile.h"
 #include "engine/Globals.h"
+#include "engine/ImageManager.h"
 #include "engine/ProgramEntry.h"
 #include "engine/TextureHolder.h"
 #include "engine/Utility.h"
@@ -93,7 +94,9 @@ void GameMngBase::playRandomSound(const std::vector<std::string>& names, const C
     playSound(names[std::min(index, names.size() - 1)], emitter);
 }
 
-GameManager::GameManager() = default;
+GameManager::GameManager() {
+    gameData.images = &atlasImageSource();
+}
 
 GameManager::~GameManager() {
     releaseFonts();

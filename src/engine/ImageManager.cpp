@@ -3,6 +3,7 @@
 #include "engine/DataPath.h"
 #include "engine/Globals.h"
 #include "engine/ImageAtlas.h"
+#include "gamedata/ImageSource.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/PathResolver.h"
@@ -45,6 +46,31 @@ BitmapCache& atlasBitmapCache() {
     static BitmapCache c;
     return c;
 }
+
+// The composed icons again, as the pictures the records hand to the windows.
+std::map<std::string, std::unique_ptr<MemoryDC>>& iconPictureCache() {
+    static std::map<std::string, std::unique_ptr<MemoryDC>> c;
+    return c;
+}
+
+class AtlasImageSource final : public ImageSource {
+  public:
+    ImageUV getImageUV(const std::string& name) override { return ::getImageUV(name); }
+
+    const MemoryDC* composeIconBitmap(const std::string& key, const std::vector<std::string>* layers,
+                                      const std::vector<int32_t>* alphas) override {
+        auto& cache = iconPictureCache();
+        if (const auto it = cache.find(key); it != cache.end())
+            return it->second.get();
+        const plat::Bitmap* icon = ::composeIconBitmap(key, layers, alphas ? *alphas : std::vector<int32_t>());
+        if (!icon)
+            return nullptr;
+        auto& slot = cache[key];
+        slot = std::make_unique<MemoryDC>();
+        slot->bitmap = *icon;
+        return slot.get();
+    }
+};
 
 const plat::Bitmap* keep(BitmapCache& cache, const std::string& key, plat::Bitmap&& bitmap) {
     auto& slot = cache[key];
@@ -187,6 +213,11 @@ const plat::Bitmap* composeIconBitmap(const std::string& key, const std::vector<
     return kept;
 }
 
+ImageSource& atlasImageSource() {
+    static AtlasImageSource source;
+    return source;
+}
+
 const plat::Bitmap* getAtlasBitmap(const std::string& name) {
     if (const plat::Bitmap* b = cached(atlasBitmapCache(), name))
         return b;
@@ -301,5 +332,6 @@ void releaseImages() {
     faceCache().clear();
     flagCache().clear();
     iconCache().clear();
+    iconPictureCache().clear();
     atlasBitmapCache().clear();
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class ImageSource;
+
 constexpr int32_t kWindowSkinCount = 20;
 // Window pictures mark transparent pixels with this whole pixel value (RGB(0,0,1), alpha 0).
 constexpr uint32_t kSkinMarker = 1;
@@ -44,6 +46,9 @@ const std::pair<const plat::Bitmap*, const plat::Bitmap*>* getFlagBitmaps(const 
 // and no layer list is given.
 const plat::Bitmap* composeIconBitmap(const std::string& key, const std::vector<std::string>* layers,
                                       const std::vector<int32_t>& alphas);
+// The records' way to the atlases and icons above: the game data of every manager holds it, so that
+// the skills, units and objects made from scripts find their pictures.
+ImageSource& atlasImageSource();
 // The main atlas picture of that name as a bitmap: texels of alpha 0 become the atlas colour key.
 const plat::Bitmap* getAtlasBitmap(const std::string& name);
 

@@ -1,7 +1,11 @@
 #include "engine/ImageManager.h"
 
 #include "ImageFixture.h"
+#include "engine/GameManager.h"
 #include "engine/ImageAtlas.h"
+#include "gamedata/ImageSource.h"
+#include "gamedata/SkillData.h"
+#include "scriptlang/ScriptParser.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +235,62 @@ TEST_F(ImageManagerTest, SystemImagesGiveSkinStyles) {
     releaseImages();
     EXPECT_TRUE(windowSkins[0].bitmap.empty());
     EXPECT_TRUE(alltpPicture.bitmap.empty());
+}
+
+// A table of 4 x 4 pictures side by side from the left, with the key of the bundled atlas.
+std::string managerAtlasTable(const std::vector<std::string>& names) {
+    std::string t(12, '\0');
+    t[8] = t[10] = static_cast<char>(0xFF);
+    for (size_t i = 0; i < names.size(); ++i) {
+        t += names[i] + '\0';
+        const int32_t x = 4 * static_cast<int32_t>(i);
+        for (int32_t v : {x, 0, x + 4, 4})
+            t += std::string(reinterpret_cast<const char*>(&v), 4);
+    }
+    return t;
+}
+
+TEST_F(ImageManagerTest, AManagersSkillsTakeTheirPicturesFromTheLoadedAtlas) {
+    put("image/imagedata.dat", managerAtlasTable({"swirl0", "swirl1", "bolt"}));
+    put("image/image.dat", bmp(flat(16, 4, 0xFF808080)));
+    loadImageAtlas("", {});
+    GameManager manager;
+    static const ScriptFile file{"skills.dat", "skills.dat"};
+    ASSERT_EQ(manager.gameData.scripts.parser().parseScriptText(
+                  "skill sk_swirl\n{\n\timage = swirl\n\tanime = 2\n}\nskill sk_bolt\n{\n\timage = bolt\n}\n", file),
+              nullptr);
+    // Without them a summon's flash, a heal and every missile would fly with no picture.
+    const SkillData* swirl = manager.gameData.getSkill("sk_swirl");
+    const SkillData* bolt = manager.gameData.getSkill("sk_bolt");
+    const std::pair<const ImageUV*, const char*> cases[] = {
+        {&swirl->images[0], "swirl0"}, {&swirl->images[1], "swirl1"}, {&bolt->images[0], "bolt"}};
+    for (const auto& [uv, name] : cases) {
+        EXPECT_FALSE(uv->isEmpty()) << name;
+        EXPECT_FLOAT_EQ(uv->left, getImageUV(name).left) << name;
+        EXPECT_FLOAT_EQ(uv->right, getImageUV(name).right) << name;
+    }
+    EXPECT_TRUE(bolt->images[1].isEmpty());
+}
+
+TEST_F(ImageManagerTest, TheRecordsComposedIconIsKeptAsAPictureUnderItsKey) {
+    plat::Bitmap top = flat(24, 24, 0xFF000000);
+    top.setPixel(3, 4, 0xFFFF0000);
+    put("icon/top.png", png(top));
+    put("icon/bottom.png", png(flat(24, 24, 0xFF0000FF)));
+    ImageSource& source = atlasImageSource();
+    EXPECT_FALSE(source.composeIconBitmap("@ld@sk_a", nullptr, nullptr));
+    const std::vector<std::string> layers = {"top.png", "bottom.png"};
+    const std::vector<int32_t> alphas = {0, 0};
+    const MemoryDC* icon = source.composeIconBitmap("@ld@sk_a", &layers, &alphas);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width(), 24);
+    EXPECT_EQ(icon->bitmap.pixel(3, 4), 0xFFFF0000u);
+    EXPECT_EQ(icon->bitmap.pixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(source.composeIconBitmap("@ld@sk_a", nullptr, nullptr), icon);
+    // Without alphas every layer is copied with its black left out.
+    const MemoryDC* plain = source.composeIconBitmap("sk_b", &layers, nullptr);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->bitmap.pixel(5, 5), 0xFF0000FFu);
 }
 
 } // namespace
