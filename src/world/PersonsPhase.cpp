@@ -36,10 +36,15 @@ struct PersonsStepIndex {
     std::unordered_map<std::string, SpotData*> memberSpot;
     // In id order, as the game data lists them.
     std::map<std::string, std::vector<UnitData*>, std::less<>> roamersAt;
+    std::unordered_map<const SpotData*, PowerData*> owner;
     std::unordered_map<const SpotElm*, int32_t> part;
     int32_t parts = 0;
 
     explicit PersonsStepIndex(GameData& data) {
+        size_t stationed = 0;
+        for (const auto& [name, spot] : data.spots)
+            stationed += spot->members.size();
+        memberSpot.reserve(stationed);
         for (const auto& [name, spot] : data.spots) {
             for (const std::string& id : spot->members)
                 memberSpot.try_emplace(id, spot.get());
@@ -75,12 +80,22 @@ SpotData* spotOfPerson(GameData& data, const UnitData& p) {
     return p.getSpot();
 }
 
+// SpotData::getPower, through the index while a step runs.
+PowerData* ownerOfSpot(SpotData& spot) {
+    if (!stepIndex)
+        return spot.getPower();
+    const auto [entry, added] = stepIndex->owner.try_emplace(&spot, nullptr);
+    if (added)
+        entry->second = spot.getPower();
+    return entry->second;
+}
+
 // UnitData::getPower, through the index while a step runs.
 PowerData* powerOfPerson(GameData& data, const UnitData& p) {
     if (!stepIndex || !p.locationSpot.empty())
         return p.getPower();
     const auto found = stepIndex->memberSpot.find(p.id);
-    return found != stepIndex->memberSpot.end() ? found->second->getPower() : &data.neutralPower;
+    return found != stepIndex->memberSpot.end() ? ownerOfSpot(*found->second) : &data.neutralPower;
 }
 
 std::vector<UnitData*> availableRoamersAt(GameData& data, const SpotData& spot) {
@@ -151,9 +166,8 @@ void scoreRaisableSpot(SpotData& spot) {
     if (n == 0) {
         spot.score = spot.gain;
     } else {
-        const auto k = static_cast<double>(std::count_if(around.begin(), around.end(), [](const Spot* s) {
-            return s->record && s->record->isNeutral();
-        }));
+        const auto k = static_cast<double>(std::count_if(
+            around.begin(), around.end(), [](const Spot* s) { return s->record && s->record->isNeutral(); }));
         spot.score = truncToInt32((k / static_cast<double>(n) * 10 + 1) * spot.gain + 0.5);
     }
     spot.forceNeeded = spot.getTotalValue();
@@ -205,14 +219,21 @@ void GameCtrl::runPersonsPhase() {
     }
 
     bool risingAllowed = true;
-    if (const PowerData* top = dominantPower(data)) {
-        int64_t shown = 0;
-        for (const auto& [name, spot] : data.spots) {
-            if (spot->getMapObject()->isShown())
-                ++shown;
-        }
-        const double share = shown > 0 ? static_cast<double>(top->spots.size()) / static_cast<double>(shown) : 0.0;
-        risingAllowed = data.contextInt("raise_most_power") * 0.01 > share;
+    int64_t shown = 0;
+    for (const auto& [name, spot] : data.spots) {
+        if (spot->getMapObject()->isShown())
+            ++shown;
+    }
+    const double most = data.contextInt("raise_most_power") * 0.01;
+    const auto shareOf = [shown](const PowerData& power) {
+        return shown > 0 ? static_cast<double>(power.spots.size()) / static_cast<double>(shown) : 0.0;
+    };
+    // Weighing the powers is dear; it matters only when some power holds that large a share.
+    const bool anyLarge = std::any_of(data.powers.begin(), data.powers.end(),
+                                      [&](const auto& entry) { return !(most > shareOf(*entry.second)); });
+    if (anyLarge) {
+        if (const PowerData* top = dominantPower(data))
+            risingAllowed = most > shareOf(*top);
     }
 
     while (personsCursor >= 0 && static_cast<size_t>(personsCursor) < personsList.size()) {
@@ -315,7 +336,8 @@ void GameCtrl::recruitPerson(UnitData& p) {
     }
 }
 
-bool GameCtrl::tryRebellion(UnitData& p, const std::vector<SpotData*>& raisable, const std::vector<SpotData*>& steal) {
+bool GameCtrl::tryRebellion(UnitData& p, const std::vector<SpotData*>& raisable,
+                            const std::vector<SpotData*>& steal) {
     if (!gameData || turn == 0)
         return false;
     GameData& data = *gameData;
@@ -393,7 +415,8 @@ void GameCtrl::startRebellion(UnitData& p, SpotData& target) {
     Player* pl = player();
     if (pl)
         pl->clearSelection();
-    dialogWnd.showDialog("", p.getName() + "が\n" + powerName + "から出奔しました", "", 1, 20, "decide3", p.unitName);
+    dialogWnd.showDialog("", p.getName() + "が\n" + powerName + "から出奔しました", "", 1, 20, "decide3",
+                         p.unitName);
     if (pl) {
         const Spot* object = from->getMapObject();
         pl->scrollToCentre(object->centreX(), object->centreY());

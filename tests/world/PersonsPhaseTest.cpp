@@ -20,6 +20,8 @@ struct PersonsWorldSetup {
     int32_t n1Value = 0;
     int32_t n2Value = 0;
     int32_t a3Value = 0;
+    // Blue holds n2 with a giant that outweighs red many times over.
+    bool withBlue = false;
 };
 
 // Red's lord holds a1; its captain will stand in a2, whose route leads to the ownerless n1 and on
@@ -29,7 +31,8 @@ std::string personsWorld(const PersonsWorldSetup& setup) {
            "}\n"
            "class pp_man\n{\n\trace = human\n}\n"
            "unit pp_lord\n{\n\tclass = pp_man\n\ttalent = on\n\talign = 80\n\tvalue = 10000\n}\n"
-           "unit pp_captain\n{\n\tclass = pp_man\n\ttalent = on\n\tactor = on\n\talign = 50\n\tvalue = 100\n\tyabo = " +
+           "unit pp_captain\n{\n\tclass = pp_man\n\ttalent = on\n\tactor = on\n\talign = 50\n\tvalue = "
+           "100\n\tyabo = " +
            std::to_string(setup.captainYabo) +
            "\n}\n"
            "unit pp_aide\n{\n\tclass = pp_man\n\ttalent = on\n\tvalue = 10\n}\n"
@@ -45,14 +48,18 @@ std::string personsWorld(const PersonsWorldSetup& setup) {
            std::to_string(setup.n1Value) +
            "\n}\n"
            "spot n2\n{\n\tgain = 10\n\tvalue = " +
-           std::to_string(setup.n2Value) + "\n}\n";
+           std::to_string(setup.n2Value) + (setup.withBlue ? "\n\tmember = pp_giant" : "") +
+           "\n}\n"
+           "unit pp_giant\n{\n\tclass = pp_man\n\tvalue = 1000000\n}\n"
+           "power pp_blue\n{\n\tmember = n2\n}\n";
 }
 
 class PersonsMap {
   public:
     explicit PersonsMap(const PersonsWorldSetup& setup = PersonsWorldSetup())
-        : map(personsWorld(setup), {{"a1", 0, 0}, {"a2", 100, 0}, {"a3", 0, 300}, {"n1", 200, 0}, {"n2", 300, 0}},
-              {"pp_red"}) {
+        : map(personsWorld(setup),
+              {{"a1", 0, 0}, {"a2", 100, 0}, {"a3", 0, 300}, {"n1", 200, 0}, {"n2", 300, 0}},
+              setup.withBlue ? std::vector<std::string>{"pp_red", "pp_blue"} : std::vector<std::string>{"pp_red"}) {
         map.link("a1", "a2");
         map.link("a2", "n1");
         map.link("n1", "n2");
@@ -110,21 +117,26 @@ class PersonsMap {
     warharness::WarMap map;
 };
 
-TEST(PersonsPhase, RisingWaitsWhileOnePowerHoldsTooManyShownSpots) {
-    // Red holds three of the five shown spots: 60 percent.
+TEST(PersonsPhase, RisingWaitsWhileTheDominantPowerHoldsTooManyShownSpots) {
+    // Red holds three of the five shown spots: 60 percent; blue, when there, one.
     const struct {
         const char* note;
         int32_t raiseMostPower;
+        bool withBlue;
         bool rises;
     } cases[] = {
-        {"the default 80 percent", 80, true},
-        {"just above red's share", 61, true},
-        {"at red's share", 60, false},
-        {"well below it", 30, false},
+        {"the default 80 percent", 80, false, true},
+        {"just above red's share", 61, false, true},
+        {"at red's share", 60, false, false},
+        {"well below it", 30, false, false},
+        // Blue dominates with one spot of five: red's share does not count.
+        {"the dominant power's share counts", 30, true, true},
+        {"at the dominant power's share", 20, true, false},
     };
     for (const auto& c : cases) {
         PersonsWorldSetup setup;
         setup.context = "\traise_most_power = " + std::to_string(c.raiseMostPower) + "\n";
+        setup.withBlue = c.withBlue;
         PersonsMap world(setup);
         UnitData& captain = world.station("a2", "pp_captain", {"pp_aide"});
         captain.money = 1000;
@@ -149,17 +161,23 @@ TEST(PersonsPhase, AFullTroopLetsItsLastOrdinaryMembersGoAndTalentsStay) {
         std::vector<std::string> troop;
         int32_t letGo;
     } cases[] = {
-        {"room for one, then a full troop swaps its last private", {"pp_private", "pp_private", "pp_aide",
-          "pp_private", "pp_private", "pp_private"}, 2,
-         {"pp_private", "pp_private", "pp_aide", "pp_private", "pp_private", "pp_wanderer", "pp_wanderer"}, 1},
-        {"each hire replaces the last private still listed", {"pp_private", "pp_aide", "pp_private", "pp_private",
-          "pp_private", "pp_private", "pp_private"}, 2,
-         {"pp_private", "pp_aide", "pp_private", "pp_private", "pp_private", "pp_wanderer", "pp_wanderer"}, 2},
+        {"room for one, then a full troop swaps its last private",
+         {"pp_private", "pp_private", "pp_aide", "pp_private", "pp_private", "pp_private"},
+         2,
+         {"pp_private", "pp_private", "pp_aide", "pp_private", "pp_private", "pp_wanderer", "pp_wanderer"},
+         1},
+        {"each hire replaces the last private still listed",
+         {"pp_private", "pp_aide", "pp_private", "pp_private", "pp_private", "pp_private", "pp_private"},
+         2,
+         {"pp_private", "pp_aide", "pp_private", "pp_private", "pp_private", "pp_wanderer", "pp_wanderer"},
+         2},
         {"seven talents hire nobody", std::vector<std::string>(7, "pp_aide"), 2,
          std::vector<std::string>(7, "pp_aide"), 0},
-        {"no private left to swap ends the hiring", {"pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_aide",
-          "pp_aide", "pp_private"}, 3,
-         {"pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_wanderer"}, 1},
+        {"no private left to swap ends the hiring",
+         {"pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_private"},
+         3,
+         {"pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_aide", "pp_wanderer"},
+         1},
     };
     for (const auto& c : cases) {
         PersonsMap world;
@@ -176,7 +194,8 @@ TEST(PersonsPhase, AFullTroopLetsItsLastOrdinaryMembersGoAndTalentsStay) {
         EXPECT_EQ(troop, c.troop) << c.note;
         int32_t letGo = 0;
         for (const std::string& id : before) {
-            if (std::find(captain.troopMembers.begin(), captain.troopMembers.end(), id) != captain.troopMembers.end())
+            if (std::find(captain.troopMembers.begin(), captain.troopMembers.end(), id) !=
+                captain.troopMembers.end())
                 continue;
             ++letGo;
             // Out of the troop and the spot, but the record lives on.
@@ -224,7 +243,8 @@ TEST(PersonsPhase, AHireCostsTheAffinitySurchargeAndLeavesAFacedNotice) {
         EXPECT_FALSE(wanderer.isLeader) << c.note;
         ASSERT_EQ(dialogWnd.queue.size(), 1u) << c.note;
         const DialogEntry& notice = dialogWnd.queue.front();
-        EXPECT_EQ(notice.text, captain.getNameWithClass() + "が\n" + wanderer.getNameWithClass() + "を仲間に加えました");
+        EXPECT_EQ(notice.text,
+                  captain.getNameWithClass() + "が\n" + wanderer.getNameWithClass() + "を仲間に加えました");
         EXPECT_EQ(notice.firstFace, wanderer.id);
         EXPECT_EQ(notice.frames, 10);
         EXPECT_EQ(notice.sound, "decide2");
@@ -268,8 +288,9 @@ TEST(PersonsPhase, WhoRisesAndWhichSpotItTakes) {
         setup.n1Value = c.n1Value;
         PersonsMap world(setup);
         world.map.ctrl().turn = c.turn;
-        UnitData& captain = world.station("a2", "pp_captain", c.withAide ? std::vector<std::string>{"pp_aide"}
-                                                                          : std::vector<std::string>{});
+        UnitData& captain =
+            world.station("a2", "pp_captain",
+                          c.withAide ? std::vector<std::string>{"pp_aide"} : std::vector<std::string>{});
         captain.loyal = c.loyal;
         plat::srand15(11);
         world.map.ctrl().runPersonsPhase();
@@ -301,7 +322,8 @@ TEST(PersonsPhase, AStationedRiserLeavesItsSpotWithItsTroopAndANotice) {
     EXPECT_EQ(flag.route, (std::vector<std::string>{"a2", "n1"}));
     ASSERT_EQ(dialogWnd.queue.size(), 1u);
     const DialogEntry& notice = dialogWnd.queue.front();
-    EXPECT_EQ(notice.text, captain.getName() + "が\n" + world.map.power("pp_red").getName() + "から出奔しました");
+    EXPECT_EQ(notice.text,
+              captain.getName() + "が\n" + world.map.power("pp_red").getName() + "から出奔しました");
     EXPECT_EQ(notice.frames, 20);
     EXPECT_EQ(notice.sound, "decide3");
     EXPECT_EQ(notice.firstFace, "pp_captain");
