@@ -17,6 +17,8 @@ namespace {
 struct PersonsWorldSetup {
     std::string context;
     int32_t captainYabo = 50;
+    // More items of the captain's unit.
+    std::string captainItems;
     int32_t n1Value = 0;
     int32_t n2Value = 0;
     int32_t a3Value = 0;
@@ -33,8 +35,8 @@ std::string personsWorld(const PersonsWorldSetup& setup) {
            "unit pp_lord\n{\n\tclass = pp_man\n\ttalent = on\n\talign = 80\n\tvalue = 10000\n}\n"
            "unit pp_captain\n{\n\tclass = pp_man\n\ttalent = on\n\tactor = on\n\talign = 50\n\tvalue = "
            "100\n\tyabo = " +
-           std::to_string(setup.captainYabo) +
-           "\n}\n"
+           std::to_string(setup.captainYabo) + "\n" + setup.captainItems +
+           "}\n"
            "unit pp_aide\n{\n\tclass = pp_man\n\ttalent = on\n\tvalue = 10\n}\n"
            "unit pp_private\n{\n\tclass = pp_man\n\tvalue = 10\n}\n"
            "unit pp_wanderer\n{\n\tclass = pp_man\n\talign = 80\n\tprice = 10\n\tvalue = 1\n}\n"
@@ -59,7 +61,8 @@ class PersonsMap {
     explicit PersonsMap(const PersonsWorldSetup& setup = PersonsWorldSetup())
         : map(personsWorld(setup),
               {{"a1", 0, 0}, {"a2", 100, 0}, {"a3", 0, 300}, {"n1", 200, 0}, {"n2", 300, 0}},
-              setup.withBlue ? std::vector<std::string>{"pp_red", "pp_blue"} : std::vector<std::string>{"pp_red"}) {
+              setup.withBlue ? std::vector<std::string>{"pp_red", "pp_blue"}
+                             : std::vector<std::string>{"pp_red"}) {
         map.link("a1", "a2");
         map.link("a2", "n1");
         map.link("n1", "n2");
@@ -271,23 +274,33 @@ TEST(PersonsPhase, WhoRisesAndWhichSpotItTakes) {
         int32_t yabo;
         int32_t n1Value;
         int32_t loyal;
+        int32_t lordTrust;
         bool withAide;
+        const char* context;
+        const char* captainItems;
         const char* target; // empty: no rising
     } cases[] = {
-        {"an ordinary rising", 3, 50, 0, 0, true, "n1"},
-        {"nobody rises in turn 0", 0, 50, 0, 0, true, ""},
-        {"loyalty at the border holds", 3, 50, 0, 50, true, ""},
-        {"a computer power's person needs a talent beside it", 3, 50, 0, 0, false, ""},
-        {"ambition 0 takes a spot of total 0", 3, 0, 0, 0, true, "n1"},
-        {"ambition 0 takes no spot of total 1", 3, 0, 1, 0, true, "n2"},
-        {"n1 beyond its force leaves n2", 3, 50, 300, 0, true, "n2"},
+        {"an ordinary rising", 3, 50, 0, 0, 100, true, "", "", "n1"},
+        {"nobody rises in turn 0", 0, 50, 0, 0, 100, true, "", "", ""},
+        {"loyalty at the border holds", 3, 50, 0, 50, 100, true, "", "", ""},
+        {"a lord's lower trust raises the border", 3, 50, 0, 50, 99, true, "", "", "n1"},
+        {"a computer power's person needs a talent beside it", 3, 50, 0, 0, 100, false, "", "", ""},
+        {"a person loyal to its lord never rises", 3, 50, 0, 0, 100, true, "", "\tloyal = pp_lord\n", ""},
+        {"ambition below raise_yabo_bdr", 3, 50, 0, 0, 100, true, "\traise_yabo_bdr = 51\n", "", ""},
+        {"ambition at raise_yabo_bdr", 3, 50, 0, 0, 100, true, "\traise_yabo_bdr = 50\n", "", "n1"},
+        {"ambition 0 takes a spot of total 0", 3, 0, 0, 0, 100, true, "", "", "n1"},
+        {"ambition 0 takes no spot of total 1", 3, 0, 1, 0, 100, true, "", "", "n2"},
+        {"n1 beyond its force leaves n2", 3, 50, 300, 0, 100, true, "", "", "n2"},
     };
     for (const auto& c : cases) {
         PersonsWorldSetup setup;
         setup.captainYabo = c.yabo;
         setup.n1Value = c.n1Value;
+        setup.context = c.context;
+        setup.captainItems = c.captainItems;
         PersonsMap world(setup);
         world.map.ctrl().turn = c.turn;
+        world.map.data().findPerson("pp_lord")->trust = c.lordTrust;
         UnitData& captain =
             world.station("a2", "pp_captain",
                           c.withAide ? std::vector<std::string>{"pp_aide"} : std::vector<std::string>{});
