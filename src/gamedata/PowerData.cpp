@@ -272,11 +272,35 @@ int32_t PowerData::getIncome() const {
     return roundHalfUp(gameData->gainPer * 0.01 * static_cast<double>(sum));
 }
 
+namespace {
+
+// The sums of the open memo, by power; none while no memo is open.
+std::map<const PowerData*, int32_t>* totalValueMemo = nullptr;
+
+} // namespace
+
+PowerData::TotalValueMemo::TotalValueMemo() : outermost_(totalValueMemo == nullptr) {
+    if (outermost_)
+        totalValueMemo = &sums_;
+}
+
+PowerData::TotalValueMemo::~TotalValueMemo() {
+    if (outermost_)
+        totalValueMemo = nullptr;
+}
+
 int32_t PowerData::getTotalValue() const {
+    if (totalValueMemo) {
+        if (const auto known = totalValueMemo->find(this); known != totalValueMemo->end())
+            return known->second;
+    }
     int64_t total = 0;
     for (const SpotData* spot : getSpots())
         total += spot->getTotalValue();
-    return saturateInt32(total);
+    const int32_t value = saturateInt32(total);
+    if (totalValueMemo)
+        totalValueMemo->emplace(this, value);
+    return value;
 }
 
 int32_t PowerData::getDiplomacyCost() const {

@@ -62,6 +62,19 @@ class PowerData {
     // Economy.
     int32_t getIncome() const;
     int32_t getTotalValue() const;
+    // While one lives, each power's total value is summed once: a computer power's diplomacy
+    // ranks the same powers many times and changes no spot or person meanwhile.
+    class TotalValueMemo {
+      public:
+        TotalValueMemo();
+        ~TotalValueMemo();
+        TotalValueMemo(const TotalValueMemo&) = delete;
+        TotalValueMemo& operator=(const TotalValueMemo&) = delete;
+
+      private:
+        std::map<const PowerData*, int32_t> sums_;
+        bool outermost_;
+    };
     int32_t getDiplomacyCost() const;
     int32_t getTrainingLevel() const;
 

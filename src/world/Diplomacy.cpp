@@ -134,6 +134,8 @@ bool GameCtrl::runDiplomacy() {
     if (p.getMaster()->isPlayerPerson || !p.canUseDiplomacy())
         return false;
 
+    // Nothing in the step moves a person or a spot.
+    const PowerData::TotalValueMemo totals;
     int64_t budget = diplomacyBudget(data, p);
     const int32_t best = data.contextInt("diplo_bestfriend");
     const int32_t ceiling = friendshipCeiling(data);

@@ -105,6 +105,12 @@ std::vector<std::string> diploNotices() {
     return texts;
 }
 
+// The notices of a test go with it.
+class Diplomacy : public ::testing::Test {
+  protected:
+    void TearDown() override { dialogWnd.queue.clear(); }
+};
+
 // The first draw after seeding, so that a case can say what the threshold is.
 int32_t firstDiploDraw(uint32_t seed) {
     plat::srand15(seed);
@@ -113,7 +119,7 @@ int32_t firstDiploDraw(uint32_t seed) {
     return r;
 }
 
-TEST(Diplomacy, AFriendshipOfferAgainstTheDrawnThreshold) {
+TEST_F(Diplomacy, AFriendshipOfferAgainstTheDrawnThreshold) {
     // v = 100 / 100 x 500 + affinity 100 x 10 + F x 10 (doubled while allied) against a threshold
     // drawn in [scale / 4, scale).
     const struct {
@@ -162,7 +168,7 @@ TEST(Diplomacy, AFriendshipOfferAgainstTheDrawnThreshold) {
     }
 }
 
-TEST(Diplomacy, AnAllianceAgainstTheDrawnThreshold) {
+TEST_F(Diplomacy, AnAllianceAgainstTheDrawnThreshold) {
     // v = 500 + 1000 + F x 10 = 2350 at F 85, against a threshold drawn in [scale / 2, scale).
     const uint32_t seeds[] = {1, 99, 4321, 65536, 777777, 123456789, 2024, 31337};
     int32_t accepted = 0;
@@ -184,7 +190,7 @@ TEST(Diplomacy, AnAllianceAgainstTheDrawnThreshold) {
     EXPECT_LT(accepted, 8);
 }
 
-TEST(Diplomacy, WhatAnAllianceNeeds) {
+TEST_F(Diplomacy, WhatAnAllianceNeeds) {
     const struct {
         const char* note;
         int32_t friendship;
@@ -228,7 +234,7 @@ TEST(Diplomacy, WhatAnAllianceNeeds) {
     }
 }
 
-TEST(Diplomacy, ACommonFrontBetweenAllies) {
+TEST_F(Diplomacy, ACommonFrontBetweenAllies) {
     const struct {
         const char* note;
         int32_t league; // end turn of red and blue's alliance; 0 for none
@@ -265,7 +271,7 @@ TEST(Diplomacy, ACommonFrontBetweenAllies) {
     }
 }
 
-TEST(Diplomacy, TheAttitudeIsDrawnEveryIntervalTurns) {
+TEST_F(Diplomacy, TheAttitudeIsDrawnEveryIntervalTurns) {
     const struct {
         int32_t interval;
         int32_t turn;
@@ -288,7 +294,7 @@ TEST(Diplomacy, TheAttitudeIsDrawnEveryIntervalTurns) {
     }
 }
 
-TEST(Diplomacy, TheStepSpendsItsBudgetOverThePartners) {
+TEST_F(Diplomacy, TheStepSpendsItsBudgetOverThePartners) {
     // With 64 money red's budget is 10..19: one act of 10, none when halved. Blue comes before white.
     const struct {
         const char* note;
@@ -329,7 +335,7 @@ TEST(Diplomacy, TheStepSpendsItsBudgetOverThePartners) {
     }
 }
 
-TEST(Diplomacy, TheStepChoosesTheActByFriendshipAndAlliance) {
+TEST_F(Diplomacy, TheStepChoosesTheActByFriendshipAndAlliance) {
     // Red and white are too poor to matter; red offers blue what their standing calls for.
     const struct {
         const char* note;
@@ -359,7 +365,7 @@ TEST(Diplomacy, TheStepChoosesTheActByFriendshipAndAlliance) {
     }
 }
 
-TEST(Diplomacy, ThePlayerIsAskedOnceAfterTheComputerPartners) {
+TEST_F(Diplomacy, ThePlayerIsAskedOnceAfterTheComputerPartners) {
     const struct {
         const char* note;
         int32_t friendship;
@@ -400,7 +406,7 @@ TEST(Diplomacy, ThePlayerIsAskedOnceAfterTheComputerPartners) {
     }
 }
 
-TEST(Diplomacy, TheStepAnswersTrueWhenThePlayerIsChosenWithoutAQuestion) {
+TEST_F(Diplomacy, TheStepAnswersTrueWhenThePlayerIsChosenWithoutAQuestion) {
     auto map = makeDiploMap();
     playBlue(map);
     GameData& data = map.data();
@@ -418,7 +424,7 @@ TEST(Diplomacy, TheStepAnswersTrueWhenThePlayerIsChosenWithoutAQuestion) {
     EXPECT_EQ(blue.money, 1000);
 }
 
-TEST(Diplomacy, ThePlayersAnswers) {
+TEST_F(Diplomacy, ThePlayersAnswers) {
     const struct {
         const char* note;
         int act; // 0 friendship, 1 alliance, 2 common front
@@ -485,7 +491,7 @@ TEST(Diplomacy, ThePlayersAnswers) {
     }
 }
 
-TEST(Diplomacy, AnAnswerWithoutItsPowersDoesNothing) {
+TEST_F(Diplomacy, AnAnswerWithoutItsPowersDoesNothing) {
     const struct {
         const char* note;
         bool proposerPhase;
