@@ -202,7 +202,8 @@ bool GameCtrl::proposeAlliance(PowerData& asked, PowerData& proposer) {
         if (!q.canUseDiplomacy())
             return false;
         askPlayer(data,
-                  p.getName() + "が金" + formatInt(q.getDiplomacyCost()) + "で同盟を求めてきました\n承諾しますか？",
+                  p.getName() + "が金" + formatInt(q.getDiplomacyCost()) +
+                      "で同盟を求めてきました\n承諾しますか？",
                   "diplo_league_test", p);
         return false;
     }
@@ -236,8 +237,8 @@ bool GameCtrl::proposeAlliance(PowerData& asked, PowerData& proposer) {
     if (p.playerControlled)
         acceptanceNotice(data, q.getName() + "と同盟しました", q);
     else
-        dialogWnd.showConfirmDialog(&q, p.getName() + "と" + q.getName() + "\nが同盟したようです", &p, nullptr,
-                                    kAllianceNoticeFrames);
+        dialogWnd.showConfirmDialog(&q, p.getName() + "と" + q.getName() + "\nが同盟したようです", &p,
+                                    nullptr, kAllianceNoticeFrames);
     // A permanent alliance is never shortened.
     if (data.getLeagueTurnsLeft(&p, &q) != INT32_MAX)
         data.setLeague(p, q, endTurnAfter(turn, data.contextInt("diplo_league_up")));
@@ -282,8 +283,8 @@ bool GameCtrl::proposeFriendship(PowerData& asked, PowerData& proposer) {
         if (p.playerControlled)
             acceptanceNotice(data, q.getName() + "との友好が深まりました", q);
         else
-            dialogWnd.showConfirmDialog(&q, p.getName() + "と" + q.getName() + "\nが友好を深めているようです", &p,
-                                        nullptr, kFriendshipNoticeFrames);
+            dialogWnd.showConfirmDialog(&q, p.getName() + "と" + q.getName() + "\nが友好を深めているようです",
+                                        &p, nullptr, kFriendshipNoticeFrames);
         data.setFriendship(p, q, raisedFriendship(data, friendship));
         return true;
     }
@@ -336,8 +337,9 @@ bool GameCtrl::proposeCommonFront(PowerData& asked, PowerData& target, PowerData
         acceptanceNotice(data, q.getName() + "は共同して\n" + t.getName() + "に当たる事を承諾しました", q);
         turnsNotice(data, turns);
     } else {
-        dialogWnd.showConfirmDialog(&q, p.getName() + "と" + q.getName() + "が\n共同して" + t.getName() + "に当たるようです",
-                                    &p, &t, kCommonFrontNoticeFrames);
+        dialogWnd.showConfirmDialog(
+            &q, p.getName() + "と" + q.getName() + "が\n共同して" + t.getName() + "に当たるようです", &p, &t,
+            kCommonFrontNoticeFrames);
     }
     const int32_t end = endTurnAfter(turn, turns);
     data.setCommonFront(t, p, end);

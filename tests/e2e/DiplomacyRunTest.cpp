@@ -86,7 +86,8 @@ int64_t diploRunFriendship(const std::string& dump) {
 }
 
 // The turn window's click and its 決定 end west's turn.
-const std::string kDiploRunEndTurn = "100 move 960 16\n105 click left 960 16\n150 move 462 408\n155 click left 462 408\n";
+const std::string kDiploRunEndTurn =
+    "100 move 960 16\n105 click left 960 16\n150 move 462 408\n155 click left 462 408\n";
 
 TEST(DiplomacyRun, TheEnvoysQuestionAndTheAnswerInTheNextSave) {
     const struct {
@@ -97,15 +98,16 @@ TEST(DiplomacyRun, TheEnvoysQuestionAndTheAnswerInTheNextSave) {
         int64_t westMoney; // 100 income + the gift
         int64_t eastMoney;
     } cases[] = {
-        {"yes", "240 move 462 408\n245 click left 462 408\n", u8"dialog: 東の国との友好を深めました [確認]\n", 60, 110,
-         990},
-        {"no", "240 move 562 408\n245 click left 562 408\n", u8"dialog: 東の国との親睦を拒否しました [確認]\n", 40, 100,
-         1000},
+        {"yes", "240 move 462 408\n245 click left 462 408\n", u8"dialog: 東の国との友好を深めました [確認]\n",
+         60, 110, 990},
+        {"no", "240 move 562 408\n245 click left 562 408\n",
+         u8"dialog: 東の国との親睦を拒否しました [確認]\n", 40, 100, 1000},
     };
     for (const auto& c : cases) {
         e2e::TempDir work;
         e2e::RunResult r;
-        const std::string dump = e2e::runWorldEvent(work, kDiploRunWorld, kDiploRunEndTurn + c.answer, 1000, r);
+        const std::string dump =
+            e2e::runWorldEvent(work, kDiploRunWorld, kDiploRunEndTurn + c.answer, 1000, r);
         ASSERT_EQ(r.exitCode, 0) << c.note << "\n" << r.err;
         const std::string question =
             e2e::utf8(u8"dialog: 東の国から金10を持った使者が参りました\\n友好を深めますか？ [決定|取消]\n");

@@ -194,7 +194,7 @@ TEST_F(Diplomacy, WhatAnAllianceNeeds) {
     const struct {
         const char* note;
         int32_t friendship;
-        int32_t league;  // the stored end turn; 0 for none
+        int32_t league; // the stored end turn; 0 for none
         int32_t blueAttitude;
         bool greenHidden;
         bool accepted;
@@ -291,6 +291,23 @@ TEST_F(Diplomacy, TheAttitudeIsDrawnEveryIntervalTurns) {
         EXPECT_FALSE(map.ctrl().runDiplomacy());
         EXPECT_EQ(red.attitude, c.drawn ? 2 : 0) << c.interval << " at turn " << c.turn;
         EXPECT_EQ(map.ctrl().aiStage, -1);
+    }
+}
+
+TEST_F(Diplomacy, APowerRuledByThePlayersPersonProposesNothing) {
+    for (bool played : {false, true}) {
+        auto map = makeDiploMap();
+        GameData& data = map.data();
+        PowerData& red = map.power("dp_red");
+        UnitData* lord = data.createPerson("dp_guard", false, false);
+        lord->isMaster = true;
+        lord->isPlayerPerson = played;
+        red.master = lord->id;
+        map.spot("r1").members.insert(lord->id);
+        plat::srand15(2);
+        EXPECT_FALSE(map.ctrl().runDiplomacy());
+        EXPECT_EQ(red.diplomacyTurns.empty(), played) << played;
+        EXPECT_EQ(dialogWnd.queue.empty(), played) << played;
     }
 }
 
@@ -442,15 +459,57 @@ TEST_F(Diplomacy, ThePlayersAnswers) {
         {"friendship no at 5", 0, false, 0, 5, 1000, 1, 0, kNoneValue, {"Redとの親睦を拒否しました"}},
         {"friendship no at 0", 0, false, 0, 0, 1000, 0, 0, kNoneValue, {"Redとの親睦を拒否しました"}},
         {"alliance yes", 1, true, 0, 85, 990, 85, 11, kNoneValue, {"Redと同盟しました"}},
-        {"alliance yes keeps a permanent one", 1, true, -1, 85, 990, 85, -1, kNoneValue, {"Redと同盟しました"}},
+        {"alliance yes keeps a permanent one",
+         1,
+         true,
+         -1,
+         85,
+         990,
+         85,
+         -1,
+         kNoneValue,
+         {"Redと同盟しました"}},
         {"alliance no", 1, false, 0, 85, 1000, 85, 0, kNoneValue, {"Redとの同盟を拒否しました"}},
-        {"common front yes", 2, true, 8, 96, 990, 96, 8, 8,
+        {"common front yes",
+         2,
+         true,
+         8,
+         96,
+         990,
+         96,
+         8,
+         8,
          {"Redの共同戦線の申し出を受諾しました", "期間は3ターンです"}},
-        {"common front yes with a permanent ally", 2, true, -1, 96, 990, 96, -1, 11,
+        {"common front yes with a permanent ally",
+         2,
+         true,
+         -1,
+         96,
+         990,
+         96,
+         -1,
+         11,
          {"Redの共同戦線の申し出を受諾しました", "期間は6ターンです"}},
-        {"common front yes without turns still pays", 2, true, 0, 96, 990, 96, 0, 5,
+        {"common front yes without turns still pays",
+         2,
+         true,
+         0,
+         96,
+         990,
+         96,
+         0,
+         5,
          {"Redの共同戦線の申し出を受諾しました", "期間は0ターンです"}},
-        {"common front no", 2, false, 8, 96, 1000, 96, 8, kNoneValue, {"Redの共同戦線の申し出を拒否しました"}},
+        {"common front no",
+         2,
+         false,
+         8,
+         96,
+         1000,
+         96,
+         8,
+         kNoneValue,
+         {"Redの共同戦線の申し出を拒否しました"}},
     };
     for (const auto& c : cases) {
         auto map = makeDiploMap();
