@@ -21,6 +21,7 @@ struct PersonsWorldSetup {
     std::string captainItems;
     int32_t n1Value = 0;
     int32_t n2Value = 0;
+    int32_t n2Gain = 10;
     int32_t a3Value = 0;
     // Blue holds n2 with a giant that outweighs red many times over.
     bool withBlue = false;
@@ -49,8 +50,9 @@ std::string personsWorld(const PersonsWorldSetup& setup) {
            "spot n1\n{\n\tgain = 20\n\tvalue = " +
            std::to_string(setup.n1Value) +
            "\n}\n"
-           "spot n2\n{\n\tgain = 10\n\tvalue = " +
-           std::to_string(setup.n2Value) + (setup.withBlue ? "\n\tmember = pp_giant" : "") +
+           "spot n2\n{\n\tgain = " +
+           std::to_string(setup.n2Gain) + "\n\tvalue = " + std::to_string(setup.n2Value) +
+           (setup.withBlue ? "\n\tmember = pp_giant" : "") +
            "\n}\n"
            "unit pp_giant\n{\n\tclass = pp_man\n\tvalue = 1000000\n}\n"
            "power pp_blue\n{\n\tmember = n2\n}\n";
@@ -275,27 +277,31 @@ TEST(PersonsPhase, WhoRisesAndWhichSpotItTakes) {
         int32_t n1Value;
         int32_t loyal;
         int32_t lordTrust;
+        int32_t n2Gain;
         bool withAide;
         const char* context;
         const char* captainItems;
         const char* target; // empty: no rising
     } cases[] = {
-        {"an ordinary rising", 3, 50, 0, 0, 100, true, "", "", "n1"},
-        {"nobody rises in turn 0", 0, 50, 0, 0, 100, true, "", "", ""},
-        {"loyalty at the border holds", 3, 50, 0, 50, 100, true, "", "", ""},
-        {"a lord's lower trust raises the border", 3, 50, 0, 50, 99, true, "", "", "n1"},
-        {"a computer power's person needs a talent beside it", 3, 50, 0, 0, 100, false, "", "", ""},
-        {"a person loyal to its lord never rises", 3, 50, 0, 0, 100, true, "", "\tloyal = pp_lord\n", ""},
-        {"ambition below raise_yabo_bdr", 3, 50, 0, 0, 100, true, "\traise_yabo_bdr = 51\n", "", ""},
-        {"ambition at raise_yabo_bdr", 3, 50, 0, 0, 100, true, "\traise_yabo_bdr = 50\n", "", "n1"},
-        {"ambition 0 takes a spot of total 0", 3, 0, 0, 0, 100, true, "", "", "n1"},
-        {"ambition 0 takes no spot of total 1", 3, 0, 1, 0, 100, true, "", "", "n2"},
-        {"n1 beyond its force leaves n2", 3, 50, 300, 0, 100, true, "", "", "n2"},
+        {"an ordinary rising", 3, 50, 0, 0, 100, 10, true, "", "", "n1"},
+        {"nobody rises in turn 0", 0, 50, 0, 0, 100, 10, true, "", "", ""},
+        {"loyalty at the border holds", 3, 50, 0, 50, 100, 10, true, "", "", ""},
+        {"a lord's lower trust raises the border", 3, 50, 0, 50, 99, 10, true, "", "", "n1"},
+        {"a computer power's person needs a talent beside it", 3, 50, 0, 0, 100, 10, false, "", "", ""},
+        {"a person loyal to its lord never rises", 3, 50, 0, 0, 100, 10, true, "", "\tloyal = pp_lord\n", ""},
+        {"ambition below raise_yabo_bdr", 3, 50, 0, 0, 100, 10, true, "\traise_yabo_bdr = 51\n", "", ""},
+        {"ambition at raise_yabo_bdr", 3, 50, 0, 0, 100, 10, true, "\traise_yabo_bdr = 50\n", "", "n1"},
+        {"ambition 0 takes a spot of total 0", 3, 0, 0, 0, 100, 10, true, "", "", "n1"},
+        {"ambition 0 takes no spot of total 1", 3, 0, 1, 0, 100, 10, true, "", "", "n2"},
+        // Scores: n1 (half of its neighbours ownerless) 6 x 20, n2 (all) 11 x its gain.
+        {"n2's ownerless neighbours outweigh n1's gain", 3, 50, 0, 0, 100, 11, true, "", "", "n2"},
+        {"n1 beyond its force leaves n2", 3, 50, 300, 0, 100, 10, true, "", "", "n2"},
     };
     for (const auto& c : cases) {
         PersonsWorldSetup setup;
         setup.captainYabo = c.yabo;
         setup.n1Value = c.n1Value;
+        setup.n2Gain = c.n2Gain;
         setup.context = c.context;
         setup.captainItems = c.captainItems;
         PersonsMap world(setup);
