@@ -1,4 +1,5 @@
-// The event commands that change which powers exist, which spots they own and whom the player plays.
+// The event commands that change which powers exist, which spots they own, whom the player plays
+// and who roams.
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
@@ -73,6 +74,30 @@ bool changePlayer(CommandArgs& a) {
     return false;
 }
 
+// Each person who stands in a spot leaves it, a leader with its troop, and roams at that spot.
+bool roamUnit(CommandArgs& a) {
+    GameData& data = *a.event.gameData;
+    for (const std::string& name : a.list(0)) {
+        UnitData* person = data.findPerson(name);
+        if (!person || !person->locationSpot.empty())
+            continue;
+        SpotData* spot = person->getSpot();
+        if (!spot || !spot->members.count(person->id))
+            continue;
+        if (person->isLeader) {
+            spot->removeTroop(*person, false);
+        } else {
+            if (UnitData* leader = person->getLeader()) {
+                std::vector<std::string>& troop = leader->troopMembers;
+                troop.erase(std::remove(troop.begin(), troop.end(), person->id), troop.end());
+            }
+            spot->members.erase(person->id);
+        }
+        data.addRoamer(*person, spot->id);
+    }
+    return false;
+}
+
 } // namespace
 
 void refreshPowerSpots(GameEvent& event, PowerData& power) {
@@ -98,6 +123,7 @@ const std::vector<CommandEntry>& worldCommands() {
         {"addSpot", addSpot},
         {"erasePower", erasePower},
         {"changePlayer", changePlayer},
+        {"roamUnit", roamUnit},
     };
     return table;
 }
