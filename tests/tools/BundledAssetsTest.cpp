@@ -308,6 +308,13 @@ TEST(BundledAssets, ScenariosBuildAndShowAWorldToChooseFrom) {
         for (const UnitData* person : PersonSelectWnd::listPersons(data.neutralPower))
             alone.push_back(person->id);
         EXPECT_EQ(gdtest::joined(alone), tag == "sc_border" ? "u_hild, u_orrin" : "u_fenna") << tag;
+        if (tag != "sc_border")
+            continue;
+        // The forest realm's archer may be played alone; the world event sends her roaming in its town.
+        std::vector<std::string> forest;
+        for (const UnitData* person : PersonSelectWnd::listPersons(*data.findPower("p_verdance")))
+            forest.push_back(person->id);
+        EXPECT_NE(std::find(forest.begin(), forest.end(), "u_lysa"), forest.end()) << gdtest::joined(forest);
     }
 }
 
