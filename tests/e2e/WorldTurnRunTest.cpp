@@ -222,10 +222,11 @@ event world {
 TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
     e2e::TempDir work;
     e2e::RunResult r;
+    // The powers hire mercenaries: more battles a turn, so more frames for the turns.
 #if defined(__SANITIZE_ADDRESS__)
-    const int turns = 20, frames = 6000;
+    const int turns = 20, frames = 9000;
 #else
-    const int turns = 100, frames = 21000;
+    const int turns = 100, frames = 30000;
 #endif
     const std::string dump = e2e::runBundledWatch(work, 3, frames, r);
     ASSERT_EQ(r.exitCode, 0) << r.err;
