@@ -145,6 +145,11 @@ class GameEvent : public Actionable, public NoDeletedObject {
     bool runBattleEvents();
     // Stand-in until dungeon floors: a floor's end checks.
     void checkDungeonEnd() {}
+    // Stand-in until dungeon floors: only the floor asked for is kept.
+    void setupDungeonFloor(std::string_view tag, int32_t floorIndex) {
+        currentDungeonFloor.tag = tag;
+        currentDungeonFloor.floorIndex = floorIndex;
+    }
     // The world map's way into a battle: the battle record back to its start, a test map drawn,
     // the caption and the fade to the battle stage.
     void prepareBattle();

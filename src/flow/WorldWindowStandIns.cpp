@@ -2,11 +2,13 @@
 
 std::vector<std::string> worldWindowCloseLog;
 
-WorldWindowStandIn charaWnd("charaWnd"), heroMemberWnd("heroMemberWnd"), heroMenuWnd("heroMenuWnd"),
-    warWnd("warWnd"), mercenaryWnd("mercenaryWnd"), spotMercenaryWnd("spotMercenaryWnd"),
-    brigadeWnd("brigadeWnd"), statusWnd("statusWnd"), saveWnd("saveWnd"), loadWnd("loadWnd"),
-    powersInfoWnd("powersInfoWnd"), personsInfoWnd("personsInfoWnd"), diploWnd("diploWnd"),
-    dungeonWnd("dungeonWnd"), politicsWnd("politicsWnd"), poliWnd("poliWnd");
+WorldWindowStandIn charaWnd("charaWnd"), heroMemberWnd("heroMemberWnd"), mercenaryWnd("mercenaryWnd"),
+    spotMercenaryWnd("spotMercenaryWnd"), brigadeWnd("brigadeWnd"), saveWnd("saveWnd"), loadWnd("loadWnd"),
+    powersInfoWnd("powersInfoWnd"), personsInfoWnd("personsInfoWnd"), politicsWnd("politicsWnd");
+StatusWndStandIn statusWnd("statusWnd");
+HeroMenuWndStandIn heroMenuWnd("heroMenuWnd");
+PoliWndStandIn poliWnd("poliWnd");
+DungeonWndStandIn dungeonWnd("dungeonWnd");
 
 void WorldWindowStandIn::close() {
     opened = false;
@@ -16,4 +18,24 @@ void WorldWindowStandIn::close() {
 void WorldWindowStandIn::open(const Point&) {
     opened = true;
     worldWindowCloseLog.emplace_back(std::string(name) + " open");
+}
+
+void StatusWndStandIn::dismissPerson() {
+    worldWindowCloseLog.emplace_back(std::string(name) + " dismissPerson");
+}
+
+void StatusWndStandIn::promoteToDirectVassal() {
+    worldWindowCloseLog.emplace_back(std::string(name) + " promoteToDirectVassal");
+}
+
+void HeroMenuWndStandIn::roamAway() {
+    worldWindowCloseLog.emplace_back(std::string(name) + " roamAway");
+}
+
+void HeroMenuWndStandIn::raiseBanner() {
+    worldWindowCloseLog.emplace_back(std::string(name) + " raiseBanner");
+}
+
+void PoliWndStandIn::eraseSelected() {
+    worldWindowCloseLog.emplace_back(std::string(name) + " eraseSelected");
 }

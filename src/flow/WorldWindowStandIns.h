@@ -1,7 +1,12 @@
 #pragma once
 // Stand-ins until the world-map windows, the save and the load windows: each only records its
 // opens and closes in one shared log, so the order in which the player works them can be seen.
+// The least war and diplomacy windows write to the same log.
 #include "engine/Picture.h"
+#include "worldui/DiploWnd.h"
+#include "worldui/WarWnd.h"
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -17,10 +22,41 @@ struct WorldWindowStandIn {
     bool hidden = false;
 };
 
+// Stand-in until the status window: the dismissal and the promotion to direct vassal only logged,
+// as "statusWnd dismissPerson" and "statusWnd promoteToDirectVassal".
+struct StatusWndStandIn : WorldWindowStandIn {
+    using WorldWindowStandIn::WorldWindowStandIn;
+    void dismissPerson();
+    void promoteToDirectVassal();
+};
+
+// Stand-in until the hero menu: leaving to roam and raising a banner only logged.
+struct HeroMenuWndStandIn : WorldWindowStandIn {
+    using WorldWindowStandIn::WorldWindowStandIn;
+    void roamAway();
+    void raiseBanner();
+};
+
+// Stand-in until the politics unit window: the deletion of the chosen unit only logged.
+struct PoliWndStandIn : WorldWindowStandIn {
+    using WorldWindowStandIn::WorldWindowStandIn;
+    void eraseSelected();
+};
+
+// Stand-in until the dungeon window: the dungeon and the floor its question names.
+struct DungeonWndStandIn : WorldWindowStandIn {
+    using WorldWindowStandIn::WorldWindowStandIn;
+    std::string dungeonTag;
+    int32_t floorIndex = 0;
+};
+
 // Every open and close of a stand-in window, in order; the troop window's drag reset as
 // "charaWnd drag".
 extern std::vector<std::string> worldWindowCloseLog;
 
-extern WorldWindowStandIn charaWnd, heroMemberWnd, heroMenuWnd, warWnd, mercenaryWnd, spotMercenaryWnd,
-    brigadeWnd, statusWnd, saveWnd, loadWnd, powersInfoWnd, personsInfoWnd, diploWnd, dungeonWnd, politicsWnd,
-    poliWnd;
+extern WorldWindowStandIn charaWnd, heroMemberWnd, mercenaryWnd, spotMercenaryWnd, brigadeWnd, saveWnd,
+    loadWnd, powersInfoWnd, personsInfoWnd, politicsWnd;
+extern StatusWndStandIn statusWnd;
+extern HeroMenuWndStandIn heroMenuWnd;
+extern PoliWndStandIn poliWnd;
+extern DungeonWndStandIn dungeonWnd;

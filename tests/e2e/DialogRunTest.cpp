@@ -82,12 +82,14 @@ TEST(DialogRun, NoticesCloseByClickAfterTheGuardOrByEnterAndQuestionsWriteTheirA
          {},
          {question},
          {"dialog: 0", "dialog: 1"}},
-        {"the game-clear notice is answered and the script goes on",
+        // Its answer ends the script and leaves the game-clear notice of its own.
+        {"the game-clear notice is answered and the script ends",
          "  exit()\n  set(c, 1)\n  save()\n",
          "10 key Return\n",
          40,
-         {dlgRunVar("c", 1)},
-         {e2e::utf8(u8"dialog: $―完― [確認]\n")},
+         {},
+         {e2e::utf8(u8"dialog: $―完― [確認]\n"),
+          e2e::utf8(u8"dialog: ゲームをクリアしました\\n右クリックすると機能ウィンドウが出ます [確認]\n")},
          {}},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,18 @@
+#include "worldui/WarWnd.h"
+
+#include "flow/WorldWindowStandIns.h"
+
+WarWnd warWnd;
+
+void WarWnd::open() {
+    opened = true;
+    worldWindowCloseLog.emplace_back("warWnd open");
+}
+
+void WarWnd::close(bool) {
+    opened = false;
+    sortieLeaders.clear();
+    sortieSpots.clear();
+    sortieOrder.clear();
+    worldWindowCloseLog.emplace_back("warWnd");
+}
