@@ -67,17 +67,6 @@ event world {
 }
 )";
 
-int64_t diploRunNumber(const std::string& dump, const std::string& section, const std::string& name) {
-    const size_t at = dump.find(section);
-    if (at == std::string::npos)
-        return -1;
-    const std::string key = "\n  " + name + " = ";
-    const size_t line = dump.find(key, at);
-    if (line == std::string::npos)
-        return -1;
-    return std::strtoll(dump.c_str() + line + key.size(), nullptr, 10);
-}
-
 // The friendship pair variable's number.
 int64_t diploRunFriendship(const std::string& dump) {
     const std::string key = "\"@frd_p_eastp_west\" = \"\", ";
@@ -114,10 +103,10 @@ TEST(DiplomacyRun, TheEnvoysQuestionAndTheAnswerInTheNextSave) {
         EXPECT_NE(r.err.find(question), std::string::npos) << c.note << "\n" << r.err;
         EXPECT_NE(r.err.find(e2e::utf8(c.notice)), std::string::npos) << c.note << "\n" << r.err;
         // The save at the start of west's second turn.
-        EXPECT_EQ(diploRunNumber(dump, "[turn]", "turn"), 1) << c.note << "\n" << dump;
+        EXPECT_EQ(e2e::dumpNumber(dump, "[turn]", "turn"), 1) << c.note << "\n" << dump;
         EXPECT_EQ(diploRunFriendship(dump), c.friendship) << c.note << "\n" << dump;
-        EXPECT_EQ(diploRunNumber(dump, "\"p_west\"\n", "money"), c.westMoney) << c.note << "\n" << dump;
-        EXPECT_EQ(diploRunNumber(dump, "\"p_east\"\n", "money"), c.eastMoney) << c.note << "\n" << dump;
+        EXPECT_EQ(e2e::dumpNumber(dump, "\"p_west\"\n", "money"), c.westMoney) << c.note << "\n" << dump;
+        EXPECT_EQ(e2e::dumpNumber(dump, "\"p_east\"\n", "money"), c.eastMoney) << c.note << "\n" << dump;
     }
 }
 

@@ -68,17 +68,6 @@ event world {
 }
 )";
 
-int64_t gameOverRunNumber(const std::string& dump, const std::string& section, const std::string& name) {
-    const size_t at = dump.find(section);
-    if (at == std::string::npos)
-        return -1;
-    const std::string key = "\n  " + name + " = ";
-    const size_t line = dump.find(key, at);
-    if (line == std::string::npos)
-        return -1;
-    return std::strtoll(dump.c_str() + line + key.size(), nullptr, 10);
-}
-
 int gameOverRunLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -124,11 +113,11 @@ TEST(GameOverRun, GameOverLeadsToTheTitleAndANewGameTurnsFromTurnZero) {
 
     // The new game began at turn 0 with the variables of the old one gone, in normal mode, and
     // has turned since.
-    EXPECT_EQ(gameOverRunNumber(run.dump, "[header]", "gameMode"), 1) << run.dump;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[header]", "gameMode"), 1) << run.dump;
     EXPECT_NE(run.dump.find("  \"start\" = \"\", 1\n"), std::string::npos) << run.dump;
     EXPECT_EQ(run.dump.find("\"asked\""), std::string::npos) << run.dump;
-    EXPECT_GE(gameOverRunNumber(run.dump, "[turn]", "turn"), 1) << run.dump;
-    EXPECT_EQ(gameOverRunNumber(run.dump, "[turn]", "stopped"), 0) << run.dump;
+    EXPECT_GE(e2e::dumpNumber(run.dump, "[turn]", "turn"), 1) << run.dump;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "stopped"), 0) << run.dump;
 
     // "Game Over" across the middle at 0.4 of the height, where the question was; the world map
     // above it stays.
@@ -156,8 +145,8 @@ TEST(GameOverRun, RefusedTheGameGoesOn) {
     ASSERT_NE(run.at(e2e::utf8(u8"dialog: ここで終わりますか？ [決定|取消]\n")), std::string::npos)
         << run.r.err;
     EXPECT_EQ(run.r.err.find("stage: 0\n"), std::string::npos) << run.r.err;
-    EXPECT_EQ(gameOverRunNumber(run.dump, "[header]", "gameMode"), 0) << run.dump;
-    EXPECT_GE(gameOverRunNumber(run.dump, "[turn]", "turn"), 3) << run.dump;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[header]", "gameMode"), 0) << run.dump;
+    EXPECT_GE(e2e::dumpNumber(run.dump, "[turn]", "turn"), 3) << run.dump;
     EXPECT_NE(run.dump.find("  \"asked\" = \"\", 1\n"), std::string::npos) << run.dump;
     EXPECT_EQ(gameOverRunLit(run.shot("on.png"), 380, 287, 650, 330), 0) << "no caption";
 }

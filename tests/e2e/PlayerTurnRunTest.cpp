@@ -77,17 +77,6 @@ event world {
 )";
 }
 
-int64_t playerTurnRunNumber(const std::string& dump, const std::string& section, const std::string& name) {
-    const size_t at = dump.find(section);
-    if (at == std::string::npos)
-        return -1;
-    const std::string key = "\n  " + name + " = ";
-    const size_t line = dump.find(key, at);
-    if (line == std::string::npos)
-        return -1;
-    return std::strtoll(dump.c_str() + line + key.size(), nullptr, 10);
-}
-
 size_t playerTurnRunCount(const std::string& text, const std::string& line) {
     size_t n = 0;
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
@@ -163,11 +152,11 @@ TEST(PlayerTurnRun, TheTurnWindowsClickEndsThePhaseWithTheSalaryNoticeAlone) {
         EXPECT_EQ(run.count(u8"未満の未行動の兵士たちが訓練され"), 0u) << c.note;
         EXPECT_EQ(run.count(u8"を国庫に納めました"), 0u) << c.note;
         // The next turn's start saved again, with the clerk paid.
-        EXPECT_EQ(playerTurnRunNumber(run.dump, "[turn]", "turn"), c.turn) << c.note << "\n" << run.dump;
+        EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "turn"), c.turn) << c.note << "\n" << run.dump;
         if (!ended)
             continue;
-        EXPECT_EQ(playerTurnRunNumber(run.dump, "[turn]", "phase"), 2) << c.note;
-        EXPECT_EQ(playerTurnRunNumber(run.dump, "\"p_west\"\n", "money"), -5) << c.note << "\n" << run.dump;
+        EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "phase"), 2) << c.note;
+        EXPECT_EQ(e2e::dumpNumber(run.dump, "\"p_west\"\n", "money"), -5) << c.note << "\n" << run.dump;
         // "turn 2" once the next turn began.
         EXPECT_GT(playerTurnRunLit(run.shot("turn2.png"), 896, 0, 1024, 32), 30) << c.note;
     }
@@ -192,8 +181,8 @@ TEST(PlayerTurnRun, APersonPlayedAloneIsToldItGovernsAndWhatItsRankAllows) {
                         u8"能です。 [確認]\n"),
               1u)
         << run.r.err;
-    EXPECT_EQ(playerTurnRunNumber(run.dump, "[turn]", "turn"), 0) << run.dump;
-    EXPECT_EQ(playerTurnRunNumber(run.dump, "[turn]", "phase"), 0) << run.dump;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "turn"), 0) << run.dump;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "phase"), 0) << run.dump;
     // The turn window and the notice in the middle of the screen.
     const plat::Bitmap shot = run.shot("person.png");
     EXPECT_GT(playerTurnRunLit(shot, 896, 0, 1024, 32), 30);

@@ -142,6 +142,17 @@ std::string dumpRecordField(const std::vector<std::string>& record, const std::s
     return {};
 }
 
+int64_t dumpNumber(const std::string& dump, const std::string& section, const std::string& name) {
+    const size_t at = dump.find(section);
+    if (at == std::string::npos)
+        return -1;
+    const std::string key = "\n  " + name + " = ";
+    const size_t line = dump.find(key, at);
+    if (line == std::string::npos)
+        return -1;
+    return std::strtoll(dump.c_str() + line + key.size(), nullptr, 10);
+}
+
 std::string dumpWithoutTime(const std::string& dump) {
     std::istringstream in(dump);
     std::string line, out;

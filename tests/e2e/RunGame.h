@@ -2,6 +2,7 @@
 // Runs the built program headless and collects what it printed.
 #include "platform/Image.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult
 std::vector<std::string> dumpRecord(const std::string& dump, const std::string& id);
 // The value after "  NAME = " in a record's lines, empty when absent.
 std::string dumpRecordField(const std::vector<std::string>& record, const std::string& name);
+// The number after "  NAME = " at or after the first line holding section in a save dump; -1 when
+// there is none.
+int64_t dumpNumber(const std::string& dump, const std::string& section, const std::string& name);
 // The dump without its save time, the only line two runs of one seed may differ in.
 std::string dumpWithoutTime(const std::string& dump);
 // The number after the reward caption "報酬金額　　" in a run's trace, or -1.

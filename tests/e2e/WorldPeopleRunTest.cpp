@@ -18,18 +18,6 @@ size_t peopleRunCount(const std::string& text, const std::string& part) {
     return n;
 }
 
-// The number after "  NAME = " in the section of a save dump; -1 when there is none.
-long long peopleRunNumber(const std::string& dump, const std::string& section, const std::string& name) {
-    const size_t head = dump.find(section);
-    if (head == std::string::npos)
-        return -1;
-    const std::string key = "\n  " + name + " = ";
-    const size_t at = dump.find(key, head);
-    if (at == std::string::npos)
-        return -1;
-    return std::stoll(dump.substr(at + key.size(), dump.find('\n', at + key.size()) - at - key.size()));
-}
-
 struct PeopleRun {
     e2e::TempDir work;
     e2e::RunResult r;
@@ -50,8 +38,8 @@ TEST(WorldPeopleRun, TheBundledWorldDealsHiresAndRisesAlikeForOneSeed) {
     second.join();
     for (const PeopleRun* run : {&first, &again}) {
         ASSERT_EQ(run->r.exitCode, 0) << run->r.err;
-        EXPECT_GE(peopleRunNumber(run->dump, "[turn]", "turn"), turns) << run->dump;
-        EXPECT_EQ(peopleRunNumber(run->dump, "[turn]", "stopped"), 0) << run->dump;
+        EXPECT_GE(e2e::dumpNumber(run->dump, "[turn]", "turn"), turns) << run->dump;
+        EXPECT_EQ(e2e::dumpNumber(run->dump, "[turn]", "stopped"), 0) << run->dump;
     }
     EXPECT_EQ(e2e::dumpWithoutTime(first.dump), e2e::dumpWithoutTime(again.dump));
     EXPECT_EQ(first.r.err, again.r.err);

@@ -79,17 +79,6 @@ event world {
            every + "\n}\n";
 }
 
-int64_t turnRunNumber(const std::string& dump, const std::string& section, const std::string& name) {
-    const size_t at = dump.find(section);
-    if (at == std::string::npos)
-        return -1;
-    const std::string key = "\n  " + name + " = ";
-    const size_t line = dump.find(key, at);
-    if (line == std::string::npos)
-        return -1;
-    return std::strtoll(dump.c_str() + line + key.size(), nullptr, 10);
-}
-
 // The dump without its header's date, which differs between runs.
 std::string turnRunUndated(std::string dump) {
     const size_t at = dump.find("\n  time = ");
@@ -114,7 +103,7 @@ struct TurnRun {
     }
     // The number after "NAME = " on the first such line after the section's head; -1 when none.
     int64_t value(const std::string& section, const std::string& name) const {
-        return turnRunNumber(dump, section, name);
+        return e2e::dumpNumber(dump, section, name);
     }
     size_t count(const char8_t* line) const {
         const std::string text = e2e::utf8(line);
@@ -231,12 +220,12 @@ TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
     const std::string dump = e2e::runBundledWatch(work, 3, frames, r);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(e2e::utf8(u8"dialog: 兵の支度を始めました [確認]\n")), std::string::npos) << r.err;
-    EXPECT_EQ(turnRunNumber(dump, "[turn]", "stopped"), 0) << dump;
-    EXPECT_EQ(turnRunNumber(dump, "[turn]", "phase"), 0) << dump;
-    EXPECT_GE(turnRunNumber(dump, "[turn]", "turn"), turns) << dump;
+    EXPECT_EQ(e2e::dumpNumber(dump, "[turn]", "stopped"), 0) << dump;
+    EXPECT_EQ(e2e::dumpNumber(dump, "[turn]", "phase"), 0) << dump;
+    EXPECT_GE(e2e::dumpNumber(dump, "[turn]", "turn"), turns) << dump;
     // Every power still stands and has fought: at least one raid a power every other turn.
     for (const char* power : {"\"p_ardent\"\n", "\"p_verdance\"\n", "\"p_hollow\"\n"})
-        EXPECT_EQ(turnRunNumber(dump, power, "active"), 1) << power << dump;
+        EXPECT_EQ(e2e::dumpNumber(dump, power, "active"), 1) << power << dump;
     size_t battles = 0;
     for (size_t at = r.err.find("stage: 2\n"); at != std::string::npos; at = r.err.find("stage: 2\n", at + 1))
         ++battles;
