@@ -228,10 +228,8 @@ void DialogWnd::showDiplomacy(const DialogEntry& entry) {
         }
         if (first) {
             event.markSpotsOfPower(first, 6);
-            // The placeholder of a spot without a map object has no place to scroll to.
-            const Spot* capital = first->getCapitalSpot();
-            if (capital && capital->record && capital->record->gameData && event.player)
-                event.player->scrollToCentre(capital->centreX(), capital->centreY());
+            if (event.player)
+                event.player->scrollToSpot(first->getCapitalSpot());
         }
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Members of the game state that hold only what it reads of them now: the route lines of battles,
-// and the stand-ins of a dungeon floor's record and generated map until dungeons come. The speech boards and the ray batch have their own types.
+// and the stand-ins of a dungeon floor's record and generated map until dungeons come. The speech
+// boards and the ray batch have their own types.
 #include "battle/BattleMarkers.h"
 #include "battle/BattleMsgBoard.h"
 #include "scriptlang/NoneValue.h"

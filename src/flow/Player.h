@@ -84,6 +84,8 @@ class Player : public Enemy {
     // A smooth scroll toward a view top-left point, clamped into the view bounds with the margins.
     void scrollTo(int32_t x, int32_t y);
     void scrollToCentre(int32_t x, int32_t y);
+    // The placeholder of a spot the map does not show is passed over.
+    void scrollToSpot(const Spot* spot);
     // Ignored while a smooth scroll is pending.
     void jumpTo(int32_t x, int32_t y);
     void jumpToCentre(int32_t x, int32_t y);

@@ -26,11 +26,6 @@ bool turnMenuFullyOpen(const FrameWnd& window) {
     return window.isOpen(true) && !window.isAnimating();
 }
 
-// The shared placeholder that stands for a spot the map does not show has an empty record.
-bool isMapSpot(const Spot* spot) {
-    return spot && spot->record && !spot->record->id.empty();
-}
-
 // Stand-in until the hero menu: where its panel rests, at the bottom right of the screen.
 Rect heroMenuRectStandIn() {
     constexpr int32_t kWidth = 250 + 32, kHeight = 230 + 32;
@@ -132,12 +127,11 @@ void Player::beginTurn() {
     turnWnd.refresh();
     if (gameEvent)
         gameEvent->heroFlag.setPerson(gameData->playerPerson, nullptr);
-    if (const Spot* capital = power->getCapitalSpot(); isMapSpot(capital))
-        scrollToCentre(capital->centreX(), capital->centreY());
+    scrollToSpot(power->getCapitalSpot());
     if (listShown(*gameData, "politics", "@politics_hide"))
         politicsWnd.open(Point{});
     for (SpotData* spot : power->getSpots())
-        if (Spot* object = spot->getMapObject(); isMapSpot(object))
+        if (Spot* object = spot->getMapObject(); object->isOnMap())
             object->showMark(3);
     showTurnPicture(power->getMaster()->getValue("picture").text, restingRect(menuWnd));
     playSpotMusic();

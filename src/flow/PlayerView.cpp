@@ -6,6 +6,7 @@
 #include "engine/ui/CharaGeometry.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
+#include "world/Spot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,11 @@ void Player::scrollTo(int32_t x, int32_t y) {
 
 void Player::scrollToCentre(int32_t x, int32_t y) {
     scrollTo(saturate(int64_t(x) - screenWidth / 2), saturate(int64_t(y) - screenHeight / 2));
+}
+
+void Player::scrollToSpot(const Spot* spot) {
+    if (spot && spot->isOnMap())
+        scrollToCentre(spot->centreX(), spot->centreY());
 }
 
 void Player::jumpTo(int32_t x, int32_t y) {

@@ -84,15 +84,12 @@ bool roamUnit(CommandArgs& a) {
         SpotData* spot = person->getSpot();
         if (!spot || !spot->members.count(person->id))
             continue;
-        if (person->isLeader) {
+        if (person->isLeader)
             spot->removeTroop(*person, false);
-        } else {
-            if (UnitData* leader = person->getLeader()) {
-                std::vector<std::string>& troop = leader->troopMembers;
-                troop.erase(std::remove(troop.begin(), troop.end(), person->id), troop.end());
-            }
+        else if (UnitData* leader = person->getLeader())
+            spot->removeMember(*leader, person->id);
+        else
             spot->members.erase(person->id);
-        }
         data.addRoamer(*person, spot->id);
     }
     return false;

@@ -162,6 +162,12 @@ void SpotData::removeTroop(UnitData& leader, bool deleteRecords) {
     gameData->deletePerson(&leader);
 }
 
+void SpotData::removeMember(UnitData& leader, const std::string& memberId) {
+    std::vector<std::string>& troop = leader.troopMembers;
+    troop.erase(std::remove(troop.begin(), troop.end(), memberId), troop.end());
+    members.erase(memberId);
+}
+
 Spot* SpotData::getMapObject() const {
     if (gameData && gameData->gameEvent) {
         if (Spot* spot = gameData->gameEvent->findSpotObject(id))

@@ -38,6 +38,8 @@ class SpotData {
     void addTroop(const UnitData& leader);
     // With deleteRecords the troop's records leave the game too; the leader is then gone.
     void removeTroop(UnitData& leader, bool deleteRecords);
+    // One member leaves the leader's troop and the spot; its record stays.
+    void removeMember(UnitData& leader, const std::string& memberId);
     // The world map's object of the spot; a shared placeholder when the map has none.
     Spot* getMapObject() const;
 

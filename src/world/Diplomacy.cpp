@@ -59,10 +59,8 @@ void askPlayer(GameData& data, std::string_view text, std::string_view tag, cons
         p->showDialog(text, tag, 2, kQuestionFrames, nullptr);
     else
         dialogWnd.showDialog("", text, tag, 2, kQuestionFrames, nullptr, "");
-    // The placeholder of a spot without a map object has no place to scroll to.
-    const Spot* capital = proposer.getCapitalSpot();
-    if (p && capital && capital->record)
-        p->scrollToCentre(capital->centreX(), capital->centreY());
+    if (p)
+        p->scrollToSpot(proposer.getCapitalSpot());
 }
 
 void pay(PowerData& from, PowerData& to, int32_t cost) {
@@ -80,6 +78,21 @@ int32_t raisedFriendship(GameData& data, int32_t friendship) {
 
 int32_t loweredFriendship(GameData& data, int32_t friendship) {
     return saturateInt32(std::max<int64_t>(1, int64_t{friendship} - data.contextInt("diplo_frd_down")));
+}
+
+// A common front lasts as long as the pair's alliance, or the set length for a permanent one.
+int32_t commonFrontTurns(GameData& data, const PowerData& a, const PowerData& b) {
+    const int32_t left = data.getLeagueTurnsLeft(&a, &b);
+    return left == INT32_MAX ? data.contextInt("diplo_league_up") : left;
+}
+
+// The proposer whose question the player answers: the current power, when the player has
+// another.
+PowerData* answeredProposer(const GameCtrl& ctrl) {
+    PowerData* proposer = ctrl.currentPower();
+    if (!proposer || !ctrl.gameData->playerPower || proposer == ctrl.gameData->playerPower)
+        return nullptr;
+    return proposer;
 }
 
 int32_t endTurnAfter(int32_t turn, int32_t turns) {
@@ -318,8 +331,7 @@ bool GameCtrl::proposeCommonFront(PowerData& asked, PowerData& target, PowerData
         return false;
     }
 
-    const int32_t left = data.getLeagueTurnsLeft(&p, &q);
-    const int32_t turns = left == INT32_MAX ? data.contextInt("diplo_league_up") : left;
+    const int32_t turns = commonFrontTurns(data, p, q);
     auto accepted = [&] {
         if (turns <= 0 || !q.canUseDiplomacy() || data.getLeagueTurnsLeft(&q, &t) > 0 ||
             data.getFriendship(&q, &t) >= best || !isTargetNearPartner(p, q, t) || alreadyFighting())
@@ -348,8 +360,8 @@ bool GameCtrl::proposeCommonFront(PowerData& asked, PowerData& target, PowerData
 }
 
 void GameCtrl::answerAllianceProposal(bool yes) {
-    PowerData* proposer = currentPower();
-    if (!proposer || !gameData->playerPower || proposer == gameData->playerPower)
+    PowerData* proposer = answeredProposer(*this);
+    if (!proposer)
         return;
     GameData& data = *gameData;
     PowerData& p = *proposer;
@@ -365,8 +377,8 @@ void GameCtrl::answerAllianceProposal(bool yes) {
 }
 
 void GameCtrl::answerFriendshipProposal(bool yes) {
-    PowerData* proposer = currentPower();
-    if (!proposer || !gameData->playerPower || proposer == gameData->playerPower)
+    PowerData* proposer = answeredProposer(*this);
+    if (!proposer)
         return;
     GameData& data = *gameData;
     PowerData& p = *proposer;
@@ -385,8 +397,8 @@ void GameCtrl::answerFriendshipProposal(bool yes) {
 }
 
 void GameCtrl::answerCommonFrontProposal(bool yes) {
-    PowerData* proposer = currentPower();
-    if (!proposer || !gameData->playerPower || proposer == gameData->playerPower)
+    PowerData* proposer = answeredProposer(*this);
+    if (!proposer)
         return;
     GameData& data = *gameData;
     PowerData& p = *proposer;
@@ -399,8 +411,7 @@ void GameCtrl::answerCommonFrontProposal(bool yes) {
     if (!target)
         return;
     pay(p, y, y.getDiplomacyCost());
-    const int32_t left = data.getLeagueTurnsLeft(&y, &p);
-    const int32_t turns = left == INT32_MAX ? data.contextInt("diplo_league_up") : left;
+    const int32_t turns = commonFrontTurns(data, y, p);
     acceptanceNotice(data, p.getName() + "の共同戦線の申し出を受諾しました", p);
     turnsNotice(data, turns);
     const int32_t end = endTurnAfter(turn, turns);

@@ -12,6 +12,7 @@
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 #include "world/GraphSearch.h"
+#include "world/HiringPrice.h"
 #include "world/Spot.h"
 
 #include <algorithm>
@@ -27,16 +28,6 @@ constexpr int64_t kTroopSize = 7;
 constexpr int64_t kLeastMoney = 10;
 // The count a price below 1 allows; the room caps it.
 constexpr int64_t kCountForFree = 10000;
-
-// The surcharge for a poor affinity on top of the base price. A negative base stays negative: the
-// power earns by taking the person on.
-int64_t hiringPrice(GameData& data, int32_t affinity, int32_t base) {
-    const double surcharge =
-        (100 - int64_t{affinity}) * 0.01 * base * data.contextInt("employ_price_coe") * 0.01 + 0.5;
-    // Bounded far inside 64 bits, so that sums of prices and money cannot overflow.
-    const double bounded = std::clamp(surcharge != surcharge ? 0.0 : surcharge, -1e17, 1e17);
-    return static_cast<int64_t>(bounded) + base;
-}
 
 int32_t itemPrice(const UnitData& person) {
     return person.getUnitOrClassValue("price").number;
@@ -220,10 +211,8 @@ bool GameCtrl::recruitRoamingPersons(std::vector<UnitData*>& leaders, int32_t& f
                                      power.getName() + "の\n" + recruiter->getNameWithClass() + "が\n" +
                                          roamer->getNameWithClass() + "を登用しました",
                                      "", 1, 10, "decide2", roamer->id);
-                if (Player* p = player()) {
-                    const Spot* object = spot->getMapObject();
-                    p->scrollToCentre(object->centreX(), object->centreY());
-                }
+                if (Player* p = player())
+                    p->scrollToSpot(spot->getMapObject());
                 --freePlaces;
                 recruited = true;
                 break;
@@ -394,8 +383,6 @@ void GameCtrl::acceptEmploymentOffer() {
     notify(power->getName() + "に仕官しました。\n支度金として金" + std::to_string(price) +
                "を受け取りました。",
            "", 500, "decide2");
-    if (Player* p = player()) {
-        const Spot* object = spot->getMapObject();
-        p->scrollToCentre(object->centreX(), object->centreY());
-    }
+    if (Player* p = player())
+        p->scrollToSpot(spot->getMapObject());
 }

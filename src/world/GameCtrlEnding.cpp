@@ -68,9 +68,7 @@ void GameCtrl::scrollToEndingSpot() {
     } else if (const SpotData* spot = gameData->playerPerson->getSpot()) {
         target = spot->getMapObject();
     }
-    if (!target || !target->record || target->record->id.empty())
-        return;
-    p->scrollTo(target->centreX() - screenWidth / 2, target->centreY() - screenHeight / 2);
+    p->scrollToSpot(target);
 }
 
 void GameCtrl::celebrate() {

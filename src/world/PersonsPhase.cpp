@@ -12,6 +12,7 @@
 #include "world/GameCtrl.h"
 #include "world/GraphSearch.h"
 #include "world/HeroFlagObj.h"
+#include "world/HiringPrice.h"
 #include "world/PowerStanding.h"
 #include "world/Spot.h"
 
@@ -150,14 +151,6 @@ bool higherScore(const SpotData* a, const SpotData* b) {
     return a->score > b->score;
 }
 
-// trunc(v + 0.5) kept in 64 bits, saturated.
-int64_t roundToInt64(double v) {
-    constexpr double kLimit = 9.2e18;
-    if (!(v > -kLimit))
-        return v != v ? 0 : static_cast<int64_t>(-kLimit);
-    return static_cast<int64_t>(std::min(v + 0.5, kLimit));
-}
-
 // The scratch score and total (kept in forceNeeded) of the ownerless spots a person may take.
 void scoreRaisableSpot(SpotData& spot) {
     SpotSet around;
@@ -270,7 +263,6 @@ void GameCtrl::recruitPerson(UnitData& p) {
         bool refused;
     };
     const int32_t bad = data.contextInt("compati_bad");
-    const double coe = data.contextInt("employ_price_coe") * 0.01;
     std::vector<Offer> offers;
     for (UnitData* r : roamers) {
         const int32_t a = UnitData::getAffinityToMaster(*r, &p);
@@ -278,8 +270,7 @@ void GameCtrl::recruitPerson(UnitData& p) {
             offers.push_back({r, INT32_MAX, 0, true});
             continue;
         }
-        const double v = r->getValue("price").number;
-        offers.push_back({r, roundToInt64((100 - a) * 0.01 * v * coe) + static_cast<int64_t>(v), a, false});
+        offers.push_back({r, hiringPrice(data, a, r->getValue("price").number), a, false});
     }
     std::stable_sort(offers.begin(), offers.end(),
                      [](const Offer& a, const Offer& b) { return a.price < b.price; });
@@ -309,10 +300,7 @@ void GameCtrl::recruitPerson(UnitData& p) {
             // Its record stays: only the troop and the spot let it go.
             dropped = ordinary.back();
             ordinary.pop_back();
-            const auto at = std::find(p.troopMembers.begin(), p.troopMembers.end(), dropped->id);
-            if (at != p.troopMembers.end())
-                p.troopMembers.erase(at);
-            spot->members.erase(dropped->id);
+            spot->removeMember(p, dropped->id);
         }
         spot->members.insert(r.id);
         p.troopMembers.push_back(r.id);
@@ -331,8 +319,7 @@ void GameCtrl::recruitPerson(UnitData& p) {
             continue;
         }
         pl->showFaceDialog(text, "", 1, r.id, 10, "decide2");
-        const Spot* object = spot->getMapObject();
-        pl->scrollToCentre(object->centreX(), object->centreY());
+        pl->scrollToSpot(spot->getMapObject());
     }
 }
 
@@ -417,8 +404,6 @@ void GameCtrl::startRebellion(UnitData& p, SpotData& target) {
         pl->clearSelection();
     dialogWnd.showDialog("", p.getName() + "が\n" + powerName + "から出奔しました", "", 1, 20, "decide3",
                          p.unitName);
-    if (pl) {
-        const Spot* object = from->getMapObject();
-        pl->scrollToCentre(object->centreX(), object->centreY());
-    }
+    if (pl)
+        pl->scrollToSpot(from->getMapObject());
 }

@@ -56,6 +56,10 @@ Spot::~Spot() {
         owner->removeChara(this, false);
 }
 
+bool Spot::isOnMap() const {
+    return record && !record->id.empty();
+}
+
 int32_t Spot::centreX() const {
     return saturate((int64_t(left) + right) >> 1);
 }

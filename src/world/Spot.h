@@ -66,6 +66,9 @@ class Spot : public SpotElm, public NoDeletedObject {
     void setZoneColor(uint32_t colour);
     int32_t centreX() const;
     int32_t centreY() const;
+    // False for the shared placeholder that stands for a spot the map does not show: its record is
+    // empty.
+    bool isOnMap() const;
 
     SpotData* record = nullptr;
     ImageUV picture;
