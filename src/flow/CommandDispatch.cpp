@@ -26,12 +26,12 @@ CommandTable buildTable(std::initializer_list<const std::vector<CommandEntry>*> 
 }
 
 const CommandTable& group1() {
-    static const CommandTable table = buildTable({&flowCommands(), &spotCommands()});
+    static const CommandTable table = buildTable({&flowCommands(), &spotCommands(), &sceneCommands(), &musicCommands(), &diploCommands()});
     return table;
 }
 
 const CommandTable& group2() {
-    static const CommandTable table = buildTable({&worldCommands()});
+    static const CommandTable table = buildTable({&worldCommands(), &spotValueCommands(), &personCommands()});
     return table;
 }
 
@@ -147,7 +147,6 @@ bool interpretCommand1(GameEvent& event, const ScriptFunc& call) {
 }
 
 bool interpretCommand2(GameEvent& event, const ScriptFunc& call) {
-    // Stand-in until the rest of the commands that change the world: other names pass on.
     const auto it = group2().find(call.name);
     if (it != group2().end())
         return runGuarded(it->second, event, call);

@@ -10,6 +10,7 @@
 
 class GameEvent;
 class PowerData;
+class UnitData;
 class ScriptFunc;
 
 bool interpretCommand1(GameEvent& event, const ScriptFunc& call);
@@ -62,14 +63,23 @@ struct CommandEntry {
     const char* name;
     CommandHandler handler;
 };
-// Group 1: the flow commands and the spot commands; group 2: the commands that change the world;
-// group 3: the variable, query and list commands.
+// Group 1: the flow, spot, scene, music and diplomacy commands; group 2: the commands that change
+// the world (powers, spots' values, persons); group 3: the variable, query and list commands.
 const std::vector<CommandEntry>& flowCommands();
 const std::vector<CommandEntry>& spotCommands();
+const std::vector<CommandEntry>& sceneCommands();
+const std::vector<CommandEntry>& musicCommands();
+const std::vector<CommandEntry>& diploCommands();
 const std::vector<CommandEntry>& worldCommands();
+const std::vector<CommandEntry>& spotValueCommands();
+const std::vector<CommandEntry>& personCommands();
 const std::vector<CommandEntry>& variableCommands();
 const std::vector<CommandEntry>& listCommands();
 
 // After a power's owners or flag changed on the world map: the flags of its shown spots, and the
 // defence fire on those with a picture.
 void refreshPowerSpots(GameEvent& event, PowerData& power);
+
+// Takes the person out of its place: its troop passes to its first member, it leaves its leader's
+// member list and its spot's member set. A roamer stays in the roamer set.
+void detachPerson(GameEvent& event, UnitData& person);

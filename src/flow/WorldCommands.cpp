@@ -74,27 +74,6 @@ bool changePlayer(CommandArgs& a) {
     return false;
 }
 
-// Each person who stands in a spot leaves it, a leader with its troop, and roams at that spot.
-bool roamUnit(CommandArgs& a) {
-    GameData& data = *a.event.gameData;
-    for (const std::string& name : a.list(0)) {
-        UnitData* person = data.findPerson(name);
-        if (!person || !person->locationSpot.empty())
-            continue;
-        SpotData* spot = person->getSpot();
-        if (!spot || !spot->members.count(person->id))
-            continue;
-        if (person->isLeader)
-            spot->removeTroop(*person, false);
-        else if (UnitData* leader = person->getLeader())
-            spot->removeMember(*leader, person->id);
-        else
-            spot->members.erase(person->id);
-        data.addRoamer(*person, spot->id);
-    }
-    return false;
-}
-
 } // namespace
 
 void refreshPowerSpots(GameEvent& event, PowerData& power) {
@@ -120,7 +99,6 @@ const std::vector<CommandEntry>& worldCommands() {
         {"addSpot", addSpot},
         {"erasePower", erasePower},
         {"changePlayer", changePlayer},
-        {"roamUnit", roamUnit},
     };
     return table;
 }
