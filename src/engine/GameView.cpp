@@ -251,6 +251,11 @@ void GameView::setPictureBackground(std::unique_ptr<MemoryDC> picture) {
     prepareBackground();
 }
 
+void GameView::releasePictureBackground() {
+    releaseTiledImage(pictureTiles_);
+    pictureSet_ = false;
+}
+
 void GameView::releaseWorldTiles() {
     releaseTiledImage(worldTiles_);
 }

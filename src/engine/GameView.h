@@ -58,6 +58,9 @@ class GameView {
                        std::unique_ptr<MemoryDC> picture);
     void prepareBackground();
     void setPictureBackground(std::unique_ptr<MemoryDC> picture);
+    // The picture background's tiles released; the mode stays, so nothing is drawn behind the
+    // sprites until another picture is set.
+    void releasePictureBackground();
     // The world-map tiles outlive stages until released here.
     void releaseWorldTiles();
     const TiledImage& worldTiles() const { return worldTiles_; }
