@@ -257,8 +257,8 @@ bool showCharaCommand(CommandArgs& a) {
     height = pictureSide(height);
     if (width <= 0 || height <= 0)
         return false;
-    Block* block = Block::showChara(window, saturate(int64_t(x) + width / 2), saturate(int64_t(y) + height), width,
-                                    height, name);
+    Block* block = Block::showChara(window, saturate(int64_t(x) + width / 2), saturate(int64_t(y) + height),
+                                    width, height, name);
     if (window)
         window->addChara(block);
     event.eventCharas.emplace(name, block);

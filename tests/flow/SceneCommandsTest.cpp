@@ -38,7 +38,8 @@
 namespace {
 
 const std::string kSceneCountText = "：関数でエラーが発生しました\n引数の個数が間違ってます";
-const std::string kSceneKindText = "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
+const std::string kSceneKindText =
+    "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
 
 const std::string kSceneWorld = R"(
 unit u_hero {
@@ -269,7 +270,8 @@ TEST_F(SceneCommandsTest, ArgumentsOfTheWrongCountOrKindGiveTheDispatchTexts) {
         {"hideChara()", "hideChara" + kSceneCountText},
         {"reverseChara(7)", "reverseChara" + kSceneKindText},
         // Names and files that find nothing are no error.
-        {"hideChara(none)\nreverseChara(none)\nhideImage(none)\nscroll(none)\nlocate(none)\nsetbcg(none.png)", ""},
+        {"hideChara(none)\nreverseChara(none)\nhideImage(none)\nscroll(none)\nlocate(none)\nsetbcg(none.png)",
+         ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(w_.run(c.lines), c.error) << c.lines;
@@ -281,7 +283,7 @@ TEST_F(SceneCommandsTest, TheBackgroundIsStretchedToTheMapAndAnUnreadableFileKee
     const struct {
         const char* lines;
         plat::Rect bounds;
-        int32_t width, height;       // of the picture background; 0 none
+        int32_t width, height;          // of the picture background; 0 none
         uint32_t leftPixel, rightPixel; // at the top-left and the top-right corner of the map
     } cases[] = {
         {"setbcg(bg.png)", {0, 0, 700, 300}, 700, 300, kSceneBlue, kSceneRed},
@@ -502,7 +504,8 @@ TEST_F(SceneCommandsTest, ANewSpriteNeedsThreeOrFiveArgumentsAndAnExistingOneMov
             const auto& found = manager_.gameWindow.model()->query(*rect, {});
             bool filed = false;
             for (const auto& bucket : found)
-                filed = filed || std::count(bucket.begin(), bucket.end(), w_.event().eventCharas["t_scene"]) > 0;
+                filed =
+                    filed || std::count(bucket.begin(), bucket.end(), w_.event().eventCharas["t_scene"]) > 0;
             EXPECT_TRUE(filed) << c.lines;
         }
         EXPECT_EQ(w_.run("hideChara(t_scene)"), "");
