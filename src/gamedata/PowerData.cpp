@@ -242,9 +242,11 @@ plat::Point PowerData::getHomePoint(bool fallback) const {
 bool PowerData::isOnMap() const {
     if (!active)
         return false;
-    const std::vector<SpotData*> owned = getSpots();
-    return std::any_of(owned.begin(), owned.end(),
-                       [](const SpotData* spot) { return spot->getMapObject()->isShown(); });
+    // Stops at the first shown spot rather than gathering every spot of a large power.
+    return std::any_of(spots.begin(), spots.end(), [this](const std::string& name) {
+        const SpotData* spot = gameData->findSpot(name);
+        return spot && spot->getMapObject()->isShown();
+    });
 }
 
 bool PowerData::isPlayerPower() const {

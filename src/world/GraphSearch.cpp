@@ -5,6 +5,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
 
 #include <climits>
 #include <deque>
@@ -27,6 +28,27 @@ bool isBound(const Spot* spot) {
 
 bool isNamed(const PowerData* power) {
     return power && !power->id.empty();
+}
+
+// countLeaders() < capacity without counting past the capacity: a leader is a member, so fewer
+// members than that leave room at once. A search for room walks every full spot around its start,
+// so the look-ups are kept short: the member set and the persons map share one order, and the
+// person after the one found last is tried before a search from the root.
+bool hasRoomForLeader(const SpotData& spot, int32_t capacity) {
+    if (capacity <= 0)
+        return false;
+    if (spot.members.size() < static_cast<size_t>(capacity))
+        return true;
+    const GameData::RecordMap<UnitData>& persons = spot.gameData->persons;
+    auto at = persons.end();
+    int32_t leaders = 0;
+    for (const std::string& memberId : spot.members) {
+        if (at == persons.end() || ++at == persons.end() || at->first != memberId)
+            at = persons.find(memberId);
+        if (at != persons.end() && at->second->isLeader && ++leaders >= capacity)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -62,7 +84,8 @@ Spot* farEndOfRoute(SpotElm* segment, const SpotElm* behind) {
 // A hidden segment keeps its own links but is gone from its ends' lists; walking into it would
 // make a one-way link.
 bool isWalkable(const SpotElm* object) {
-    return object && !object->isEscape() && (asSpot(object) || object->isShown());
+    // The cheap test first: the searches ask it of every link they meet.
+    return object && !object->isEscape() && (object->isShown() || asSpot(object));
 }
 
 bool SpotDataIdLess::operator()(const SpotData* a, const SpotData* b) const {
@@ -267,7 +290,7 @@ SpotData* findNearestSpotWithRoom(const Spot* start) {
         if (const Spot* spot = asSpot(object)) {
             if (!isBound(spot) || spot->record->getPower() != owner)
                 continue;
-            if (spot->record->countLeaders() < capacity)
+            if (hasRoomForLeader(*spot->record, capacity))
                 return spot->record;
         }
         links = object->neighbours;
