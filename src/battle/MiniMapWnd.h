@@ -14,10 +14,13 @@ class MiniMapWnd {
     bool hasDot(const Dot* mark) const;
     // Every dot off the minimap (a new battle map).
     void clearDots() { dots.clear(); }
+    // Only remembers that it was asked to open.
+    void show() { shown = true; }
 
     double displayScaleX = 1.0;
     double displayScaleY = 1.0;
     std::vector<Dot*> dots;
+    bool shown = false;
 };
 
 extern MiniMapWnd miniMapWnd;

@@ -5,6 +5,7 @@
 
 #include "battle/Block.h"
 #include "battle/Enemy.h"
+#include "battle/MiniMapWnd.h"
 #include "battle/StaticUnit.h"
 #include "battle/TimeWnd.h"
 #include "battle/Unit.h"
@@ -218,7 +219,7 @@ bool GameEvent::isPlayerSide(int32_t side) const {
 }
 
 bool battleOverviewCommand(CommandArgs& args) {
-    // Stand-in until the minimap window: it has nothing to show yet.
+    miniMapWnd.show();
     if (Player* player = args.event.player)
         player->setZoomTarget(kOverviewZoom);
     return true;

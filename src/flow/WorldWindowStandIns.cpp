@@ -20,6 +20,18 @@ void WorldWindowStandIn::open(const Point&) {
     worldWindowCloseLog.emplace_back(std::string(name) + " open");
 }
 
+void WorldWindowStandIn::restore() {
+    if (!hidden)
+        return;
+    hidden = false;
+    opened = true;
+    worldWindowCloseLog.emplace_back(std::string(name) + " restore");
+}
+
+void WorldWindowStandIn::refresh(bool) {
+    worldWindowCloseLog.emplace_back(std::string(name) + " refresh");
+}
+
 void StatusWndStandIn::dismissPerson() {
     worldWindowCloseLog.emplace_back(std::string(name) + " dismissPerson");
 }
@@ -34,6 +46,10 @@ void HeroMenuWndStandIn::roamAway() {
 
 void HeroMenuWndStandIn::raiseBanner() {
     worldWindowCloseLog.emplace_back(std::string(name) + " raiseBanner");
+}
+
+void HeroMenuWndStandIn::drawStatus() {
+    worldWindowCloseLog.emplace_back(std::string(name) + " drawStatus");
 }
 
 void PoliWndStandIn::eraseSelected() {

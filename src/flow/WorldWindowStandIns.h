@@ -11,11 +11,16 @@
 #include <string>
 #include <vector>
 
+class SpotData;
+
 struct WorldWindowStandIn {
     explicit WorldWindowStandIn(const char* windowName) : name(windowName) {}
     void close();
     // Logged as "NAME open"; the point is where the player clicked.
     void open(const Point& clickPoint);
+    // Logged as "NAME restore" when it was hidden, "NAME refresh".
+    void restore();
+    void refresh(bool onlyIfOpen);
 
     const char* name;
     bool opened = false;
@@ -35,12 +40,17 @@ struct HeroMenuWndStandIn : WorldWindowStandIn {
     using WorldWindowStandIn::WorldWindowStandIn;
     void roamAway();
     void raiseBanner();
+    void drawStatus();
 };
 
 // Stand-in until the politics unit window: the deletion of the chosen unit only logged.
 struct PoliWndStandIn : WorldWindowStandIn {
     using WorldWindowStandIn::WorldWindowStandIn;
     void eraseSelected();
+    // The spot whose politics units the window shows; none yet.
+    SpotData* shownSpot() const { return spot; }
+
+    SpotData* spot = nullptr;
 };
 
 // Stand-in until the dungeon window: the dungeon and the floor its question names.

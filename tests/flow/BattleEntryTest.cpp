@@ -4,6 +4,7 @@
 #include "flow/BattleEntry.h"
 #include "battle/Block.h"
 #include "battle/Enemy.h"
+#include "battle/MiniMapWnd.h"
 #include "battle/NewGameModel.h"
 #include "battle/StaticUnit.h"
 #include "battle/TimeWnd.h"
@@ -471,7 +472,9 @@ TEST(BattlePresentation, ZoomOutCaptionZoomIn) {
     rig.start("");
     GameEvent& e = rig.event();
     ScriptFunc pb1("pb1"), pb2("pb2"), pb3("pb3");
+    miniMapWnd.shown = false;
     EXPECT_TRUE(interpretCommand1(e, pb1));
+    EXPECT_TRUE(miniMapWnd.shown);
     EXPECT_EQ(e.player->zoomTarget, 200);
     EXPECT_TRUE(interpretCommand1(e, pb2));
     EXPECT_EQ(rig.sheets(), "caption>caption");

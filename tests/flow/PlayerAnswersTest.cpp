@@ -6,6 +6,7 @@
 #include "battle/StaticUnit.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
+#include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
 #include "flow/Player.h"
 #include "flow/WorldWindowStandIns.h"
@@ -114,6 +115,8 @@ struct AnswersRig {
         dialogWnd.queue.clear();
         dialogWnd.currentTag.clear();
         dialogWnd.answer = 0;
+        // A window test before may have deleted the fonts the dialog still points at.
+        dialogWnd.contentText.font = sharedFont(16, false);
         worldWindowCloseLog.clear();
         diploWnd = DiploWnd{};
         warWnd = WarWnd{};
