@@ -46,6 +46,13 @@ for n in 1 2 3 4; do
   LC_ALL=C awk -v n=$n 'BEGIN { srand(n); for (i = 0; i < 1024 * n; i++) printf "%c", int(rand() * 256) }' > "$c/seed$n"
 done
 
+# The event-commands target reads any bytes as calls and their arguments: seeds long enough for
+# a full event of calls.
+c=$(corpus event_commands)
+for n in 1 2 3 4; do
+  LC_ALL=C awk -v n=$n 'BEGIN { srand(n + 10); for (i = 0; i < 512 * n; i++) printf "%c", int(rand() * 256) }' > "$c/seed$n"
+done
+
 # Battle maps: the bundled ones and a map cut short.
 c=$(corpus battle_map); cp $D/stage/*.map "$c"/ 2>/dev/null || true
 printf '\002\002\000a\376\001t\377\026@\377' > "$c/short"
