@@ -151,11 +151,11 @@ struct PersonCmdWorld : CommandWorld {
     }
 };
 
-const char* const kStartPlaces = "s_keep: u_captain(c_soldier c_soldier+1) u_lord; s_town: u_hero; ~s_wild: u_vet(u_sage c_guard)";
+const char* const kPersonCmdStartPlaces = "s_keep: u_captain(c_soldier c_soldier+1) u_lord; s_town: u_hero; ~s_wild: u_vet(u_sage c_guard)";
 
 TEST(PersonCommands, TheWorldAsBuilt) {
     PersonCmdWorld w;
-    EXPECT_EQ(w.places(), kStartPlaces);
+    EXPECT_EQ(w.places(), kPersonCmdStartPlaces);
     EXPECT_TRUE(w.person("u_lord").isMaster);
 }
 
@@ -196,9 +196,9 @@ TEST(PersonCommands, AddUnitPlacesPersons) {
         {"setVar(l, u_hero)\naddVar(l, c_mage)\naddUnit(@l, s_wild)",
          "s_keep: u_captain(c_soldier c_soldier+1) u_lord; s_wild: c_mage u_hero; ~s_wild: u_vet(u_sage c_guard)"},
         // Places that take no one: a power without spots on the map, a troop member, nothing.
-        {"addUnit(u_hero, p_ghost)\naddUnit(u_hero, c_soldier)\naddUnit(u_hero, nowhere)", kStartPlaces},
+        {"addUnit(u_hero, p_ghost)\naddUnit(u_hero, c_soldier)\naddUnit(u_hero, nowhere)", kPersonCmdStartPlaces},
         // A person does not join its own troop.
-        {"addUnit(u_hero, u_hero)", kStartPlaces},
+        {"addUnit(u_hero, u_hero)", kPersonCmdStartPlaces},
     };
     for (const auto& c : cases) {
         PersonCmdWorld w;
@@ -278,7 +278,7 @@ TEST(PersonCommands, EraseUnitHandsTheTroopOn) {
         {"eraseUnit(u_vet)", "s_keep: u_captain(c_soldier c_soldier+1) u_lord; s_town: u_hero; ~s_wild: u_sage", {"u_vet", "c_guard"}},
         {"setVar(l, u_captain)\naddVar(l, c_soldier)\naddVar(l, u_hero)\neraseUnit(@l)",
          "s_keep: c_soldier+1 u_lord; ~s_wild: u_vet(u_sage c_guard)", {"u_captain", "c_soldier", "u_hero"}},
-        {"eraseUnit(nobody)", kStartPlaces, {}},
+        {"eraseUnit(nobody)", kPersonCmdStartPlaces, {}},
         // The persons of a power or a spot by tag; the lord stays.
         {"eraseUnit2(p_realm, c_soldier, u_lord)", "s_keep: u_captain u_lord; s_town: u_hero; ~s_wild: u_vet(u_sage c_guard)",
          {"c_soldier", "c_soldier+1"}},
@@ -287,7 +287,7 @@ TEST(PersonCommands, EraseUnitHandsTheTroopOn) {
         {"eraseUnit2(s_town, c_soldier, u_hero)", "s_keep: u_captain(c_soldier c_soldier+1) u_lord; ~s_wild: u_vet(u_sage c_guard)",
          {"u_hero"}},
         // A roamer is no person of its spot.
-        {"eraseUnit2(s_wild, u_vet)\neraseUnit2(nowhere, u_hero)", kStartPlaces, {}},
+        {"eraseUnit2(s_wild, u_vet)\neraseUnit2(nowhere, u_hero)", kPersonCmdStartPlaces, {}},
     };
     for (const auto& c : cases) {
         PersonCmdWorld w;
