@@ -68,18 +68,9 @@ void addToVariable(GameData& data, const char* name, int64_t amount) {
     data.setVariableInt(name, wrapAdd(data.getVariable(name).value, amount), true);
 }
 
-// Leaves the game without a player person; the player's power becomes the neutral power.
-void clearPlayerPerson(GameData& data) {
-    if (data.playerPerson)
-        data.playerPerson->isPlayerPerson = false;
-    data.playerPerson = nullptr;
-    data.clearPlayerPower();
-    data.playerPower = &data.neutralPower;
-}
-
 void deletePersonRecord(GameData& data, UnitData& person) {
     if (data.playerPerson == &person)
-        clearPlayerPerson(data);
+        data.clearPlayerPerson();
     data.deletePerson(&person);
 }
 

@@ -67,15 +67,6 @@ UnitData* handOverTroop(GameData& data, UnitData& person) {
     return &heir;
 }
 
-// Without a player person the player's power is the neutral power.
-void clearPlayerPerson(GameData& data) {
-    if (data.playerPerson)
-        data.playerPerson->isPlayerPerson = false;
-    data.playerPerson = nullptr;
-    data.clearPlayerPower();
-    data.playerPower = &data.neutralPower;
-}
-
 // The one way a command deletes a person: a battle unit of the person dies and forgets it first, so
 // that no unit keeps a deleted record, and the player's person is cleared.
 void deletePersonRecord(GameEvent& event, UnitData& person) {
@@ -92,7 +83,7 @@ void deletePersonRecord(GameEvent& event, UnitData& person) {
         if (unit && unit->leaderRecord == &person)
             unit->leaderRecord = nullptr;
     if (data.playerPerson == &person)
-        clearPlayerPerson(data);
+        data.clearPlayerPerson();
     data.deletePerson(&person);
 }
 

@@ -179,6 +179,8 @@ public:
     void setPlayerPower(PowerData& power);
     PowerData* clearPlayerPower();
     void setPlayerPerson(UnitData& person);
+    // No player person; the player's power becomes the neutral power.
+    void clearPlayerPerson();
     PowerData* releasePlayer(bool keep);
     void restoreHeroPlayer();
     // The person named by "@hero"; none when the text is empty or names no one.

@@ -247,6 +247,14 @@ void GameData::setPlayerPerson(UnitData& person) {
     setVariableText("@hero", "", true);
 }
 
+void GameData::clearPlayerPerson() {
+    if (playerPerson)
+        playerPerson->isPlayerPerson = false;
+    playerPerson = nullptr;
+    clearPlayerPower();
+    playerPower = &neutralPower;
+}
+
 PowerData* GameData::releasePlayer(bool keep) {
     setVariableText("@hero", "", true);
     if (playerPerson) {

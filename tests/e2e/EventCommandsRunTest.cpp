@@ -594,22 +594,11 @@ TEST(EventCommandsRun, TheNoZoneModeSurvivesTheSaveAndALoad) {
 
 // The bundled second scenario watched from the title: its opening darkens, puts the banners'
 // picture up in the middle and brightens, the two powers ally against the wolves and the marshal
-// hires guards; by the third turn the mill village has become a fort. The copy has no battle maps,
-// so that a raid's battle gives the world map back at once.
+// hires guards; by the third turn the mill village has become a fort.
 TEST(EventCommandsRun, TheBundledEasternMarchesUseTheCommands) {
     namespace fs = std::filesystem;
     e2e::TempDir work;
-    const fs::path data = fs::path(work.path()) / "data";
-    fs::create_directories(data);
-    for (const char* folder : {"a_default", "a_system"})
-        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
-    std::error_code ec;
-    std::vector<fs::path> maps;
-    for (const auto& entry : fs::directory_iterator(data / "a_default" / "stage", ec))
-        if (entry.path().extension() == ".map")
-            maps.push_back(entry.path());
-    for (const fs::path& map : maps)
-        fs::remove(map, ec);
+    const fs::path data = e2e::copyBundledWithoutMaps(work);
     // Easy; the prologue's text; the second scenario; the selection notice; a double click
     // beside the spots watches; 決定.
     work.write("input.txt",

@@ -168,7 +168,7 @@ long battleRewardCaption(const std::string& err) {
     return at == std::string::npos ? -1 : std::stol(err.substr(at + head.size()));
 }
 
-std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
+std::string copyBundledWithoutMaps(const TempDir& work) {
     const fs::path data = fs::path(work.path()) / "data";
     fs::create_directories(data);
     for (const char* folder : {"a_default", "a_system"})
@@ -180,6 +180,11 @@ std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult
             maps.push_back(entry.path());
     for (const fs::path& map : maps)
         fs::remove(map, ec);
+    return data.string();
+}
+
+std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
+    const fs::path data = copyBundledWithoutMaps(work);
     // The difficulty's title button, 50 pixels apart; the prologue's text; the first scenario; a
     // double click on the sea watches; 決定. The story's messages pass by themselves while watching;
     // its screen text, choice, question and notice are answered.

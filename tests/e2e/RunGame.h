@@ -45,6 +45,10 @@ std::string runWorldEvent(const TempDir& work, const std::string& script, const 
 // of the automatic save, empty when none was written.
 std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty = 0);
 
+// Copies the built bundled folders into work's "data" folder, without battle maps, so that a raid's
+// battle gives the world map back at once. Returns the data folder.
+std::string copyBundledWithoutMaps(const TempDir& work);
+
 // The lines of one record in a save dump, empty when the save holds no such record.
 std::vector<std::string> dumpRecord(const std::string& dump, const std::string& id);
 // The value after "  NAME = " in a record's lines, empty when absent.

@@ -21,9 +21,6 @@
 
 namespace {
 
-const std::string kCountText = "：関数でエラーが発生しました\n引数の個数が間違ってます";
-const std::string kKindText = "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
-
 TEST(CommandDispatch, ReadingsAndErrorTexts) {
     const struct {
         const char* lines;
@@ -31,38 +28,38 @@ TEST(CommandDispatch, ReadingsAndErrorTexts) {
         bool debug;
         std::string error;
     } cases[] = {
-        {"endBattle()", false, false, "endBattle" + kCountText},
-        {"endBattle(x)", false, false, "endBattle" + kKindText},
+        {"endBattle()", false, false, "endBattle" + cmdtest::kArgumentCountText},
+        {"endBattle(x)", false, false, "endBattle" + cmdtest::kArgumentKindText},
         // Lenient scripts pass a faulty flow command on as an unknown name.
         {"endBattle()", true, false, ""},
         {"endBattle(x)", true, true, "endBattle：関数名が間違ってます"},
         // Groups after the first have no lenient mode.
-        {"set(1, 2)", true, false, "set" + kKindText},
-        {"set(v)", false, false, "set" + kCountText},
-        {"pushVar(v)", false, false, "pushVar" + kCountText},
-        {"wait(x)", false, false, "wait" + kKindText},
+        {"set(1, 2)", true, false, "set" + cmdtest::kArgumentKindText},
+        {"set(v)", false, false, "set" + cmdtest::kArgumentCountText},
+        {"pushVar(v)", false, false, "pushVar" + cmdtest::kArgumentCountText},
+        {"wait(x)", false, false, "wait" + cmdtest::kArgumentKindText},
         {"break()", false, false, "break文の使い方が間違ってます。while内でしか使えません"},
         {"continue()", false, false, "continue文の使い方が間違ってます。while内でしか使えません"},
         {"noSuchCommand(1)", false, false, ""},
         {"noSuchCommand(1)", false, true, "noSuchCommand：関数名が間違ってます"},
-        {"title(x, y)", false, false, "title" + kKindText},
-        {"title(x)", false, false, "title" + kCountText},
-        {"event(1)", false, false, "event" + kKindText},
-        {"msg()", false, false, "msg" + kCountText},
-        {"msg(1)", false, false, "msg" + kKindText},
-        {"select(v)", false, false, "select" + kCountText},
-        {"choice()", false, false, "choice" + kCountText},
-        {"dialog()", false, false, "dialog" + kCountText},
-        {"battleEvent()", false, false, "battleEvent" + kCountText},
+        {"title(x, y)", false, false, "title" + cmdtest::kArgumentKindText},
+        {"title(x)", false, false, "title" + cmdtest::kArgumentCountText},
+        {"event(1)", false, false, "event" + cmdtest::kArgumentKindText},
+        {"msg()", false, false, "msg" + cmdtest::kArgumentCountText},
+        {"msg(1)", false, false, "msg" + cmdtest::kArgumentKindText},
+        {"select(v)", false, false, "select" + cmdtest::kArgumentCountText},
+        {"choice()", false, false, "choice" + cmdtest::kArgumentCountText},
+        {"dialog()", false, false, "dialog" + cmdtest::kArgumentCountText},
+        {"battleEvent()", false, false, "battleEvent" + cmdtest::kArgumentCountText},
         {"exit()\nerase()\nnext()\nsave()", false, true, ""},
-        {"setud(v, 3)", false, false, "setud" + kKindText},
-        {"storeIndexVar(v, 1)", false, false, "storeIndexVar" + kCountText},
+        {"setud(v, 3)", false, false, "setud" + cmdtest::kArgumentKindText},
+        {"storeIndexVar(v, 1)", false, false, "storeIndexVar" + cmdtest::kArgumentCountText},
         // A text where a number may be read names a script variable: no error.
         {"storeIndexVar(v, i, r)", false, true, ""},
-        {"storeSpotOfPower(1, r)", true, false, "storeSpotOfPower" + kKindText},
-        {"pushVar(1, n)", false, false, "pushVar" + kKindText},
-        {"pushRand()", false, false, "pushRand" + kCountText},
-        {"storeTalentPower(@x)", false, false, "storeTalentPower" + kCountText},
+        {"storeSpotOfPower(1, r)", true, false, "storeSpotOfPower" + cmdtest::kArgumentKindText},
+        {"pushVar(1, n)", false, false, "pushVar" + cmdtest::kArgumentKindText},
+        {"pushRand()", false, false, "pushRand" + cmdtest::kArgumentCountText},
+        {"storeTalentPower(@x)", false, false, "storeTalentPower" + cmdtest::kArgumentCountText},
         // No group knows the name: ignored in lenient scripts too, reported in debug mode.
         {"noSuchCommand()", true, false, ""},
         {"noSuchCommand()", true, true, "noSuchCommand：関数名が間違ってます"},

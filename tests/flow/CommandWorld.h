@@ -14,6 +14,11 @@
 
 namespace cmdtest {
 
+// What the dispatch writes after a command's name for a missing argument and one of the wrong kind.
+inline const std::string kArgumentCountText = "：関数でエラーが発生しました\n引数の個数が間違ってます";
+inline const std::string kArgumentKindText =
+    "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
+
 // Restores the lenient and debug switches.
 struct CommandModeGuard {
     bool compatibility = compatibilityMode;

@@ -37,10 +37,6 @@
 
 namespace {
 
-const std::string kSceneCountText = "：関数でエラーが発生しました\n引数の個数が間違ってます";
-const std::string kSceneKindText =
-    "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
-
 const std::string kSceneWorld = R"(
 unit u_hero {
  name = Hero
@@ -246,29 +242,29 @@ TEST_F(SceneCommandsTest, ArgumentsOfTheWrongCountOrKindGiveTheDispatchTexts) {
         const char* lines;
         std::string error;
     } cases[] = {
-        {"setbcg()", "setbcg" + kSceneCountText},
-        {"setbcg(3)", "setbcg" + kSceneKindText},
-        {"shake(x)", "shake" + kSceneKindText},
-        {"shake(5, x)", "shake" + kSceneKindText},
-        {"zoom()", "zoom" + kSceneCountText},
-        {"zoom(x)", "zoom" + kSceneKindText},
+        {"setbcg()", "setbcg" + cmdtest::kArgumentCountText},
+        {"setbcg(3)", "setbcg" + cmdtest::kArgumentKindText},
+        {"shake(x)", "shake" + cmdtest::kArgumentKindText},
+        {"shake(5, x)", "shake" + cmdtest::kArgumentKindText},
+        {"zoom()", "zoom" + cmdtest::kArgumentCountText},
+        {"zoom(x)", "zoom" + cmdtest::kArgumentKindText},
         // One argument is a name, two are numbers.
-        {"scroll()", "scroll" + kSceneCountText},
-        {"scroll(5)", "scroll" + kSceneKindText},
-        {"scroll2(s_keep, 5)", "scroll2" + kSceneKindText},
-        {"locate(5)", "locate" + kSceneKindText},
-        {"locate(5, 6, 7)", "locate" + kSceneKindText},
-        {"locate()", "locate" + kSceneCountText},
-        {"showImage(a.png, 1)", "showImage" + kSceneCountText},
-        {"showImage(a.png, x, 1)", "showImage" + kSceneKindText},
-        {"showImage(a.png, 1, 2, x)", "showImage" + kSceneKindText},
-        {"hideImage(3)", "hideImage" + kSceneKindText},
-        {"showChara(t_scene, 1)", "showChara" + kSceneCountText},
-        {"showChara(t_scene, 1, 2, 3, x)", "showChara" + kSceneKindText},
+        {"scroll()", "scroll" + cmdtest::kArgumentCountText},
+        {"scroll(5)", "scroll" + cmdtest::kArgumentKindText},
+        {"scroll2(s_keep, 5)", "scroll2" + cmdtest::kArgumentKindText},
+        {"locate(5)", "locate" + cmdtest::kArgumentKindText},
+        {"locate(5, 6, 7)", "locate" + cmdtest::kArgumentKindText},
+        {"locate()", "locate" + cmdtest::kArgumentCountText},
+        {"showImage(a.png, 1)", "showImage" + cmdtest::kArgumentCountText},
+        {"showImage(a.png, x, 1)", "showImage" + cmdtest::kArgumentKindText},
+        {"showImage(a.png, 1, 2, x)", "showImage" + cmdtest::kArgumentKindText},
+        {"hideImage(3)", "hideImage" + cmdtest::kArgumentKindText},
+        {"showChara(t_scene, 1)", "showChara" + cmdtest::kArgumentCountText},
+        {"showChara(t_scene, 1, 2, 3, x)", "showChara" + cmdtest::kArgumentKindText},
         // Sizes that an existing sprite ignores must still be numbers.
-        {"showChara(t_scene, 1, 2)\nshowChara(t_scene, 1, 2, x)", "showChara" + kSceneKindText},
-        {"hideChara()", "hideChara" + kSceneCountText},
-        {"reverseChara(7)", "reverseChara" + kSceneKindText},
+        {"showChara(t_scene, 1, 2)\nshowChara(t_scene, 1, 2, x)", "showChara" + cmdtest::kArgumentKindText},
+        {"hideChara()", "hideChara" + cmdtest::kArgumentCountText},
+        {"reverseChara(7)", "reverseChara" + cmdtest::kArgumentKindText},
         // Names and files that find nothing are no error.
         {"hideChara(none)\nreverseChara(none)\nhideImage(none)\nscroll(none)\nlocate(none)\nsetbcg(none.png)",
          ""},

@@ -141,9 +141,8 @@ TEST(SpotValueCommands, ChangeSpotImageReachesTheSpotObject) {
 }
 
 TEST(SpotValueCommands, ArgumentErrorsAreRaisedInEveryMode) {
-    const std::string count = "：関数でエラーが発生しました\n引数の個数が間違ってます";
-    const std::string kind =
-        "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）";
+    const std::string& count = cmdtest::kArgumentCountText;
+    const std::string& kind = cmdtest::kArgumentKindText;
     const struct {
         const char* lines;
         std::string error;
