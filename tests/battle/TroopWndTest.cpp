@@ -26,16 +26,16 @@ namespace {
 constexpr int32_t kTroopWndStripTop = 560;
 TroopWnd* troopWndUnderTest = nullptr;
 
-struct TroopWndSkillSpec {
+struct TroopWndSkillTraits {
     int32_t special;
     bool allfunc;
     int32_t func;
     int32_t mp;
 };
 
-std::deque<SkillData> makeTroopWndSkills(const std::vector<TroopWndSkillSpec>& specs) {
+std::deque<SkillData> makeTroopWndSkills(const std::vector<TroopWndSkillTraits>& traits) {
     std::deque<SkillData> out;
-    for (const auto& s : specs) {
+    for (const auto& s : traits) {
         SkillData& d = out.emplace_back();
         d.special = s.special;
         d.allfunc = s.allfunc;
@@ -130,7 +130,7 @@ class TroopWndTest : public wndtest::WndFixture {
 TEST(TroopWndSort, LimitedThenOnAllThenKindThenWithoutCostKeepingTheFirstSeenOrder) {
     struct Case {
         const char* name;
-        std::vector<TroopWndSkillSpec> specs;
+        std::vector<TroopWndSkillTraits> traits;
         std::vector<int32_t> order;
     };
     const std::vector<Case> cases = {
@@ -145,7 +145,7 @@ TEST(TroopWndSort, LimitedThenOnAllThenKindThenWithoutCostKeepingTheFirstSeenOrd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::deque<SkillData> skills = makeTroopWndSkills(c.specs);
+        std::deque<SkillData> skills = makeTroopWndSkills(c.traits);
         std::vector<const SkillData*> list;
         for (const SkillData& s : skills)
             list.push_back(&s);
@@ -179,9 +179,9 @@ TEST(TroopWndLayout, RowsOfEightOrFourLimitedAndTheContentFollowsTheRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<TroopWndSkillSpec> specs(c.limitedCount, {1, false, 1, 0});
-        specs.insert(specs.end(), c.ordinaryCount, {0, false, 1, 0});
-        std::deque<SkillData> skills = makeTroopWndSkills(specs);
+        std::vector<TroopWndSkillTraits> traits(c.limitedCount, {1, false, 1, 0});
+        traits.insert(traits.end(), c.ordinaryCount, {0, false, 1, 0});
+        std::deque<SkillData> skills = makeTroopWndSkills(traits);
         std::vector<const SkillData*> list;
         for (const SkillData& s : skills)
             list.push_back(&s);
@@ -200,7 +200,7 @@ TEST(TroopWndLayout, RowsOfEightOrFourLimitedAndTheContentFollowsTheRows) {
 TEST(TroopWndLayout, EveryDrawableIconFitsTheSurfaceAndTheRestAreLeftOut) {
     for (const int32_t special : {0, 1}) {
         SCOPED_TRACE(special);
-        std::deque<SkillData> skills = makeTroopWndSkills(std::vector<TroopWndSkillSpec>(250, {special, false, 1, 0}));
+        std::deque<SkillData> skills = makeTroopWndSkills(std::vector<TroopWndSkillTraits>(250, {special, false, 1, 0}));
         std::vector<const SkillData*> list;
         for (const SkillData& s : skills)
             list.push_back(&s);
@@ -438,6 +438,46 @@ TEST_F(TroopWndTest, HoveringShowsEachButtonsHelpOnce) {
     EXPECT_EQ(std::string(TroopWnd::helpText(TroopWnd::kFixed)), "固定モードにします\n敵が近くにいても一切動きません");
     EXPECT_EQ(wnd.onLeave(), kMouseIgnored);
     EXPECT_EQ(wnd.hoveredButton, kNoneValue);
+}
+
+TEST_F(TroopWndTest, ShootAndSwordAreChosenLeftAndDroppedRightOnlyWhenTheyAreTheMode) {
+    struct Case {
+        const char* name;
+        const char* startMode; // a kind record's "attr", or empty for the standard mode
+        int32_t button;
+        bool left;
+        const char* endMode;
+    };
+    const std::vector<Case> cases = {
+        {"射撃 left", "", TroopWnd::kShoot, true, "special"},
+        {"剣 left", "", TroopWnd::kSword, true, "sword"},
+        {"射撃 right while shooting", "special", TroopWnd::kShoot, false, ""},
+        {"剣 right while shooting", "special", TroopWnd::kSword, false, "special"},
+        {"剣 right while in the sword mode", "sword", TroopWnd::kSword, false, ""},
+    };
+    SkillData blade;
+    blade.func = SkillData::kSword;
+    SkillData blast;
+    blast.func = SkillData::kMissile;
+    blast.special = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.releaseUnits();
+        Troop* troop = addTroop();
+        Unit* u = addUnit(troop, true, {&blade, &blast});
+        u->hasSword = u->hasSpecial = 1;
+        if (*c.startMode) {
+            ASSERT_TRUE(u->setSkillMode(BuiltinSkills::kindRecord(c.startMode)));
+        }
+        player.troopSelection = {troop};
+        wnd.refresh();
+        EXPECT_EQ(press(c.button, c.left), kMousePaged);
+        const SkillData* expected = *c.endMode ? BuiltinSkills::kindRecord(c.endMode) : BuiltinSkills::emptySkill();
+        EXPECT_EQ(u->skillMode, expected);
+        if (!*c.endMode) {
+            EXPECT_EQ(u->usableSkills, u->skills);
+        }
+    }
 }
 
 } // namespace
