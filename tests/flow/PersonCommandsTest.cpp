@@ -2,6 +2,7 @@
 // on, values held to their ranges, levels, classes and skills, battle units of deleted persons, and
 // faulty arguments.
 #include "flow/CommandWorld.h"
+#include "flow/CommandDispatch.h"
 
 #include "battle/Troop.h"
 #include "battle/Unit.h"
