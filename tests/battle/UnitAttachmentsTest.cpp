@@ -14,6 +14,7 @@
 #include "engine/Utility.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
+#include "gamedata/ContextSettings.h"
 #include "gamedata/UnitData.h"
 #include "platform/Sys.h"
 #include "scriptlang/NoneValue.h"
@@ -452,8 +453,10 @@ TEST_F(UnitAttachmentsTest, AMarkOutsideTheSelectionTakesItsTroopsHeadingAndLead
 
 TEST_F(UnitAttachmentsTest, DotsGoOnTheMinimapAtTheScaledPointAndComeOffAgain) {
     MiniMapWnd minimap;
-    minimap.displayScaleX = 0.5;
-    minimap.displayScaleY = 0.25;
+    const Point content = MiniMapWnd::contentSize(MiniMapWnd::kGridCells, MiniMapWnd::kGridCells, quotaView);
+    minimap.build(&window, nullptr, 40, 40, Rect{0, 0, 2 * content.x, 4 * content.y});
+    EXPECT_EQ(minimap.displayScaleX, 0.5);
+    EXPECT_EQ(minimap.displayScaleY, 0.25);
     dot.init(&window, &unit);
     EXPECT_EQ(dot.ownerUnit(), &unit);
     EXPECT_EQ(dot.width(), 2);
@@ -461,9 +464,11 @@ TEST_F(UnitAttachmentsTest, DotsGoOnTheMinimapAtTheScaledPointAndComeOffAgain) {
     EXPECT_EQ(dot.left, 50);
     EXPECT_EQ(dot.top, 14);
     minimap.placeDot(&dot, 10, 10);
-    EXPECT_EQ(minimap.dots, (std::vector<Dot*>{&dot}));
+    EXPECT_TRUE(minimap.hasDot(&dot));
+    EXPECT_EQ(minimap.dotCount(), 1);
     minimap.removeDot(&dot);
-    EXPECT_TRUE(minimap.dots.empty());
+    EXPECT_FALSE(minimap.hasDot(&dot));
+    EXPECT_EQ(minimap.dotCount(), 0);
 }
 
 } // namespace

@@ -96,7 +96,8 @@ TEST_F(UnitDeathTest, PlacementPutsTheUnitIntoPlayUnderItsLabel) {
         EXPECT_TRUE(indexed(u));
         EXPECT_TRUE(battletest::filedOnce(window, *u));
         EXPECT_TRUE(acting(*u));
-        EXPECT_TRUE(miniMapWnd.hasDot(u->minimapDot.get()));
+        // A general shows on the minimap as its side's label, not as a triangle.
+        EXPECT_EQ(miniMapWnd.hasDot(u->minimapDot.get()), !c.general);
         EXPECT_TRUE(u->isAttached(u->circleMark.get()));
         EXPECT_EQ(u->isAttached(u->headLabel.get()), c.label != nullptr);
         if (c.label) {

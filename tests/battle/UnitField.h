@@ -41,6 +41,7 @@ class UnitFieldTest : public ::testing::Test {
         stage.reset(1280, 1280);
         index->attachStage(false, &stage);
         stage.setModel(index);
+        miniMapWnd.build(&window, nullptr, 40, 40, stage.displayRect);
         side.setSide(nullptr, 0, nullptr);
         side.fieldStage = &stage;
         float tag = 1;
@@ -57,7 +58,8 @@ class UnitFieldTest : public ::testing::Test {
         releaseOtherSides();
         ObjectPool::deleteAll();
         ChildOwner::deleteLinkPool();
-        miniMapWnd.clearDots();
+        // Unattached again: the window goes with the fixture.
+        miniMapWnd.build(nullptr, nullptr, 0, 0, Rect{});
         for (const char* name : pictures_) {
             imageRects.erase(name);
             imageUVs.erase(name);

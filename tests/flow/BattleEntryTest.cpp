@@ -472,9 +472,11 @@ TEST(BattlePresentation, ZoomOutCaptionZoomIn) {
     rig.start("");
     GameEvent& e = rig.event();
     ScriptFunc pb1("pb1"), pb2("pb2"), pb3("pb3");
-    miniMapWnd.shown = false;
+    miniMapWnd.build(&rig.manager().gameWindow, e.player, 40, 40, Rect{0, 0, 1280, 1280});
     EXPECT_TRUE(interpretCommand1(e, pb1));
-    EXPECT_TRUE(miniMapWnd.shown);
+    EXPECT_TRUE(miniMapWnd.isOpen(false));
+    miniMapWnd.close(false);
+    miniMapWnd.build(nullptr, nullptr, 0, 0, Rect{});
     EXPECT_EQ(e.player->zoomTarget, 200);
     EXPECT_TRUE(interpretCommand1(e, pb2));
     EXPECT_EQ(rig.sheets(), "caption>caption");
