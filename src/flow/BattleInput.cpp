@@ -56,7 +56,7 @@ Unit* firstLivingOf(const Troop& troop) {
 
 // Stand-in until the battle unit status window: it only opens.
 void showUnitStatus(Unit*) {
-    battleStatusWnd.open = true;
+    battleStatusWnd.open(nullptr);
 }
 
 // Stand-in until dungeon floors bring their treasure boxes: no box lies under the pointer.

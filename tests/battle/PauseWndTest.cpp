@@ -218,10 +218,10 @@ TEST_F(PauseWndTest, TheManagersPauseAndConfiguredSpeedGoThroughTheWindow) {
     pauseWnd.close(false);
     manager.enterPause();
     EXPECT_TRUE(pauseWnd.isOpen(false));
-    battleStatusWnd.open = true;
+    battleStatusWnd.open(nullptr);
     manager.leavePause();
     EXPECT_FALSE(pauseWnd.isOpen(true));
-    EXPECT_FALSE(battleStatusWnd.open);
+    EXPECT_FALSE(battleStatusWnd.isOpen(false));
     manager.setConfiguredSpeed();
     EXPECT_EQ(manager.task.framesPerSecond(), 50);
 }

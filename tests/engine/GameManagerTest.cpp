@@ -54,12 +54,12 @@ class GameManagerTest : public ::testing::Test {
         wasFixed_ = plat::fixedClock();
         plat::setFixedClock(true);
         forgetPauseWnd();
-        battleStatusWnd = BattleStatusWnd{};
+        battleStatusWnd.close(false);
     }
     void TearDown() override {
         plat::setFixedClock(wasFixed_);
         forgetPauseWnd();
-        battleStatusWnd = BattleStatusWnd{};
+        battleStatusWnd.close(false);
     }
     // Closed and bound to no stage, as before the first battle.
     static void forgetPauseWnd() {
@@ -168,12 +168,12 @@ TEST_F(GameManagerTest, ThePauseRequestIsHeardOnlyWhileNothingModalRuns) {
 TEST_F(GameManagerTest, PausingABattleOpensAndClosesThePauseWindow) {
     manager->gameEvent.gameMode = 2;
     manager->gameEvent.inBattle = true;
-    battleStatusWnd.open = true;
+    battleStatusWnd.open(nullptr);
     manager->enterPause();
     EXPECT_TRUE(pauseWnd.isOpen(false));
     manager->leavePause();
     EXPECT_FALSE(pauseWnd.isOpen(false));
-    EXPECT_FALSE(battleStatusWnd.open);
+    EXPECT_FALSE(battleStatusWnd.isOpen(false));
     // A battle stage whose battle has not begun has no pause display.
     manager->gameEvent.inBattle = false;
     manager->enterPause();

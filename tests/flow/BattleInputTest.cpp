@@ -82,7 +82,7 @@ class BattleInputTest : public ::testing::Test {
         player.routeArrow.hide();
         player.unitSelectionTroop.members.clear();
         player.troopSelection.clear();
-        battleStatusWnd.open = false;
+        battleStatusWnd.close(false);
         windowActive = wasActive_;
     }
 
@@ -466,7 +466,7 @@ TEST_F(BattleInputTest, WhilePausedTheUnitUnderThePointerFillsTheStatusWindowUnl
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         task.setPaused(c.paused);
-        battleStatusWnd.open = true;
+        battleStatusWnd.open(nullptr);
         troop->members[0]->lifeBarTimer = 0;
         player.pointerOverWindow = c.overWindow;
         mouse->poll();
@@ -475,7 +475,7 @@ TEST_F(BattleInputTest, WhilePausedTheUnitUnderThePointerFillsTheStatusWindowUnl
         player.screenX = screenWidth / 2;
         player.screenY = screenHeight / 2;
         player.handleBattleInput();
-        EXPECT_EQ(battleStatusWnd.open, c.statusOpen);
+        EXPECT_EQ(battleStatusWnd.isOpen(false), c.statusOpen);
         EXPECT_EQ(troop->members[0]->lifeBarTimer > 0, c.paused && c.onUnit && !c.overWindow);
     }
     task.setPaused(false);
@@ -532,7 +532,7 @@ TEST_F(BattleInputTest, OnlyTheHelpWindowLetsThePausedPointerThroughToTheUnits) 
             helpWnd.showText("help");
         else
             pauseWnd.show();
-        battleStatusWnd.open = false;
+        battleStatusWnd.close(false);
         mouse->poll();
         player.screenX = (c.window->rect.left + c.window->rect.right) / 2;
         player.screenY = (c.window->rect.top + c.window->rect.bottom) / 2;
@@ -544,7 +544,7 @@ TEST_F(BattleInputTest, OnlyTheHelpWindowLetsThePausedPointerThroughToTheUnits) 
         player.mapX = 100;
         player.mapY = 100;
         player.handleBattleInput();
-        EXPECT_EQ(battleStatusWnd.open, c.statusOpen);
+        EXPECT_EQ(battleStatusWnd.isOpen(false), c.statusOpen);
         c.window->close(false);
     }
     (void)troop;
