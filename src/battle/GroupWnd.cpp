@@ -1,0 +1,248 @@
+#include "battle/GroupWnd.h"
+
+#include "battle/Troop.h"
+#include "battle/Unit.h"
+#include "engine/GameManager.h"
+#include "engine/Globals.h"
+#include "engine/ImageManager.h"
+#include "flow/BattleSelection.h"
+#include "flow/GameEvent.h"
+#include "flow/HelpWnd.h"
+#include "flow/Player.h"
+#include "gamedata/GameData.h"
+#include "gamedata/UnitData.h"
+#include "platform/Font.h"
+
+namespace {
+
+constexpr int32_t kGroupPitch = 32;
+constexpr int32_t kGroupButtonWidth = 28;
+constexpr int32_t kGroupLeft = 4;
+
+// All, the front line, the rear line: yellow, red, blue.
+constexpr uint32_t kGroupFills[GroupWnd::kFirstStored] = {0xFFFF00, 0xFF0000, 0x0000FF};
+
+constexpr const char* kLinesHelp = "黄色は全部隊、赤は前衛、青は後衛を選択します。\nこのウィンドウは動かせます。";
+constexpr const char* kEmptyGroupHelp = "右クリックすると現在選択中の全部隊を\nこのグループボタンに登録します\n"
+                                        "左クリックするとその登録部隊を選択できます";
+
+Rect groupRestingCorner() {
+    return Rect{screenWidth, screenHeight, screenWidth, screenHeight};
+}
+
+// A troop the player leads itself: a person stored in one battle may serve another side in the
+// next, and the player must not take command of it.
+bool groupOwnTroop(const Troop* troop, const Player* player) {
+    return troop && troop->commander == player && !troop->wipedOut && !troop->mapPlaced &&
+           !troop->members.empty() && troop->members.front() && troop->members.front()->playerControlled;
+}
+
+} // namespace
+
+ScreenRectSource miniMapScreenRect = groupRestingCorner;
+
+int32_t GroupWnd::buttonAt(const Point& content) {
+    for (int32_t i = 0; i < kButtonCount; ++i)
+        if (pointInRect(buttonRect(i), content))
+            return i;
+    return kNoneValue;
+}
+
+Rect GroupWnd::buttonRect(int32_t button) {
+    const int32_t left = kGroupLeft + kGroupPitch * button;
+    return Rect{left, 0, left + kGroupButtonWidth, kHeight};
+}
+
+GameEvent* GroupWnd::event() const {
+    return controller && controller->gameEvent ? controller->gameEvent : &gameManager.gameEvent;
+}
+
+GameData& GroupWnd::data() const {
+    if (controller && controller->gameData)
+        return *controller->gameData;
+    const GameEvent* e = event();
+    return e->gameData ? *e->gameData : gameManager.gameData;
+}
+
+bool GroupWnd::troopMode() const {
+    const GameEvent* e = event();
+    if (e->dungeonMap)
+        return false;
+    const GameData& d = data();
+    const bool singlePerson = d.playerPerson && !d.playerPower;
+    return !singlePerson || (controller && e->isPlayerSide(controller->sideIndex));
+}
+
+void GroupWnd::setup() {
+    name = "corps";
+    wearSkin(1, 128);
+    hasCloseBox = false;
+    movable = true;
+    layout(kWidth, kWidth, kHeight, kHeight, 0, true);
+    present(false);
+    for (auto& group : storedGroups)
+        group.clear();
+}
+
+void GroupWnd::reset(GameWindow* window, Player* player) {
+    attach(window, player);
+    layer = 20;
+    pressedButton = hoveredButton = kNoneValue;
+    plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
+}
+
+void GroupWnd::show() {
+    draw(false);
+    if (isOpen(false)) {
+        present(true);
+        return;
+    }
+    const auto w = static_cast<int32_t>(rectWidth(rect));
+    const auto h = static_cast<int32_t>(rectHeight(rect));
+    const int32_t bottom = miniMapScreenRect().top;
+    rect = Rect{screenWidth - w, bottom - h, screenWidth, bottom};
+    open(nullptr);
+}
+
+void GroupWnd::draw(bool presentIt) {
+    if (presentIt && !isOpen(true))
+        return;
+    plat::Bitmap& dst = contentDC.bitmap;
+    plat::fillRect(dst, contentRect, plat::kTextKeyColour);
+    for (int32_t i = 0; i < kButtonCount; ++i) {
+        Rect r = buttonRect(i);
+        if (i < kFirstStored)
+            plat::fillRect(dst, r, kGroupFills[i]);
+        else if (!storedGroups[i].empty() && !alltpPicture.bitmap.empty())
+            plat::stretchBits(dst, r, alltpPicture.bitmap, Rect{0, 0, alltpPicture.width(), alltpPicture.height()});
+        plat::drawEdge(dst, r, plat::EdgeRaised, plat::BorderRect);
+    }
+    if (presentIt)
+        present(false);
+}
+
+void GroupWnd::drawButtonEdge(int32_t button, uint32_t edge) {
+    Rect r = buttonRect(button);
+    plat::drawEdge(contentDC.bitmap, r, edge, plat::BorderRect);
+    present(false);
+}
+
+std::string GroupWnd::helpText(int32_t button) const {
+    if (button < kFirstStored)
+        return kLinesHelp;
+    const auto& group = storedGroups[button];
+    if (group.empty())
+        return kEmptyGroupHelp;
+    const char* suffix = troopMode() ? "部隊\n" : "\n";
+    const GameData& d = data();
+    std::string text;
+    for (const std::string& id : group)
+        text += d.getUnitOrClassValue(id, "name").text + suffix;
+    text.pop_back();
+    return text;
+}
+
+int32_t GroupWnd::recall(int32_t button) {
+    Player* player = controller;
+    if (!player)
+        return 0;
+    player->prepareBattleSelection();
+    player->refreshUnitSelection();
+    const bool troops = troopMode();
+    const GameEvent* e = event();
+    int32_t selected = 0;
+    for (const std::string& id : storedGroups[button]) {
+        Unit* unit = e->findBattleUnit(id, false);
+        if (!unit)
+            continue;
+        if (troops) {
+            if (groupOwnTroop(unit->troop, player) && !player->isTroopSelected(unit->troop)) {
+                player->selectTroop(unit->troop);
+                ++selected;
+            }
+        } else if (!unit->dead && unit->side == player && unit->playerControlled) {
+            player->addUnitToSelection(unit);
+            ++selected;
+        }
+    }
+    refreshBattleSelectionWindows();
+    if (selected > 0)
+        gameManager.playSound("change", nullptr);
+    return selected;
+}
+
+void GroupWnd::store(int32_t button) {
+    auto& group = storedGroups[button];
+    group.clear();
+    Player* player = controller;
+    if (!player)
+        return;
+    if (troopMode()) {
+        for (const Troop* troop : player->selectedTroops())
+            if (troop && !troop->wipedOut && !troop->members.empty() && troop->members.front() &&
+                troop->members.front()->record)
+                group.push_back(troop->members.front()->record->id);
+        return;
+    }
+    for (const Unit* unit : player->unitSelectionTroop.members)
+        if (unit && !unit->dead && unit->record)
+            group.push_back(unit->record->id);
+}
+
+int32_t GroupWnd::onPress(bool left, int32_t x, int32_t y) {
+    // A held button is reported every frame: the first press stays the pressed one.
+    if (pressedButton != kNoneValue)
+        return kMouseHandled;
+    const int32_t button = buttonAt(screenToContent(x, y));
+    if (button == kNoneValue)
+        return kMouseIgnored;
+    pressedButton = button;
+    pressLeft = left;
+    if (left) {
+        if (button < kFirstStored) {
+            if (controller)
+                controller->selectAllTroops(button);
+            gameManager.playSound("decide1", nullptr);
+        } else {
+            recall(button);
+        }
+    }
+    drawButtonEdge(button, plat::EdgeBump);
+    return kMouseCapture;
+}
+
+int32_t GroupWnd::onRelease(int32_t x, int32_t y) {
+    if (pressedButton == kNoneValue)
+        return kMouseIgnored;
+    const int32_t button = pressedButton;
+    pressedButton = kNoneValue;
+    drawButtonEdge(button, plat::EdgeRaised);
+    if (button >= kFirstStored && !pressLeft && buttonAt(screenToContent(x, y)) == button) {
+        store(button);
+        draw(true);
+        helpWnd.close(true);
+        hoveredButton = kNoneValue;
+        onHover(x, y);
+        gameManager.playSound("decide1", nullptr);
+    }
+    return kMouseHandled;
+}
+
+int32_t GroupWnd::onHover(int32_t x, int32_t y) {
+    const int32_t button = buttonAt(screenToContent(x, y));
+    if (button == kNoneValue)
+        return kMouseIgnored;
+    if (button == hoveredButton)
+        return kMouseHandled;
+    hoveredButton = button;
+    helpWnd.showText(helpText(button));
+    return kMouseHandled;
+}
+
+int32_t GroupWnd::onLeave() {
+    if (hoveredButton != kNoneValue) {
+        hoveredButton = kNoneValue;
+        helpWnd.close(true);
+    }
+    return kMouseIgnored;
+}
