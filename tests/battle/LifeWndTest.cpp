@@ -37,7 +37,7 @@ std::string lifePictureName(int32_t n) {
     return "t_hp" + std::to_string(n);
 }
 
-struct LifeTroopSpec {
+struct LifeTroopShape {
     int32_t members;
     bool playerLed = true;
     bool mapPlaced = false;
@@ -87,13 +87,13 @@ class AllLifeWndTest : public wndtest::WndFixture {
         return u;
     }
     // Troop k's members are labelled "k.j".
-    std::vector<Troop*> lifeTroops(const std::vector<LifeTroopSpec>& specs) {
+    std::vector<Troop*> lifeTroops(const std::vector<LifeTroopShape>& shapes) {
         std::vector<Troop*> made;
-        for (size_t k = 0; k < specs.size(); ++k) {
+        for (size_t k = 0; k < shapes.size(); ++k) {
             auto* t = new Troop(nullptr, &player);
-            for (int32_t j = 0; j < specs[k].members; ++j)
-                t->addUnit(lifeUnit(std::to_string(k) + "." + std::to_string(j), 100, specs[k].playerLed));
-            t->mapPlaced = specs[k].mapPlaced ? 1 : 0;
+            for (int32_t j = 0; j < shapes[k].members; ++j)
+                t->addUnit(lifeUnit(std::to_string(k) + "." + std::to_string(j), 100, shapes[k].playerLed));
+            t->mapPlaced = shapes[k].mapPlaced ? 1 : 0;
             made.push_back(t);
         }
         return made;
@@ -170,7 +170,7 @@ TEST_F(AllLifeWndTest, BarsShowTheirPictureInFivePercentSteps) {
 TEST_F(AllLifeWndTest, RowsComeFromTheOwnTroopsAtMostTwentyOfEight) {
     const struct {
         const char* name;
-        std::vector<LifeTroopSpec> troops;
+        std::vector<LifeTroopShape> troops;
         std::vector<int32_t> barsPerRow;
     } cases[] = {
         {"computer-led, map-placed and empty troops get no row",
@@ -178,7 +178,7 @@ TEST_F(AllLifeWndTest, RowsComeFromTheOwnTroopsAtMostTwentyOfEight) {
          {3, 2}},
         {"a troop of ten shows its first eight", {{10}, {1}}, {8, 1}},
         {"no own troop, no row", {{4, false}}, {}},
-        {"22 troops show the first 20", std::vector<LifeTroopSpec>(22, LifeTroopSpec{1}),
+        {"22 troops show the first 20", std::vector<LifeTroopShape>(22, LifeTroopShape{1}),
          std::vector<int32_t>(20, 1)},
     };
     for (const auto& c : cases) {
