@@ -129,11 +129,13 @@ void setQuadUV(QuadVertex* quad, float u0, float v0, float u1, float v1) {
 
 } // namespace
 
-MiniMapWnd::~MiniMapWnd() {
-    if (this == &miniMapWnd && labelTexture) {
+// The label picture is shared and outlives any one window; releaseLabel gives it back.
+MiniMapWnd::~MiniMapWnd() = default;
+
+void MiniMapWnd::releaseLabel() {
+    if (labelTexture)
         releaseTexture(labelTexture.get());
-        labelTexture.reset();
-    }
+    labelTexture.reset();
 }
 
 const char* MiniMapWnd::helpText() {

@@ -97,6 +97,8 @@ class MiniMapWnd : public FrameWnd {
     std::array<QuadVertex, 8> labelQuads{};
 
     static std::unique_ptr<TextureHolder> labelTexture;
+    // Before the textures go at the end of a run: the holder leaves the registry.
+    static void releaseLabel();
     static Point screenPos;
 
   private:

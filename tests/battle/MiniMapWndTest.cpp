@@ -69,6 +69,7 @@ class MiniMapWndTest : public wndtest::WndFixture {
     void TearDown() override {
         miniMapWnd.close(false);
         miniMapWnd.build(nullptr, nullptr, 0, 0, Rect{});
+        MiniMapWnd::releaseLabel();
         helpWnd.close(false);
         helpWnd.reset(nullptr, nullptr);
         static_cast<NewGameModel*>(game.model())->attachStage(false, nullptr);
