@@ -246,8 +246,9 @@ TEST_F(BattleStatusWndTest, ResistanceLinesSkipNeutralAndSwitchToSmallColumns) {
         const auto lines = BattleStatusWnd::resistanceLines(u, small);
         ASSERT_EQ(lines.size(), c.lines);
         EXPECT_EQ(small, c.small);
-        if (!lines.empty())
+        if (!lines.empty()) {
             EXPECT_EQ(wndtest::box(lines.back().rect), c.last);
+        }
     }
 }
 

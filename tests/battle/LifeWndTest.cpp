@@ -125,7 +125,6 @@ class AllLifeWndTest : public wndtest::WndFixture {
     std::map<std::string, Rect> savedRects_;
 };
 
-} // namespace
 
 TEST_F(AllLifeWndTest, BarsShowTheirPictureInFivePercentSteps) {
     const struct {
@@ -219,7 +218,6 @@ TEST_F(AllLifeWndTest, RowsComeFromTheOwnTroopsAtMostTwentyOfEight) {
     }
 }
 
-namespace {
 
 enum class LifeAct { Left, Right, Release };
 enum class LifeSpot { Bar, Face, Outside };
@@ -232,7 +230,6 @@ struct LifeStep {
     const char* selection;
 };
 
-} // namespace
 
 TEST_F(AllLifeWndTest, ClicksAndRightSweepsSelect) {
     const struct {
@@ -386,3 +383,5 @@ TEST_F(AllLifeWndTest, OnlyAPinnedPanelComesBackAfterHiding) {
         allLifeWnd.close(false);
     }
 }
+
+} // namespace
