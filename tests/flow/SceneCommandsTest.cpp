@@ -17,6 +17,7 @@
 #include "engine/ui/FrontView.h"
 #include "flow/CommandDispatch.h"
 #include "flow/Player.h"
+#include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Image.h"
 #include "platform/PathResolver.h"
