@@ -15,8 +15,6 @@
 
 #include <algorithm>
 
-BattleStatusWnd battleStatusWnd;
-
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;

@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdlib>
 
-MiniMapWnd miniMapWnd;
 std::unique_ptr<TextureHolder> MiniMapWnd::labelTexture;
 Point MiniMapWnd::screenPos;
 

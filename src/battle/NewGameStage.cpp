@@ -2,6 +2,7 @@
 
 #include "battle/Block.h"
 #include "battle/FieldData.h"
+#include "battle/MiniMapWnd.h"
 #include "battle/NewGameModel.h"
 #include "battle/StaticUnit.h"
 #include "engine/DataPath.h"
@@ -31,7 +32,6 @@ constexpr int32_t kGoalColour = 0xFFFF00;
 constexpr int32_t kStartColour = 0x0000FF;
 constexpr int32_t kBoxColour = 0x00FFFF;
 constexpr int32_t kMaxAltitude = 256;
-constexpr int32_t kMinimapCells = 130;
 
 std::vector<std::string> listTexts(const ScriptBlock& list) {
     std::vector<std::string> texts;
@@ -69,14 +69,6 @@ MapObjectDef blockingDef(int32_t type) {
     MapObjectDef def;
     def.type = type;
     return def;
-}
-
-// Stand-in until the minimap window: its grid size for a map, the long side 130 cells.
-void miniMapGridSizeStandIn(int32_t rows, int32_t columns, int32_t& gridColumns, int32_t& gridRows) {
-    const double ratio = double(std::min(rows, columns)) / double(std::max(rows, columns));
-    const auto shortSide = static_cast<int32_t>(ratio * kMinimapCells + 0.5);
-    gridColumns = columns >= rows ? kMinimapCells : shortSide;
-    gridRows = rows >= columns ? kMinimapCells : shortSide;
 }
 
 int32_t ceilToInt(double v) {
@@ -191,9 +183,12 @@ void NewGameStage::clearForLoad() {
 
 void NewGameStage::reset(int32_t widthPx, int32_t heightPx) {
     clearForLoad();
-    minimapColumns = minimapRows = kMinimapCells;
-    minimapGrid.assign(size_t(kMinimapCells) * kMinimapCells, 0);
+    minimapColumns = minimapRows = MiniMapWnd::kGridCells;
+    minimapGrid.assign(size_t(MiniMapWnd::kGridCells) * MiniMapWnd::kGridCells, 0);
     setSize(true, widthPx, heightPx);
+    // No terrain to show: the last battle's minimap must not keep its marks and scales.
+    if (manager)
+        miniMapWnd.build(&manager->gameWindow, manager->gameEvent.playerController(), 0, 0, Rect{});
     startDisplayPoint = displayCentre;
     startMapPoint = mapCentre;
     startDirection = 4;
@@ -272,8 +267,11 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
     cells = std::make_unique<FieldData[]>(size_t(columns) * size_t(rows));
     buildBorderLines();
 
+    // The minimap's grid fixes the sizes of the terrain colours painted below.
+    if (manager)
+        miniMapWnd.build(&manager->gameWindow, manager->gameEvent.playerController(), rows, columns, displayRect);
     int32_t gridColumns = 0, gridRows = 0;
-    miniMapGridSizeStandIn(rows, columns, gridColumns, gridRows);
+    MiniMapWnd::gridSize(rows, columns, gridColumns, gridRows);
     minimapColumns = gridColumns;
     minimapRows = gridRows;
     minimapGrid.assign(size_t(gridColumns) * size_t(gridRows), kNoColour);

@@ -1,4 +1,6 @@
 #include "battle/PauseWnd.h"
+#include "battle/GroupWnd.h"
+#include "battle/MiniMapWnd.h"
 
 #include "engine/GameManager.h"
 #include "engine/GameTask.h"
@@ -81,9 +83,12 @@ void PauseWnd::reset(GameWindow* window, Player* player) {
     drawLine(contentDC.bitmap, contentText.font, "ポーズ中", kCaptionRect, 0xFFFFFF);
 }
 
-// Stand-in until the group and minimap windows: the pause window sits on the screen's bottom edge.
 int32_t PauseWnd::neighbourTop() {
-    return screenHeight;
+    if (groupWnd.isOpen(false))
+        return groupWnd.rect.top;
+    // Before the minimap's first show its rectangle already rests at the corner; a battle without
+    // a map has no minimap, and the window sits on the screen's bottom edge.
+    return miniMapWnd.attached ? miniMapWnd.rect.top : screenHeight;
 }
 
 void PauseWnd::show() {

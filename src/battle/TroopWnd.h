@@ -101,3 +101,5 @@ class TroopWnd : public FrameWnd {
     void dropHelp();
     bool battleRunning() const;
 };
+
+extern TroopWnd troopWnd;

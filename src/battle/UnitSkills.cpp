@@ -10,6 +10,7 @@
 #include "battle/SkillDamage.h"
 #include "battle/SummonFlash.h"
 #include "battle/Troop.h"
+#include "battle/TroopWnd.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameManager.h"
@@ -46,9 +47,6 @@ bool shotMarkerShown(const Unit& unit) {
     const auto* player = dynamic_cast<const Player*>(unit.side);
     return player && player->lockOnFlag.shown();
 }
-
-// Stand-in until the troop command window: nothing to refresh.
-void refreshTroopWndStandIn() {}
 
 bool isNone(const Point& p) {
     return p.x == kNoneValue;
@@ -561,7 +559,7 @@ bool Unit::useSummon(const SkillData* skill) {
         if (isKindMode(skillMode, "special"))
             return true;
         resetSkillMode();
-        refreshTroopWndStandIn();
+        troopWnd.refresh();
         return true;
     }
     if ((playerControlled || s.special > 0) && s.mp > mp)

@@ -1,5 +1,6 @@
 #include "engine/GameRun.h"
 
+#include "battle/MiniMapWnd.h"
 #include "engine/Device.h"
 #include "engine/GameManager.h"
 #include "engine/ImageAtlas.h"
@@ -19,6 +20,8 @@ namespace {
 // the exit.
 void releaseRunResources() {
     releaseImages();
+    // A static picture holder would otherwise outlive the texture registry at exit.
+    MiniMapWnd::releaseLabel();
     releaseWorkDIB();
     gameManager.releaseFonts();
     if (GameMouse* mouse = gameManager.gameWindow.mouse())

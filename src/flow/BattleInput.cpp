@@ -54,9 +54,8 @@ Unit* firstLivingOf(const Troop& troop) {
     return nullptr;
 }
 
-// Stand-in until the battle unit status window: it only opens.
-void showUnitStatus(Unit*) {
-    battleStatusWnd.open(nullptr);
+void showUnitStatus(Unit* unit) {
+    battleStatusWnd.showUnit(unit);
 }
 
 // Stand-in until dungeon floors bring their treasure boxes: no box lies under the pointer.

@@ -2,8 +2,11 @@
 // the pointer.
 #include "flow/BattleSelection.h"
 
+#include "battle/CorpsWnd.h"
+#include "battle/LifeWnd.h"
 #include "battle/NewGameStage.h"
 #include "battle/Troop.h"
+#include "battle/TroopWnd.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameModel.h"
@@ -118,6 +121,8 @@ void Player::releaseUnits() {
     troopSelection.clear();
     unitSelectionTroop.members.clear();
     unitSelectionTroop.spread = 0;
+    // The life panel's rows point at the units about to go.
+    allLifeWnd.release();
     Enemy::releaseUnits();
 }
 
@@ -284,9 +289,12 @@ void Player::orderTroopsTo(int32_t x, int32_t y, double heading) {
     orderRank(rear, point, front.empty() ? 0 : arrow, heading, line);
 }
 
-// Stand-in until the battle windows: the troop list's rows, the troop command window and the
-// open life-bar panel have nothing to redraw yet.
-void refreshBattleSelectionWindows() {}
+void refreshBattleSelectionWindows() {
+    corpsWnd.drawRows(true);
+    troopWnd.refresh();
+    if (allLifeWnd.isOpen(false))
+        allLifeWnd.updateBars();
+}
 
 bool compareUnitsFrontFirst(const Unit* a, const Unit* b) {
     return recordsFrontFirst(a ? a->record : nullptr, b ? b->record : nullptr);

@@ -1,6 +1,9 @@
 #include "flow/GameEvent.h"
 
-#include "battle/BattleStandIn.h"
+#include "battle/BattleWnd.h"
+#include "battle/MiniMapWnd.h"
+#include "battle/Person.h"
+#include "battle/Unit.h"
 #include "battle/Block.h"
 #include "battle/ChildOwner.h"
 #include "battle/Enemy.h"

@@ -1,8 +1,16 @@
 #include "flow/GlobalWindows.h"
 
+#include "battle/BattleStatusWnd.h"
 #include "battle/BattleWnd.h"
+#include "battle/CorpsWnd.h"
+#include "battle/GroupWnd.h"
+#include "battle/LifeLevelWnd.h"
+#include "battle/LifeWnd.h"
+#include "battle/MiniMapWnd.h"
 #include "battle/PauseWnd.h"
 #include "battle/TimeWnd.h"
+#include "battle/TroopWnd.h"
+#include "flow/BattleWindowLinks.h"
 #include "flow/ChoiceWnd.h"
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
@@ -64,10 +72,22 @@ void layOut(const char* name, Window& window) {
 // construction (and its reverse at exit) holds. The battle windows, the world-map windows, the
 // save and load windows, the dungeon window, warWnd and diploWnd join at their place when they are
 // built; until then some of them are the recording stand-ins of WorldWindowStandIns.h.
-// 1-5: miniMapWnd, corpsWnd, troopWnd, battleStatusWnd, allLifeWnd.
+MiniMapWnd miniMapWnd;
+const Registered miniMapWndRow("miniMapWnd", &miniMapWnd);
+CorpsWnd corpsWnd;
+const Registered corpsWndRow("corpsWnd", &corpsWnd);
+TroopWnd troopWnd;
+const Registered troopWndRow("troopWnd", &troopWnd);
+BattleStatusWnd battleStatusWnd;
+const Registered battleStatusWndRow("battleStatusWnd", &battleStatusWnd);
+AllLifeWnd allLifeWnd;
+const Registered allLifeWndRow("allLifeWnd", &allLifeWnd);
 PauseWnd pauseWnd;
 const Registered pauseWndRow("pauseWnd", &pauseWnd);
-// 7-8: lifeLevelWnd, groupWnd.
+LifeLevelWnd lifeLevelWnd;
+const Registered lifeLevelWndRow("lifeLevelWnd", &lifeLevelWnd);
+GroupWnd groupWnd;
+const Registered groupWndRow("groupWnd", &groupWnd);
 HelpWnd helpWnd;
 const Registered helpWndRow("helpWnd", &helpWnd);
 TimeWnd timeWnd;
@@ -115,8 +135,15 @@ ScreenTextWnd screenTextWnd;
 const Registered screenTextWndRow("screenTextWnd", &screenTextWnd);
 
 void initWindows() {
-    // The other battle windows' layouts join at their places when they are built.
+    linkBattleWindows();
+    layOut("miniMapWnd", miniMapWnd);
+    layOut("corpsWnd", corpsWnd);
+    layOut("troopWnd", troopWnd);
+    layOut("battleStatusWnd", battleStatusWnd);
+    layOut("allLifeWnd", allLifeWnd);
     layOut("pauseWnd", pauseWnd);
+    layOut("lifeLevelWnd", lifeLevelWnd);
+    layOut("groupWnd", groupWnd);
     layOut("helpWnd", helpWnd);
     layOut("timeWnd", timeWnd);
     // menuWnd2 keeps its constructed state: nothing opens it.
@@ -139,6 +166,26 @@ void initWindows() {
     layOut("scenarioSelectWnd", scenarioSelectWnd);
     layOut("scenarioTextWnd", scenarioTextWnd);
     // The world-map windows whose own set-up asks for a layout join here when built.
+}
+
+void detachWindowsOf(const Player* player) {
+    FrameWnd* const windows[] = {&miniMapWnd,    &corpsWnd,          &troopWnd,         &battleStatusWnd,
+                                 &allLifeWnd,    &pauseWnd,          &lifeLevelWnd,     &groupWnd,
+                                 &helpWnd,       &timeWnd,           &menuWnd,          &menuWnd2,
+                                 &battleWnd,     &toolWnd,           &turnWnd,          &choiceWnd,
+                                 &dialogWnd,     &messageWnd,        &nameLabelWnd,     &pictureWnd[0],
+                                 &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd, &personSelectWnd,
+                                 &detailWnd,     &screenTextWnd};
+    for (FrameWnd* window : windows) {
+        if (!player || window->controller != player)
+            continue;
+        // The game window goes with the player: nothing may be drawn or closed through it.
+        window->opened = false;
+        window->hidden = false;
+        window->attached = false;
+        window->gameWindow = nullptr;
+        window->controller = nullptr;
+    }
 }
 
 const std::vector<WindowRecord>& windowRecords() {

@@ -14,6 +14,7 @@ class MessageWnd;
 class NameLabelWnd;
 class PersonSelectWnd;
 class PictureWnd;
+class Player;
 class PowerSelectWnd;
 class ScenarioSelectWnd;
 class ScenarioTextWnd;
@@ -43,6 +44,9 @@ extern ScreenTextWnd screenTextWnd;
 void initWindows();
 // End of the run: frees the cache of event pictures.
 void releaseEventPictures();
+// A player that goes (a test's, or the run's at exit) leaves no window pointing at it or at its
+// game window.
+void detachWindowsOf(const Player* player);
 
 // What the registry did, in order, so that its orders can be seen: each window built, each layout
 // initWindows ran, each window destroyed.

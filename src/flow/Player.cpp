@@ -1,8 +1,15 @@
 #include "flow/Player.h"
 
+#include "battle/BattleStatusWnd.h"
+#include "battle/CorpsWnd.h"
+#include "battle/GroupWnd.h"
+#include "battle/LifeLevelWnd.h"
+#include "battle/LifeWnd.h"
 #include "battle/PauseWnd.h"
 #include "battle/TimeWnd.h"
+#include "battle/TroopWnd.h"
 #include "engine/GameManager.h"
+#include "engine/ui/CharaGeometry.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
@@ -253,15 +260,60 @@ void Player::resetPictureWindows() {
         window.reset(gameWindow, this);
 }
 
+Player::~Player() {
+    detachWindowsOf(this);
+}
+
 void Player::prepareBattle() {
     Enemy::prepareBattle();
-    // Stand-in until the battle's troops and windows: the troop order, the other battle windows,
-    // the troop list and the view's centring on a unit join with them.
+    // Stable, so that leaders of equal priority keep the deployment's order in the corps strip.
+    std::stable_sort(troops.begin(), troops.end(), Troop::compareLeaderPriority);
+    corpsWnd.reset(gameWindow, this);
+    troopWnd.reset(gameWindow, this);
+    battleStatusWnd.reset(gameWindow, this);
     pauseWnd.reset(gameWindow, this);
     helpWnd.reset(gameWindow, this);
+    allLifeWnd.reset(gameWindow, this);
+    lifeLevelWnd.reset(gameWindow, this);
+    groupWnd.reset(gameWindow, this);
     timeWnd.reset(gameWindow, this);
-    viewMarker = BattleMarker{};
+    viewMarker = ScrollDot{};
     viewMarker.setUp(gameWindow, 8, 8);
+    sizeViewMarker();
+    if (sidePower) {
+        corpsWnd.buildList();
+        allLifeWnd.buildRows();
+        corpsWnd.show();
+        lifeLevelWnd.show();
+        groupWnd.show();
+        allLifeWnd.show();
+        allLifeWnd.pinned = true;
+        if (gameWindow && gameWindow->task())
+            gameWindow->task()->addActor(&allLifeWnd);
+    }
+    centreOnOwnUnit();
+}
+
+void Player::centreOnOwnUnit() {
+    if (troops.empty())
+        return;
+    const Unit* target = nullptr;
+    if (gameData && gameData->isPersonMode()) {
+        for (const Unit* unit : units)
+            if (unit && unit->record && unit->record == gameData->playerPerson) {
+                target = unit;
+                break;
+            }
+    } else if (Troop* first = troops.front()) {
+        for (const Unit* unit : first->members)
+            if (unit && !unit->dead) {
+                target = unit;
+                break;
+            }
+    }
+    if (target)
+        scrollToCentre(saturate((int64_t{target->left} + target->right) / 2),
+                       saturate((int64_t{target->top} + target->bottom) / 2));
 }
 
 void Player::levelUpUnits() {

@@ -2,9 +2,12 @@
 // The human side: the commander of the player's battle side, the actor that reads the pointer once
 // per frame and hands the mouse to the open windows, and the keeper of the open-window list.
 #include "battle/BattleMarkers.h"
-#include "battle/BattleStandIn.h"
+#include "battle/BattleWnd.h"
 #include "battle/Enemy.h"
+#include "battle/MiniMapWnd.h"
+#include "battle/Person.h"
 #include "battle/Troop.h"
+#include "battle/Unit.h"
 #include "engine/Picture.h"
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
@@ -33,6 +36,7 @@ class Player : public Enemy {
   public:
     // Without an owner the links stay empty; tests set them.
     explicit Player(GameManager* owner = nullptr);
+    ~Player() override;
 
     void act() override;
     bool actsWhilePaused() const override { return true; }
@@ -42,6 +46,9 @@ class Player : public Enemy {
     // set-up when a battle starts; the level-ups after it, every window but the dialog closed.
     void clearUnits() override;
     void prepareBattle() override;
+    // The view's smooth scroll to the played person's unit, else to the first troop's first living
+    // member.
+    void centreOnOwnUnit();
     void levelUpUnits() override;
     void arrangeTroops(int32_t x, int32_t y, int32_t direction, int32_t) override {
         arrangeTroopsInLines(x, y, direction);
@@ -95,6 +102,8 @@ class Player : public Enemy {
     bool isViewMoving() const;
     // Run by act every frame, the zoom first; the scroll is true while it moved the view.
     void stepZoom();
+    // The view marker as large as the ground in view at the minimap's scale, on the screen centre.
+    void sizeViewMarker();
     bool stepScroll();
     // Scrolls while the pointer touches a screen edge; true while it is on an edge.
     bool edgeScroll();
@@ -106,7 +115,7 @@ class Player : public Enemy {
     // Cleared by a map drag: the edges scroll again once the pointer has left them.
     bool edgeScrollArmed = true;
     int32_t zoom = 0, zoomTarget = 0;
-    // Stand-in until the battle minimap: the map point its view marker was last centred on.
+    // The map point the view marker was last centred on.
     int32_t viewMarkerCentreX = 0, viewMarkerCentreY = 0;
     // --- end of map view ---
 
@@ -121,7 +130,7 @@ class Player : public Enemy {
     double routeDistance = 10000.0;
     ShotTargetFlag lockOnFlag;
     int32_t lockOnTarget = kNoneValue;
-    BattleMarker viewMarker;
+    ScrollDot viewMarker;
     int32_t screenX = 0, screenY = 0;
     int32_t mapX = 0, mapY = 0;
     int32_t wheelDelta = 0;

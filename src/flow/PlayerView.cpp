@@ -1,3 +1,4 @@
+#include "battle/MiniMapWnd.h"
 #include "engine/Device.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
@@ -67,14 +68,14 @@ int64_t edgeMove(int32_t pointer, int32_t size, int32_t speed) {
     return int64_t(pointer) >= int64_t(size) - kEdgeBand ? speed : 0;
 }
 
-// Stand-in until the battle minimap: its view marker is only told the map point at the screen
-// centre, which is the same at every camera distance.
+// The map point at the screen centre is the same at every camera distance.
 void centreViewMarker(Player& player) {
     if (!player.gameWindow)
         return;
     const plat::Rect& r = player.gameWindow->rect();
     player.viewMarkerCentreX = saturate(int64_t(r.left) + screenWidth / 2);
     player.viewMarkerCentreY = saturate(int64_t(r.top) + screenHeight / 2);
+    miniMapWnd.placeDot(&player.viewMarker, player.viewMarkerCentreX, player.viewMarkerCentreY);
 }
 
 // The camera and the visible rectangle to a new top-left, the minimap marker with them.
@@ -181,6 +182,17 @@ void Player::stepZoom() {
     }
     const plat::Rect& r = gameWindow->rect();
     jumpTo(r.left, r.top);
+    sizeViewMarker();
+}
+
+void Player::sizeViewMarker() {
+    if (!gameWindow)
+        return;
+    const plat::Rect m = gameWindow->view() ? gameWindow->view()->getViewMargins() : plat::Rect{};
+    const double width = double(int64_t(screenWidth) + m.left + m.right) * miniMapWnd.displayScaleX;
+    const double height = double(int64_t(screenHeight) + m.top + m.bottom) * miniMapWnd.displayScaleY;
+    viewMarker.setUp(gameWindow, saturate(static_cast<int64_t>(std::ceil(std::clamp(width, 0.0, 1e9)))),
+                     saturate(static_cast<int64_t>(std::ceil(std::clamp(height, 0.0, 1e9)))));
     centreViewMarker(*this);
 }
 

@@ -1,4 +1,6 @@
 // The player's list of open windows and the mouse dispatch over it.
+#include "battle/BattleStatusWnd.h"
+#include "battle/MiniMapWnd.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
@@ -26,9 +28,9 @@ bool isMessageWindow(const FrameWnd* window) {
 }
 
 // The pointer over the help window, the battle status window or the minimap does not count as
-// over a window. Stand-in until the battle status window and the minimap: only the help window.
+// over a window.
 bool isPassThroughWindow(const FrameWnd* window) {
-    return window && window == &helpWnd;
+    return window && (window == &helpWnd || window == &battleStatusWnd || window == &miniMapWnd);
 }
 
 } // namespace

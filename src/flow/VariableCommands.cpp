@@ -1,6 +1,9 @@
 // Group 3's variable commands: arithmetic on script variables, values of the world pushed into
 // them, string variables as lists, and the battle's generals.
-#include "battle/BattleStandIn.h"
+#include "battle/BattleWnd.h"
+#include "battle/MiniMapWnd.h"
+#include "battle/Person.h"
+#include "battle/Unit.h"
 #include "engine/Utility.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"

@@ -3,7 +3,10 @@
 #include "flow/CommandWorld.h"
 #include "gamedata/GameDataTestUtil.h"
 
-#include "battle/BattleStandIn.h"
+#include "battle/BattleWnd.h"
+#include "battle/MiniMapWnd.h"
+#include "battle/Person.h"
+#include "battle/Unit.h"
 #include "engine/Globals.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

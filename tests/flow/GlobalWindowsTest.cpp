@@ -3,9 +3,16 @@
 // no start-up layout names keep what their constructor gave them.
 #include "flow/GlobalWindows.h"
 
+#include "battle/BattleStatusWnd.h"
 #include "battle/BattleWnd.h"
+#include "battle/CorpsWnd.h"
+#include "battle/GroupWnd.h"
+#include "battle/LifeLevelWnd.h"
+#include "battle/LifeWnd.h"
+#include "battle/MiniMapWnd.h"
 #include "battle/PauseWnd.h"
 #include "battle/TimeWnd.h"
+#include "battle/TroopWnd.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/ChoiceWnd.h"
@@ -45,7 +52,14 @@ struct RegistryRow {
 // The built windows in the order of the full table (the windows of later issues left out).
 const std::vector<RegistryRow>& registryTableOrder() {
     static const std::vector<RegistryRow> rows{
+        {"miniMapWnd", &miniMapWnd},
+        {"corpsWnd", &corpsWnd},
+        {"troopWnd", &troopWnd},
+        {"battleStatusWnd", &battleStatusWnd},
+        {"allLifeWnd", &allLifeWnd},
         {"pauseWnd", &pauseWnd},
+        {"lifeLevelWnd", &lifeLevelWnd},
+        {"groupWnd", &groupWnd},
         {"helpWnd", &helpWnd},
         {"timeWnd", &timeWnd},
         {"menuWnd", &menuWnd},
@@ -72,7 +86,14 @@ const std::vector<RegistryRow>& registryTableOrder() {
 // scenario list and text.
 const std::vector<RegistryRow>& registryLayoutOrder() {
     static const std::vector<RegistryRow> rows{
+        {"miniMapWnd", &miniMapWnd},
+        {"corpsWnd", &corpsWnd},
+        {"troopWnd", &troopWnd},
+        {"battleStatusWnd", &battleStatusWnd},
+        {"allLifeWnd", &allLifeWnd},
         {"pauseWnd", &pauseWnd},
+        {"lifeLevelWnd", &lifeLevelWnd},
+        {"groupWnd", &groupWnd},
         {"helpWnd", &helpWnd},
         {"timeWnd", &timeWnd},
         {"menuWnd", &menuWnd},

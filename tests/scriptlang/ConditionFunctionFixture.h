@@ -1,7 +1,10 @@
 #pragma once
 // A small world for the condition-function tests: three powers, five spots, their persons, map
 // objects and a battle of two sides, and the evaluation of a condition against it.
-#include "battle/BattleStandIn.h"
+#include "battle/BattleWnd.h"
+#include "battle/MiniMapWnd.h"
+#include "battle/Person.h"
+#include "battle/Unit.h"
 #include "battle/Enemy.h"
 #include "battle/TimeWnd.h"
 #include "flow/Player.h"
