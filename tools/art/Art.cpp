@@ -1,6 +1,7 @@
 #include "Art.h"
 
 #include "BattleArt.h"
+#include "BattleWindowArt.h"
 #include "CombatArt.h"
 #include "Canvas.h"
 #include "Jpeg.h"
@@ -136,15 +137,20 @@ Bitmap buttonSkin(const Palette& p) {
     return b;
 }
 
+// Dark iron with bronze trim, for the battle windows that sit over the field.
+const Palette kBattlePalette = {{46, 54, 70}, {88, 100, 124}, {14, 16, 24}, {178, 140, 78}, 83};
+// The skin the battle unit status window wears.
+constexpr int kBattleSkin = 18;
+
 bool writeSkins(const fs::path& out) {
     bool ok = true;
     const int palettes = static_cast<int>(std::size(kPalettes));
     for (int i = 0; i < 20; ++i) {
         const Palette& p = kPalettes[i % palettes];
         Bitmap b;
-        switch (i % 4) {
+        switch (i == kBattleSkin ? 0 : i % 4) {
         case 0:
-            b = skinStyle1(p);
+            b = skinStyle1(i == kBattleSkin ? kBattlePalette : p);
             break;
         case 1:
             b = skinStyle2(p);
@@ -875,12 +881,6 @@ Bitmap nextMessageMark() {
     return b;
 }
 
-Bitmap halfTransparent() {
-    Bitmap b(32, 32);
-    fill(b, Colour{255, 255, 255, 128});
-    return b;
-}
-
 // The main menu's region bar: a horizontal gradient, brightest where the two bars meet, with a lit
 // top edge. Black is the menu's transparent colour, so no pixel may be black.
 Bitmap regionBar(const Colour& deep, const Colour& bright, bool brightOnRight) {
@@ -1206,7 +1206,10 @@ bool writeBundledArt(const fs::path& out) {
         ok = writePng(out / "face" / (std::string(f.name) + ".png"), face(f)) && ok;
     for (const FlagLook& f : kFlags)
         ok = writeBmp(out / "flag" / (std::string(f.name) + ".bmp"), flag(f)) && ok;
-    for (const Drawing& d : icons()) {
+    std::vector<Drawing> iconFiles = icons();
+    for (Drawing& d : skillIcons())
+        iconFiles.push_back(std::move(d));
+    for (const Drawing& d : iconFiles) {
         Bitmap b(d.w, d.h);
         d.paint(b);
         ok = writePng(out / "icon" / d.name, b) && ok;
@@ -1252,6 +1255,8 @@ bool writeBundledArt(const fs::path& out) {
         sprites.push_back(std::move(d));
     for (Drawing& d : skillBloomSprites())
         sprites.push_back(std::move(d));
+    for (Drawing& d : battleWindowSprites())
+        sprites.push_back(std::move(d));
     // Both atlases share one layout: the view draws missiles, flashes and weapons from the bloom
     // atlas and any other sprite from the main one, with the coordinates of one table. Wide enough
     // for seven 64-pixel fire frames a row.
@@ -1265,7 +1270,7 @@ bool writeBundledArt(const fs::path& out) {
     ok = writePng(system / "lockon.png", lockOnPicture()) && ok;
     for (const fs::path& dir : {system, out / "image"}) {
         ok = writePng(dir / "nextmsg.png", nextMessageMark()) && ok;
-        ok = writePng(dir / "alltp.png", halfTransparent()) && ok;
+        ok = writePng(dir / "alltp.png", allTroopsPicture()) && ok;
     }
     return ok;
 }

@@ -149,6 +149,10 @@ Drawing textSprite(const std::string& name, const char* caption, const Colour& c
 
 } // namespace
 
+Drawing floatingText(const std::string& name, const char* caption, const Colour& colour, int arrow) {
+    return textSprite(name, caption, colour, arrow);
+}
+
 std::vector<Drawing> combatSprites() {
     std::vector<Drawing> s;
     // Drawn pointing up and up-left; the other six headings turn these two when drawn.

@@ -4,6 +4,7 @@
 // raised and lowered values, ailments, level-ups and a blocked firing line.
 #include "Sprite.h"
 
+#include <string>
 #include <vector>
 
 namespace art {
@@ -16,5 +17,9 @@ std::vector<Drawing> combatSprites();
 // For the bloom atlas: "fireball0".."fireball3", "o_mflash0".."o_mflash7" (a missile's burst) and
 // "o_blood0".."o_blood7" (a unit's death).
 std::vector<Drawing> combatBloomSprites();
+
+// A floating text in the style of the ones above: capitals in the colour with a dark edge, and
+// after them an arrow up (arrow > 0), down (arrow < 0) or none.
+Drawing floatingText(const std::string& name, const char* caption, const Colour& colour, int arrow);
 
 } // namespace art
