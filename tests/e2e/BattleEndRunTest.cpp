@@ -296,7 +296,8 @@ TEST(BattleEndRun, AnEasyGameKeepsAHardGamesSaveAndReplacesAnEasyOne) {
 // Space at 200 pauses the battle; the pointer goes to the fast button and presses it (or only
 // hovers) and, moved off the window, whose input would take the key, lets Space at 225 resume. The
 // clock of 12 ticks then runs out by frame 370 only at the fast speed, which draws every second
-// frame.
+// frame. The pause window sits at the right edge on the group window, which sits on the minimap's
+// resting place: 152 x 86 from (872, 488) on this map.
 TEST(BattleEndRun, APauseWithTheFastButtonSpeedsTheBattleClock) {
     const struct {
         const char* name;
@@ -304,30 +305,30 @@ TEST(BattleEndRun, APauseWithTheFastButtonSpeedsTheBattleClock) {
         int chosenLeft; // the highlighted button's left edge
         bool drawnBy370;
     } cases[] = {
-        {"fast", "216 click left 908 735\n", 880, true},
+        {"fast", "216 click left 908 541\n", 880, true},
         {"standard", "", 970, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EndRun run;
         run.play(endRunScript("  set(battle_limit, 12)\n", "", kEndRunDraw),
-                 kEndRunEnter + "200 key Space\n215 move 908 735\n" + c.press +
+                 kEndRunEnter + "200 key Space\n215 move 908 541\n" + c.press +
                      "222 move 512 400\n225 key Space\n",
                  370,
                  {"--screenshot", "195:running.png", "--screenshot", "210:paused.png", "--screenshot",
                   "220:chosen.png", "--screenshot", "240:resumed.png"});
         EXPECT_EQ(run.traced(e2e::utf8(u8"caption: （引き分け）\n")), c.drawnBy370) << run.r.err;
-        // The pause window at the bottom-right corner with its caption "ポーズ中" and three buttons.
+        // The pause window above the group window with its caption "ポーズ中" and three buttons.
         const plat::Bitmap running = run.shot("running.png"), paused = run.shot("paused.png"),
                            resumed = run.shot("resumed.png");
         ASSERT_EQ(paused.width(), 1024);
-        EXPECT_GT(endRunCount(paused, 880, 690, 1024, 768, endRunWhite), 500);
-        EXPECT_EQ(endRunCount(running, 880, 690, 1024, 768, endRunWhite), 0);
-        EXPECT_EQ(endRunCount(resumed, 880, 690, 1024, 768, endRunWhite), 0);
+        EXPECT_GT(endRunCount(paused, 880, 496, 1024, 574, endRunWhite), 500);
+        EXPECT_EQ(endRunCount(running, 880, 496, 1024, 574, endRunWhite), 0);
+        EXPECT_EQ(endRunCount(resumed, 880, 496, 1024, 574, endRunWhite), 0);
         // The chosen speed's label is light cyan, the other two white.
         const plat::Bitmap chosen = run.shot("chosen.png");
         for (const int left : {880, 930, 970}) {
-            const int64_t cyan = endRunCount(chosen, left, 708, left + 45, 760, endRunCyan);
+            const int64_t cyan = endRunCount(chosen, left, 514, left + 45, 566, endRunCyan);
             if (left == c.chosenLeft)
                 EXPECT_GT(cyan, 50) << left;
             else

@@ -145,8 +145,9 @@ event fight_here {
 )";
 }
 
-// 出撃 is the menu's first button; the click at 150 ends the battle's opening caption. On the
-// 24-cell map of seed 3 the knight's troop stands around (720, 500) on the screen.
+// 出撃 is the menu's first button; the click at 150 ends the battle's opening caption. The view
+// scrolls to the knight's troop at the start: on the 24-cell map of seed 3 it stands around
+// (605, 485) on the screen.
 const std::string kInputRunEnter = "40 click left 670 720\n150 click left 512 500\n";
 
 struct InputRun {
@@ -188,13 +189,31 @@ struct InputRunSpot {
     double x = 0, y = 0;
 };
 
-// Where the matching pixels lie, on a grid of every second pixel.
+// The battle windows on the 1024 x 768 screen, with a margin: the clock, the life panel, the troop
+// command window, the corps strip, the life-level slider and the group window with the minimap
+// and the pause window above them. Their bars and frames are no marks on the field.
+struct InputRunArea {
+    int x0, y0, x1, y1;
+};
+constexpr InputRunArea kInputRunWindows[] = {
+    {0, 0, 236, 176}, {860, 0, 1024, 60}, {0, 444, 366, 700}, {0, 692, 148, 768}, {688, 614, 750, 768},
+    {744, 484, 1024, 768},
+};
+
+bool inputRunOnWindow(int x, int y) {
+    for (const InputRunArea& a : kInputRunWindows)
+        if (x >= a.x0 && x < a.x1 && y >= a.y0 && y < a.y1)
+            return true;
+    return false;
+}
+
+// Where the matching pixels of the field lie, on a grid of every second pixel.
 InputRunSpot inputRunCentre(const plat::Bitmap& shot, InputRunMatch match) {
     InputRunSpot out;
     int64_t sx = 0, sy = 0;
     for (int y = 0; y < shot.height(); y += 2)
         for (int x = 0; x < shot.width(); x += 2)
-            if (match(shot.pixel(x, y))) {
+            if (!inputRunOnWindow(x, y) && match(shot.pixel(x, y))) {
                 ++out.count;
                 sx += x;
                 sy += y;
@@ -258,8 +277,8 @@ TEST(BattleInputRun, TheMouseSelectsTroopsOrdersThemInLineAndPlantsTheLockOnFlag
     InputRun run;
     run.play(inputRunScript("bi_band", "bi_band"),
              kInputRunEnter + "200 down left 600 420\n205 move 800 560\n210 up left 800 560\n"
-                              "220 down right 300 600\n225 move 450 600\n230 up right 450 600\n"
-                              "340 click left 600 300\n",
+                              "220 down right 440 250\n225 move 590 250\n230 up right 590 250\n"
+                              "340 click left 700 350\n",
              510, {195, 206, 215, 228, 330, 345, 500});
     // The yellow rectangle mid-drag, its top edge from (600, 420) to (800, 420).
     EXPECT_EQ(inputRunCount(run.shot(195), 600, 418, 801, 423, inputRunYellow), 0);
@@ -271,17 +290,18 @@ TEST(BattleInputRun, TheMouseSelectsTroopsOrdersThemInLineAndPlantsTheLockOnFlag
     EXPECT_EQ(inputRunCentre(run.shot(195), inputRunVividGreen).count, 0);
     const InputRunSpot before = inputRunCentre(marks, inputRunVividGreen);
     EXPECT_GT(before.count, 200);
-    EXPECT_GT(before.x, 640);
-    // The arrow of the right-drag along y = 600, from 300 to 450 and its rear rank's bar.
-    EXPECT_EQ(inputRunCount(marks, 140, 595, 460, 606, inputRunArrow), 0);
-    EXPECT_GT(inputRunCount(run.shot(228), 140, 595, 460, 606, inputRunArrow), 150);
+    EXPECT_GT(before.x, 600);
+    EXPECT_GT(before.y, 420);
+    // The arrow of the right-drag along y = 250, from 440 to 590 and its rear rank's bar.
+    EXPECT_EQ(inputRunCount(marks, 280, 245, 600, 256, inputRunArrow), 0);
+    EXPECT_GT(inputRunCount(run.shot(228), 280, 245, 600, 256, inputRunArrow), 150);
     // The troop has walked to the arrow's origin and stands there in its line.
     const InputRunSpot after = inputRunCentre(run.shot(500), inputRunVividGreen);
     EXPECT_GT(after.count, 200);
-    EXPECT_LT(std::hypot(after.x - 300, after.y - 600), 90) << after.x << ", " << after.y;
+    EXPECT_LT(std::hypot(after.x - 440, after.y - 250), 90) << after.x << ", " << after.y;
     // The click plants the lock-on flag above the point.
-    EXPECT_EQ(inputRunCount(run.shot(330), 550, 180, 650, 310, inputRunNotGrass), 0);
-    EXPECT_GT(inputRunCount(run.shot(345), 550, 180, 650, 310, inputRunNotGrass), 300);
+    EXPECT_EQ(inputRunCount(run.shot(330), 650, 230, 750, 360, inputRunNotGrass), 0);
+    EXPECT_GT(inputRunCount(run.shot(345), 650, 230, 750, 360, inputRunNotGrass), 300);
 }
 
 // The speed the frame loop takes back after a modal would clear the buttons of every frame: a drag
@@ -308,17 +328,18 @@ TEST(BattleInputRun, ADoubleClicksGreenRectangleSelectsSingleUnits) {
     EXPECT_GT(inputRunCount(run.shot(206), 600, 418, 801, 423, inputRunPureGreen), 150);
     EXPECT_EQ(inputRunCount(run.shot(206), 600, 418, 801, 423, inputRunYellow), 0);
     // The units under it wear the yellow circles of single units, not a troop's green.
-    EXPECT_EQ(inputRunCount(run.shot(195), 640, 440, 880, 590, inputRunYellowCircle), 0);
-    EXPECT_GT(inputRunCount(run.shot(215), 640, 440, 880, 590, inputRunYellowCircle), 500);
+    EXPECT_EQ(inputRunCount(run.shot(195), 525, 425, 765, 575, inputRunYellowCircle), 0);
+    EXPECT_GT(inputRunCount(run.shot(215), 525, 425, 765, 575, inputRunYellowCircle), 500);
     EXPECT_EQ(inputRunCentre(run.shot(215), inputRunVividGreen).count, 0);
 }
 
 TEST(BattleInputRun, ABackwardWheelTurnZoomsOut) {
     InputRun run;
     run.play(inputRunScript("bi_band", "bi_band"), kInputRunEnter + "200 wheel -1\n", 245, {195, 240}, 48);
-    // Beyond the map's corners the black comes into sight.
-    EXPECT_LT(inputRunCount(run.shot(195), 240, 0, 1024, 768, inputRunBlack), 100);
-    EXPECT_GT(inputRunCount(run.shot(240), 240, 0, 1024, 768, inputRunBlack), 5000);
+    // Beyond the map's corners more black comes into sight; the view centred on the knight's troop
+    // near the map's bottom corner shows some of it already.
+    const int64_t shown = inputRunCount(run.shot(195), 240, 0, 1024, 768, inputRunBlack);
+    EXPECT_GT(inputRunCount(run.shot(240), 240, 0, 1024, 768, inputRunBlack), shown + 5000);
 }
 
 TEST(BattleInputRun, ZThenSpacePausesAtTheFastestSpeed) {
@@ -326,17 +347,17 @@ TEST(BattleInputRun, ZThenSpacePausesAtTheFastestSpeed) {
     run.play(inputRunScript("bi_band", "bi_band"), kInputRunEnter + "200 key Z\n205 key Space\n", 220, {215});
     const plat::Bitmap paused = run.shot(215);
     ASSERT_EQ(paused.width(), 1024);
-    // 高速 lit light cyan, 中速 and 標準 white.
-    EXPECT_GT(inputRunCount(paused, 880, 708, 925, 760, inputRunCyanLabel), 50);
-    EXPECT_EQ(inputRunCount(paused, 930, 708, 975, 760, inputRunCyanLabel), 0);
-    EXPECT_EQ(inputRunCount(paused, 970, 708, 1015, 760, inputRunCyanLabel), 0);
+    // 高速 lit light cyan, 中速 and 標準 white, on the pause window above the group window.
+    EXPECT_GT(inputRunCount(paused, 880, 514, 925, 566, inputRunCyanLabel), 50);
+    EXPECT_EQ(inputRunCount(paused, 930, 514, 975, 566, inputRunCyanLabel), 0);
+    EXPECT_EQ(inputRunCount(paused, 970, 514, 1015, 566, inputRunCyanLabel), 0);
 }
 
 TEST(BattleInputRun, XMakesTheKnightsTroopAutomatic) {
     InputRun run;
     run.play(inputRunScript("bi_band", "bi_band"), kInputRunEnter + "200 key X\n", 215, {198, 210});
-    const int64_t before = inputRunCount(run.shot(198), 660, 450, 860, 570, inputRunCyanish);
-    const int64_t after = inputRunCount(run.shot(210), 660, 450, 860, 570, inputRunCyanish);
+    const int64_t before = inputRunCount(run.shot(198), 545, 435, 745, 555, inputRunCyanish);
+    const int64_t after = inputRunCount(run.shot(210), 545, 435, 745, 555, inputRunCyanish);
     EXPECT_GT(after, before + 1000) << before << " " << after;
 }
 

@@ -625,13 +625,16 @@ void detachInputPassWindows() {
     }
 }
 
-// The acted frames (from 1) in which the player's own commander part ran a pass in a map battle
-// it attacks in, its computer-led troops generated; pausedFrom..pausedTo pass paused.
+// The acted frames (from 1, the frame the opening scroll ends in) in which the player's own
+// commander part ran a pass in a map battle it attacks in, its computer-led troops generated;
+// pausedFrom..pausedTo pass paused.
 std::vector<int32_t> inputPassFrames(int32_t frames, int32_t pausedFrom = 0, int32_t pausedTo = 0) {
     struct Detach {
         ~Detach() { detachInputPassWindows(); }
     } detachAfterTheHarness;
-    battletest::BattleHarness harness(160, 120);
+    // The pointer rests at the screen's centre: on this screen that is the field, clear of the
+    // corps strip and the other battle windows, which would take the mouse from the battle input.
+    battletest::BattleHarness harness(640, 480);
     harness.write("stage/field.map", battletest::grassMapBytes(30));
     EXPECT_TRUE(harness.startUp(kInputPassScript, 3));
     GameData& data = harness.manager().gameData;
@@ -651,14 +654,23 @@ std::vector<int32_t> inputPassFrames(int32_t frames, int32_t pausedFrom = 0, int
     Player& player = *event.player;
     EXPECT_FALSE(player.troops.empty());
     battletest::beginFighting(harness);
+    // The preparation scrolls the view smoothly to the first troop and the input waits for it: the
+    // passes are counted from the frame the scroll ends in.
+    EXPECT_TRUE(player.isViewMoving());
+    int32_t settled = 0;
     std::vector<int32_t> passes;
     for (int32_t frame = 1; frame <= frames; ++frame) {
         harness.manager().task.setPaused(frame >= pausedFrom && frame < pausedTo);
         player.commandState = 0;
         harness.runFrames(1);
+        if (settled == 0 && !player.isViewMoving())
+            settled = frame;
         if (player.commandState != 0)
             passes.push_back(frame);
     }
+    EXPECT_GT(settled, 0);
+    for (int32_t& pass : passes)
+        pass -= settled - 1;
     for (const Troop* troop : player.troops)
         EXPECT_NE(troop->target, nullptr);
     return passes;
