@@ -97,9 +97,9 @@ bool CorpsWnd::commandsTroops(const Player& player) {
         return true;
     if (event->dungeonMap)
         return false;
-    const GameData* data = event->gameData;
+    const GameData* data = player.gameData ? player.gameData : event->gameData;
     const bool singlePerson = data && data->playerPerson && !data->playerPower;
-    return !(singlePerson && !event->isPlayerSide(player.sideIndex));
+    return !singlePerson || event->isPlayerSide(player.sideIndex);
 }
 
 std::vector<Troop*> CorpsWnd::ownTroops(const Player& player) {

@@ -68,8 +68,8 @@ class CorpsWnd : public FrameWnd {
     int32_t onHover(int32_t x, int32_t y) override;
     int32_t onLeave() override;
 
-    // Shared with the group and all-units life windows: on a dungeon floor, and in single-person
-    // play when the player does not command this side, the buttons stand for single units.
+    // Shared with the group window: on a dungeon floor, and in single-person play when the player
+    // does not command this side, the player's single units are commanded instead of troops.
     static bool commandsTroops(const Player& player);
     // The controller's troops led by a player-controlled unit and not placed with the map.
     static std::vector<Troop*> ownTroops(const Player& player);

@@ -1,5 +1,6 @@
 #include "battle/GroupWnd.h"
 
+#include "battle/CorpsWnd.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
@@ -64,15 +65,6 @@ GameData& GroupWnd::data() const {
     return e->gameData ? *e->gameData : gameManager.gameData;
 }
 
-bool GroupWnd::troopMode() const {
-    const GameEvent* e = event();
-    if (e->dungeonMap)
-        return false;
-    const GameData& d = data();
-    const bool singlePerson = d.playerPerson && !d.playerPower;
-    return !singlePerson || (controller && e->isPlayerSide(controller->sideIndex));
-}
-
 void GroupWnd::setup() {
     name = "corps";
     wearSkin(1, 128);
@@ -133,7 +125,7 @@ std::string GroupWnd::helpText(int32_t button) const {
     const auto& group = storedGroups[button];
     if (group.empty())
         return kEmptyGroupHelp;
-    const char* suffix = troopMode() ? "部隊\n" : "\n";
+    const char* suffix = !controller || CorpsWnd::commandsTroops(*controller) ? "部隊\n" : "\n";
     const GameData& d = data();
     std::string text;
     for (const std::string& id : group)
@@ -148,7 +140,7 @@ int32_t GroupWnd::recall(int32_t button) {
         return 0;
     player->prepareBattleSelection();
     player->refreshUnitSelection();
-    const bool troops = troopMode();
+    const bool troops = CorpsWnd::commandsTroops(*player);
     const GameEvent* e = event();
     int32_t selected = 0;
     for (const std::string& id : storedGroups[button]) {
@@ -177,7 +169,7 @@ void GroupWnd::store(int32_t button) {
     Player* player = controller;
     if (!player)
         return;
-    if (troopMode()) {
+    if (CorpsWnd::commandsTroops(*player)) {
         for (const Troop* troop : player->selectedTroops())
             if (troop && !troop->wipedOut && !troop->members.empty() && troop->members.front() &&
                 troop->members.front()->record)

@@ -44,9 +44,6 @@ class GroupWnd : public FrameWnd {
     int32_t onHover(int32_t x, int32_t y) override;
     int32_t onLeave() override;
 
-    // Troops are commanded as troops, except on a dungeon floor and in single-person play on a
-    // side the player does not command, where the player's single units are.
-    bool troopMode() const;
     // The help text of a button for its current stored group.
     std::string helpText(int32_t button) const;
     // The button of a content point, or kNoneValue.
