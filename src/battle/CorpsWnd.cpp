@@ -8,6 +8,7 @@
 #include "engine/Picture.h"
 #include "engine/Utility.h"
 #include "engine/ui/CharaGeometry.h"
+#include "engine/ui/WndLines.h"
 #include "flow/BattleSelection.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
@@ -17,7 +18,6 @@
 #include "gamedata/UnitData.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -37,25 +37,6 @@ constexpr const char* kFrontHelp = "前衛部隊を選択します";
 constexpr const char* kRearHelp = "後衛部隊を選択します";
 constexpr const char* kTroopHelp = "左クリックで各部隊を選択します\n再度左クリックでその部隊の位置に画面が移動します\n"
                                    "右クリックで選択状態を反転します";
-
-// A pen line from the first point toward the second, the last point left out.
-void corpsPenLine(plat::Bitmap& dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
-    const int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int32_t err = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-        dst.setPixel(x0, y0, colour);
-        const int32_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
-}
 
 Point corpsUnitCentre(const Unit& unit) {
     return {saturate((int64_t{unit.left} + unit.right) / 2), saturate((int64_t{unit.top} + unit.bottom) / 2)};
@@ -200,15 +181,14 @@ void CorpsWnd::drawPicture(int32_t index, const Unit* unit) {
 }
 
 void CorpsWnd::drawDoubleFrame(int32_t index, uint32_t colour) {
-    const Rect& r = buttonRects[index];
-    plat::frameRect(contentDC.bitmap, r, colour);
-    plat::frameRect(contentDC.bitmap, Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, colour);
+    wndlines::frameTwice(contentDC.bitmap, buttonRects[index], colour);
 }
 
 void CorpsWnd::drawCross(int32_t index) {
     const Rect& r = buttonRects[index];
-    corpsPenLine(contentDC.bitmap, r.left, r.top, r.right, r.bottom, penColour);
-    corpsPenLine(contentDC.bitmap, r.right, r.top, r.left, r.bottom, penColour);
+    const Rect pen = wndlines::squarePen(1);
+    wndlines::drawLine(contentDC.bitmap, {r.left, r.top}, {r.right, r.bottom}, pen, false, penColour);
+    wndlines::drawLine(contentDC.bitmap, {r.right, r.top}, {r.left, r.bottom}, pen, false, penColour);
 }
 
 int32_t CorpsWnd::buttonOfTroop(const Troop* troop) const {

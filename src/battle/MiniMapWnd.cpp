@@ -12,6 +12,7 @@
 #include "engine/TextureHolder.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/SharedFonts.h"
+#include "engine/ui/WndLines.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
@@ -60,39 +61,17 @@ QuadVertex screenVertex(int64_t x, int64_t y, uint32_t colour) {
     return QuadVertex{static_cast<float>(saturate(x)), static_cast<float>(saturate(y)), 0, colour, 0, 0};
 }
 
-// A line of the given pen width: a square of that side at every step.
-void drawPenLine(plat::Bitmap& dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
-                 uint32_t colour) {
-    const int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int32_t err = dx + dy;
-    for (;;) {
-        const int32_t l = x0 - width / 2, t = y0 - width / 2;
-        plat::fillRect(dst, Rect{l, t, l + width, t + width}, colour);
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int32_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
-}
-
 void makeLabelTexture() {
     MemoryDC picture;
     createMemoryDC(picture, MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight);
     plat::Bitmap& dst = picture.bitmap;
     plat::fillRect(dst, Rect{0, 0, MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight}, plat::kTextKeyColour);
     const uint32_t own = plat::rgb(0, 255, 255), enemy = plat::rgb(255, 128, 255);
-    drawPenLine(dst, 0, 32, 48, 32, 2, own);
-    drawPenLine(dst, 48, 32, 64, 64, 2, own);
-    drawPenLine(dst, 128, 32, 80, 32, 3, enemy);
-    drawPenLine(dst, 80, 32, 64, 64, 3, enemy);
+    const Rect ownPen = wndlines::squarePen(2), enemyPen = wndlines::squarePen(3);
+    wndlines::drawLine(dst, {0, 32}, {48, 32}, ownPen, true, own);
+    wndlines::drawLine(dst, {48, 32}, {64, 64}, ownPen, true, own);
+    wndlines::drawLine(dst, {128, 32}, {80, 32}, enemyPen, true, enemy);
+    wndlines::drawLine(dst, {80, 32}, {64, 64}, enemyPen, true, enemy);
     if (const plat::Font* font = sharedFont(16, false)) {
         font->draw(dst, 0, 8, "Genreral", own);
         font->draw(dst, 80, 8, "Enemy", enemy);

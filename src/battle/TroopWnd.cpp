@@ -10,6 +10,7 @@
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
+#include "engine/ui/WndLines.h"
 #include "flow/BattleSelection.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
@@ -19,7 +20,6 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 TroopWnd::Links TroopWnd::links;
 
@@ -77,33 +77,6 @@ int32_t orderModeOf(int32_t button) {
 
 Rect insetBy(const Rect& r, int32_t d) {
     return Rect{r.left + d, r.top + d, r.right - d, r.bottom - d};
-}
-
-void frameTwice(plat::Bitmap& dst, const Rect& r, uint32_t colour) {
-    plat::frameRect(dst, r, colour);
-    plat::frameRect(dst, insetBy(r, 1), colour);
-}
-
-// A line two pixels thick from (x0, y0) to (x1, y1).
-void thickLine(plat::Bitmap& dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
-    const int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int32_t err = dx + dy;
-    for (;;) {
-        dst.setPixel(x0, y0, colour);
-        dst.setPixel(x0 + 1, y0, colour);
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int32_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
 }
 
 // Where the icon of a cell is drawn: centred across, four pixels below the top.
@@ -292,7 +265,7 @@ void TroopWnd::drawButtonAt(int32_t button, bool pressed) {
 }
 
 void TroopWnd::reframe(int32_t button, uint32_t colour) {
-    frameTwice(windowDC.bitmap, buttonRects[button], colour);
+    wndlines::frameTwice(windowDC.bitmap, buttonRects[button], colour);
 }
 
 void TroopWnd::draw(bool onlyIfOpen) {
@@ -367,7 +340,7 @@ void TroopWnd::draw(bool onlyIfOpen) {
         if (!isMode)
             continue;
         plat::Bitmap& dst = i < kHeaderButtons ? windowDC.bitmap : content;
-        frameTwice(dst, insetBy(buttonRects[i], 1), kCyan);
+        wndlines::frameTwice(dst, insetBy(buttonRects[i], 1), kCyan);
     }
     for (int32_t i = kHeaderButtons; i < buttonCount; ++i) {
         const SkillData* s = buttonSkills[i];
@@ -376,8 +349,10 @@ void TroopWnd::draw(bool onlyIfOpen) {
         if (!blocked)
             continue;
         const Rect r = iconRectOf(buttonRects[i]);
-        thickLine(content, r.left, r.top, r.right - 2, r.bottom - 1, kMagenta);
-        thickLine(content, r.right - 2, r.top, r.left, r.bottom - 1, kMagenta);
+        // Two pixels wide, to the right of the line.
+        const Rect pen{0, 0, 2, 1};
+        wndlines::drawLine(content, {r.left, r.top}, {r.right - 2, r.bottom - 1}, pen, true, kMagenta);
+        wndlines::drawLine(content, {r.right - 2, r.top}, {r.left, r.bottom - 1}, pen, true, kMagenta);
     }
     present(false);
 }
