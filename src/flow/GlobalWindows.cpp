@@ -134,6 +134,16 @@ const Registered detailWndRow("detailWnd", &detailWnd);
 ScreenTextWnd screenTextWnd;
 const Registered screenTextWndRow("screenTextWnd", &screenTextWnd);
 
+namespace {
+
+// Built after every window, so destroyed before any: from then on no window may be touched.
+bool windowsGone = false;
+struct WindowsGoneMark {
+    ~WindowsGoneMark() { windowsGone = true; }
+} windowsGoneMark;
+
+} // namespace
+
 void initWindows() {
     linkBattleWindows();
     layOut("miniMapWnd", miniMapWnd);
@@ -176,6 +186,9 @@ void detachWindowsOf(const Player* player) {
                                  &dialogWnd,     &messageWnd,        &nameLabelWnd,     &pictureWnd[0],
                                  &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd, &personSelectWnd,
                                  &detailWnd,     &screenTextWnd};
+    // A player the program's exit destroys outlives the windows.
+    if (windowsGone)
+        return;
     for (FrameWnd* window : windows) {
         if (!player || window->controller != player)
             continue;

@@ -35,17 +35,8 @@
 #include "worldui/TurnWnd.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
-
-// The game manager that owns the player outlives the global windows at the program's exit: a player
-// destroyed then has no window left to detach from.
-bool programExiting = false;
-
-void noteProgramExit() {
-    programExiting = true;
-}
 
 bool isFullyOpen(const FrameWnd& window) {
     return window.isOpen(true) && !window.isAnimating();
@@ -54,9 +45,6 @@ bool isFullyOpen(const FrameWnd& window) {
 } // namespace
 
 Player::Player(GameManager* owner) : Enemy(1, owner), owner(owner) {
-    // Registered after the windows were made, so it runs before any of them is destroyed.
-    static const bool exitNoted = std::atexit(noteProgramExit) == 0;
-    (void)exitNoted;
     resetBattleSelection();
     if (!owner)
         return;
@@ -273,8 +261,7 @@ void Player::resetPictureWindows() {
 }
 
 Player::~Player() {
-    if (!programExiting)
-        detachWindowsOf(this);
+    detachWindowsOf(this);
 }
 
 void Player::prepareBattle() {
