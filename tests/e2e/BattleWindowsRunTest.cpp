@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -295,37 +296,17 @@ struct WindowsRunSpot {
     double x = 0, y = 0;
 };
 
-// Where the matching pixels of a box lie.
-WindowsRunSpot windowsRunCentre(const plat::Bitmap& shot, const WindowsRunBox& box, WindowsRunMatch match) {
+// Where the matching pixels of a box lie, leaving out those under the skipped boxes.
+WindowsRunSpot windowsRunCentre(const plat::Bitmap& shot, const WindowsRunBox& box, WindowsRunMatch match,
+                                std::span<const WindowsRunBox> skipped = {}) {
     WindowsRunSpot out;
     int64_t sx = 0, sy = 0;
     for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x)
-            if (match(shot.pixel(x, y))) {
-                ++out.count;
-                sx += x;
-                sy += y;
-            }
-    if (out.count) {
-        out.x = double(sx) / double(out.count);
-        out.y = double(sy) / double(out.count);
-    }
-    return out;
-}
-
-// Where a selected troop's circles lie on the field, leaving out the windows of a battle with the
-// troop window open.
-WindowsRunSpot windowsRunFieldCentre(const plat::Bitmap& shot) {
-    const WindowsRunBox windows[] = {{0, 280, 360, 530}, {0, 0, 232, 172},   {640, 0, 800, 80},
-                                     {468, 406, 800, 600}, {0, 528, 180, 600}, {572, 320, 800, 410}};
-    WindowsRunSpot out;
-    int64_t sx = 0, sy = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
+        for (int x = box.x0; x < box.x1; ++x) {
             bool covered = false;
-            for (const WindowsRunBox& w : windows)
+            for (const WindowsRunBox& w : skipped)
                 covered = covered || (x >= w.x0 && x < w.x1 && y >= w.y0 && y < w.y1);
-            if (covered || !windowsRunVividGreen(shot.pixel(x, y)))
+            if (covered || !match(shot.pixel(x, y)))
                 continue;
             ++out.count;
             sx += x;
@@ -336,6 +317,14 @@ WindowsRunSpot windowsRunFieldCentre(const plat::Bitmap& shot) {
         out.y = double(sy) / double(out.count);
     }
     return out;
+}
+
+// Where a selected troop's circles lie on the field, leaving out the windows of a battle with the
+// troop window open.
+WindowsRunSpot windowsRunFieldCentre(const plat::Bitmap& shot) {
+    static constexpr WindowsRunBox kWindows[] = {{0, 280, 360, 530},   {0, 0, 232, 172},   {640, 0, 800, 80},
+                                                 {468, 406, 800, 600}, {0, 528, 180, 600}, {572, 320, 800, 410}};
+    return windowsRunCentre(shot, WindowsRunBox{0, 0, shot.width(), shot.height()}, windowsRunVividGreen, kWindows);
 }
 
 TEST(BattleWindowsRun, TheStripTheTroopWindowAndTheMinimapAnswerTheMouse) {
