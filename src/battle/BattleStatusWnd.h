@@ -2,7 +2,6 @@
 // The read-only inspector of one battle unit: while a battle is paused, the unit under the pointer
 // slides in at the screen's top-right corner with its picture, face, names, parameters, skill icons,
 // resistances and remaining heal capacity.
-// Still to be called by the start-up window registry (setup) and every battle's preparation (reset).
 #include "engine/ui/FadeWnd.h"
 
 #include <array>

@@ -2,12 +2,8 @@
 // The strip of picture buttons at the screen's bottom-left through which the player picks troops
 // in a battle it commands: select all, the front line, the rear line, then one button per own troop
 // (or per unit of the player's own troop in unit mode). Its first button also switches the minimap,
-// the life-level window and the pinning of the all-units life window.
-//
-// Still to be wired: the window registry defines the instance and runs setup once; the player's
-// battle preparation runs reset, then buildList and show when it commands a side; the selection
-// refresh runs drawRows(true); and the panel links below are pointed at the minimap, life-level,
-// all-units life and troop command windows.
+// the life-level window and the pinning of the all-units life window, through the panel links
+// that BattleWindowLinks points at them.
 #include "engine/ui/FrameWnd.h"
 #include "scriptlang/NoneValue.h"
 

@@ -3,10 +3,6 @@
 // front line, the rear line, and three groups the player stores with a right press and recalls
 // with a left one. The groups hold person ids, so they outlive the battle they were stored in;
 // they last for the run and are not saved.
-//
-// Still to be called by the window registry and the player: setup from initWindows (which also
-// defines groupWnd beside the other windows), reset and show from Player::prepareBattle, and the
-// minimap's rectangle through miniMapScreenRect once the minimap window is wired in.
 #include "engine/ui/FrameWnd.h"
 #include "scriptlang/NoneValue.h"
 
@@ -18,8 +14,8 @@
 class GameData;
 class GameEvent;
 
-// The minimap's screen rectangle, which the group and life-level windows sit against. The stand-in
-// gives an empty rectangle in the screen's bottom-right corner.
+// The minimap's screen rectangle, which the group and life-level windows sit against. Until the
+// battle windows are linked it is an empty rectangle in the screen's bottom-right corner.
 using ScreenRectSource = Rect (*)();
 extern ScreenRectSource miniMapScreenRect;
 

@@ -2,10 +2,6 @@
 // The narrow panel left of the minimap: a slider that sets a hit-point percentage and a button
 // that selects every unit of the player at or below it (left click) or at or above it (right
 // click). The slider is back at 100 at every battle's start.
-//
-// Still to be called by the window registry and the player: setup from initWindows (which also
-// defines lifeLevelWnd beside the other windows), reset and show from Player::prepareBattle, and
-// show and close from the corps strip's first button.
 #include "engine/ui/FrameWnd.h"
 #include "scriptlang/NoneValue.h"
 

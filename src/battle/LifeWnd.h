@@ -1,12 +1,8 @@
 #pragma once
 // The panel in the top-right corner of a battle the player commands: one row per own troop with the
 // leader's face and a life bar per member (at most eight), in 5 % steps, selected members framed in
-// yellow. A bar click selects its unit, a face click the whole row.
-//
-// Still to be called by the wiring: `setup` from the window registry at start-up; `reset`, then
-// `buildRows`, `show`, pinned = true and the actor list from the Player's battle preparation;
-// `release` at the battle's teardown, before the commanders delete their units; `updateBars` from
-// the selection refresh while the window is open; `pinned` toggled by the corps list's first button.
+// yellow. A bar click selects its unit, a face click the whole row. Its rows are released at the
+// battle's teardown, before the commanders delete their units.
 //
 // The bars are not painted into the window picture: they are drawn each frame as quads from the main
 // atlas on top of it, so that they change without redrawing the window.

@@ -2,9 +2,7 @@
 // The battle field in small at the screen's bottom-right corner: the terrain in the field's
 // projection, a triangle for every unit, the generals' labels and the frame of the part of the field
 // the screen shows. A left click or drag moves the view there, a right click sends the selection.
-// Still to be called by the wiring: initWindows runs setup; the map loader runs build for every
-// battle map (and sizes its colour grid with gridSize); Player::jumpTo places the view marker with
-// placeDot and prepareBattle sizes it from the display scales; the corps strip shows and closes it.
+// The map loader builds it for every battle map, which also fixes the size of the terrain's grid.
 #include "battle/UnitAttachments.h"
 #include "engine/ui/FrameWnd.h"
 #include "platform/Math3d.h"

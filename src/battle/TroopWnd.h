@@ -2,10 +2,6 @@
 // The window through which the player orders the selected troops: the order modes, the army and
 // troop formations, stop, the skill modes and the grid of the selection's skills, where a skill is
 // chosen or blocked. It sits above the corps strip while anything is selected.
-//
-// Still to be called by the battle windows' wiring: `setup` from initWindows, `reset` from
-// Player::prepareBattle, `refresh` from refreshBattleSelectionWindows, Troop::onMemberLost and the
-// units' skill changes; the links below are to be pointed at the corps strip there.
 #include "engine/ui/FrameWnd.h"
 #include "scriptlang/NoneValue.h"
 

@@ -93,6 +93,8 @@ class BattleInputTest : public ::testing::Test {
         u->side = &owner;
         UnitData& record = records_.emplace_back();
         record.frontLine = frontLine;
+        // As every scenario person: the status window reads the record's pictures through it.
+        record.gameData = &recordsData_;
         u->record = &record;
         u->hp = u->maxHp = 10;
         u->playerControlled = &owner == &player ? 1 : 0;
@@ -181,6 +183,7 @@ class BattleInputTest : public ::testing::Test {
     Enemy foe{Person::kMainComputerKind};
 
   private:
+    GameData recordsData_;
     std::deque<UnitData> records_;
     bool wasActive_ = false;
 };
