@@ -57,6 +57,12 @@ done
 c=$(corpus battle_map); cp $D/stage/*.map "$c"/ 2>/dev/null || true
 printf '\002\002\000a\376\001t\377\026@\377' > "$c/short"
 
+# Dungeon floors: any bytes make a definition; a few fixed pseudo-random seeds.
+c=$(corpus dungeon_floor)
+for n in 1 2 3; do
+  LC_ALL=C awk -v n=$n 'BEGIN { srand(n + 20); for (i = 0; i < 200 * n; i++) printf "%c", int(rand() * 256) }' > "$c/seed$n"
+done
+
 run() {
   local t=$1
   local extra=()

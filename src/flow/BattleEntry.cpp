@@ -4,6 +4,7 @@
 #include "flow/BattleEntry.h"
 
 #include "battle/Block.h"
+#include "battle/DungeonFloor.h"
 #include "battle/Enemy.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/StaticUnit.h"

@@ -2,6 +2,7 @@
 // The running game's state: the stage and the game mode, the battle record and the registries the
 // battle fills, the world-map flags, the event-script frame stack with its wait counter, and the
 // string variables. It acts once per frame on the world map and on the battle stage.
+#include "battle/DungeonFloor.h"
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "flow/GameEventStandIns.h"

@@ -1,9 +1,10 @@
 #pragma once
 // Members of the game state that hold only what it reads of them now: the route lines of battles,
-// and the stand-ins of a dungeon floor's record and generated map until dungeons come. The speech
+// and the stand-in of a dungeon floor's generated map until dungeons come. The speech
 // boards and the ray batch have their own types.
 #include "battle/BattleMarkers.h"
 #include "battle/BattleMsgBoard.h"
+#include "battle/DungeonFloor.h"
 #include "scriptlang/NoneValue.h"
 
 #include <cstddef>
@@ -17,13 +18,6 @@ class Unit;
 
 // The battle's route lines: the game state names them, but nothing draws route lines.
 struct RouteRays {};
-
-// Stand-in until dungeons: the floor's dungeon tag, its index from 0 and its time limit in clock ticks.
-struct DungeonFloor {
-    std::string tag;
-    int32_t floorIndex = 0;
-    int32_t timeLimit = 0;
-};
 
 // Stand-in until dungeons: the generated map of a floor.
 struct DungeonFloorMap {};

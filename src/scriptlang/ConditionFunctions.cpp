@@ -1,5 +1,6 @@
 #include "scriptlang/ConditionFunctions.h"
 
+#include "battle/DungeonFloor.h"
 #include "battle/Enemy.h"
 #include "battle/TimeWnd.h"
 #include "engine/Utility.h"
