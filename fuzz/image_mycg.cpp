@@ -14,9 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryDC picture;
     readImageData(std::vector<uint8_t>(data, data + size), picture);
     const plat::Bitmap& b = picture.bitmap;
-    for (int32_t y = 0; y < b.height(); ++y)
+    // A short file may decode to the largest picture allowed: the check walks each row once.
+    for (int32_t y = 0; y < b.height(); ++y) {
+        const uint32_t* row = b.row(y);
         for (int32_t x = 0; x < b.width(); ++x)
-            if (!(b.row(y)[x] >> 24) && b.row(y)[x] != 0)
+            if (!(row[x] >> 24) && row[x] != 0)
                 __builtin_trap();
+    }
     return 0;
 }
