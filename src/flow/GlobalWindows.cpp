@@ -24,6 +24,7 @@
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
+#include "worldui/DungeonWnd.h"
 #include "worldui/TurnWnd.h"
 
 namespace {
@@ -70,8 +71,8 @@ void layOut(const char* name, Window& window) {
 
 // The windows in their fixed order, all in this one file so that the language's order of
 // construction (and its reverse at exit) holds. The battle windows, the world-map windows, the
-// save and load windows, the dungeon window, warWnd and diploWnd join at their place when they are
-// built; until then some of them are the recording stand-ins of WorldWindowStandIns.h.
+// save and load windows, warWnd and diploWnd join at their place when they are built; until then
+// some of them are the recording stand-ins of WorldWindowStandIns.h.
 MiniMapWnd miniMapWnd;
 const Registered miniMapWndRow("miniMapWnd", &miniMapWnd);
 CorpsWnd corpsWnd;
@@ -107,7 +108,9 @@ ToolWnd toolWnd;
 const Registered toolWndRow("toolWnd", &toolWnd);
 TurnWnd turnWnd;
 const Registered turnWndRow("turnWnd", &turnWnd);
-// 30-31: diploWnd, dungeonWnd.
+// 30: diploWnd.
+DungeonWnd dungeonWnd;
+const Registered dungeonWndRow("dungeonWnd", &dungeonWnd);
 ChoiceWnd choiceWnd;
 const Registered choiceWndRow("choiceWnd", &choiceWnd);
 // 33-34: politicsWnd, poliWnd.
@@ -176,16 +179,17 @@ void initWindows() {
     layOut("scenarioSelectWnd", scenarioSelectWnd);
     layOut("scenarioTextWnd", scenarioTextWnd);
     // The world-map windows whose own set-up asks for a layout join here when built.
+    layOut("dungeonWnd", dungeonWnd);
 }
 
 void detachWindowsOf(const Player* player) {
-    FrameWnd* const windows[] = {&miniMapWnd,    &corpsWnd,          &troopWnd,         &battleStatusWnd,
-                                 &allLifeWnd,    &pauseWnd,          &lifeLevelWnd,     &groupWnd,
-                                 &helpWnd,       &timeWnd,           &menuWnd,          &menuWnd2,
-                                 &battleWnd,     &toolWnd,           &turnWnd,          &choiceWnd,
-                                 &dialogWnd,     &messageWnd,        &nameLabelWnd,     &pictureWnd[0],
-                                 &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd, &personSelectWnd,
-                                 &detailWnd,     &screenTextWnd};
+    FrameWnd* const windows[] = {&miniMapWnd,      &corpsWnd,          &troopWnd,        &battleStatusWnd,
+                                 &allLifeWnd,      &pauseWnd,          &lifeLevelWnd,    &groupWnd,
+                                 &helpWnd,         &timeWnd,           &menuWnd,         &menuWnd2,
+                                 &battleWnd,       &toolWnd,           &turnWnd,         &dungeonWnd,
+                                 &choiceWnd,       &dialogWnd,         &messageWnd,      &nameLabelWnd,
+                                 &pictureWnd[0],   &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd,
+                                 &personSelectWnd, &detailWnd,         &screenTextWnd};
     // A player the program's exit destroys outlives the windows.
     if (windowsGone)
         return;

@@ -32,6 +32,7 @@
 #include "flow/ToolWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
+#include "worldui/DungeonWnd.h"
 #include "worldui/TurnWnd.h"
 
 #include <algorithm>
@@ -204,6 +205,7 @@ void Player::clearUnits() {
     dialogWnd.reset(gameWindow, this);
     if (gameWindow && gameWindow->task())
         gameWindow->task()->addActor(&dialogWnd);
+    dungeonWnd.reset(gameWindow, this);
     if (gameEvent)
         resetStageWindows(gameEvent->gameMode);
 }

@@ -18,6 +18,7 @@
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 #include "worldui/DiploWnd.h"
+#include "worldui/DungeonWnd.h"
 #include "worldui/WarWnd.h"
 
 #include <list>

@@ -18,6 +18,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/ExpresElement.h"
+#include "worldui/DungeonWnd.h"
 
 #include <optional>
 #include <string>
@@ -130,7 +131,7 @@ void Player::closeWorldWindows() {
     powersInfoWnd.close();
     personsInfoWnd.close();
     diploWnd.close();
-    dungeonWnd.close();
+    dungeonWnd.close(true);
     poliWnd.close();
     if (!mercenaryWnd.hidden)
         mercenaryWnd.close();

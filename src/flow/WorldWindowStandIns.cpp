@@ -8,7 +8,6 @@ WorldWindowStandIn charaWnd("charaWnd"), heroMemberWnd("heroMemberWnd"), mercena
 StatusWndStandIn statusWnd("statusWnd");
 HeroMenuWndStandIn heroMenuWnd("heroMenuWnd");
 PoliWndStandIn poliWnd("poliWnd");
-DungeonWndStandIn dungeonWnd("dungeonWnd");
 
 void WorldWindowStandIn::close() {
     opened = false;

@@ -53,13 +53,6 @@ struct PoliWndStandIn : WorldWindowStandIn {
     SpotData* spot = nullptr;
 };
 
-// Stand-in until the dungeon window: the dungeon and the floor its question names.
-struct DungeonWndStandIn : WorldWindowStandIn {
-    using WorldWindowStandIn::WorldWindowStandIn;
-    std::string dungeonTag;
-    int32_t floorIndex = 0;
-};
-
 // Every open and close of a stand-in window, in order; the troop window's drag reset as
 // "charaWnd drag".
 extern std::vector<std::string> worldWindowCloseLog;
@@ -69,4 +62,3 @@ extern WorldWindowStandIn charaWnd, heroMemberWnd, mercenaryWnd, spotMercenaryWn
 extern StatusWndStandIn statusWnd;
 extern HeroMenuWndStandIn heroMenuWnd;
 extern PoliWndStandIn poliWnd;
-extern DungeonWndStandIn dungeonWnd;

@@ -29,6 +29,7 @@
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
+#include "worldui/DungeonWnd.h"
 #include "worldui/TurnWnd.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,7 @@ const std::vector<RegistryRow>& registryTableOrder() {
         {"battleWnd", &battleWnd},
         {"toolWnd", &toolWnd},
         {"turnWnd", &turnWnd},
+        {"dungeonWnd", &dungeonWnd},
         {"choiceWnd", &choiceWnd},
         {"dialogWnd", &dialogWnd},
         {"messageWnd", &messageWnd},
@@ -82,8 +84,8 @@ const std::vector<RegistryRow>& registryTableOrder() {
     return rows;
 }
 
-// The start-up's layouts: the list of the flow's windows, then the selection windows and the
-// scenario list and text.
+// The start-up's layouts: the list of the flow's windows, then the selection windows, the
+// scenario list and text, and the world-map windows that lay themselves out at start-up.
 const std::vector<RegistryRow>& registryLayoutOrder() {
     static const std::vector<RegistryRow> rows{
         {"miniMapWnd", &miniMapWnd},
@@ -110,6 +112,7 @@ const std::vector<RegistryRow>& registryLayoutOrder() {
         {"personSelectWnd", &personSelectWnd},
         {"scenarioSelectWnd", &scenarioSelectWnd},
         {"scenarioTextWnd", &scenarioTextWnd},
+        {"dungeonWnd", &dungeonWnd},
     };
     return rows;
 }

@@ -14,6 +14,7 @@
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "worldui/DiploWnd.h"
+#include "worldui/DungeonWnd.h"
 #include "worldui/WarWnd.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "flow/NameLabelWnd.h"
 #include "flow/ToolWnd.h"
 #include "flow/WorldWindowStandIns.h"
+#include "worldui/DungeonWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -111,9 +112,9 @@ TEST_F(PlayerMessagesTest, InABattleTheMessageHoldsTheModalName) {
 TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     // The tool window shows in the log through the save and load windows that it closes with it.
     const std::vector<std::string> tail = {
-        "warWnd",        "statusWnd", "spotMercenaryWnd", "saveWnd",        "loadWnd",
-        "heroMemberWnd", "statusWnd", "powersInfoWnd",    "personsInfoWnd", "diploWnd",
-        "dungeonWnd",    "poliWnd",   "mercenaryWnd",     "heroMenuWnd",    "politicsWnd",
+        "warWnd",        "statusWnd",    "spotMercenaryWnd", "saveWnd",        "loadWnd",
+        "heroMemberWnd", "statusWnd",    "powersInfoWnd",    "personsInfoWnd", "diploWnd",
+        "poliWnd",       "mercenaryWnd", "heroMenuWnd",      "politicsWnd",
     };
     std::vector<std::string> full = {"charaWnd", "statusWnd", "mercenaryWnd", "charaWnd drag"};
     full.insert(full.end(), tail.begin(), tail.end());
@@ -126,18 +127,24 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         {"troop window shown", false, full},
         {"troop window hidden for a message", true, tail},
     };
+    dungeonWnd.setup();
+    dungeonWnd.reset(&game, &player);
     for (const auto& c : cases) {
         worldWindowCloseLog.clear();
         charaWnd.hidden = c.charaHidden;
         helpWnd.showText("tip");
         menuWnd.open();
         toolWnd.open(true, Point{10, 10});
+        dungeonWnd.open("", "");
         player.closeWorldWindows();
         EXPECT_EQ(worldWindowCloseLog, c.log) << c.name;
         EXPECT_FALSE(helpWnd.isOpen(false)) << c.name;
         EXPECT_FALSE(menuWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(toolWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(dungeonWnd.isOpen(true)) << c.name;
     }
+    dungeonWnd.close(false);
+    dungeonWnd.reset(nullptr, nullptr);
     charaWnd.hidden = false;
     worldWindowCloseLog.clear();
 }

@@ -1,0 +1,191 @@
+#include "worldui/DungeonWnd.h"
+
+#include "engine/GameManager.h"
+#include "engine/Globals.h"
+#include "engine/ui/ButtonFlashMark.h"
+#include "engine/ui/SharedFonts.h"
+#include "engine/ui/WindowText.h"
+#include "flow/HeadlessTrace.h"
+#include "flow/Player.h"
+#include "gamedata/GameData.h"
+#include "gamedata/SpotData.h"
+#include "platform/Font.h"
+#include "platform/Raster.h"
+#include "world/Spot.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr uint32_t kTitleColour = 0xC8C8FF;
+constexpr int32_t kFadeSteps = 8;
+
+} // namespace
+
+DungeonWnd::~DungeonWnd() = default;
+
+GameData& DungeonWnd::data() const {
+    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
+}
+
+void DungeonWnd::setup() {
+    name = "dungeon";
+    wearSkin(0, 255);
+    hasCloseBox = true;
+    movable = true;
+    layout(kWidth, kWidth, kContentHeight, kVisibleHeight, kHeaderHeight, true);
+    present(false);
+}
+
+void DungeonWnd::reset(GameWindow* window, Player* player) {
+    attach(window, player);
+    pressed = hovered = kNoneValue;
+    floors = 0;
+    contentText.bitmap = &contentDC.bitmap;
+    contentText.font = sharedFont(16, false);
+    contentText.textColour = 0xFFFFFF;
+    windowText.bitmap = &windowDC.bitmap;
+    windowText.font = sharedFont(16, true);
+    windowText.textColour = kTitleColour;
+}
+
+int32_t DungeonWnd::floorCount(int64_t cleared, int64_t max) {
+    // "@dun_" comes from saves: cleared + 1 must not wrap.
+    const int64_t offered = std::min({cleared + 1, max, int64_t{kMaxFloors}});
+    return static_cast<int32_t>(std::max<int64_t>(offered, 0));
+}
+
+int32_t DungeonWnd::floorCount(GameData& data, std::string_view tag) {
+    const std::string variable = "@dun_" + std::string(tag);
+    // Only read: a dungeon never visited gets no variable from being looked at.
+    const int64_t cleared = data.variableExists(variable) ? data.getVariable(variable).value : 0;
+    return floorCount(cleared, data.getStructValue("dungeon", tag, "max").number);
+}
+
+Rect DungeonWnd::buttonRect(int32_t floor) {
+    return Rect{16, kRowHeight * floor - 16, 284, kRowHeight * floor + 8};
+}
+
+std::string DungeonWnd::buttonCaption(int32_t floor) {
+    return "B " + std::to_string(floor) + " 階";
+}
+
+std::string DungeonWnd::question(std::string_view dungeonName, int32_t floorIndex) {
+    return std::string(dungeonName) + " B " + std::to_string(int64_t(floorIndex) + 1) +
+           " 階$を探索しますか？";
+}
+
+void DungeonWnd::buildFloorList() {
+    GameData& shown = data();
+    floors = floorCount(shown, dungeonTag);
+    resize(kWidth, kWidth, (floors + 1) * kRowHeight, kVisibleHeight);
+
+    plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
+    const Rect titleBand{clientRect.left, clientRect.top, clientRect.right, clientRect.top + kHeaderHeight};
+    plat::fillRect(windowDC.bitmap, titleBand, plat::kTextKeyColour);
+    const std::string title = shown.getStructValue("dungeon", dungeonTag, "name").text;
+    // A layout turns the window picture's text white again.
+    windowText.bitmap = &windowDC.bitmap;
+    windowText.textColour = kTitleColour;
+    drawLine(windowDC.bitmap, windowText.font, title, titleBand, kTitleColour);
+
+    contentText.bitmap = &contentDC.bitmap;
+    std::string listed = title + ":";
+    for (int32_t k = 1; k <= floors; ++k) {
+        buttons[k - 1] = buttonRect(k);
+        drawButton(buttons[k - 1], contentText, buttonCaption(k));
+        listed += (k > 1 ? " / " : " ") + buttonCaption(k);
+    }
+    traceHeadless("dungeon", listed);
+}
+
+void DungeonWnd::open(std::string_view spotName, std::string_view tag) {
+    close(false);
+    dungeonTag = tag;
+    buildFloorList();
+    const int64_t w = rectWidth(windowRect), h = rectHeight(windowRect);
+    const int64_t left = (int64_t(screenWidth) - w) / 2, top = (int64_t(screenHeight) - h) / 2;
+    rect = Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
+                static_cast<int32_t>(top + h)};
+    // The spot's place on the world map, which scrolls with it; an unknown spot grows in place.
+    std::optional<Point> anchor;
+    if (const SpotData* spot = data().findSpot(spotName)) {
+        const Spot* object = spot->getMapObject();
+        anchor = Point{object->centreX(), object->centreY()};
+    }
+    const FadeSpec plan = makeFadeSpec(*this, 48, false, anchor, Point{32, 32}, kFadeSteps, kFadeSteps);
+    FadeWnd::open(&plan);
+    playSoundNamed("army");
+}
+
+void DungeonWnd::playSoundNamed(std::string_view sound) {
+    gameManager.playSound(sound, nullptr);
+}
+
+int32_t DungeonWnd::buttonAt(int32_t x, int32_t y) const {
+    const Point p = screenToContent(x, y);
+    for (int32_t i = 0; i < floors; ++i)
+        if (pointInRect(buttons[i], p))
+            return i;
+    return kNoneValue;
+}
+
+void DungeonWnd::drawButtonEdge(int32_t index, uint32_t edge) {
+    Rect r = buttons[index];
+    plat::drawEdge(contentDC.bitmap, r, edge, plat::BorderRect);
+    present(false);
+}
+
+int32_t DungeonWnd::onPress(bool, int32_t x, int32_t y) {
+    if (pressed != kNoneValue)
+        return kMouseHandled;
+    const int32_t i = buttonAt(x, y);
+    if (i == kNoneValue)
+        return kMouseIgnored;
+    pressed = i;
+    drawButtonEdge(i, plat::EdgeBump);
+    return kMouseCapture;
+}
+
+int32_t DungeonWnd::onRelease(int32_t x, int32_t y) {
+    if (pressed == kNoneValue)
+        return kMouseIgnored;
+    const int32_t i = pressed;
+    pressed = kNoneValue;
+    drawButtonEdge(i, plat::EdgeRaised);
+    if (buttonAt(x, y) != i)
+        return kMouseHandled;
+    floorIndex = i;
+    if (controller)
+        controller->showDialog(question(data().getStructValue("dungeon", dungeonTag, "name").text, i),
+                               "dungeon", 2, 50, nullptr);
+    playSoundNamed("army");
+    return kMouseHandled;
+}
+
+int32_t DungeonWnd::onHover(int32_t x, int32_t y) {
+    const int32_t i = buttonAt(x, y);
+    if (i != kNoneValue) {
+        if (i != hovered) {
+            hovered = i;
+            flashRect(buttons[i], true, false);
+        }
+        return kMouseHandled;
+    }
+    if (hovered != kNoneValue) {
+        hovered = kNoneValue;
+        if (gameWindow)
+            buttonFlashMark.hide(gameWindow);
+    }
+    return kMouseHandled;
+}
+
+int32_t DungeonWnd::onLeave() {
+    if (hovered != kNoneValue) {
+        hovered = kNoneValue;
+        if (gameWindow)
+            buttonFlashMark.hide(gameWindow);
+    }
+    return kMouseIgnored;
+}
