@@ -8,6 +8,9 @@
 
 class GameData;
 
+// A floor's map in the bytes of a ".map" file.
+using DungeonFloorMap = std::vector<uint8_t>;
+
 struct DungeonFloor {
     // Bounds of the definition: the map's size bytes hold 255 cells a side.
     static constexpr int32_t kMaxScale = 255;

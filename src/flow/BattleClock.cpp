@@ -54,6 +54,10 @@ void GameEvent::battleTick() {
     // A message or a dialog stops the clock.
     if (messageWait || isDialogBusy())
         return;
+    runClockStep();
+}
+
+void GameEvent::runClockStep() {
     if (battleEventStack.empty() && manager && manager->task.isModal())
         endMessage();
     if (!battleEventStack.empty()) {

@@ -144,13 +144,21 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void checkBattleEvents();
     // True when a command ended the run for this frame, false once the battle events' stack is empty.
     bool runBattleEvents();
-    // Stand-in until dungeon floors: a floor's end checks.
-    void checkDungeonEnd() {}
-    // Stand-in until dungeon floors: only the floor asked for is kept.
-    void setupDungeonFloor(std::string_view tag, int32_t floorIndex) {
-        currentDungeonFloor.tag = tag;
-        currentDungeonFloor.floorIndex = floorIndex;
-    }
+    // The clock's share of a battle frame: a stale message hold ended, a running battle event run,
+    // else the frame counted and, every 20th, the clock ticked and the events scanned.
+    void runClockStep();
+    // --- dungeon floors ---
+    // Enters the floor (from 0) of the dungeon: the battle record set for it, its map made and the
+    // fade to the battle stage. False, with an error shown and nothing changed, when no map could
+    // be made.
+    bool setupDungeonFloor(std::string_view tag, int32_t floorIndex);
+    // Each frame of a floor in place of the battle tick: withdrawal, time out, the exit reached.
+    void checkDungeonEnd();
+    // The floor is over: its objects gone, dead party members' fates, then the world map or the
+    // next floor.
+    void changeDungeonFloor(bool cleared);
+    // A unit of the attacking commander is not dead.
+    bool enemyHasActiveUnit() const;
     // The world map's way into a battle: the battle record back to its start, a test map drawn,
     // the caption and the fade to the battle stage.
     void prepareBattle();
@@ -245,6 +253,10 @@ class GameEvent : public Actionable, public NoDeletedObject {
     std::string battleBackgroundEvent;
     // The floor being played, or none: its being set is what makes a battle a dungeon floor.
     const DungeonFloorMap* dungeonMap = nullptr;
+    // The bytes of the floor's map that dungeonMap points to.
+    DungeonFloorMap dungeonFloorMap;
+    // The party's troop leaders by id: the played person when it leads a troop.
+    std::vector<std::string> dungeonParty;
     SpotData* battleSpot = nullptr;
     std::map<std::string, int32_t, std::less<>> battleParties;
     bool siegeFlag = false;

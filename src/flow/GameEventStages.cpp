@@ -21,6 +21,7 @@
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
@@ -31,6 +32,7 @@
 #include "scriptlang/ScriptElement.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -109,15 +111,16 @@ bool commandsAsPlayer(const Person* commander) {
     return enemy && enemy->kind == 1;
 }
 
-// Stand-in until dungeon floors generate their maps: a floor of 60 x 60 empty cells.
-std::vector<uint8_t> dungeonMapBytesStandIn(const DungeonFloorMap&) {
-    std::vector<uint8_t> bytes{60, 60};
-    bytes.resize(2 + 60 * 60, 0xFF);
-    return bytes;
+// The floor's party by group: the leaders still in the world, all in group 0.
+std::map<int32_t, std::vector<UnitData*>> dungeonPartyOf(GameEvent& event) {
+    std::map<int32_t, std::vector<UnitData*>> party;
+    if (!event.gameData)
+        return party;
+    for (const std::string& id : event.dungeonParty)
+        if (UnitData* leader = event.gameData->findPerson(id))
+            party[0].push_back(leader);
+    return party;
 }
-
-// Stand-in until dungeons hand over the floor's party: no army is placed on a floor.
-void deployDungeonArmiesStandIn(NewGameStage&) {}
 
 // The loaded map's objects: all into the battle's registry, blocking blocks and units into the
 // spatial index, everything with a picture onto the field.
@@ -509,13 +512,14 @@ void GameEvent::startBattleStage() {
         if (withMap)
             stage.loadMap(battleSpot, attackerCommander, battleMapName);
         else
-            stage.loadMap(nullptr, attackerCommander, dungeonMapBytesStandIn(*dungeonMap), "dungeon");
+            stage.loadMap(nullptr, attackerCommander, *dungeonMap, "dungeon " + currentDungeonFloor.tag);
         setBackground(*this, GameView::kBattleFloor, nullptr, &stage);
         registerPlacedObjects(*this, stage);
         if (withMap && stage.hasCells())
             stage.deployArmies();
         else if (onFloor)
-            deployDungeonArmiesStandIn(stage);
+            stage.deployDungeonArmies(defenderCommander, attackerCommander, currentDungeonFloor.tag,
+                                      currentDungeonFloor.floorIndex, dungeonPartyOf(*this));
         viewBounds = battleBounds = stage.displayRect;
         start = {stage.startDisplayPoint.x, stage.startDisplayPoint.y};
     } else if (withMap || onFloor) {
@@ -586,8 +590,9 @@ void GameEvent::chooseBattleMusic() {
     worldMusicFlag = false;
     if (!manager || !gameData)
         return;
-    // Stand-in until dungeons: a floor names no music of its own yet.
-    const std::string spotMusic = battleSpot ? battleSpot->getValue("bgm").text : std::string();
+    const std::string spotMusic =
+        dungeonMap ? gameData->getStructValue("dungeon", currentDungeonFloor.tag, "bgm").text
+                   : battleSpot ? battleSpot->getValue("bgm").text : std::string();
     if (!spotMusic.empty()) {
         manager->music.play(spotMusic + ".mid", 0, true, kNoneValue, true);
         return;

@@ -1,10 +1,8 @@
 #pragma once
-// Members of the game state that hold only what it reads of them now: the route lines of battles,
-// and the stand-in of a dungeon floor's generated map until dungeons come. The speech
-// boards and the ray batch have their own types.
+// Members of the game state that hold only what it reads of them now: the route lines of battles.
+// The speech boards and the ray batch have their own types.
 #include "battle/BattleMarkers.h"
 #include "battle/BattleMsgBoard.h"
-#include "battle/DungeonFloor.h"
 #include "scriptlang/NoneValue.h"
 
 #include <cstddef>
@@ -18,6 +16,3 @@ class Unit;
 
 // The battle's route lines: the game state names them, but nothing draws route lines.
 struct RouteRays {};
-
-// Stand-in until dungeons: the generated map of a floor.
-struct DungeonFloorMap {};
