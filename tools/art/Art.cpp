@@ -4,6 +4,7 @@
 #include "BattleWindowArt.h"
 #include "CombatArt.h"
 #include "Canvas.h"
+#include "DungeonArt.h"
 #include "Jpeg.h"
 #include "Letters.h"
 #include "SkillArt.h"
@@ -1256,6 +1257,8 @@ bool writeBundledArt(const fs::path& out) {
     for (Drawing& d : skillBloomSprites())
         sprites.push_back(std::move(d));
     for (Drawing& d : battleWindowSprites())
+        sprites.push_back(std::move(d));
+    for (Drawing& d : dungeonSprites())
         sprites.push_back(std::move(d));
     // Both atlases share one layout: the view draws missiles, flashes and weapons from the bloom
     // atlas and any other sprite from the main one, with the coordinates of one table. Wide enough
