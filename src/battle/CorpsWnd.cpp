@@ -237,14 +237,7 @@ void CorpsWnd::drawRows(bool presentIt) {
 
 void CorpsWnd::show() {
     drawRows(false);
-    if (isOpen(false)) {
-        present(true);
-        return;
-    }
-    const auto w = static_cast<int32_t>(rectWidth(rect));
-    const auto h = static_cast<int32_t>(rectHeight(rect));
-    rect = Rect{0, screenHeight - h, w, screenHeight};
-    open(nullptr);
+    presentOrOpenAt(static_cast<int32_t>(rectWidth(rect)), screenHeight);
 }
 
 bool CorpsWnd::lifePinned() const {

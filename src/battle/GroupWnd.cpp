@@ -85,15 +85,7 @@ void GroupWnd::reset(GameWindow* window, Player* player) {
 
 void GroupWnd::show() {
     draw(false);
-    if (isOpen(false)) {
-        present(true);
-        return;
-    }
-    const auto w = static_cast<int32_t>(rectWidth(rect));
-    const auto h = static_cast<int32_t>(rectHeight(rect));
-    const int32_t bottom = miniMapScreenRect().top;
-    rect = Rect{screenWidth - w, bottom - h, screenWidth, bottom};
-    open(nullptr);
+    presentOrOpenAt(screenWidth, miniMapScreenRect().top);
 }
 
 void GroupWnd::draw(bool presentIt) {

@@ -62,15 +62,7 @@ void LifeLevelWnd::reset(GameWindow* window, Player* player) {
 
 void LifeLevelWnd::show() {
     draw(false);
-    if (isOpen(false)) {
-        present(true);
-        return;
-    }
-    const auto w = static_cast<int32_t>(rectWidth(rect));
-    const auto h = static_cast<int32_t>(rectHeight(rect));
-    const int32_t right = miniMapScreenRect().left;
-    rect = Rect{right - w, screenHeight - h, right, screenHeight};
-    open(nullptr);
+    presentOrOpenAt(miniMapScreenRect().left, screenHeight);
 }
 
 void LifeLevelWnd::draw(bool presentIt) {

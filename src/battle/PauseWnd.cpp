@@ -93,15 +93,7 @@ int32_t PauseWnd::neighbourTop() {
 
 void PauseWnd::show() {
     drawButtons(false);
-    if (isOpen(false)) {
-        present(true);
-        return;
-    }
-    const auto w = static_cast<int32_t>(rectWidth(rect));
-    const auto h = static_cast<int32_t>(rectHeight(rect));
-    const int32_t bottom = neighbourTop();
-    rect = Rect{screenWidth - w, bottom - h, screenWidth, bottom};
-    open(nullptr);
+    presentOrOpenAt(screenWidth, neighbourTop());
 }
 
 void PauseWnd::drawButtons(bool presentIt) {

@@ -295,6 +295,17 @@ int32_t FrameWnd::scrollOffset() const {
     return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(offset), 0, beyond));
 }
 
+void FrameWnd::presentOrOpenAt(int32_t right, int32_t bottom) {
+    if (isOpen(false)) {
+        present(true);
+        return;
+    }
+    const auto w = static_cast<int32_t>(rectWidth(rect));
+    const auto h = static_cast<int32_t>(rectHeight(rect));
+    rect = Rect{right - w, bottom - h, right, bottom};
+    open(nullptr);
+}
+
 void FrameWnd::present(bool front, std::span<const Rect> fadeRects, std::span<const int32_t> fadeOffsets) {
     plat::copyBits(windowDC.bitmap, contentViewRect.left, contentViewRect.top, contentDC.bitmap, 0,
                    scrollOffset(), width32(contentViewRect), height32(contentViewRect));

@@ -92,6 +92,9 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
     void present(bool bringToFront, std::span<const Rect> fadeRects = {},
                  std::span<const int32_t> fadeOffsets = {});
     void uploadTexture();
+    // An open window shows its redrawn content in front; a closed one opens at its size with its
+    // bottom-right corner at the point.
+    void presentOrOpenAt(int32_t right, int32_t bottom);
     // A skinned button with its caption centred on one line.
     void drawButton(const Rect& rect, TextDC& dc, std::string_view caption);
     // The view's next order number, and the view's and the controller's lists sorted again.
