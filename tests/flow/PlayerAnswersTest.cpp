@@ -413,11 +413,13 @@ TEST(PlayerAnswers, WarInSinglePersonPlayStampsThePersonAndClosesTheHeroMenu) {
 TEST(PlayerAnswers, TheDungeonAnswerEntersTheFloorTheWindowNames) {
     for (const int32_t button : {1, 2}) {
         AnswersRig rig;
+        rig.world->event.gameData = &rig.data();
         dungeonWnd.dungeonTag = "pa_cave";
         dungeonWnd.floorIndex = 3;
         rig.answer("dungeon", button);
         EXPECT_EQ(rig.world->event.currentDungeonFloor.tag, button == 1 ? "pa_cave" : "") << button;
         EXPECT_EQ(rig.world->event.currentDungeonFloor.floorIndex, button == 1 ? 3 : 0) << button;
+        EXPECT_EQ(rig.world->event.dungeonMap != nullptr, button == 1) << button;
     }
 }
 
