@@ -1,6 +1,7 @@
 #include "battle/NewGameStage.h"
 
 #include "battle/Block.h"
+#include "battle/DungeonObjects.h"
 #include "battle/FieldData.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/NewGameModel.h"
@@ -175,10 +176,29 @@ void NewGameStage::clearForLoad() {
     namedPlacements.clear();
     tempPersons.clear();
     loadMessages.clear();
-    dungeonEntrance = dungeonExit = nullptr;
+    dungeonEntrance = nullptr;
+    dungeonExit = nullptr;
     boxes.clear();
+    // Off the screen first, should the stage that showed them still be up.
+    for (const std::unique_ptr<Block>& object : dungeonObjects_)
+        if (object->owner)
+            object->owner->removeChara(object.get(), false);
+    dungeonObjects_.clear();
     for (BorderLine& line : borderLines)
         line = {};
+}
+
+GameEvent* NewGameStage::gameEvent() const {
+    return manager ? &manager->gameEvent : gameEvent_;
+}
+
+void NewGameStage::removeDungeonObjects() {
+    for (const std::unique_ptr<Block>& object : dungeonObjects_)
+        if (object->owner)
+            object->owner->removeChara(object.get(), false);
+    dungeonEntrance = nullptr;
+    dungeonExit = nullptr;
+    boxes.clear();
 }
 
 void NewGameStage::reset(int32_t widthPx, int32_t heightPx) {
@@ -329,6 +349,54 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
             if (def.type == kBreak2Object && manager)
                 manager->gameEvent.addBreakableUnit(object);
         };
+        // Non-skill boxes are numbered in map order; a skill box takes its name off the floor's
+        // remaining items instead.
+        int32_t boxNumber = 0;
+        GameEvent* event = gameEvent();
+        GameData* data = event ? event->gameData : nullptr;
+        GameWindow* window = manager ? &manager->gameWindow : nullptr;
+        auto placeDungeonObject = [&](const MapObjectDef& def, const Point& at, const std::string& name) {
+            if (placedObjects.size() >= kMaxObjects) {
+                reader.fault(MapReader::kTooManyObjects);
+                return;
+            }
+            std::unique_ptr<DGoal> object;
+            if (def.type == kGoalObject) {
+                object = std::make_unique<DGoal>(window, at.x, at.y, def.width, def.height, def.image);
+                dungeonExit = object.get();
+            } else if (def.type == kStartObject) {
+                auto entrance = std::make_unique<DStart>(window, at.x, at.y, def.width, def.height, def.image);
+                dungeonEntrance = entrance.get();
+                object = std::move(entrance);
+            } else {
+                int32_t index = boxNumber;
+                std::string opened;
+                if (data) {
+                    DungeonFloor& floor = event->currentDungeonFloor;
+                    const BoxContents contents = DItem::resolveContents(*data, floor, name, boxNumber);
+                    if (const ScriptVar* v = data->peekVariable(contents.variable); v && v->value != 0)
+                        index = -1;
+                    if (contents.skillBox) {
+                        std::vector<std::string>& items = floor.remainingItems;
+                        if (const auto it = std::find(items.begin(), items.end(), name); it != items.end())
+                            items.erase(it);
+                    } else {
+                        ++boxNumber;
+                    }
+                    opened = data->getStructValue("object", name, "image2").text;
+                } else {
+                    ++boxNumber;
+                }
+                auto box = std::make_unique<DItem>(window, at.x, at.y, def.width, def.height, def.image, name, index,
+                                                   opened);
+                boxes.push_back(box.get());
+                object = std::move(box);
+            }
+            object->gameEvent = event;
+            object->stage = this;
+            placedObjects.push_back(object.get());
+            dungeonObjects_.push_back(std::move(object));
+        };
         auto markBlocked = [&](int32_t c, int32_t r) {
             blocked[size_t(r) * size_t(columns) + size_t(c)] = 1;
             if (model_)
@@ -379,7 +447,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
             case kGoalObject:
             case kStartObject:
             case kBoxObject:
-                // Stand-in until the dungeon floors: the dungeon objects only mark the minimap.
+                placeDungeonObject(def, at, name);
                 marks.push_back({c, r,
                                  def.type == kGoalObject    ? kGoalColour
                                  : def.type == kStartObject ? kStartColour

@@ -12,8 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+class Block;
 class Chara;
+class DGoal;
+class DItem;
+class DStart;
 class GameData;
+class GameEvent;
 class GameManager;
 class NewGameModel;
 class Person;
@@ -131,6 +136,13 @@ class NewGameStage : public GameStage {
     // The spatial index whose route tables the loader fills; none in tests that load alone.
     NewGameModel* model() const { return model_; }
     void setModel(NewGameModel* model) { model_ = model; }
+    // The game state the dungeon objects answer to: the manager's, else the one set here.
+    GameEvent* gameEvent() const;
+    void setGameEvent(GameEvent* event) { gameEvent_ = event; }
+
+    // The end of a floor: the entrance, the exit and the boxes leave the actor list, the view and
+    // the object grid; they are deleted with the next map or the stage.
+    void removeDungeonObjects();
 
     GameManager* manager = nullptr;
     std::map<std::string, MapObjectDef, std::less<>> objectDefs;
@@ -159,9 +171,9 @@ class NewGameStage : public GameStage {
     int32_t startDirection = 4;
     bool startFlag = false;
     BorderLine borderLines[4];
-    Chara* dungeonEntrance = nullptr;
-    Chara* dungeonExit = nullptr;
-    std::vector<Chara*> boxes;
+    DStart* dungeonEntrance = nullptr;
+    DGoal* dungeonExit = nullptr;
+    std::vector<DItem*> boxes;
     // Messages about the last map read, each naming its file; the player saw them once.
     std::vector<std::string> loadMessages;
 
@@ -173,4 +185,7 @@ class NewGameStage : public GameStage {
     void fileIntoBuckets();
 
     NewGameModel* model_ = nullptr;
+    GameEvent* gameEvent_ = nullptr;
+    // The dungeon objects the loader made: no pool, grid or frame loop deletes them.
+    std::vector<std::unique_ptr<Block>> dungeonObjects_;
 };

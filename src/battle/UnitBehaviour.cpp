@@ -1,6 +1,6 @@
 // A battle unit's frame: its gauges and timers, target choice, following orders, chasing, backing
 // off, fleeing, regeneration, life bar and damage numbers.
-#include "battle/Block.h"
+#include "battle/DungeonObjects.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/NumberText.h"
@@ -43,13 +43,6 @@ int32_t sideState(const Unit& u) { return u.side ? u.side->state() : 0; }
 Unit* adjacentEnemyOf(const Unit& u) {
     const NewGameModel* index = u.spatialIndex();
     return index ? index->pickAdjacentEnemy(&u) : nullptr;
-}
-
-// Where a map object was placed; the foot of any other sprite.
-Point exitPoint(const Chara& exit) {
-    if (const auto* placed = dynamic_cast<const Block*>(&exit))
-        return {placed->anchorX, placed->anchorY};
-    return {saturateInt32(int64_t(exit.left) + (int64_t(exit.right) - exit.left) / 2), exit.bottom};
 }
 
 bool battleRunning(const Unit& u) { return u.gameEvent && u.gameEvent->inBattle; }
@@ -277,8 +270,8 @@ void Unit::chase(bool free) {
     if (!target) {
         clearChase();
         if (free && playerControlled && gameEvent && gameEvent->dungeonMap && stage && stage->dungeonExit) {
-            const Point exit = exitPoint(*stage->dungeonExit);
-            setDestination(exit.x, exit.y, false, 0);
+            // Where the loader placed it.
+            setDestination(stage->dungeonExit->anchorX, stage->dungeonExit->anchorY, false, 0);
         }
         return;
     }

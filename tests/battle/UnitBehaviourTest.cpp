@@ -1,6 +1,7 @@
 // A battle unit's frame: pacing of decisions and searches, target choice, contact and its draws,
 // formation orders, escape from the field, regeneration, morale, life bar and damage numbers.
 #include "battle/Block.h"
+#include "battle/DungeonObjects.h"
 #include "battle/Enemy.h"
 #include "battle/FlatField.h"
 #include "battle/NewGameModel.h"
@@ -930,7 +931,7 @@ TEST(UnitBehaviour, AFreePlayerUnitWithoutATargetHeadsForTheDungeonExit) {
         BehaviourField f;
         f.openMap(80);
         DungeonFloorMap floor;
-        Block exit;
+        DGoal exit;
         exit.anchorX = 1500;
         exit.anchorY = 700;
         f.field.stage.dungeonExit = &exit;
