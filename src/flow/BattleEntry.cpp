@@ -5,6 +5,7 @@
 
 #include "battle/Block.h"
 #include "battle/DungeonFloor.h"
+#include "battle/DungeonObjects.h"
 #include "battle/Enemy.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/StaticUnit.h"
@@ -153,7 +154,16 @@ void GameEvent::startScriptBattle() {
 
     if (dungeonMap) {
         timeWnd.startBattle(currentDungeonFloor.timeLimit, attackerCommander, defenderCommander);
-        // Stand-in until dungeon floors: the exit's open rule joins with the floor's exit object.
+        // The floor's own "open@n" goes before the dungeon's "open".
+        const std::string& tag = currentDungeonFloor.tag;
+        const ScriptData* floorOpen = gameData ? gameData->findData(
+                                                     "dungeon", tag, "open@" + std::to_string(int64_t{currentDungeonFloor.floorIndex} + 1))
+                                               : nullptr;
+        const std::string open = floorOpen ? floorOpen->text
+                                 : gameData ? gameData->getStructValue("dungeon", tag, "open").text
+                                            : std::string();
+        if (manager && manager->stage.dungeonExit)
+            manager->stage.dungeonExit->open = open == "on";
         return;
     }
     const int32_t limit = gameData ? battleLimit(*gameData, siegeFlag) : kDefaultBattleLimit;

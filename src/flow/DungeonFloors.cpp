@@ -153,8 +153,10 @@ void GameEvent::changeDungeonFloor(bool cleared) {
     for (Person* commander : std::initializer_list<Person*>{player, enemy1, enemy2})
         if (commander)
             commander->levelUpUnits();
-    if (manager)
+    if (manager) {
         manager->task.setFrameRate(25);
+        manager->stage.removeDungeonObjects();
+    }
 
     // Dead members leave their leaders; a talent's death goes to the notice log.
     for (const std::string& leaderId : dungeonParty) {

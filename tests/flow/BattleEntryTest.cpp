@@ -3,6 +3,7 @@
 // battle script's presentation commands.
 #include "flow/BattleEntry.h"
 #include "battle/Block.h"
+#include "battle/DungeonObjects.h"
 #include "battle/Enemy.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/NewGameModel.h"
@@ -249,6 +250,38 @@ TEST(ScriptBattleStart, TheLimitComesFromTheVariableThenTheSettingThenFiveHundre
         EXPECT_EQ(e.corpseCount, 0);
         EXPECT_TRUE(e.firedBattleEvents.empty() && e.battleEventStack.empty());
         EXPECT_EQ(timeWnd.attackerSide, e.attackerCommander);
+        e.dungeonMap = nullptr;
+    }
+}
+
+// A floor's exit stands open from the start by the floor's own "open@n", else the dungeon's "open".
+TEST(ScriptBattleStart, TheFloorsExitOpensByItsOwnItemElseTheDungeons) {
+    const struct {
+        const char* items;
+        int32_t floorIndex;
+        bool open;
+    } cases[] = {
+        {" open = on\n", 0, true},
+        {" open = off\n", 0, false},
+        {"", 0, false},
+        {" open = off\n open@2 = on\n", 1, true},
+        {" open = on\n open@2 = off\n", 1, false},
+        {" open = on\n open@2 = off\n", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.items) + std::to_string(c.floorIndex));
+        BattleEntryRig rig;
+        rig.start(std::string("dungeon cave {\n name = x\n") + c.items + "}\n");
+        GameEvent& e = rig.event();
+        const DungeonFloorMap floor;
+        e.dungeonMap = &floor;
+        e.currentDungeonFloor.tag = "cave";
+        e.currentDungeonFloor.floorIndex = c.floorIndex;
+        DGoal exit;
+        rig.manager().stage.dungeonExit = &exit;
+        e.startScriptBattle();
+        EXPECT_EQ(exit.open, c.open);
+        rig.manager().stage.dungeonExit = nullptr;
         e.dungeonMap = nullptr;
     }
 }
