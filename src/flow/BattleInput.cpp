@@ -3,6 +3,7 @@
 // the pause, and what the pointer shows while paused.
 #include "battle/BattleMsgBoard.h"
 #include "battle/BattleStatusWnd.h"
+#include "battle/DungeonObjects.h"
 #include "battle/NewGameStage.h"
 #include "battle/PauseWnd.h"
 #include "battle/StaticUnit.h"
@@ -58,9 +59,16 @@ void showUnitStatus(Unit* unit) {
     battleStatusWnd.showUnit(unit);
 }
 
-// Stand-in until dungeon floors bring their treasure boxes: no box lies under the pointer.
-std::optional<std::string> treasureBoxTextAt(GameModel&, const Rect&) {
-    return std::nullopt;
+// What the closed box under the rectangle holds; none without such a box or when it tells nothing.
+std::optional<std::string> treasureBoxTextAt(GameModel& grid, const Rect& rect, const GameData& data,
+                                             const DungeonFloor& floor) {
+    const DItem* box = findDItemInRect(grid, rect);
+    if (!box)
+        return std::nullopt;
+    std::string text = box->describeContents(data, floor);
+    if (text.empty())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -120,10 +128,11 @@ bool Player::handlePauseAndHover() {
         battleStatusWnd.close(1);
     }
     GameModel* grid = gameWindow ? gameWindow->model() : nullptr;
-    if (!gameEvent || !gameEvent->dungeonMap || !grid)
+    if (!gameEvent || !gameEvent->dungeonMap || !grid || !gameData)
         return false;
     const Rect at{mapX, mapY, saturate(int64_t{mapX} + 1), saturate(int64_t{mapY} + 1)};
-    if (const std::optional<std::string> text = treasureBoxTextAt(*grid, at))
+    if (const std::optional<std::string> text =
+            treasureBoxTextAt(*grid, at, *gameData, gameEvent->currentDungeonFloor))
         helpWnd.showText(*text);
     else
         helpWnd.close(true);

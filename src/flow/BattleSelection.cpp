@@ -3,6 +3,7 @@
 #include "flow/BattleSelection.h"
 
 #include "battle/CorpsWnd.h"
+#include "battle/DungeonObjects.h"
 #include "battle/LifeWnd.h"
 #include "battle/NewGameStage.h"
 #include "battle/Troop.h"
@@ -323,7 +324,8 @@ LifeBar* findLifeBarInRect(GameModel& grid, const Rect& rect) {
     }));
 }
 
-// Stand-in until the dungeon floors bring their treasure boxes: no box lies in any grid.
-DItem* findDItemInRect(GameModel&, const Rect&) {
-    return nullptr;
+DItem* findDItemInRect(GameModel& grid, const Rect& rect) {
+    return static_cast<DItem*>(findFirstChara(grid, rect, kCellsAfter, [](const Chara& sprite) {
+        return dynamic_cast<const DItem*>(&sprite) != nullptr;
+    }));
 }

@@ -2,6 +2,7 @@
 // units, the move orders in line, dense and one-point formation, and the finds under the pointer.
 #include "flow/BattleSelection.h"
 
+#include "battle/DungeonObjects.h"
 #include "battle/FlatField.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
@@ -471,6 +472,37 @@ TEST(BattleSelectionFinds, TheLifeBarUnderARectangleIsTheFirstOfTheRowsTopDown) 
         EXPECT_EQ(findLifeBarInRect(grid, c.rect), c.found);
     }
     EXPECT_EQ(findDItemInRect(grid, Rect{0, 0, 2000, 2000}), nullptr);
+    for (Chara* c : filed)
+        grid.remove(c);
+}
+
+TEST(BattleSelectionFinds, TheTreasureBoxUnderARectangleIsTheFirstOfTheRowsTopDown) {
+    GameModel grid(16);
+    DItem upper, lower;
+    DGoal exit;
+    LifeBar bar;
+    upper.place(nullptr, 300, 100, 32, 32);
+    lower.place(nullptr, 100, 300, 32, 32);
+    exit.place(nullptr, 500, 500, 32, 32);
+    bar.place(nullptr, 700, 700, 24, 4);
+    const std::initializer_list<Chara*> filed{&exit, &bar, &lower, &upper};
+    for (Chara* c : filed)
+        grid.insert(c);
+    const struct {
+        const char* name;
+        Rect rect;
+        const DItem* found;
+    } cases[] = {
+        {"both boxes: the upper row first", {0, 0, 400, 400}, &upper},
+        {"one pixel of the lower box", {131, 331, 132, 332}, &lower},
+        {"touching its bottom edge only", {100, 332, 132, 340}, nullptr},
+        {"an exit is no box", {510, 510, 511, 511}, nullptr},
+        {"a life bar is no box", {701, 701, 702, 702}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(findDItemInRect(grid, c.rect), c.found);
+    }
     for (Chara* c : filed)
         grid.remove(c);
 }
