@@ -12,10 +12,13 @@
 #include "engine/Device.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
+#include "engine/GameMouse.h"
 #include "engine/ImageAtlas.h"
+#include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
+#include "flow/HelpWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
 #include "flow/Player.h"
@@ -604,6 +607,47 @@ TEST_F(DungeonObjectsTest, ABoxOpenedByARoamerIsClosedAgainOnTheNextVisit) {
     EXPECT_TRUE(stage.boxes.front()->open);
     EXPECT_EQ(stage.boxes.front()->boxIndex, -1);
     stage.reset(1280, 1280);
+}
+
+TEST_F(DungeonObjectsTest, WhilePausedAClosedBoxUnderThePointerShowsItsContentsInTheHelpWindow) {
+    createSharedFonts();
+    helpWnd.setup();
+    helpWnd.reset(&window, &player);
+    player.mouse = dynamic_cast<NewGameMouse*>(window.mouse());
+    task.setPaused(true);
+    DItem money(&window, 300, 300, 32, 32, "dg_shut", "dgBox", 1, "dg_open");
+    DItem nothing(&window, 500, 300, 32, 32, "dg_shut", "dgBox", 4, "dg_open");
+    DItem opened(&window, 700, 300, 32, 32, "dg_shut", "dgBox", -1, "dg_open");
+    for (DItem* box : {&money, &nothing, &opened})
+        window.model()->insert(box);
+    const struct {
+        const char* name;
+        int32_t x;
+        bool onFloor;
+        bool shown;
+    } cases[] = {
+        {"a box of money", 300, true, true},
+        {"a box of nothing", 500, true, false},
+        {"an opened box", 700, true, false},
+        {"no box", 900, true, false},
+        {"a box of money off a dungeon floor", 300, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        helpWnd.close(false);
+        world->event.dungeonMap = c.onFloor ? &floorBytes : nullptr;
+        player.mapX = c.x;
+        player.mapY = 300;
+        player.handlePauseAndHover();
+        EXPECT_EQ(helpWnd.isOpen(false), c.shown);
+    }
+    for (DItem* box : {&money, &nothing, &opened})
+        window.model()->remove(box);
+    task.setPaused(false);
+    helpWnd.close(false);
+    helpWnd.reset(nullptr, nullptr);
+    player.openWindows.clear();
+    deleteSharedFonts();
 }
 
 } // namespace
