@@ -204,7 +204,9 @@ void Unit::loadParameters() {
                              4, 60);
     hitHalfSize = radius < std::max(absW, absH) / 2 ? radius : 0;
 
-    playerControlled = leaderRecord && (r.isActor || leaderRecord->isActor);
+    // On a dungeon floor the played person's own troop is the party the player commands.
+    const bool party = gameEvent && gameEvent->dungeonMap && leaderRecord && leaderRecord->isPlayerPerson;
+    playerControlled = leaderRecord && (r.isActor || leaderRecord->isActor || party);
     isComputer = !playerControlled;
     noEscape = r.getUnitValue("no_escape").text == "on";
     orderMode = 0;

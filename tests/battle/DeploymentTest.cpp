@@ -388,6 +388,9 @@ TEST(Deployment, ADungeonFloorSetsOutThePartyAndRaisesTheMonsters) {
         UnitData* first = data.createPerson("dt", false, true);
         UnitData* second = data.createPerson("da", false, false);
         UnitData* alone = data.createPerson("db", false, false);
+        data.setPlayerPerson(*first);
+        const DungeonFloorMap floorMap;
+        e.dungeonMap = &floorMap;
         const size_t monstersBefore = e.enemy1->units.size();
         stage.deployDungeonArmies(e.player, e.enemy1, "dd", c.floorIndex,
                                   {{3, {alone}}, {1, {first, second}}});
@@ -408,6 +411,11 @@ TEST(Deployment, ADungeonFloorSetsOutThePartyAndRaisesTheMonsters) {
                 EXPECT_LE(std::abs(unit->footY - stage.startDisplayPoint.y), 160);
             }
         }
+        // The played person's troop is the player's to command; the others act by themselves.
+        for (const Unit* unit : e.player->troops[0]->members)
+            EXPECT_TRUE(unit->playerControlled);
+        EXPECT_FALSE(e.player->troops[1]->members[0]->playerControlled);
+        e.dungeonMap = nullptr;
         // The group's last troop takes the start point itself.
         const Unit* secondLeader = e.player->troops[1]->members[0];
         EXPECT_EQ(secondLeader->footX, stage.startDisplayPoint.x);
