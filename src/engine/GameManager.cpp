@@ -165,29 +165,33 @@ int32_t GameManager::run() {
     plat::gfx::clear(0xFF000000);
     int32_t result = 0;
     while (runState != 2) {
-        traceHeadless("stage", formatInt(gameEvent.stage));
-        switch (gameEvent.stage) {
-        case 0:
-            gameEvent.startTitleStage();
-            break;
-        case 1:
-            gameEvent.startWorldStage();
-            break;
-        case 2:
-            gameEvent.startBattleStage();
-            break;
-        case 4:
-            gameEvent.startPrologueStage();
-            break;
-        case 5:
-            gameEvent.startSelectStage();
-            break;
-        default:
-            break; // the frame loop runs whatever objects exist
-        }
+        startCurrentStage();
         result = task.run();
     }
     return result;
+}
+
+void GameManager::startCurrentStage() {
+    traceHeadless("stage", formatInt(gameEvent.stage));
+    switch (gameEvent.stage) {
+    case 0:
+        gameEvent.startTitleStage();
+        break;
+    case 1:
+        gameEvent.startWorldStage();
+        break;
+    case 2:
+        gameEvent.startBattleStage();
+        break;
+    case 4:
+        gameEvent.startPrologueStage();
+        break;
+    case 5:
+        gameEvent.startSelectStage();
+        break;
+    default:
+        break; // the frame loop runs whatever objects exist
+    }
 }
 
 void GameManager::endStage() {

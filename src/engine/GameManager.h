@@ -59,6 +59,8 @@ class GameManager : public GameMngBase {
     void setupGameWindow();
 
     int32_t run() override;
+    // The handler of the stage the game state asks for; the frame loop runs it next.
+    void startCurrentStage();
     void endStage() override;
     void pollInput() override;
     bool isPauseToggleRequested() override;

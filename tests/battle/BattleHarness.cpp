@@ -6,12 +6,14 @@
 #include "battle/Person.h"
 #include "e2e/RunGame.h"
 #include "engine/GameManager.h"
+#include "engine/GameMouse.h"
 #include "engine/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "platform/Gfx.h"
 #include "platform/HeadlessScene.h"
+#include "platform/InputQueue.h"
 #include "platform/PathResolver.h"
 #include "platform/Session.h"
 #include "platform/Sys.h"
@@ -34,8 +36,16 @@ class BattleHarness::Host : public FrameHost {
     }
     bool windowActive() override { return true; }
     void clear() override { plat::gfx::clear(0xFF000000); }
-    void draw() override { manager_.gameWindow.draw(); }
-    void present() override { window_.endFrame(); }
+    void draw() override {
+        if (drawing)
+            manager_.gameWindow.draw();
+    }
+    void present() override {
+        if (drawing)
+            window_.endFrame();
+    }
+
+    bool drawing = true;
 
   private:
     GameManager& manager_;
@@ -48,7 +58,7 @@ BattleHarness::BattleHarness(int32_t width, int32_t height)
       height_(height), savedScreen_{screenWidth, screenHeight}, savedPaths_{dataRoot, scenarioFolder,
                                                                             scenarioFolderHost},
       savedQuarter_(quotaView), savedDebug_(debugMode), savedFixedClock_(plat::fixedClock()),
-      savedSeed_(plat::session().seed) {
+      savedActive_(::windowActive), savedSeed_(plat::session().seed) {
     plat::setFixedClock(true);
     namespace fs = std::filesystem;
     for (const char* folder : {"a_default", "a_system"})
@@ -73,6 +83,7 @@ BattleHarness::~BattleHarness() {
     }
     host_.reset();
     manager_.reset();
+    mouse_.reset();
     releaseImageAtlases();
     scene_->close();
     screenWidth = savedScreen_[0];
@@ -82,6 +93,7 @@ BattleHarness::~BattleHarness() {
     scenarioFolderHost = savedPaths_[2];
     quotaView = savedQuarter_;
     debugMode = savedDebug_;
+    ::windowActive = savedActive_;
     plat::setFixedClock(savedFixedClock_);
     plat::SessionOptions session = plat::session();
     session.seed = savedSeed_;
@@ -115,6 +127,23 @@ void BattleHarness::writeTileAtlas(const std::vector<uint32_t>& colours,
     }
     write("image/imagedata.dat", table);
     write("image/imagedata2.dat", table);
+}
+
+bool BattleHarness::startUpInWorld(const std::string& script, uint32_t seed, int32_t difficulty) {
+    // The title's handler reads both at the start-up.
+    plat::SessionOptions session = plat::session();
+    session.newGame = difficulty;
+    session.seed = seed;
+    plat::setSession(session);
+    const bool started = startUp(script, seed);
+    session = plat::session();
+    session.newGame.reset();
+    plat::setSession(session);
+    if (!started)
+        return false;
+    manager_->runState = 0;
+    manager_->startCurrentStage();
+    return true;
 }
 
 bool BattleHarness::startUp(const std::string& script, uint32_t seed) {
@@ -152,7 +181,66 @@ void BattleHarness::startBattleStage() {
 
 void BattleHarness::runFrames(int32_t count) {
     for (int32_t i = 0; i < count && manager_->runState == 0; ++i)
-        manager_->task.runFrame(*host_);
+        runFrame();
+}
+
+void BattleHarness::runFrame() {
+    // Polled where the manager polls its own reader, which reads nothing here.
+    if (mouse_)
+        mouse_->poll();
+    manager_->task.runFrame(*host_);
+}
+
+bool BattleHarness::runStages(int32_t count, const std::function<bool()>& until) {
+    for (int32_t i = 0; i < count && manager_->runState != 2; ++i) {
+        if (manager_->runState == 1)
+            nextStage();
+        runFrame();
+        if (until && until())
+            return true;
+    }
+    return false;
+}
+
+void BattleHarness::nextStage() {
+    manager_->task.deleteStageObjects();
+    manager_->endStage();
+    manager_->startCurrentStage();
+    manager_->runState = 0;
+}
+
+namespace {
+
+plat::Event mouseEvent(plat::EventType type, plat::MouseButton button, int32_t x, int32_t y) {
+    plat::Event e;
+    e.type = type;
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    e.timeMs = plat::clockMs();
+    return e;
+}
+
+} // namespace
+
+void BattleHarness::moveMouse(int32_t x, int32_t y) {
+    ::windowActive = true;
+    if (!mouse_) {
+        mouse_ = std::make_unique<NewGameMouse>(width_, height_, &scene_->window().input());
+        if (manager_ && manager_->gameEvent.player)
+            manager_->gameEvent.player->mouse = mouse_.get();
+    }
+    scene_->window().input().push(mouseEvent(plat::EventType::MouseMove, plat::MouseButton::Left, x, y));
+}
+
+void BattleHarness::press(plat::MouseButton button, int32_t x, int32_t y) {
+    moveMouse(x, y);
+    scene_->window().input().push(mouseEvent(plat::EventType::MouseDown, button, x, y));
+}
+
+void BattleHarness::click(plat::MouseButton button, int32_t x, int32_t y) {
+    press(button, x, y);
+    scene_->window().input().push(mouseEvent(plat::EventType::MouseUp, button, x, y));
 }
 
 plat::Bitmap BattleHarness::screenshot() {
@@ -162,6 +250,11 @@ plat::Bitmap BattleHarness::screenshot() {
     plat::gfx::readScreen(shot);
     scene_->window().endFrame();
     return shot;
+}
+
+void BattleHarness::setDrawing(bool on) {
+    if (host_)
+        host_->drawing = on;
 }
 
 NewGameStage& BattleHarness::stage() {

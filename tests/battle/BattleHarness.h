@@ -3,8 +3,10 @@
 // manager started on it, the battle record of a map battle, the battle stage start and frames of
 // the real frame loop on the fixed clock, with screenshots. Later battle tests extend it.
 #include "platform/Raster.h"
+#include "platform/Window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 class GameManager;
 class NewGameModel;
+class NewGameMouse;
 class NewGameStage;
 class Person;
 class SpotData;
@@ -43,13 +46,33 @@ class BattleHarness {
     // manager's start-up with the seed, which every stage start takes again; false when the
     // scripts do not parse.
     bool startUp(const std::string& script, uint32_t seed = 1);
+    // As startUp for a new game of the difficulty, skipping the title and the prologue as the
+    // command line's new game does, and the world stage started.
+    bool startUpInWorld(const std::string& script, uint32_t seed = 1, int32_t difficulty = 0);
     // The battle record of a map battle between the two computer commanders.
     void setMapBattle(const std::string& mapName, SpotData* spot = nullptr);
     void startBattleStage();
     // Frames of the frame loop; it stops early when the stage ends.
     void runFrames(int32_t count);
+    // Frames of the frame loop going on across stage ends as the game's own loop does: the ended
+    // stage's objects go and the stage the game state asks for starts. It stops when the program
+    // would quit, or after the frame in which the condition first holds; true when it held.
+    bool runStages(int32_t count, const std::function<bool()>& until = nullptr);
+    // The ended stage's objects go and the next stage starts.
+    void nextStage();
+    // Mouse input as the window would queue it for the next frame, in screen pixels. The manager's
+    // input reader reads the program's main window, which a test has not: from the first event on
+    // the player reads one of the headless window, which the frames poll, and the window counts
+    // as active.
+    void moveMouse(int32_t x, int32_t y);
+    void press(plat::MouseButton button, int32_t x, int32_t y);
+    // A press and its release within one frame, as the scripted input's "click".
+    void click(plat::MouseButton button, int32_t x, int32_t y);
     // The frame drawn now.
     plat::Bitmap screenshot();
+    // Off: the frames are run without being drawn, which long runs spend most of their time on;
+    // screenshots still draw.
+    void setDrawing(bool on);
 
     GameManager& manager() { return *manager_; }
     NewGameStage& stage();
@@ -62,10 +85,13 @@ class BattleHarness {
   private:
     class Host;
 
+    void runFrame();
+
     std::unique_ptr<e2e::TempDir> dir_;
     std::unique_ptr<scenetest::HeadlessScene> scene_;
     std::unique_ptr<GameManager> manager_;
     std::unique_ptr<Host> host_;
+    std::unique_ptr<NewGameMouse> mouse_;
     int32_t width_;
     int32_t height_;
     int32_t savedScreen_[2];
@@ -73,6 +99,7 @@ class BattleHarness {
     bool savedQuarter_;
     bool savedDebug_;
     bool savedFixedClock_;
+    bool savedActive_;
     std::optional<uint32_t> savedSeed_;
 };
 
