@@ -101,7 +101,8 @@ std::vector<Unit*> DGoal::unitsOnIt(int32_t kindMask) const {
 }
 
 void DGoal::act() {
-    if (!gameEvent || !gameEvent->dungeonMap || !countFrame())
+    // Before the floor's battle starts its open rule has not been applied yet.
+    if (!gameEvent || !gameEvent->dungeonMap || !gameEvent->inBattle || !countFrame())
         return;
     Player* player = gameEvent->player;
     if (!open) {

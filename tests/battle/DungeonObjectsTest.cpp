@@ -146,6 +146,7 @@ class DungeonObjectsTest : public UnitFieldTest {
         event.player = &player;
         event.attackerCommander = &side;
         event.dungeonMap = &floorBytes;
+        event.inBattle = true;
         event.battleBounds = event.viewBounds = stage.displayRect;
         DungeonFloor& floor = event.currentDungeonFloor;
         floor.tag = "dgCave";
@@ -413,6 +414,10 @@ TEST_F(DungeonObjectsTest, TheExitOpensOnceTheMonstersAndTheFallingBodiesAreGone
     runFrames(exit, 16);
     EXPECT_FALSE(exit.open) << "not on a dungeon floor";
     world->event.dungeonMap = &floorBytes;
+    world->event.inBattle = false;
+    runFrames(exit, 16);
+    EXPECT_FALSE(exit.open) << "the floor's battle has not started";
+    world->event.inBattle = true;
     runFrames(exit, 7);
     EXPECT_FALSE(exit.open);
     runFrames(exit, 1);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -382,6 +383,9 @@ TEST(DungeonRun, ThreeFloorsThroughTheWindowAndTheMinimapThenTheWorldMap) {
     EXPECT_TRUE(dungeonRunInOrder(dialogs, {"1階をクリアしました", "次のフロアへ進みます", "出口が開きました",
                                             "2階をクリアしました", "次のフロアへ進みます", "出口が開きました",
                                             "3階をクリアしました", "試しの洞の全フロアを踏破しました$帰還します"}));
+    // The first floor's exit stands open from the start: only the later two open with the notice.
+    const std::string exitOpens = plat::cp932ToUtf8("出口が開きました") + " [" + plat::cp932ToUtf8("確認") + "]";
+    EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), exitOpens), 2);
     // The floor's chip fills the field; the exit shows under the party that reached it; the world
     // map shows no floor.
     EXPECT_GT(dungeonRunCount(floorShot, kDungeonRunLitFloor), 50000);
