@@ -33,17 +33,15 @@ struct Setting {
 void setNumbers(const ScriptElement* element, const std::string& key, std::initializer_list<Setting*> fields) {
     const auto* list = dynamic_cast<const ScriptBlock*>(element);
     if (!list) {
-        if (const auto* data = dynamic_cast<const ScriptData*>(element)) {
-            **fields.begin() = Setting{data->number, key};
-        }
+        if (asData(element))
+            **fields.begin() = Setting{numberOf(element), key};
         return;
     }
     size_t i = 0;
     for (Setting* field : fields) {
         if (i >= list->elements.size())
             break;
-        const auto* data = dynamic_cast<const ScriptData*>(list->elements[i++]);
-        *field = Setting{data ? data->number : 0, key};
+        *field = Setting{numberOf(list->elements[i++]), key};
     }
 }
 
@@ -51,13 +49,10 @@ std::vector<std::string> namesOf(const ScriptElement* element) {
     std::vector<std::string> names;
     if (const auto* list = dynamic_cast<const ScriptBlock*>(element)) {
         names.reserve(list->elements.size());
-        for (const ScriptElement* entry : list->elements) {
-            const auto* data = dynamic_cast<const ScriptData*>(entry);
-            names.push_back(data ? data->text : std::string());
-        }
-    } else if (const auto* data = dynamic_cast<const ScriptData*>(element)) {
-        if (!data->text.empty())
-            names.push_back(data->text);
+        for (const ScriptElement* entry : list->elements)
+            names.push_back(textOf(entry));
+    } else if (!textOf(element).empty()) {
+        names.push_back(textOf(element));
     }
     return names;
 }

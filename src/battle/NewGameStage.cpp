@@ -176,13 +176,8 @@ void NewGameStage::clearForLoad() {
     namedPlacements.clear();
     tempPersons.clear();
     loadMessages.clear();
-    dungeonEntrance = nullptr;
-    dungeonExit = nullptr;
-    boxes.clear();
     // Off the screen first, should the stage that showed them still be up.
-    for (const std::unique_ptr<Block>& object : dungeonObjects_)
-        if (object->owner)
-            object->owner->removeChara(object.get(), false);
+    removeDungeonObjects();
     dungeonObjects_.clear();
     for (BorderLine& line : borderLines)
         line = {};

@@ -42,12 +42,11 @@ std::string clearedVariable(std::string_view tag) {
     return "@dun_" + std::string(tag);
 }
 
-// A one-button notice; with a face, the person's.
+// A one-button notice, with the person's face when one is named; through the player, which
+// cancels its pointer interaction first.
 void notice(GameEvent& event, const std::string& text, int32_t frames, const char* sound,
             const std::string& face = std::string()) {
-    if (event.player && face.empty())
-        event.player->showDialog(text, "", 1, frames, sound);
-    else if (event.player)
+    if (event.player)
         event.player->showFaceDialog(text, "", 1, face, frames, sound);
     else
         dialogWnd.showDialog("", text, "", 1, frames, sound, face);
@@ -196,15 +195,11 @@ void GameEvent::changeDungeonFloor(bool cleared) {
         DungeonFloor next;
         DungeonFloorMap bytes;
         if (makeDungeonFloor(*this, tag, static_cast<int32_t>(reached), next, bytes)) {
-            if (player)
-                player->clearSelection();
             notice(*this, "次のフロアへ進みます", kFloorEndFrames, "army", face);
             enterDungeonFloor(*this, std::move(next), std::move(bytes));
             return;
         }
     }
-    if (player)
-        player->clearSelection();
     notice(*this, "探索に失敗しました$" + name + "から脱出します", kFloorEndFrames, "army");
 }
 

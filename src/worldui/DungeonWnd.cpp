@@ -173,19 +173,19 @@ int32_t DungeonWnd::onHover(int32_t x, int32_t y) {
         }
         return kMouseHandled;
     }
-    if (hovered != kNoneValue) {
-        hovered = kNoneValue;
-        if (gameWindow)
-            buttonFlashMark.hide(gameWindow);
-    }
+    clearHover();
     return kMouseHandled;
 }
 
 int32_t DungeonWnd::onLeave() {
-    if (hovered != kNoneValue) {
-        hovered = kNoneValue;
-        if (gameWindow)
-            buttonFlashMark.hide(gameWindow);
-    }
+    clearHover();
     return kMouseIgnored;
+}
+
+void DungeonWnd::clearHover() {
+    if (hovered == kNoneValue)
+        return;
+    hovered = kNoneValue;
+    if (gameWindow)
+        buttonFlashMark.hide(gameWindow);
 }

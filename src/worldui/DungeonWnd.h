@@ -64,6 +64,8 @@ class DungeonWnd : public FadeWnd {
     // The button under a screen point, or none.
     int32_t buttonAt(int32_t x, int32_t y) const;
     void drawButtonEdge(int32_t index, uint32_t edge);
+    // No button hovered, its flash gone.
+    void clearHover();
 };
 
 extern DungeonWnd dungeonWnd;
