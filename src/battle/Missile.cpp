@@ -14,7 +14,7 @@
 #include "engine/Globals.h"
 #include "engine/Utility.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/GameEventStandIns.h"
+#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SkillData.h"
 #include "platform/Window.h"

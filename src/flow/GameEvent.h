@@ -2,13 +2,15 @@
 // The running game's state: the stage and the game mode, the battle record and the registries the
 // battle fills, the world-map flags, the event-script frame stack with its wait counter, and the
 // string variables. It acts once per frame on the world map and on the battle stage.
+#include "battle/BattleMarkers.h"
+#include "battle/BattleMsgBoard.h"
 #include "battle/DungeonFloor.h"
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
-#include "flow/GameEventStandIns.h"
 #include "flow/PictureButton.h"
 #include "flow/ScriptFrame.h"
 #include "platform/Raster.h"
+#include "scriptlang/NoneValue.h"
 #include "world/HeroFlagObj.h"
 
 #include <cstdint>
@@ -219,7 +221,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     HeroFlagObj extraFlags[100];
     BattleMsgBoard msgBoards[16];
     AttackRays attackRays;
-    RouteRays routeRays;
+    // The battle's route lines: the game state names them, but nothing draws route lines.
+    struct RouteRays {} routeRays;
     // Placed by the battle-map loader; not owned.
     std::vector<Chara*> battleObjects;
     std::vector<StaticUnit*> breakableUnits;

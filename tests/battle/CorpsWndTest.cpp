@@ -8,7 +8,6 @@
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GameEvent.h"
-#include "flow/GameEventStandIns.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
 #include "gamedata/GameData.h"

@@ -14,7 +14,7 @@
 #include "engine/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/Utility.h"
-#include "flow/GameEventStandIns.h"
+#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SkillData.h"
 #include "platform/Image.h"

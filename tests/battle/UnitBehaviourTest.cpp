@@ -9,7 +9,6 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "flow/GameEvent.h"
-#include "flow/GameEventStandIns.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SkillData.h"
