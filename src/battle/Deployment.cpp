@@ -15,6 +15,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Window.h"
+#include "worldui/BrigadeWnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,27 +132,10 @@ void shuffleFrom(std::vector<std::string>& names, size_t first) {
     std::move(tail.begin(), tail.end(), names.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
-// Stand-in until the brigade window: its offered list and contracted set, read from the variables
-// as it reads them.
-std::vector<std::string> brigadeEntryList(GameData& data) {
-    std::vector<std::string> entries;
-    for (const ScriptVar* entry : data.getVariableEntries("brigade_entry"))
-        entries.push_back(entry->text);
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-std::set<int32_t> brigadeEmployedSet(GameData& data) {
-    std::set<int32_t> employed;
-    for (const ScriptVar* entry : data.getVariableEntries("brigade_employ"))
-        employed.insert(entry->value);
-    return employed;
-}
-
 // The employed brigades in entry order; an index outside the entry list names none.
 std::vector<std::string> employedBrigades(GameData& data) {
-    const std::vector<std::string> entries = brigadeEntryList(data);
-    const std::set<int32_t> employed = brigadeEmployedSet(data);
+    const std::vector<std::string> entries = BrigadeWnd::entryList(data);
+    const std::set<int32_t> employed = BrigadeWnd::employedSet(data);
     std::vector<std::string> names;
     for (size_t i = 0; i < entries.size(); ++i)
         if (employed.count(static_cast<int32_t>(i)))

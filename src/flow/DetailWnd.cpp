@@ -9,11 +9,12 @@
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/MercenaryWnd.h"
+#include "worldui/StatusWnd.h"
 
 #include <algorithm>
 #include <string>
 
-std::optional<Rect> detailAnchorStandIn;
 
 namespace {
 
@@ -96,11 +97,21 @@ std::string DetailWnd::fill(const UnitData& person, bool unitFirst, GameData& da
     return key;
 }
 
+std::optional<Rect> DetailWnd::anchorRect() {
+    if (tempStatusWnd.isOpen(true))
+        return tempStatusWnd.finalRect;
+    if (statusWnd.isOpen(false))
+        return statusWnd.rect;
+    if (mercenaryWnd.isOpen(false))
+        return mercenaryWnd.rect;
+    return std::nullopt;
+}
+
 void DetailWnd::openFor(const UnitData& person, bool unitFirst) {
     close(false);
     fill(person, unitFirst);
     const int32_t w = static_cast<int32_t>(rectWidth(rect)), h = static_cast<int32_t>(rectHeight(rect));
-    const Point p = place(detailAnchorStandIn, w, h);
+    const Point p = place(anchorRect(), w, h);
     rect = Rect{p.x, p.y, p.x + w, p.y + h};
     if (isOpen(false)) {
         present(false);

@@ -29,10 +29,10 @@ class DetailWnd : public FadeWnd {
     // The top-left corner: below the anchor window, else at the top-right of the screen; pushed
     // back inside the screen.
     static Point place(const std::optional<Rect>& anchor, int32_t width, int32_t height);
+    // The rectangle the window is placed under: the hover status window (where it ends its
+    // opening), else the status window, else the hiring window, the first of them that is open.
+    static std::optional<Rect> anchorRect();
 };
 
-// Stand-in until the status, hover status and mercenary windows: the rectangle of the first of
-// them that is open, which the detail window is placed under.
-extern std::optional<Rect> detailAnchorStandIn;
 
 extern DetailWnd detailWnd;

@@ -30,6 +30,7 @@
 #include "platform/Window.h"
 #include "scriptlang/NoneValue.h"
 #include "scriptlang/ScriptElement.h"
+#include "worldui/BrigadeWnd.h"
 
 #include <algorithm>
 #include <map>
@@ -437,10 +438,11 @@ void GameEvent::startWorldStage() {
     restoreSpotObjects();
     startEvent("world", 1, false, 1);
     runScript(false);
-    // Stand-in until the world-map windows: the brigade window has nothing to reset yet.
     // The menu belongs to this stage only once the Player has reset the stage's windows.
-    if (manager && player)
+    if (manager && player) {
+        brigadeWnd.reset(gameWindow, player);
         menuWnd.open();
+    }
 
     if (manager && gameData) {
         std::vector<std::string> names;

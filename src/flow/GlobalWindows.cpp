@@ -24,7 +24,12 @@
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
+#include "worldui/BrigadeWnd.h"
+#include "worldui/CharaWnd.h"
+#include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/MercenaryWnd.h"
+#include "worldui/StatusWnd.h"
 #include "worldui/TurnWnd.h"
 
 namespace {
@@ -93,14 +98,28 @@ HelpWnd helpWnd;
 const Registered helpWndRow("helpWnd", &helpWnd);
 TimeWnd timeWnd;
 const Registered timeWndRow("timeWnd", &timeWnd);
-// 11-12: charaWnd, heroMemberWnd.
+CharaWnd charaWnd;
+const Registered charaWndRow("charaWnd", &charaWnd);
+// 12: heroMemberWnd.
 MenuWnd menuWnd;
 const Registered menuWndRow("menuWnd", &menuWnd);
 // 14: heroMenuWnd.
 MenuWnd menuWnd2;
 const Registered menuWnd2Row("menuWnd2", &menuWnd2);
-// 16-24: warWnd, mercenaryWnd, spotMercenaryWnd, brigadeWnd, statusWnd, tempStatusWnd, classChgWnd,
-// saveWnd, loadWnd.
+// 16: warWnd.
+MercenaryWnd mercenaryWnd;
+const Registered mercenaryWndRow("mercenaryWnd", &mercenaryWnd);
+MercenaryWnd spotMercenaryWnd;
+const Registered spotMercenaryWndRow("spotMercenaryWnd", &spotMercenaryWnd);
+BrigadeWnd brigadeWnd;
+const Registered brigadeWndRow("brigadeWnd", &brigadeWnd);
+StatusWnd statusWnd;
+const Registered statusWndRow("statusWnd", &statusWnd);
+TempStatusWnd tempStatusWnd;
+const Registered tempStatusWndRow("tempStatusWnd", &tempStatusWnd);
+ClassChgWnd classChgWnd;
+const Registered classChgWndRow("classChgWnd", &classChgWnd);
+// 23-24: saveWnd, loadWnd.
 BattleWnd battleWnd;
 const Registered battleWndRow("battleWnd", &battleWnd);
 // 26-27: powersInfoWnd, personsInfoWnd.
@@ -161,8 +180,14 @@ void initWindows() {
     layOut("timeWnd", timeWnd);
     // menuWnd2 keeps its constructed state: nothing opens it.
     layOut("menuWnd", menuWnd);
-    // Then charaWnd, mercenaryWnd (not spotMercenaryWnd), brigadeWnd, statusWnd, tempStatusWnd,
-    // classChgWnd, saveWnd, loadWnd when built.
+    layOut("charaWnd", charaWnd);
+    // spotMercenaryWnd is built but never laid out: nothing opens it.
+    layOut("mercenaryWnd", mercenaryWnd);
+    layOut("brigadeWnd", brigadeWnd);
+    layOut("statusWnd", statusWnd);
+    layOut("tempStatusWnd", tempStatusWnd);
+    layOut("classChgWnd", classChgWnd);
+    // Then saveWnd, loadWnd when built.
     layOut("toolWnd", toolWnd);
     layOut("turnWnd", turnWnd);
     layOut("choiceWnd", choiceWnd);
@@ -186,6 +211,8 @@ void detachWindowsOf(const Player* player) {
     FrameWnd* const windows[] = {&miniMapWnd,      &corpsWnd,          &troopWnd,        &battleStatusWnd,
                                  &allLifeWnd,      &pauseWnd,          &lifeLevelWnd,    &groupWnd,
                                  &helpWnd,         &timeWnd,           &menuWnd,         &menuWnd2,
+                                 &charaWnd,        &mercenaryWnd,      &spotMercenaryWnd, &brigadeWnd,
+                                 &statusWnd,       &tempStatusWnd,     &classChgWnd,
                                  &battleWnd,       &toolWnd,           &turnWnd,         &dungeonWnd,
                                  &choiceWnd,       &dialogWnd,         &messageWnd,      &nameLabelWnd,
                                  &pictureWnd[0],   &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd,

@@ -12,6 +12,9 @@
 #include "flow/HelpWnd.h"
 #include "flow/Player.h"
 #include "flow/WorldWindowStandIns.h"
+#include "worldui/BrigadeWnd.h"
+#include "worldui/CharaWnd.h"
+#include "worldui/MercenaryWnd.h"
 #include "gamedata/GameData.h"
 #include "platform/Font.h"
 
@@ -219,8 +222,7 @@ void MenuWnd::carryOut(int32_t button, const Point& clickPoint) {
         charaWnd.open(clickPoint);
         break;
     case 2:
-        // Stand-in: the hiring window opens with no employer.
-        mercenaryWnd.open(clickPoint);
+        mercenaryWnd.open(nullptr, clickPoint);
         break;
     case 3:
         if (data.getVariable("brigade_mode").value != 0)

@@ -16,24 +16,13 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/StatusWnd.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-TempStatusStandIn tempStatusStandIn;
-
-void TempStatusStandIn::show(const UnitData& shownPerson, Point where) {
-    person = &shownPerson;
-    at = where;
-    shown = true;
-}
-
-void TempStatusStandIn::close() {
-    person = nullptr;
-    shown = false;
-}
 
 namespace {
 
@@ -232,7 +221,7 @@ int32_t PersonSelectWnd::close(bool animate) {
     const int32_t closed = FadeWnd::close(animate);
     if (onlyHidden)
         return closed;
-    tempStatusStandIn.close();
+    tempStatusWnd.close(true);
     if (powerWindow && powerWindow->isOpen(true))
         powerWindow->close(animate);
     return closed;
@@ -289,7 +278,7 @@ int32_t PersonSelectWnd::onRelease(int32_t x, int32_t y) {
 }
 
 void PersonSelectWnd::closeHoverWindows() {
-    tempStatusStandIn.close();
+    tempStatusWnd.close(true);
     detailWnd.close(true);
     closePicture();
 }
@@ -312,7 +301,7 @@ int32_t PersonSelectWnd::onHover(int32_t x, int32_t y) {
     UnitData& person = *rows[row].person;
     GameData& data = *person.gameData;
     showHelp(person.getMemberHelpText());
-    tempStatusStandIn.show(person, Point{rect.right, rect.top - 80});
+    tempStatusWnd.showPerson(std::nullopt, rect.right, rect.top - 80, person);
     detailWnd.openFor(person, true);
     closePicture();
     const std::string picture = person.getValue("picture").text;
@@ -330,7 +319,7 @@ int32_t PersonSelectWnd::onLeave() {
     if (hoveredRow == kNoneValue)
         return kMouseIgnored;
     hoveredRow = kNoneValue;
-    tempStatusStandIn.close();
+    tempStatusWnd.close(true);
     detailWnd.close(true);
     helpWnd.close(false);
     closePicture();

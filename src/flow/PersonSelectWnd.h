@@ -71,16 +71,3 @@ class PersonSelectWnd : public FadeWnd {
     void drawRow(int32_t k);
     void closeHoverWindows();
 };
-
-// Stand-in until the temporary status window of the world-map windows: it only remembers whom it
-// shows and where.
-struct TempStatusStandIn {
-    void show(const UnitData& shownPerson, Point where);
-    // Closes with its animation and forgets its person.
-    void close();
-
-    const UnitData* person = nullptr;
-    Point at;
-    bool shown = false;
-};
-extern TempStatusStandIn tempStatusStandIn;

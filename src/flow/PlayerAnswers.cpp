@@ -19,6 +19,7 @@
 #include "world/GameCtrl.h"
 #include "worldui/DiploWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/StatusWnd.h"
 #include "worldui/WarWnd.h"
 
 #include <list>

@@ -15,6 +15,9 @@
 #include "flow/ToolWnd.h"
 #include "flow/Player.h"
 #include "flow/WorldWindowStandIns.h"
+#include "worldui/CharaWnd.h"
+#include "worldui/MercenaryWnd.h"
+#include "worldui/StatusWnd.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/ExpresElement.h"
@@ -108,10 +111,10 @@ void Player::endMessage(bool restoreAll) {
 void Player::closeUnitWindows() {
     if (charaWnd.hidden)
         return;
-    charaWnd.close();
-    statusWnd.close();
-    mercenaryWnd.close();
-    worldWindowCloseLog.emplace_back("charaWnd drag");
+    charaWnd.FadeWnd::close(true);
+    statusWnd.close(true);
+    mercenaryWnd.close(true);
+    charaWnd.cancelDrag();
 }
 
 void Player::closeWorldWindows() {
@@ -120,21 +123,21 @@ void Player::closeWorldWindows() {
     if (gameData)
         gameData->showZoneColors(false);
     warWnd.close();
-    statusWnd.close();
-    spotMercenaryWnd.close();
+    statusWnd.close(true);
+    spotMercenaryWnd.close(true);
     helpWnd.close(true);
     toolWnd.close(true);
     menuWnd2.close(true);
     heroMemberWnd.close();
     if (!statusWnd.hidden)
-        statusWnd.close();
+        statusWnd.close(true);
     powersInfoWnd.close();
     personsInfoWnd.close();
     diploWnd.close();
     dungeonWnd.close(true);
     poliWnd.close();
     if (!mercenaryWnd.hidden)
-        mercenaryWnd.close();
+        mercenaryWnd.close(true);
     menuWnd.close(true);
     heroMenuWnd.close();
     politicsWnd.close();

@@ -2,10 +2,8 @@
 
 std::vector<std::string> worldWindowCloseLog;
 
-WorldWindowStandIn charaWnd("charaWnd"), heroMemberWnd("heroMemberWnd"), mercenaryWnd("mercenaryWnd"),
-    spotMercenaryWnd("spotMercenaryWnd"), brigadeWnd("brigadeWnd"), saveWnd("saveWnd"), loadWnd("loadWnd"),
+WorldWindowStandIn heroMemberWnd("heroMemberWnd"), saveWnd("saveWnd"), loadWnd("loadWnd"),
     powersInfoWnd("powersInfoWnd"), personsInfoWnd("personsInfoWnd"), politicsWnd("politicsWnd");
-StatusWndStandIn statusWnd("statusWnd");
 HeroMenuWndStandIn heroMenuWnd("heroMenuWnd");
 PoliWndStandIn poliWnd("poliWnd");
 
@@ -29,14 +27,6 @@ void WorldWindowStandIn::restore() {
 
 void WorldWindowStandIn::refresh(bool) {
     worldWindowCloseLog.emplace_back(std::string(name) + " refresh");
-}
-
-void StatusWndStandIn::dismissPerson() {
-    worldWindowCloseLog.emplace_back(std::string(name) + " dismissPerson");
-}
-
-void StatusWndStandIn::promoteToDirectVassal() {
-    worldWindowCloseLog.emplace_back(std::string(name) + " promoteToDirectVassal");
 }
 
 void HeroMenuWndStandIn::roamAway() {

@@ -27,14 +27,6 @@ struct WorldWindowStandIn {
     bool hidden = false;
 };
 
-// Stand-in until the status window: the dismissal and the promotion to direct vassal only logged,
-// as "statusWnd dismissPerson" and "statusWnd promoteToDirectVassal".
-struct StatusWndStandIn : WorldWindowStandIn {
-    using WorldWindowStandIn::WorldWindowStandIn;
-    void dismissPerson();
-    void promoteToDirectVassal();
-};
-
 // Stand-in until the hero menu: leaving to roam and raising a banner only logged.
 struct HeroMenuWndStandIn : WorldWindowStandIn {
     using WorldWindowStandIn::WorldWindowStandIn;
@@ -53,12 +45,9 @@ struct PoliWndStandIn : WorldWindowStandIn {
     SpotData* spot = nullptr;
 };
 
-// Every open and close of a stand-in window, in order; the troop window's drag reset as
-// "charaWnd drag".
+// Every open and close of a stand-in window, in order.
 extern std::vector<std::string> worldWindowCloseLog;
 
-extern WorldWindowStandIn charaWnd, heroMemberWnd, mercenaryWnd, spotMercenaryWnd, brigadeWnd, saveWnd,
-    loadWnd, powersInfoWnd, personsInfoWnd, politicsWnd;
-extern StatusWndStandIn statusWnd;
+extern WorldWindowStandIn heroMemberWnd, saveWnd, loadWnd, powersInfoWnd, personsInfoWnd, politicsWnd;
 extern HeroMenuWndStandIn heroMenuWnd;
 extern PoliWndStandIn poliWnd;

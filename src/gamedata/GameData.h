@@ -271,6 +271,9 @@ public:
     RecordMap<UnitData> persons;
     VariableMap variables;
     RecordMap<SkillData> skills;
+    // Raised by every destruction of a person, power or spot record and by every world swap:
+    // windows that keep records re-find them by id when it moved.
+    uint64_t recordGeneration = 0;
     std::set<UnitData*> roamers;
     std::vector<std::set<std::string>> zones;
     // The application window, whose title names the game and its mode; none without one.

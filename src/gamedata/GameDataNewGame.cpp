@@ -68,6 +68,7 @@ void GameData::startScenario(std::string_view name) {
     foundVariableEntries_.clear();
     commonFrontPartners_.clear();
     variables.clear();
+    ++recordGeneration;
     persons.clear();
     spots.clear();
     powers.clear();

@@ -68,6 +68,8 @@ PowerData* GameData::registerPower(std::unique_ptr<PowerData> power) {
     if (existing && playerPower == existing)
         playerPower = nullptr;
     const std::string id = power->id;
+    if (existing)
+        ++recordGeneration;
     powers.erase(id);
     PowerData& entered = *powers.emplace(id, std::move(power)).first->second;
     return registerPower(entered);
@@ -83,6 +85,8 @@ PowerData* GameData::registerPower(PowerData& listed) {
         auto node = powers.extract(held);
         if (PowerData* other = findPower(listed.id); other && playerPower == other)
             playerPower = nullptr;
+        if (findPower(listed.id))
+            ++recordGeneration;
         powers.erase(listed.id);
         node.key() = listed.id;
         powers.insert(std::move(node));
@@ -184,6 +188,7 @@ GameData::RecordMap<UnitData>::iterator GameData::deletePerson(RecordMap<UnitDat
     roamers.erase(person);
     if (playerPerson == person)
         playerPerson = nullptr;
+    ++recordGeneration;
     if (holdingDeletedPersons_)
         heldPersons_.push_back(std::move(entry->second));
     return persons.erase(entry);

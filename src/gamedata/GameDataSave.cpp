@@ -195,6 +195,7 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
     foundVariableEntries_.clear();
     commonFrontPartners_.clear();
     variables.swap(world.variables);
+    ++recordGeneration;
     persons.swap(world.persons);
     spots.swap(world.spots);
     powers.swap(world.powers);

@@ -29,7 +29,12 @@
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
+#include "worldui/BrigadeWnd.h"
+#include "worldui/CharaWnd.h"
+#include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/MercenaryWnd.h"
+#include "worldui/StatusWnd.h"
 #include "worldui/TurnWnd.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +68,15 @@ const std::vector<RegistryRow>& registryTableOrder() {
         {"groupWnd", &groupWnd},
         {"helpWnd", &helpWnd},
         {"timeWnd", &timeWnd},
+        {"charaWnd", &charaWnd},
         {"menuWnd", &menuWnd},
         {"menuWnd2", &menuWnd2},
+        {"mercenaryWnd", &mercenaryWnd},
+        {"spotMercenaryWnd", &spotMercenaryWnd},
+        {"brigadeWnd", &brigadeWnd},
+        {"statusWnd", &statusWnd},
+        {"tempStatusWnd", &tempStatusWnd},
+        {"classChgWnd", &classChgWnd},
         {"battleWnd", &battleWnd},
         {"toolWnd", &toolWnd},
         {"turnWnd", &turnWnd},
@@ -99,6 +111,12 @@ const std::vector<RegistryRow>& registryLayoutOrder() {
         {"helpWnd", &helpWnd},
         {"timeWnd", &timeWnd},
         {"menuWnd", &menuWnd},
+        {"charaWnd", &charaWnd},
+        {"mercenaryWnd", &mercenaryWnd},
+        {"brigadeWnd", &brigadeWnd},
+        {"statusWnd", &statusWnd},
+        {"tempStatusWnd", &tempStatusWnd},
+        {"classChgWnd", &classChgWnd},
         {"toolWnd", &toolWnd},
         {"turnWnd", &turnWnd},
         {"choiceWnd", &choiceWnd},
@@ -219,7 +237,8 @@ TEST_F(GlobalWindowsLayout, StartUpLaysOutTheListInOrderAndLeavesTheOthersAsBuil
         EXPECT_GT(row.window->windowRect.right, 0);
         EXPECT_GT(row.window->windowRect.bottom, 0);
     }
-    // Nothing opens the second menu, so nothing lays it out.
+    // Nothing opens the second menu nor the second hiring window, so nothing lays them out.
+    EXPECT_EQ(wndtest::box(spotMercenaryWnd.windowRect), wndtest::box(MercenaryWnd().windowRect));
     const MenuWnd asBuilt;
     EXPECT_EQ(menuWnd2.name, asBuilt.name);
     EXPECT_EQ(wndtest::box(menuWnd2.windowRect), wndtest::box(asBuilt.windowRect));

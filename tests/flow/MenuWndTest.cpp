@@ -14,6 +14,11 @@
 #include "flow/HelpWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
+#include "worldui/BrigadeWnd.h"
+#include "worldui/CharaWnd.h"
+#include "worldui/ClassChgWnd.h"
+#include "worldui/MercenaryWnd.h"
+#include "worldui/StatusWnd.h"
 #include "platform/InputQueue.h"
 #include "platform/Sys.h"
 
@@ -22,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +72,7 @@ class MenuWndTest : public wndtest::WndFixture {
         dialogWnd.reset(&game, &player);
         menuWnd.setup();
         menuWnd.reset(&game, &player);
+        resetUnitWindows(&game, &player);
         savedDifficulty_ = gameManager.gameData.gameMode;
         savedFolder_ = scenarioFolderHost;
         battles_ = gameManager.gameEvent.battlePreparations;
@@ -79,6 +86,8 @@ class MenuWndTest : public wndtest::WndFixture {
         worldWindowCloseLog.clear();
         menuWnd.close(false);
         menuWnd.reset(nullptr, nullptr);
+        closeUnitWindows();
+        resetUnitWindows(nullptr, nullptr);
         releaseMemoryDC(menuWnd.blueBar);
         releaseMemoryDC(menuWnd.redBar);
         helpWnd.close(false);
@@ -87,6 +96,44 @@ class MenuWndTest : public wndtest::WndFixture {
         deleteSharedFonts();
         plat::setFixedClock(wasFixed_);
         WndFixture::TearDown();
+    }
+
+    // The windows the menu opens, laid out once for every test.
+    static std::vector<FadeWnd*> unitWindows() {
+        static const bool laidOut = [] {
+            charaWnd.setup();
+            mercenaryWnd.setup();
+            brigadeWnd.setup();
+            statusWnd.setup();
+            tempStatusWnd.setup();
+            classChgWnd.setup();
+            return true;
+        }();
+        (void)laidOut;
+        return {&charaWnd, &mercenaryWnd, &brigadeWnd, &statusWnd, &tempStatusWnd, &classChgWnd};
+    }
+    static void resetUnitWindows(GameWindow* window, Player* controller) {
+        unitWindows();
+        charaWnd.reset(window, controller);
+        mercenaryWnd.reset(window, controller);
+        brigadeWnd.reset(window, controller);
+        statusWnd.reset(window, controller);
+        tempStatusWnd.reset(window, controller);
+        classChgWnd.reset(window, controller);
+    }
+    static void closeUnitWindows() {
+        for (FadeWnd* w : unitWindows())
+            w->close(false);
+    }
+    // The stand-ins' log, then the unit windows that stand open.
+    static std::vector<std::string> openedWindows() {
+        std::vector<std::string> opened = worldWindowCloseLog;
+        const std::pair<const char*, FadeWnd*> named[] = {
+            {"charaWnd", &charaWnd}, {"mercenaryWnd", &mercenaryWnd}, {"brigadeWnd", &brigadeWnd}};
+        for (const auto& [name, window] : named)
+            if (window->isOpen(false))
+                opened.push_back(std::string(name) + " open");
+        return opened;
     }
 
     void openFully() {
@@ -205,7 +252,8 @@ TEST_F(MenuWndTest, EachButtonActsOnReleaseOverItself) {
         {"a press dragged onto another button does nothing", 0, true, 1, 0, 0, 4, 1, {}, {}, 0, false, false},
         {"a press off the buttons is not taken", -1, true, 0, 0, 0, 0, 0, {}, {}, 0, false, false},
         {"編成 with the right button", 1, false, 1, 0, 0, 4, 1, {"charaWnd open"}, {}, 0, false, true},
-        {"雇用", 2, true, 2, 0, 0, 4, 1, {"mercenaryWnd open"}, {}, 0, false, true},
+        {"雇用 opens the troop window beside it", 2, true, 2, 0, 0, 4, 1, {"charaWnd open", "mercenaryWnd open"}, {}, 0,
+         false, true},
         {"契約 as a single mercenary", 3, true, 3, 0, 0, 4, 1, {}, {noBrigade}, 0, false, true},
         {"契約 with a brigade", 3, true, 3, 0, 1, 4, 1, {"brigadeWnd open"}, {}, 0, false, true},
         {"保存", 4, true, 4, 1, 0, 4, 1, {"saveWnd open"}, {}, 0, false, true},
@@ -229,7 +277,8 @@ TEST_F(MenuWndTest, EachButtonActsOnReleaseOverItself) {
         EXPECT_EQ(menuWnd.onPress(c.left, press.x, press.y), c.pressResult);
         EXPECT_EQ(menuWnd.onRelease(release.x, release.y), c.releaseResult);
         EXPECT_EQ(menuWnd.pressedButton, kNoneValue);
-        EXPECT_EQ(worldWindowCloseLog, c.windows);
+        EXPECT_EQ(openedWindows(), c.windows);
+        closeUnitWindows();
         EXPECT_EQ(menuQueue(), c.dialogs);
         EXPECT_EQ(battles(), c.battles);
         EXPECT_EQ(menuPlayed("gobattle"), c.gobattle);
@@ -356,7 +405,8 @@ TEST_F(MenuDispatchTest, APressActsOnlyWhereItBeganAndEnded) {
         menuFrame(menuPoint(c.to), -1);
         menuFrame(menuPoint(c.to), 0);
         EXPECT_EQ(battles(), c.battles);
-        EXPECT_EQ(worldWindowCloseLog, c.windows);
+        EXPECT_EQ(openedWindows(), c.windows);
+        closeUnitWindows();
         EXPECT_EQ(menuWnd.pressedButton, kNoneValue);
         EXPECT_EQ(menuPlayer_.capturedWindow, nullptr);
     }

@@ -13,6 +13,7 @@
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/StatusWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,7 @@ class PersonSelectTest : public wndtest::WndFixture {
         persons.setup();
         pairSelectionWindows(powers, persons);
         detailWnd.setup();
+        tempStatusWnd.setup();
         restart();
     }
     void TearDown() override {
@@ -212,7 +214,8 @@ class PersonSelectTest : public wndtest::WndFixture {
         detailWnd.close(false);
         detailWnd.reset(nullptr, nullptr);
         dialogWnd.reset(nullptr, nullptr);
-        tempStatusStandIn.close();
+        tempStatusWnd.close(false);
+        tempStatusWnd.reset(nullptr, nullptr);
         deleteSharedFonts();
         WndFixture::TearDown();
     }
@@ -226,6 +229,7 @@ class PersonSelectTest : public wndtest::WndFixture {
         dialogWnd.reset(&game, &player);
         detailWnd.close(false);
         detailWnd.reset(&game, &player);
+        tempStatusWnd.reset(&game, &player);
     }
     PowerData& power(const char* id) { return *id ? *world->data->findPower(id) : world->data->neutralPower; }
     // As the selection input does: a power's window and list, or the roamers' list alone.
@@ -407,9 +411,10 @@ TEST_F(PersonSelectTest, HoverShowsThePersonAndOffTheRowsTheGeneralHelp) {
     EXPECT_EQ(persons.onHover(p.x, p.y), kMouseHandled);
     EXPECT_EQ(persons.hoveredRow, 1);
     EXPECT_EQ(persons.helps, std::vector<std::string>{knight.getMemberHelpText()});
-    EXPECT_EQ(tempStatusStandIn.person, &knight);
-    EXPECT_EQ(tempStatusStandIn.at.x, persons.rect.right);
-    EXPECT_EQ(tempStatusStandIn.at.y, persons.rect.top - 80);
+    EXPECT_EQ(tempStatusWnd.personId, knight.id);
+    EXPECT_TRUE(tempStatusWnd.isOpen(true));
+    EXPECT_EQ(tempStatusWnd.finalRect.left, persons.rect.right);
+    EXPECT_EQ(tempStatusWnd.finalRect.top, persons.rect.top - 80);
     EXPECT_TRUE(detailWnd.isOpen(true));
     EXPECT_TRUE(inView(&buttonFlashMark));
     // The same row again changes nothing.
@@ -422,15 +427,15 @@ TEST_F(PersonSelectTest, HoverShowsThePersonAndOffTheRowsTheGeneralHelp) {
     EXPECT_EQ(persons.hoveredRow, PersonSelectWnd::kHelpShown);
     EXPECT_EQ(persons.helps.back(), general);
     EXPECT_EQ(persons.helps.size(), 2u);
-    EXPECT_FALSE(tempStatusStandIn.shown);
-    EXPECT_EQ(tempStatusStandIn.person, nullptr);
+    EXPECT_FALSE(tempStatusWnd.isOpen(true));
+    EXPECT_EQ(tempStatusWnd.personId, "");
     EXPECT_FALSE(detailWnd.isOpen(true));
     EXPECT_FALSE(inView(&buttonFlashMark));
 
     persons.onHover(p.x, p.y);
     EXPECT_EQ(persons.onLeave(), kMouseIgnored);
     EXPECT_EQ(persons.hoveredRow, kNoneValue);
-    EXPECT_FALSE(tempStatusStandIn.shown);
+    EXPECT_FALSE(tempStatusWnd.isOpen(true));
     EXPECT_FALSE(detailWnd.isOpen(true));
     EXPECT_FALSE(inView(&buttonFlashMark));
 }

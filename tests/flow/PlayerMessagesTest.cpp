@@ -10,7 +10,10 @@
 #include "flow/NameLabelWnd.h"
 #include "flow/ToolWnd.h"
 #include "flow/WorldWindowStandIns.h"
+#include "worldui/CharaWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/MercenaryWnd.h"
+#include "worldui/StatusWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -110,21 +113,19 @@ TEST_F(PlayerMessagesTest, InABattleTheMessageHoldsTheModalName) {
 }
 
 TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
-    // The tool window shows in the log through the save and load windows that it closes with it.
+    // The tool window shows in the log through the save and load windows that it closes with it;
+    // the unit windows close whether or not the troop window was hidden.
     const std::vector<std::string> tail = {
-        "warWnd",        "statusWnd",    "spotMercenaryWnd", "saveWnd",        "loadWnd",
-        "heroMemberWnd", "statusWnd",    "powersInfoWnd",    "personsInfoWnd", "diploWnd",
-        "poliWnd",       "mercenaryWnd", "heroMenuWnd",      "politicsWnd",
+        "warWnd",        "saveWnd", "loadWnd", "heroMemberWnd", "powersInfoWnd", "personsInfoWnd",
+        "diploWnd",      "poliWnd", "heroMenuWnd", "politicsWnd",
     };
-    std::vector<std::string> full = {"charaWnd", "statusWnd", "mercenaryWnd", "charaWnd drag"};
-    full.insert(full.end(), tail.begin(), tail.end());
     struct WorldCloseCase {
         const char* name;
         bool charaHidden;
         std::vector<std::string> log;
     };
     const std::vector<WorldCloseCase> cases = {
-        {"troop window shown", false, full},
+        {"troop window shown", false, tail},
         {"troop window hidden for a message", true, tail},
     };
     dungeonWnd.setup();
@@ -142,6 +143,9 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         EXPECT_FALSE(menuWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(toolWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(dungeonWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(charaWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(statusWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(mercenaryWnd.isOpen(true)) << c.name;
     }
     dungeonWnd.close(false);
     dungeonWnd.reset(nullptr, nullptr);

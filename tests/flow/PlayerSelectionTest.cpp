@@ -27,6 +27,7 @@
 #include "platform/PointerEvents.h"
 #include "platform/Sys.h"
 #include "world/Spot.h"
+#include "worldui/StatusWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ class PlayerSelectionTest : public ::testing::Test {
         dialogWnd.reset(nullptr, nullptr);
         worldWindowCloseLog.clear();
         powersInfoWnd.opened = false;
-        tempStatusStandIn.close();
+        tempStatusWnd.close(false);
         fadeOwner->task.deleteActors();
         // The spots leave the grid before the window that holds it goes.
         event().clearSpotObjects();
