@@ -46,6 +46,14 @@ class CharaWnd : public FadeWnd {
     static int32_t rowCount(int64_t capacity, int64_t troops);
     // (int)(training × 0.01 × the played person's level + 0.5); 0 without a played person.
     static int32_t trainingLimit(GameData& data);
+    // The unit's level cap: "level_max", else the context's unit_level_max.
+    static int32_t levelCap(const UnitData& unit);
+    // Not the played person, below the limit and the cap, and its t_price affordable.
+    static bool isTrainable(const UnitData& unit, int32_t limit, int64_t money);
+    // The training rule without its drawing: up to `levels` passes, each paid with t_price from
+    // "money" while the unit stays trainable; a pass that raises no level ends it unpaid. The
+    // number of passes paid.
+    static int32_t applyTraining(GameData& data, UnitData& unit, int32_t levels);
 
     int32_t close(bool animate) override;
     int32_t onPress(bool left, int32_t x, int32_t y) override;
