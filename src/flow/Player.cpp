@@ -32,7 +32,11 @@
 #include "flow/ToolWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
+#include "worldui/CharaWnd.h"
+#include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/MercenaryWnd.h"
+#include "worldui/StatusWnd.h"
 #include "worldui/TurnWnd.h"
 
 #include <algorithm>
@@ -206,6 +210,13 @@ void Player::clearUnits() {
     if (gameWindow && gameWindow->task())
         gameWindow->task()->addActor(&dialogWnd);
     dungeonWnd.reset(gameWindow, this);
+    // The unit windows reset at every stage start, not only the world map's: the person
+    // selection shows the hover status window, and a stage end must end a drag.
+    charaWnd.reset(gameWindow, this);
+    statusWnd.reset(gameWindow, this);
+    tempStatusWnd.reset(gameWindow, this);
+    mercenaryWnd.reset(gameWindow, this);
+    classChgWnd.reset(gameWindow, this);
     if (gameEvent)
         resetStageWindows(gameEvent->gameMode);
 }
