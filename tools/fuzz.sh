@@ -63,6 +63,13 @@ for n in 1 2 3; do
   LC_ALL=C awk -v n=$n 'BEGIN { srand(n + 20); for (i = 0; i < 200 * n; i++) printf "%c", int(rand() * 256) }' > "$c/seed$n"
 done
 
+# The troop windows' target reads any bytes as a world and window actions: a few fixed
+# pseudo-random seeds, long enough for a world of persons and a run of actions.
+c=$(corpus troop_windows)
+for n in 1 2 3 4; do
+  LC_ALL=C awk -v n=$n 'BEGIN { srand(n + 30); for (i = 0; i < 1024 * n; i++) printf "%c", int(rand() * 256) }' > "$c/seed$n"
+done
+
 run() {
   local t=$1
   local extra=()
