@@ -5,8 +5,12 @@
 #include "engine/ui/FadeWnd.h"
 #include "scriptlang/NoneValue.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+class GameData;
 class UnitData;
 
 class MercenaryWnd : public FadeWnd {
@@ -14,8 +18,20 @@ class MercenaryWnd : public FadeWnd {
     static constexpr int32_t kMaxEntries = 50;
     static constexpr int32_t kRowHeight = 80;
     static constexpr int32_t kWidth = 280;
+    static constexpr int32_t kVisibleHeight = 320;
+    static constexpr int32_t kHeaderHeight = 40;
+    static constexpr int32_t kTitleHeight = 32;
     // Every entry the table holds fits the content picture.
     static constexpr int32_t kContentHeight = kMaxEntries * kRowHeight + 8;
+    // The hovered index while the mouse is over the window but on no entry.
+    static constexpr int32_t kWindowHovered = 1000;
+
+    struct Entry {
+        std::string tag;
+        Rect box;
+        int32_t price = 0;
+        bool affordable = false;
+    };
 
     ~MercenaryWnd() override;
 
@@ -32,6 +48,37 @@ class MercenaryWnd : public FadeWnd {
     int32_t onRelease(int32_t x, int32_t y) override;
     int32_t onHover(int32_t x, int32_t y) override;
     int32_t onLeave() override;
+
+    // Entry i's picture box, its hit rectangle, in content coordinates.
+    static Rect pictureBox(int32_t index);
+    // A tag that names neither a unit nor a class would make an empty person: it is never hired.
+    static bool isHireable(const GameData& data, std::string_view tag);
+    // The employer, found again by its id once records were destroyed; none when gone.
+    UnitData* employer();
+
+    std::array<Entry, kMaxEntries> entries{};
+    int32_t entryCount = 0;
+    int32_t pressed = kNoneValue;
+    int32_t hovered = kNoneValue;
+    bool pressedLeft = false;
+    // Empty without an employer.
+    std::string employerId;
+
+  protected:
+    virtual void playSoundNamed(std::string_view name);
+    virtual void showHelp(std::string_view text);
+
+  private:
+    GameData& data() const;
+    int32_t entryAt(int32_t x, int32_t y) const;
+    void drawBoxEdge(int32_t index, uint32_t edge);
+    void drawEntry(int32_t index, int64_t money);
+    // Hires from entry i, one person or (without left) a batch into one troop; the persons paid for.
+    int32_t hire(int32_t index, bool left);
+    void closeTempStatus();
+
+    UnitData* employer_ = nullptr;
+    uint64_t employerGeneration_ = 0;
 };
 
 // The second instance is built and reset but never laid out nor opened.
