@@ -148,6 +148,14 @@ class BrigadeWndTest : public wndtest::WndFixture {
         window.onRelease(p.x, p.y);
     }
 
+    static int32_t pixelsOf(const plat::Bitmap& b, const Rect& r, uint32_t colour) {
+        int32_t n = 0;
+        for (int32_t y = r.top; y < r.bottom && y < b.height(); ++y)
+            for (int32_t x = r.left; x < r.right && x < b.width(); ++x)
+                n += (b.pixel(x, y) & 0xFFFFFF) == colour;
+        return n;
+    }
+
     std::unique_ptr<gdtest::World> world;
     BwWindow window;
 };
@@ -308,6 +316,39 @@ TEST_F(BrigadeWndTest, AContractPaysTheFeeAndMarksTheSortedIndex) {
     ASSERT_TRUE(window.brigades[0].contractible);
     click(0);
     EXPECT_EQ(get("money"), INT32_MAX);
+}
+
+TEST_F(BrigadeWndTest, EachBoxIsDrawnInTheColourOfItsState) {
+    if (!sharedFont(14, false) || !sharedFont(16, false))
+        GTEST_SKIP() << "no font";
+    set("money", 300);
+    offer({"br_a", "br_b", "br_c"});
+    data().setVariableInt("brigade_employ", 2, false);
+    openGrown();
+    const Rect& c = window.clientRect;
+    EXPECT_GT(pixelsOf(window.windowDC.bitmap, Rect{c.left, c.top, c.right, c.top + 32}, 0xFFFF00), 20);
+    const auto name = [](int32_t i) { return Rect{24, 120 * i + 4, 200, 120 * i + 36}; };
+    const auto status = [](int32_t i) { return Rect{250, 120 * i + 4, 368, 120 * i + 36}; };
+    const auto members = [](int32_t i) { return Rect{34, 120 * i + 46, 358, 120 * i + 82}; };
+    struct State {
+        const char* note;
+        uint32_t colour;
+        bool withMembers;
+    };
+    const std::array<State, 3> states{{{"contractible", 0xFFFFFF, true},
+                                       {"too dear", 0xFF8080, true},
+                                       {"contracted", 0x00FFFF, false}}};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(states[i].note);
+        EXPECT_GT(pixelsOf(window.contentDC.bitmap, name(i), states[i].colour), 5);
+        EXPECT_GT(pixelsOf(window.contentDC.bitmap, status(i), 0xFFFF00), 5);
+        EXPECT_EQ(pixelsOf(window.contentDC.bitmap, members(i), states[i].colour) > 5, states[i].withMembers);
+        // The member frame in grey.
+        EXPECT_EQ(window.contentDC.bitmap.pixel(24, 120 * i + 60) & 0xFFFFFF, 0x808080u);
+    }
+    // The contracted box reads 契約済み, wider than the fee of the others.
+    EXPECT_NE(pixelsOf(window.contentDC.bitmap, status(2), 0xFFFF00),
+              pixelsOf(window.contentDC.bitmap, status(0), 0xFFFF00));
 }
 
 TEST_F(BrigadeWndTest, FiftyOneOffersShowFiftyAndTheLastIsContractedAfterScrolling) {

@@ -157,6 +157,13 @@ class MercenaryWndTest : public wndtest::WndFixture {
         window.onRelease(p.x, p.y);
     }
     std::vector<UnitData*> actorLeaders() { return data().getActorLeaders(); }
+    static int32_t pixelsOf(const plat::Bitmap& b, const Rect& r, uint32_t colour) {
+        int32_t n = 0;
+        for (int32_t y = r.top; y < r.bottom && y < b.height(); ++y)
+            for (int32_t x = r.left; x < r.right && x < b.width(); ++x)
+                n += (b.pixel(x, y) & 0xFFFFFF) == colour;
+        return n;
+    }
 
     std::unique_ptr<gdtest::World> world;
     MwWindow window;
@@ -225,6 +232,36 @@ TEST_F(MercenaryWndTest, TheListTakesTheHireEntriesWithTheirPricesAndWhatMoneyAf
         EXPECT_EQ(window.entryCount, 0) << name;
         EXPECT_EQ(window.contentRect.bottom, MercenaryWnd::kVisibleHeight);
     }
+}
+
+TEST_F(MercenaryWndTest, TheTitleNamesTheEmployerAndTheEntriesShowWhatMoneyAffords) {
+    if (!sharedFont(14, false))
+        GTEST_SKIP() << "no font";
+    money(70);
+    UnitData* leader = troop("soldier", 0, 0);
+    openFor(leader);
+    const Rect& c = window.clientRect;
+    const Rect titleBand{c.left, c.top, c.right, c.top + 32};
+    const int32_t named = pixelsOf(window.windowDC.bitmap, titleBand, 0xFFFF00);
+    EXPECT_GT(named, 20);
+    // Lines of an affordable entry in white with a raised edge; of a dear one in pink without.
+    const auto lines = [](int32_t i) { return Rect{60, 80 * i, 280, 80 * i + 68}; };
+    EXPECT_GT(pixelsOf(window.contentDC.bitmap, lines(kSell), 0xFFFFFF), 20);
+    EXPECT_EQ(pixelsOf(window.contentDC.bitmap, lines(kSell), 0xFFA0A0), 0);
+    EXPECT_GT(pixelsOf(window.contentDC.bitmap, lines(kSoldier), 0xFFA0A0), 5);
+    EXPECT_EQ(pixelsOf(window.contentDC.bitmap, lines(kSoldier), 0xFFFFFF), 0);
+    const Rect sell = MercenaryWnd::pictureBox(kSell), soldier = MercenaryWnd::pictureBox(kSoldier);
+    EXPECT_NE(window.contentDC.bitmap.pixel(sell.left, sell.top) & 0xFFFFFF, plat::kTextKeyColour);
+    EXPECT_EQ(window.contentDC.bitmap.pixel(soldier.left, soldier.top) & 0xFFFFFF, plat::kTextKeyColour);
+    // Nothing below the last entry.
+    EXPECT_EQ(pixelsOf(window.contentDC.bitmap, Rect{0, 6 * 80, 280, 12 * 80}, 0xFFFFFF), 0);
+
+    // Without an employer the title is the plain one, which is shorter.
+    window.close(false);
+    openFor(nullptr);
+    const int32_t plain = pixelsOf(window.windowDC.bitmap, titleBand, 0xFFFF00);
+    EXPECT_GT(plain, 20);
+    EXPECT_NE(plain, named);
 }
 
 TEST_F(MercenaryWndTest, FiftyOneEntriesListFiftyAndTheLastIsHiredAfterScrolling) {
