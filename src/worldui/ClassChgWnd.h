@@ -4,8 +4,12 @@
 #include "engine/ui/FadeWnd.h"
 #include "scriptlang/NoneValue.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+class GameData;
 class UnitData;
 
 class ClassChgWnd : public FadeWnd {
@@ -29,6 +33,38 @@ class ClassChgWnd : public FadeWnd {
     int32_t onRelease(int32_t x, int32_t y) override;
     int32_t onHover(int32_t x, int32_t y) override;
     int32_t onLeave() override;
+    void act() override;
+
+    // Row r's class button and requirement line, in content coordinates.
+    static Rect buttonRect(int32_t row);
+    static Rect requirementRect(int32_t row);
+    // The person whose class changes, found again after records were destroyed; none when gone.
+    UnitData* shownPerson();
+
+    std::string personId;
+    int32_t pressedButton = kNoneValue;
+    int32_t hoverRow = kNoneValue;
+    int32_t rowCount = 0;
+    std::array<std::string, kMaxRows> classKeys{};
+    std::array<Rect, kMaxRows> rowRects{};
+    std::array<int32_t, kMaxRows> prices{};
+    std::array<int32_t, kMaxRows> levels{};
+    std::array<bool, kMaxRows> rowEnabled{};
+    Rect headerRect;
+
+  protected:
+    virtual void playSoundNamed(std::string_view name);
+    virtual void showHelp(std::string_view text);
+
+  private:
+    GameData& data() const;
+    // The first row whose button holds the screen point; enabled rows only when asked.
+    int32_t rowAt(int32_t x, int32_t y, bool enabledOnly) const;
+    void drawRowEdge(int32_t row, uint32_t edge);
+
+    UnitData* person_ = nullptr;
+    GameData* shownData_ = nullptr;
+    uint64_t generation_ = 0;
 };
 
 extern ClassChgWnd classChgWnd;
