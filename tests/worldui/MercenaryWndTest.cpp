@@ -362,9 +362,11 @@ TEST_F(MercenaryWndTest, AHireJoinsTheEmployerAFittingTroopOrANewOneAndIsPaid) {
         const std::vector<UnitData*> now = actorLeaders();
         EXPECT_EQ(now.size(), leaders.size() + (c.into == kNewTroop ? 1 : 0));
         if (c.into == kNewTroop) {
-            for (UnitData* leader : now)
-                if (std::find(leaders.begin(), leaders.end(), leader) == leaders.end())
+            for (UnitData* leader : now) {
+                if (std::find(leaders.begin(), leaders.end(), leader) == leaders.end()) {
                     EXPECT_EQ(leader->troopMembers.size(), static_cast<size_t>(c.hired - 1));
+                }
+            }
         }
         // Every hired person acts for the player; only one heading a new troop leads.
         int32_t actors = 0;
