@@ -48,7 +48,7 @@ constexpr int kSkills = 10;
 constexpr int kUnitTags = 6;
 // Past 25 troops and 200 cells, so that the tables' bounds are reached.
 constexpr int kMaxPersons = 240;
-constexpr int kMaxOps = 80;
+constexpr int kMaxOps = 48;
 
 std::string classTag(int i) {
     return "fz_c" + std::to_string(i);
@@ -300,10 +300,47 @@ void runDrop(FuzzedDataProvider& in, GameData& data) {
     charaWnd.buildMemberList(true);
 }
 
+// A content point on screen, the content scrolled as it is.
+Point onScreen(const FrameWnd& w, int32_t x, int32_t y) {
+    return Point{w.rect.left + w.contentViewRect.left + x, w.rect.top + w.contentViewRect.top + y - w.scrollOffset()};
+}
+
+// A point on something the window lays out: a cell, box, button, entry or icon, one past the
+// tables now and then.
+Point itemPoint(FuzzedDataProvider& in, const FrameWnd& w) {
+    const int32_t i = in.ConsumeIntegralInRange<int32_t>(0, 50);
+    const int32_t dx = in.ConsumeIntegralInRange<int32_t>(0, 15), dy = in.ConsumeIntegralInRange<int32_t>(0, 15);
+    if (&w == &charaWnd) {
+        switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0:
+            return onScreen(w, 4 + dx % 16, 72 * (i % 26) + dy);
+        case 1:
+            return onScreen(w, 4 + dx % 16, 72 * (i % 26) + 24 + dy);
+        default:
+            return cellPoint(in, in.ConsumeBool());
+        }
+    }
+    if (&w == &statusWnd || &w == &tempStatusWnd) {
+        static constexpr Point kItems[] = {{10, 386}, {100, 386}, {200, 386}, {290, 386},
+                                           {10, 110}, {50, 25},   {50, 0},    {270, 280}};
+        if (in.ConsumeBool())
+            return onScreen(w, 190 + 26 * (i % 7) + dx, 100 + 22 * (i / 7) + dy);
+        const Point at = in.PickValueInArray(kItems);
+        return onScreen(w, at.x + dx, at.y + dy);
+    }
+    if (&w == &classChgWnd)
+        return onScreen(w, 8 + dx * 4, 4 + 76 * i + dy);
+    if (&w == &mercenaryWnd)
+        return onScreen(w, 4 + dx * 3, 80 * i + 4 + dy * 4);
+    return onScreen(w, 8 + dx * 20, 120 * i + 4 + dy * 6);
+}
+
 // Mouse handlers of one window at points from the input.
 void runMouse(FuzzedDataProvider& in, FrameWnd& w) {
-    const Point p = &w == &charaWnd && in.ConsumeBool() ? cellPoint(in, in.ConsumeBool()) : anyPoint(in, w);
-    switch (in.ConsumeIntegralInRange<int>(0, 5)) {
+    if (in.ConsumeIntegralInRange<int>(0, 7) == 0)
+        w.scrollBy(in.ConsumeIntegralInRange<int32_t>(-400, 400));
+    const Point p = in.ConsumeIntegralInRange<int>(0, 2) ? itemPoint(in, w) : anyPoint(in, w);
+    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
     case 0:
         w.onPress(true, p.x, p.y);
         break;
@@ -457,7 +494,8 @@ void changeWorld(FuzzedDataProvider& in, TroopGame& game) {
 
 // The persons of the world, made from the tags, in troops the input lays out.
 void buildPersons(FuzzedDataProvider& in, GameData& data) {
-    const int count = in.ConsumeIntegralInRange<int>(0, kMaxPersons);
+    // Mostly a few troops, which keeps runs quick; now and then more than the tables hold.
+    const int count = in.ConsumeIntegralInRange<int>(0, in.ConsumeIntegralInRange<int>(0, 7) ? 40 : kMaxPersons);
     std::vector<UnitData*> made;
     for (int i = 0; i < count; ++i) {
         UnitData* person = data.createPerson(unitTag(in.ConsumeIntegralInRange<int>(0, kUnitTags - 1)), false, false);
