@@ -122,6 +122,7 @@ void CharaWnd::open(const Point& clickPoint) {
     // A window still shrinking away opens again from the start at its new place.
     if (closingStep != kNoneValue)
         FadeWnd::close(false);
+    tracedHeader.clear();
     buildMemberList(false);
     if (isOpen(true)) {
         present(true);
@@ -215,7 +216,10 @@ void CharaWnd::buildMemberList(bool redraw) {
         plat::fillRect(dst, cellRects[dragCell], plat::kTextKeyColour);
     if (redraw)
         present(false);
-    traceHeadless("chara", shownHeader);
+    if (shownHeader != tracedHeader) {
+        tracedHeader = shownHeader;
+        traceHeadless("chara", shownHeader);
+    }
 }
 
 void CharaWnd::drawLineBoxes(int32_t row, bool front) {

@@ -103,6 +103,8 @@ class CharaWnd : public FadeWnd {
     // The header text in the title bar, the last one drawn.
     Rect headerRect;
     std::string shownHeader;
+    // The header last written to the headless trace: once per opening and change.
+    std::string tracedHeader;
 
   protected:
     virtual void playSoundNamed(std::string_view name);

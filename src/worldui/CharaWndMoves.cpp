@@ -146,9 +146,9 @@ void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t membe
         return;
     }
 
-    // The source must still list the unit where the row showed it.
+    // The source must still list the unit where the row showed it, and not be the unit itself.
     UnitData* l = sourceLeader;
-    if (!l || memberIndex < 0 || static_cast<size_t>(memberIndex) >= l->troopMembers.size() ||
+    if (!l || l == &u || memberIndex < 0 || static_cast<size_t>(memberIndex) >= l->troopMembers.size() ||
         l->troopMembers[memberIndex] != u.id)
         return;
     const auto entry = l->troopMembers.begin() + memberIndex;

@@ -117,6 +117,7 @@ TEST_F(CharaMoves, EveryDropFollowsItsRuleAndExplainsARefusal) {
          "このユニットは、このリーダーの部隊に入れません"},
         {"a member onto seven ids with a gap", "a=a1 b=b1,b2,gone1,b4,b5,b6,b7", 4, 1, 1, 2, 3, "",
          kFull.c_str()},
+        {"a leader listed in its own troop stays", "a=a1,a", 4, 1, 2, 1, 0, "", ""},
         {"a long list keeps its length within itself", "a=a1,gone1,a3,a4,a5,a6,a7,a8,a9", 4, 1, 1, 1, 2,
          "cw_p: | a: gone1 a3 a4 a5 a6 a7 a8 a9 a1", ""},
     };

@@ -3,6 +3,7 @@
 // cut short by the window's close, and persons destroyed while the window shows them.
 #include "worldui/CharaWnd.h"
 
+#include "engine/Globals.h"
 #include "flow/DialogWnd.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
@@ -43,6 +44,26 @@ TEST_F(CharaWndTest, SetUpLaysOutTheSpotSkinnedWindowWithRoomForEveryRow) {
     EXPECT_EQ(window.dragCell, kNoneValue);
     EXPECT_EQ(window.markedCell, kNoneValue);
     EXPECT_EQ(window.hoverKey, kNoneValue);
+}
+
+TEST_F(CharaWndTest, OpeningPutsTheRightEdgeAtTheScreenCentreAndTheHeaderCounts) {
+    troop("a", {"a1"}, 1);
+    window.open(Point{10, 10});
+    EXPECT_EQ(window.sounds, std::vector<std::string>{"open"});
+    EXPECT_EQ(window.openingStep, 0);
+    for (int i = 0; i < 12; ++i)
+        window.act();
+    const int32_t w = window.windowRect.right, h = window.windowRect.bottom;
+    EXPECT_EQ(window.rect.left, (screenWidth - 2 * w) / 2);
+    EXPECT_EQ(window.rect.top, (screenHeight - h) / 2);
+    EXPECT_EQ(window.rows, 3);
+    EXPECT_EQ(window.shownHeader, "プレイヤーの部隊　　2/3");
+    EXPECT_EQ(listed(&window), 1);
+    // Opened again it stays where it is.
+    window.rect = Rect{5, 6, 5 + w, 6 + h};
+    window.open(Point{10, 10});
+    EXPECT_EQ(window.rect.left, 5);
+    EXPECT_EQ(window.sounds.back(), "open");
 }
 
 TEST_F(CharaWndTest, RowsShowLeadersMembersGapsLevelsAndMarks) {
