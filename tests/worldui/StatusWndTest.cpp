@@ -62,6 +62,19 @@ unit sw_soldier
 	class = sw_fighter
 	name = 兵
 }
+class sw_sage
+{
+	name = 賢者
+	race = sw_human
+	fkey = sw_fighter
+	learn = 3, sw_might, -5, sw_guard, sw_might
+}
+unit sw_scholar
+{
+	class = sw_sage
+	name = 学者
+	learn = 7, sw_rally
+}
 unit sw_hero
 {
 	class = sw_fighter
@@ -81,6 +94,7 @@ skill sw_might
 }
 skill sw_guard
 {
+	name = 守護
 	func = status
 	attr = defense
 	time = 5
@@ -89,6 +103,7 @@ skill sw_guard
 }
 skill sw_rally
 {
+	name = 鼓舞
 	func = status
 	attr = speed
 	time = 7
@@ -485,6 +500,21 @@ TEST_F(StatusWndTest, HoverHelpsNameTheButtonsAndTheTrainingLimit) {
     EXPECT_EQ(window.onHover(empty.x, empty.y), kMouseIgnored);
     EXPECT_EQ(window.onLeave(), kMouseIgnored);
     EXPECT_EQ(window.hoverKey, kNoneValue);
+}
+
+TEST_F(StatusWndTest, TheClassAndNameLinesTellWhatIsLearntAndOpenTheDetails) {
+    UnitData& scholar = make("sw_scholar", true);
+    openOn(scholar);
+    const Point classLine = onContent(StatusWnd::kClassRect);
+    EXPECT_EQ(window.onHover(classLine.x, classLine.y), kMouseHandled);
+    ASSERT_EQ(window.helps.size(), 1u);
+    EXPECT_EQ(window.helps[0], "賢者　（戦士系）\n剛力 をレベル3で習得します\n守護 をレベル5で習得します\n");
+    EXPECT_TRUE(detailWnd.isOpen(true));
+    const Point nameLine = onContent(StatusWnd::kNameRect);
+    window.onHover(nameLine.x, nameLine.y);
+    ASSERT_EQ(window.helps.size(), 2u);
+    EXPECT_EQ(window.helps[1], scholar.getName() + "\n鼓舞 をレベル7で習得します\n");
+    EXPECT_EQ(window.hoverKey, StatusWnd::kNameItem);
 }
 
 TEST_F(StatusWndTest, TheHoverWindowKeepsOnlyTheIdOfATemporaryRecord) {
