@@ -168,6 +168,22 @@ bool writeSkins(const fs::path& out) {
     return ok;
 }
 
+// The background of an offer the player can take in the brigade window: parchment with a ruled
+// border, stretched over the whole box.
+Bitmap contractPanel() {
+    const Palette& p = kPalettes[0];
+    Bitmap b = panel(188, 50, p);
+    for (int32_t y = 0; y < b.height(); ++y)
+        for (int32_t x = 0; x < b.width(); ++x) {
+            const int32_t edge = std::min({x, y, b.width() - 1 - x, b.height() - 1 - y});
+            if (edge == 2 || edge == 4)
+                b.setPixel(x, y, pack(shade(p.trim, 0.7)));
+            else if (edge < 2)
+                b.setPixel(x, y, pack(shade(p.dark, 0.8)));
+        }
+    return b;
+}
+
 // ---- faces ----
 
 struct FaceLook {
@@ -1227,6 +1243,7 @@ bool writeBundledArt(const fs::path& out) {
     ok = writePng(out / "picture/dusk.png", landscape(640, 480, 3, Colour{40, 30, 80}, Colour{240, 140, 90},
                                                       Colour{70, 50, 90}, Colour{40, 40, 50}, true)) &&
          ok;
+    ok = writePng(out / "image/_wnd0.png", contractPanel()) && ok;
     ok = writePng(out / "image/bluebar.png", regionBar(Colour{16, 28, 96}, Colour{90, 160, 255}, true)) && ok;
     ok = writePng(out / "image/redbar.png", regionBar(Colour{96, 16, 20}, Colour{255, 96, 80}, false)) && ok;
     ok = writePng(out / "image/title.png", titlePicture()) && ok;

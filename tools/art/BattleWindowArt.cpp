@@ -309,6 +309,19 @@ void drillSymbol(Bitmap& b) {
         line(b, x, 21, x, 17, 1.4, Colour{232, 232, 240});
 }
 
+// A raised fist over two rising chevrons: the troop's blows grow stronger.
+void rallySymbol(Bitmap& b) {
+    const Colour red{214, 64, 48};
+    for (const double y : {15.0, 20.0}) {
+        const double chevron[] = {3, y + 2.5, 12, y - 4, 21, y + 2.5, 21, y + 5, 12, y - 1.5, 3, y + 5};
+        polygon(b, chevron, 6, red);
+    }
+    fillRect(b, 9, 3, 15, 10, kGold);
+    for (const double x : {9.5, 11.5, 13.5})
+        line(b, x, 3.5, x, 6, 0.8, shade(kGold, 0.6));
+    fillRect(b, 10, 10, 14, 13, shade(kGold, 0.8));
+}
+
 void spiritSymbol(Bitmap& b) {
     for (int i = 0; i < 26; ++i) {
         const double t = i / 25.0, a = t * 2.6 * kPi, r = 2 + 7.5 * t;
@@ -426,6 +439,7 @@ std::vector<Drawing> skillIcons() {
         {"s_warcry.png", 24, 24, symbol(warcrySymbol)},
         {"s_shout.png", 24, 24, symbol(shoutSymbol)},
         {"s_drill.png", 24, 24, symbol(drillSymbol)},
+        {"s_rally.png", 24, 24, symbol(rallySymbol)},
         {"s_spirit.png", 24, 24, symbol(spiritSymbol)},
         {"s_touch.png", 24, 24, symbol(touchSymbol)},
         {"tile_red.png", 24, 24, tile(Colour{150, 50, 40})},
