@@ -308,7 +308,8 @@ Point onScreen(const FrameWnd& w, int32_t x, int32_t y) {
 // A point on something the window lays out: a cell, box, button, entry or icon, one past the
 // tables now and then.
 Point itemPoint(FuzzedDataProvider& in, const FrameWnd& w) {
-    const int32_t i = in.ConsumeIntegralInRange<int32_t>(0, 50);
+    // Mostly the first rows, which the window shows unscrolled.
+    const int32_t i = in.ConsumeIntegralInRange<int32_t>(0, in.ConsumeBool() ? 3 : 50);
     const int32_t dx = in.ConsumeIntegralInRange<int32_t>(0, 15), dy = in.ConsumeIntegralInRange<int32_t>(0, 15);
     if (&w == &charaWnd) {
         switch (in.ConsumeIntegralInRange<int>(0, 3)) {
@@ -363,6 +364,57 @@ void runMouse(FuzzedDataProvider& in, FrameWnd& w) {
         break;
     }
     }
+}
+
+void changeWorld(FuzzedDataProvider& in, TroopGame& game);
+
+// The windows' own errands, as a player runs them: the hiring window opened and an entry clicked
+// with either button; the status window opened and its person dismissed; its class change window
+// opened and a class chosen; the brigade window opened and a brigade contracted.
+void runErrand(FuzzedDataProvider& in, TroopGame& game) {
+    GameData& data = game.data;
+    const Point at{in.ConsumeIntegralInRange<int32_t>(0, screenWidth), in.ConsumeIntegralInRange<int32_t>(0, screenHeight)};
+    const bool left = in.ConsumeBool();
+    FrameWnd* clicked = nullptr;
+    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+        mercenaryWnd.open(in.ConsumeBool() ? anyPerson(in, data) : nullptr, at);
+        clicked = &mercenaryWnd;
+        break;
+    case 1: {
+        // 解雇, then the question answered 決定 (or a stale answer with nothing asked).
+        if (UnitData* person = anyPerson(in, data))
+            statusWnd.open(*person);
+        if (in.ConsumeBool())
+            runFrames(in, game);
+        const Point p = onScreen(statusWnd, 10 + in.ConsumeIntegralInRange<int32_t>(0, 79),
+                                 386 + in.ConsumeIntegralInRange<int32_t>(0, 23));
+        if (in.ConsumeIntegralInRange<int>(0, 3)) {
+            statusWnd.onPress(left, p.x, p.y);
+            statusWnd.onRelease(p.x, p.y);
+        }
+        if (in.ConsumeIntegralInRange<int>(0, 3) == 0)
+            changeWorld(in, game);
+        statusWnd.dismissPerson();
+        return;
+    }
+    case 2:
+        if (UnitData* person = anyPerson(in, data)) {
+            statusWnd.open(*person);
+            classChgWnd.open(*person, at);
+        }
+        clicked = &classChgWnd;
+        break;
+    default:
+        brigadeWnd.open(at);
+        clicked = &brigadeWnd;
+        break;
+    }
+    if (in.ConsumeBool())
+        runFrames(in, game);
+    const Point p = itemPoint(in, *clicked);
+    clicked->onPress(left, p.x, p.y);
+    clicked->onRelease(p.x, p.y);
 }
 
 void openWindow(FuzzedDataProvider& in, TroopGame& game) {
@@ -645,7 +697,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         brigadeWnd.reset(&game.window, &game.player);
         const MemberBounds bounds = memberBounds(game.data);
         for (int op = 0; op < kMaxOps && in.remaining_bytes() > 0; ++op) {
-            switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+            switch (in.ConsumeIntegralInRange<int>(0, 10)) {
             case 0:
                 openWindow(in, game);
                 break;
@@ -668,6 +720,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                 break;
             case 8:
                 changeWorld(in, game);
+                break;
+            case 9:
+                runErrand(in, game);
                 break;
             default:
                 runFrames(in, game);
