@@ -117,10 +117,14 @@ void MenuWnd::drawBar(const MemoryDC& picture, int32_t left, int32_t width) {
         }
 }
 
+GameData& MenuWnd::data() const {
+    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
+}
+
 void MenuWnd::redraw(bool presentIt, bool toFront) {
     if (presentIt && !isOpen(true))
         return;
-    GameData& data = gameManager.gameData;
+    GameData& data = this->data();
     plat::Bitmap& dst = contentDC.bitmap;
     plat::fillRect(dst, contentRect, plat::kTextKeyColour);
 
@@ -211,11 +215,14 @@ int32_t MenuWnd::onRelease(int32_t x, int32_t y) {
 }
 
 void MenuWnd::carryOut(int32_t button, const Point& clickPoint) {
-    GameData& data = gameManager.gameData;
+    GameData& data = this->data();
     const bool hardMode = data.gameMode >= 2;
     switch (button) {
     case 0:
-        gameManager.gameEvent.prepareBattle();
+        if (controller && controller->gameEvent)
+            controller->gameEvent->prepareBattle();
+        else
+            gameManager.gameEvent.prepareBattle();
         gameManager.playSound("gobattle", nullptr);
         return;
     case 1:

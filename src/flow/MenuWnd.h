@@ -13,6 +13,8 @@ struct MenuBarWidths {
     int32_t red = 0;
 };
 
+class GameData;
+
 class MenuWnd : public FadeWnd {
   public:
     static constexpr int32_t kButtonCount = 6;
@@ -51,6 +53,8 @@ class MenuWnd : public FadeWnd {
     MemoryDC redBar;
 
   private:
+    // The game of the window's player; the manager's while it has none.
+    GameData& data() const;
     // The button under a screen point, or none.
     int32_t buttonAt(int32_t x, int32_t y) const;
     void drawButtonEdge(int32_t button, uint32_t edge);
