@@ -234,9 +234,10 @@ Point anyPoint(FuzzedDataProvider& in, const FrameWnd& w) {
                  w.rect.top + in.ConsumeIntegralInRange<int32_t>(0, height)};
 }
 
-// The formation window's cell (row, column) on screen, or its level label.
+// The formation window's cell (row, column) on screen, or its level label; mostly of the rows the
+// window shows unscrolled.
 Point cellPoint(FuzzedDataProvider& in, bool label) {
-    const int32_t row = in.ConsumeIntegralInRange<int32_t>(0, CharaWnd::kMaxRows);
+    const int32_t row = in.ConsumeIntegralInRange<int32_t>(0, in.ConsumeBool() ? 5 : CharaWnd::kMaxRows);
     const int32_t column = in.ConsumeIntegralInRange<int32_t>(0, CharaWnd::kColumns - 1);
     const FrameWnd& w = charaWnd;
     return Point{w.rect.left + w.contentViewRect.left + 24 + 48 * column + 20,
