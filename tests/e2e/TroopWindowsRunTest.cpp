@@ -181,7 +181,8 @@ event fight_end {
 // cell of row r and column k is 48 pixels square at (104 + 48k, 190 + 72r) with its level label
 // under it; the status window's content starts at (628, 16), the class window's at (316, 56), the
 // hiring window's at (528, 198), the brigade window's at (90, 85).
-constexpr Point kTroopRunFormation{730, 720}, kTroopRunHire{790, 720}, kTroopRunContract{850, 720};
+constexpr Point kTroopRunSortie{670, 720}, kTroopRunFormation{730, 720}, kTroopRunHire{790, 720},
+    kTroopRunContract{850, 720};
 
 Point troopRunCell(int32_t row, int32_t column) {
     return {128 + 48 * column, 214 + 72 * row};
@@ -560,10 +561,8 @@ TEST(TroopWindowsRun, FormationStatusMovesTrainingClassDismissalHiresAndAContrac
         EXPECT_EQ(troopRunField(dump, "tr_sell+5", "isActor"), "1");
     }
 
-    // 契約: the third box of the sorted offer. The main menu's 契約 and 出撃 act on the program's own
-    // game manager, which this run in the test's process does not use: they are done as the menu
-    // does them (the run of the program below clicks them).
-    brigadeWnd.open(kTroopRunContract);
+    // 契約: the third box of the sorted offer.
+    run.left(kTroopRunContract);
     run.settle();
     ASSERT_TRUE(brigadeWnd.isOpen(true));
     EXPECT_EQ(brigadeWnd.rect.left, 74);
@@ -581,7 +580,7 @@ TEST(TroopWindowsRun, FormationStatusMovesTrainingClassDismissalHiresAndAContrac
     }
 
     // 出撃 and back: the contract held for that battle only, and a new offer.
-    run.event().prepareBattle();
+    run.left(kTroopRunSortie);
     bool fought = false;
     for (int32_t tries = 0; tries < 40; ++tries) {
         run.until(40, [&] {
