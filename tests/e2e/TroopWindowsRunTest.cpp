@@ -195,7 +195,8 @@ constexpr Point kTroopRunClassRow0{452, 76};
 Point troopRunHireEntry(int32_t i) {
     return {556, 234 + 80 * i};
 }
-constexpr Point kTroopRunBox2{286, 379};
+// The second box of the sorted offer (index 1).
+constexpr Point kTroopRunBox2{286, 259};
 
 // "(left,top)-(right,bottom)"
 std::string troopRunRect(const Rect& r) {
@@ -561,7 +562,7 @@ TEST(TroopWindowsRun, FormationStatusMovesTrainingClassDismissalHiresAndAContrac
         EXPECT_EQ(troopRunField(dump, "tr_sell+5", "isActor"), "1");
     }
 
-    // 契約: the third box of the sorted offer.
+    // 契約: the second box of the sorted offer.
     run.left(kTroopRunContract);
     run.settle();
     ASSERT_TRUE(brigadeWnd.isOpen(true));
@@ -575,8 +576,8 @@ TEST(TroopWindowsRun, FormationStatusMovesTrainingClassDismissalHiresAndAContrac
         // The hovered box's temporary status stands against its right edge.
         EXPECT_TRUE(troopRunWindowAt(shot, brigadeWnd.rect, true, false, true, true));
         const std::string dump = run.save();
-        EXPECT_EQ(troopRunVariable(dump, "brigade_employ", false), std::vector<std::string>{"2"}) << dump;
-        EXPECT_EQ(troopRunNumber(dump, "money"), 1320 - 300);
+        EXPECT_EQ(troopRunVariable(dump, "brigade_employ", false), std::vector<std::string>{"1"}) << dump;
+        EXPECT_EQ(troopRunNumber(dump, "money"), 1320 - 250);
     }
 
     // 出撃 and back: the contract held for that battle only, and a new offer.
@@ -600,7 +601,7 @@ TEST(TroopWindowsRun, FormationStatusMovesTrainingClassDismissalHiresAndAContrac
         EXPECT_TRUE(troopRunVariable(dump, "brigade_employ", false).empty()) << dump;
         EXPECT_EQ(troopRunVariable(dump, "brigade_entry", true).size(), 3u);
         EXPECT_EQ(troopRunNumber(dump, "bnumber"), 1);
-        EXPECT_TRUE(e2e::dumpRecord(dump, "tr_red").empty());
+        EXPECT_TRUE(e2e::dumpRecord(dump, "tr_green").empty());
         EXPECT_FALSE(e2e::dumpRecord(dump, "tr_sell+5").empty());
     }
 
@@ -623,7 +624,7 @@ TEST(TroopWindowsRun, TheMainMenuOpensTheWindowsContractsAndSorties) {
     e2e::TempDir work;
     work.write("data/mine/stage/Test1.map", battletest::grassMapBytes(30));
     std::string input = "100 click left 730 720\n140 click left 790 720\n180 click left 556 234\n"
-                        "200 click left 850 720\n240 click left 286 379\n250 move 300 700\n270 click left 670 720\n";
+                        "200 click left 850 720\n240 click left 286 259\n250 move 300 700\n270 click left 670 720\n";
     for (int frame = 400; frame <= 1100; frame += 40)
         input += std::to_string(frame) + " click left 512 500\n";
     e2e::RunResult r;
@@ -645,7 +646,7 @@ TEST(TroopWindowsRun, TheMainMenuOpensTheWindowsContractsAndSorties) {
     // Once the pointer has left, the contracted box shows its name and state in cyan.
     const plat::Bitmap contracted = shot("contracted.png");
     int64_t cyan = 0;
-    for (int32_t y = 329; y < 361; ++y)
+    for (int32_t y = 209; y < 241; ++y)
         for (int32_t x = 98; x < 474; ++x) {
             const uint32_t p = contracted.pixel(x, y);
             cyan += (p >> 16 & 0xFF) < 120 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200;
@@ -658,9 +659,9 @@ TEST(TroopWindowsRun, TheMainMenuOpensTheWindowsContractsAndSorties) {
     EXPECT_NE(r.err.find("stage: 1\n", battle), std::string::npos) << r.err;
     ASSERT_FALSE(dump.empty()) << r.err;
     // The hire and the contract were paid; the brigade fought and left; the contract is gone.
-    EXPECT_EQ(troopRunNumber(dump, "money"), 2000 - 50 - 300) << dump;
-    EXPECT_EQ(troopRunNumber(dump, "@cln_tr_red"), 1);
-    EXPECT_TRUE(e2e::dumpRecord(dump, "tr_red").empty());
+    EXPECT_EQ(troopRunNumber(dump, "money"), 2000 - 50 - 250) << dump;
+    EXPECT_EQ(troopRunNumber(dump, "@cln_tr_green"), 1);
+    EXPECT_TRUE(e2e::dumpRecord(dump, "tr_green").empty());
     EXPECT_TRUE(troopRunVariable(dump, "brigade_employ", false).empty());
     EXPECT_EQ(troopRunField(dump, "t1_mina", "troopMembers"), "[\"f_foot+7\"]");
 }
