@@ -7,6 +7,7 @@
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"
+#include "engine/ui/StatLines.h"
 #include "engine/ui/WindowText.h"
 #include "flow/MessageWnd.h"
 #include "gamedata/GameData.h"
@@ -40,43 +41,8 @@ constexpr int32_t kPictureSide = 40;
 constexpr int32_t kIconLeft = 190, kIconTop = 100, kIconRight = 370, kIconWidth = 24, kIconGap = 2;
 constexpr int32_t kResistLeft = 190, kResistTop = 210, kResistBottom = 400;
 
-struct ResistanceLevel {
-    const char* text;
-    uint32_t colour;
-};
-
-// Level 5 is never listed; its colour only fills the table.
-constexpr ResistanceLevel kResistanceLevels[11] = {
-    {"に即死", 0x00FF00},       {"に致命的", 0x00FF00},   {"にとても弱い", 0x00FF00},
-    {"に弱い", 0x00FF00},       {"に少し弱い", 0xFFFFFF}, {"に普通", 0xFFFFFF},
-    {"に少し強い", 0xFFFFFF},   {"に強い", 0xFFFF00},     {"にとても強い", 0xFFFF00},
-    {"にほぼ無敵", 0xFFFF00},   {"に無敵", 0xFFFF00},
-};
-
 std::string ratio(int64_t now, int64_t of) {
     return std::to_string(now) + "/" + std::to_string(of);
-}
-
-Rect statLabelCell(int32_t row) {
-    return Rect{10, 110 + 20 * row, 76, 130 + 20 * row};
-}
-
-Rect statValueCell(int32_t row) {
-    return Rect{76, 110 + 20 * row, 166, 130 + 20 * row};
-}
-
-int32_t measured(const plat::Font* font, std::string_view text) {
-    return font && !text.empty() ? font->measure(text) : 0;
-}
-
-// Two parts of one centred line, each in its colour.
-void drawTwoColourLine(plat::Bitmap& dst, const plat::Font* font, const Rect& box, const std::string& first,
-                       uint32_t firstColour, const std::string& second, uint32_t secondColour) {
-    const int32_t w1 = measured(font, first);
-    const int32_t total = w1 + measured(font, second);
-    const int32_t left = box.left + static_cast<int32_t>((rectWidth(box) - total) / 2);
-    drawLine(dst, font, first, Rect{left, box.top, box.right, box.bottom}, firstColour, LineAlign::Left);
-    drawLine(dst, font, second, Rect{left + w1, box.top, box.right, box.bottom}, secondColour, LineAlign::Left);
 }
 
 } // namespace
@@ -86,11 +52,11 @@ const char* const BattleStatusWnd::kStatLabels[BattleStatusTexts::kStatRows] = {
 };
 
 const char* BattleStatusWnd::resistanceText(int32_t level) {
-    return kResistanceLevels[std::clamp(level, 0, 10)].text;
+    return statlines::attributeLevelText(level);
 }
 
 uint32_t BattleStatusWnd::resistanceColour(int32_t level) {
-    return kResistanceLevels[std::clamp(level, 0, 10)].colour;
+    return statlines::attributeLevelColour(level);
 }
 
 BattleStatusTexts BattleStatusWnd::composeTexts(const Unit& unit, const PowerText& power) {
@@ -282,13 +248,13 @@ void BattleStatusWnd::drawPictures(const Unit& unit, const PowerText& power) {
 void BattleStatusWnd::drawTexts(const BattleStatusTexts& texts) {
     plat::Bitmap& dst = contentDC.bitmap;
     const plat::Font* font = sharedFont(16, false);
-    drawTwoColourLine(dst, font, kNameRect, texts.name, kWhite, texts.race, kRaceColour);
-    drawTwoColourLine(dst, font, kClassRect, texts.levelClass, kWhite, texts.sex, texts.sexColour);
+    statlines::drawTwoParts(dst, font, kNameRect, texts.name, kWhite, texts.race, kRaceColour);
+    statlines::drawTwoParts(dst, font, kClassRect, texts.levelClass, kWhite, texts.sex, texts.sexColour);
     drawLine(dst, font, texts.exp, kExpRect, kExpColour);
     for (int32_t i = 0; i < BattleStatusTexts::kStatRows; ++i) {
         const uint32_t colour = i == BattleStatusTexts::kStatRows - 1 ? texts.moraleColour : kWhite;
-        drawLine(dst, font, kStatLabels[i], statLabelCell(i), kWhite, LineAlign::Right);
-        drawLine(dst, font, texts.values[i], statValueCell(i), colour, LineAlign::Right);
+        drawLine(dst, font, kStatLabels[i], statlines::labelCell(i), kWhite, LineAlign::Right);
+        drawLine(dst, font, texts.values[i], statlines::valueCell(i), colour, LineAlign::Right);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Picture.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
+#include "engine/ui/StatLines.h"
 #include "engine/ui/WindowText.h"
 #include "flow/DetailWnd.h"
 #include "flow/HelpWnd.h"
@@ -40,16 +41,6 @@ const char* const kRowLabels[StatusWnd::kRows] = {"近接距離", "HP",   "MP", 
                                                   "精神",     "抵抗", "素早さ", "技術",   "HP回復",
                                                   "MP回復",   "移動力", "士気"};
 
-struct AttributeLevel {
-    const char* text;
-    uint32_t colour;
-};
-constexpr AttributeLevel kAttributeLevels[11] = {
-    {"に即死", 0x00FF00},     {"に致命的", 0x00FF00},   {"にとても弱い", 0x00FF00}, {"に弱い", 0x00FF00},
-    {"に少し弱い", 0xFFFFFF}, {"に普通", 0xFFFFFF},     {"に少し強い", 0xFFFFFF},   {"に強い", 0xFFFF00},
-    {"にとても強い", 0xFFFF00}, {"にほぼ無敵", 0xFFFF00}, {"に無敵", 0xFFFF00},
-};
-
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kCyan = 0x00FFFF;
 constexpr uint32_t kRaised = 0xFFFF00;
@@ -71,27 +62,6 @@ constexpr int32_t kIconLeft = 190, kIconTop = 100, kIconRight = 370, kIconWidth 
 constexpr size_t kTallIconLimit = 28;
 constexpr int32_t kAttributeLeft = 190, kAttributeTop = 210, kAttributeBottom = 380;
 constexpr size_t kSmallAttributeCount = 8;
-
-Rect labelRect(int32_t row) {
-    return Rect{10, 110 + 20 * row, 76, 130 + 20 * row};
-}
-Rect valueRect(int32_t row) {
-    return Rect{76, 110 + 20 * row, 166, 130 + 20 * row};
-}
-
-int32_t measured(const plat::Font* font, std::string_view text) {
-    return font && !text.empty() ? font->measure(text) : 0;
-}
-
-// Two parts of one line centred together, each in its colour.
-void drawTwoParts(plat::Bitmap& dst, const plat::Font* font, const Rect& box, const std::string& first,
-                  uint32_t firstColour, const std::string& second, uint32_t secondColour) {
-    const int32_t w1 = measured(font, first);
-    const int64_t total = int64_t(w1) + measured(font, second);
-    const int32_t left = static_cast<int32_t>(box.left + (rectWidth(box) - total) / 2);
-    drawLine(dst, font, first, Rect{left, box.top, box.right, box.bottom}, firstColour, LineAlign::Left);
-    drawLine(dst, font, second, Rect{left + w1, box.top, box.right, box.bottom}, secondColour, LineAlign::Left);
-}
 
 // The shown row of a parameter key; none for an attribute.
 int32_t* figure(std::array<int32_t, kParameters>& values, std::string_view key) {
@@ -265,14 +235,15 @@ void StatusWnd::drawFigures(GameData& shown, const UnitData& person) {
     int32_t handRange = person.getValue("hand_range").number;
     if (handRange == 0)
         handRange = shown.contextInt("unit_hand_range");
-    drawLine(dst, font, std::to_string(handRange), valueRect(0), kWhite, LineAlign::Right);
+    drawLine(dst, font, std::to_string(handRange), statlines::valueCell(0), kWhite, LineAlign::Right);
     for (int32_t i = 0; i < kParameters; ++i) {
         const int32_t now = f.effective[i], base = f.base[i];
         const uint32_t colour = now == base ? kWhite : now > base ? kRaised : kLowered;
-        drawLine(dst, font, std::to_string(now) + "/" + std::to_string(base), valueRect(i + 1), colour,
-                 LineAlign::Right);
+        drawLine(dst, font, std::to_string(now) + "/" + std::to_string(base), statlines::valueCell(i + 1),
+                 colour, LineAlign::Right);
     }
-    drawLine(dst, font, std::to_string(person.getBrave()), valueRect(12), kPriceColour, LineAlign::Right);
+    drawLine(dst, font, std::to_string(person.getBrave()), statlines::valueCell(12), kPriceColour,
+             LineAlign::Right);
     drawSkillIcons(shown, person, f.skills);
     drawAttributes(shown, f.attributes);
 }
@@ -289,11 +260,11 @@ int32_t StatusWnd::raisedAttribute(int32_t level, int64_t time, bool direct) {
 }
 
 const char* StatusWnd::attributeText(int32_t level) {
-    return kAttributeLevels[std::clamp(level, 0, 10)].text;
+    return statlines::attributeLevelText(level);
 }
 
 uint32_t StatusWnd::attributeColour(int32_t level) {
-    return kAttributeLevels[std::clamp(level, 0, 10)].colour;
+    return statlines::attributeLevelColour(level);
 }
 
 bool StatusWnd::mayHire(const UnitData& person) {
@@ -393,13 +364,13 @@ void StatusWnd::drawPerson(GameData& shown, const UnitData& person) {
     const plat::Font* font = sharedFont(16, false);
     const std::string race = shown.getStructValue("race", person.raceName, "name").text;
     const std::string suffix = shown.contextText("race_suffix");
-    drawTwoParts(dst, font, kNameRect, shown.getStructValue("unit", person.unitName, "name").text, kWhite,
-                 race.empty() ? std::string() : "  (" + race + suffix + ")", kRaceColour);
+    statlines::drawTwoParts(dst, font, kNameRect, shown.getStructValue("unit", person.unitName, "name").text,
+                            kWhite, race.empty() ? std::string() : "  (" + race + suffix + ")", kRaceColour);
     const std::string sex = person.sex == 1 ? " (男性)" : person.sex == 2 ? " (女性)" : "";
-    drawTwoParts(dst, font, kClassRect,
-                 "Lv" + std::to_string(person.level) + "  " +
-                     shown.getStructValue("class", person.className, "name").text,
-                 kWhite, sex, person.sex == 2 ? kFemaleColour : kMaleColour);
+    statlines::drawTwoParts(dst, font, kClassRect,
+                            "Lv" + std::to_string(person.level) + "  " +
+                                shown.getStructValue("class", person.className, "name").text,
+                            kWhite, sex, person.sex == 2 ? kFemaleColour : kMaleColour);
     if (!isOwnPerson(shown, person))
         drawLine(dst, font, "人件費 " + std::to_string(person.getValue("cost").number), kUpkeepRect, kPriceColour);
     drawLine(dst, font, "訓練費 " + std::to_string(person.getValue("t_price").number), kTrainCostRect,
@@ -407,7 +378,8 @@ void StatusWnd::drawPerson(GameData& shown, const UnitData& person) {
     drawLine(dst, font, "EXP " + std::to_string(person.exp) + "/" + std::to_string(person.nextExp), kExpRect,
              kExpColour);
     for (int32_t i = 0; i < kRows; ++i)
-        drawLine(dst, font, kRowLabels[i], labelRect(i), i % 2 == 0 ? kCyan : kWhite, LineAlign::Right);
+        drawLine(dst, font, kRowLabels[i], statlines::labelCell(i), i % 2 == 0 ? kCyan : kWhite,
+                 LineAlign::Right);
 
     drawFigures(shown, person);
     if (hasButtons())
