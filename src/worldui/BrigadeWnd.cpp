@@ -5,7 +5,9 @@
 #include "engine/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/Utility.h"
+#include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
+#include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/DetailWnd.h"
@@ -163,20 +165,7 @@ void BrigadeWnd::open(const Point& clickPoint) {
     const int64_t w = rectWidth(windowRect), h = rectHeight(windowRect);
     const int64_t left = (int64_t(screenWidth) - w) / 8, top = (int64_t(screenHeight) - h) / 8;
     const Rect placed{saturateInt32(left), saturateInt32(top), saturateInt32(left + w), saturateInt32(top + h)};
-    if (isOpen(true)) {
-        if (openingStep != kNoneValue)
-            finalRect = placed;
-        else
-            rect = placed;
-        present(true);
-    } else {
-        // A window still shrinking away opens again from its new place.
-        if (closingStep != kNoneValue)
-            FadeWnd::close(false);
-        rect = placed;
-        const FadeSpec plan = makeFadeSpec(*this, 48, true, clickPoint, Point{32, 32}, kFadeSteps, kFadeSteps);
-        FadeWnd::open(&plan);
-    }
+    fadeOpenAt(*this, placed, clickPoint, 48, kFadeSteps);
     playSoundNamed("open");
 }
 
@@ -189,20 +178,9 @@ void BrigadeWnd::buildList(bool redraw) {
     const std::set<int32_t> employed = employedSet(shown);
     listed = static_cast<int32_t>(std::min<size_t>(offer.size(), kMaxEntries));
 
-    // The new content height; an opening window keeps growing towards its new size.
-    const Rect animated = rect;
-    resize(kWidth, kWidth, kRowHeight * listed + 8, kVisibleHeight);
-    if (openingStep != kNoneValue) {
-        finalRect.right = static_cast<int32_t>(finalRect.left + rectWidth(rect));
-        finalRect.bottom = static_cast<int32_t>(finalRect.top + rectHeight(rect));
-        rect = animated;
-    }
+    resizeWhileOpening(*this, kWidth, kWidth, kRowHeight * listed + 8, kVisibleHeight);
 
-    const Rect titleBand{clientRect.left, clientRect.top, clientRect.right, clientRect.top + kTitleHeight};
-    plat::fillRect(windowDC.bitmap, titleBand, plat::kTextKeyColour);
-    windowText.bitmap = &windowDC.bitmap;
-    windowText.textColour = kYellow;
-    drawLine(windowDC.bitmap, windowText.font, "傭兵団との契約", titleBand, kYellow);
+    drawTitleBand(*this, kTitleHeight, "傭兵団との契約", kYellow);
 
     contentText.bitmap = &contentDC.bitmap;
     const int64_t money = shown.getVariable("money").value;
@@ -240,42 +218,19 @@ void BrigadeWnd::drawBrigade(int32_t index, bool contracted, int64_t money) {
     plat::drawEdge(dst, edge, brigade.contractible ? plat::EdgeRaised : plat::EdgeSunkenOuter, plat::BorderRect);
 }
 
-int32_t BrigadeWnd::brigadeAt(int32_t x, int32_t y) const {
-    const Point p = screenToContent(x, y);
-    for (int32_t i = 0; i < listed; ++i)
-        if (pointInRect(brigades[i].box, p))
-            return i;
-    return kNoneValue;
-}
-
-void BrigadeWnd::drawBoxEdge(int32_t index, uint32_t edge) {
-    Rect r = brigades[index].box;
-    plat::drawEdge(contentDC.bitmap, r, edge, plat::BorderRect);
-    present(false);
+BoxButtons BrigadeWnd::boxes() {
+    return BoxButtons(*this, listed, [this](int32_t i) { return brigades[i].box; });
 }
 
 int32_t BrigadeWnd::onPress(bool, int32_t x, int32_t y) {
-    if (pressed != kNoneValue)
-        return kMouseHandled;
-    const int32_t i = brigadeAt(x, y);
-    if (i == kNoneValue)
-        return kMouseIgnored;
-    if (!brigades[i].contractible)
-        return kMouseHandled;
-    pressed = i;
-    drawBoxEdge(i, plat::EdgeBump);
-    return kMouseCapture;
+    return boxes().press(pressed, x, y, [this](int32_t i) { return brigades[i].contractible; });
 }
 
 int32_t BrigadeWnd::onRelease(int32_t x, int32_t y) {
     if (pressed == kNoneValue)
         return kMouseIgnored;
-    const int32_t i = pressed;
-    pressed = kNoneValue;
-    if (i < 0 || i >= listed)
-        return kMouseHandled;
-    drawBoxEdge(i, plat::EdgeRaised);
-    if (brigadeAt(x, y) != i)
+    const int32_t i = boxes().release(pressed, x, y);
+    if (i == kNoneValue)
         return kMouseHandled;
 
     GameData& shown = data();
@@ -290,7 +245,7 @@ int32_t BrigadeWnd::onRelease(int32_t x, int32_t y) {
 }
 
 int32_t BrigadeWnd::onHover(int32_t x, int32_t y) {
-    const int32_t i = brigadeAt(x, y);
+    const int32_t i = boxes().at(x, y);
     if (i == kNoneValue) {
         onLeave();
         return kMouseIgnored;

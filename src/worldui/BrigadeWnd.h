@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class BoxButtons;
 class GameData;
 
 class BrigadeWnd : public FadeWnd {
@@ -72,8 +73,7 @@ class BrigadeWnd : public FadeWnd {
 
   private:
     GameData& data() const;
-    int32_t brigadeAt(int32_t x, int32_t y) const;
-    void drawBoxEdge(int32_t index, uint32_t edge);
+    BoxButtons boxes();
     void drawBrigade(int32_t index, bool contracted, int64_t money);
 };
 

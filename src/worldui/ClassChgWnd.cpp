@@ -3,6 +3,7 @@
 #include "engine/GameManager.h"
 #include "engine/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
+#include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/HelpWnd.h"
@@ -144,12 +145,8 @@ void ClassChgWnd::buildList() {
     resize(kWidth, kWidth, rowCount * kRowHeight + 8, kVisibleHeight);
 
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
-    headerRect = Rect{clientRect.left, clientRect.top, clientRect.right, clientRect.top + 32};
-    plat::fillRect(windowDC.bitmap, headerRect, plat::kTextKeyColour);
-    windowText.bitmap = &windowDC.bitmap;
     windowText.font = sharedFont(14, false);
-    windowText.textColour = kTitleColour;
-    drawLine(windowDC.bitmap, windowText.font, person->getName() + "の転職", headerRect, kTitleColour);
+    headerRect = drawTitleBand(*this, 32, person->getName() + "の転職", kTitleColour);
 
     contentText.bitmap = &contentDC.bitmap;
     const int64_t money = shown.getVariable("money").value;

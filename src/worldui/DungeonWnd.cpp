@@ -2,7 +2,9 @@
 
 #include "engine/GameManager.h"
 #include "engine/Globals.h"
+#include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
+#include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/HeadlessTrace.h"
@@ -82,13 +84,9 @@ void DungeonWnd::buildFloorList() {
     resize(kWidth, kWidth, (floors + 1) * kRowHeight, kVisibleHeight);
 
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
-    const Rect titleBand{clientRect.left, clientRect.top, clientRect.right, clientRect.top + kHeaderHeight};
-    plat::fillRect(windowDC.bitmap, titleBand, plat::kTextKeyColour);
     const std::string title = shown.getStructValue("dungeon", dungeonTag, "name").text;
     // A layout turns the window picture's text white again.
-    windowText.bitmap = &windowDC.bitmap;
-    windowText.textColour = kTitleColour;
-    drawLine(windowDC.bitmap, windowText.font, title, titleBand, kTitleColour);
+    drawTitleBand(*this, kHeaderHeight, title, kTitleColour);
 
     contentText.bitmap = &contentDC.bitmap;
     std::string listed = title + ":";
@@ -123,38 +121,19 @@ void DungeonWnd::playSoundNamed(std::string_view sound) {
     gameManager.playSound(sound, nullptr);
 }
 
-int32_t DungeonWnd::buttonAt(int32_t x, int32_t y) const {
-    const Point p = screenToContent(x, y);
-    for (int32_t i = 0; i < floors; ++i)
-        if (pointInRect(buttons[i], p))
-            return i;
-    return kNoneValue;
-}
-
-void DungeonWnd::drawButtonEdge(int32_t index, uint32_t edge) {
-    Rect r = buttons[index];
-    plat::drawEdge(contentDC.bitmap, r, edge, plat::BorderRect);
-    present(false);
+BoxButtons DungeonWnd::boxes() {
+    return BoxButtons(*this, floors, [this](int32_t i) { return buttons[i]; });
 }
 
 int32_t DungeonWnd::onPress(bool, int32_t x, int32_t y) {
-    if (pressed != kNoneValue)
-        return kMouseHandled;
-    const int32_t i = buttonAt(x, y);
-    if (i == kNoneValue)
-        return kMouseIgnored;
-    pressed = i;
-    drawButtonEdge(i, plat::EdgeBump);
-    return kMouseCapture;
+    return boxes().press(pressed, x, y);
 }
 
 int32_t DungeonWnd::onRelease(int32_t x, int32_t y) {
     if (pressed == kNoneValue)
         return kMouseIgnored;
-    const int32_t i = pressed;
-    pressed = kNoneValue;
-    drawButtonEdge(i, plat::EdgeRaised);
-    if (buttonAt(x, y) != i)
+    const int32_t i = boxes().release(pressed, x, y);
+    if (i == kNoneValue)
         return kMouseHandled;
     floorIndex = i;
     if (controller)
@@ -165,7 +144,7 @@ int32_t DungeonWnd::onRelease(int32_t x, int32_t y) {
 }
 
 int32_t DungeonWnd::onHover(int32_t x, int32_t y) {
-    const int32_t i = buttonAt(x, y);
+    const int32_t i = boxes().at(x, y);
     if (i != kNoneValue) {
         if (i != hovered) {
             hovered = i;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class BoxButtons;
 class GameData;
 
 class DungeonWnd : public FadeWnd {
@@ -61,9 +62,8 @@ class DungeonWnd : public FadeWnd {
 
   private:
     GameData& data() const;
-    // The button under a screen point, or none.
-    int32_t buttonAt(int32_t x, int32_t y) const;
-    void drawButtonEdge(int32_t index, uint32_t edge);
+    // The floor buttons press as boxes.
+    BoxButtons boxes();
     // No button hovered, its flash gone.
     void clearHover();
 };

@@ -4,7 +4,9 @@
 #include "engine/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
+#include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
+#include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/HeadlessTrace.h"
@@ -112,21 +114,7 @@ void MercenaryWnd::open(UnitData* person, const Point& clickPoint) {
     const int64_t centre = (int64_t(troops.left) + troops.right) / 2;
     const int64_t left = centre > screenWidth / 2 ? int64_t(troops.left) - w : int64_t(troops.right);
     const Rect placed{saturateInt32(left), troops.top, saturateInt32(left + w), saturateInt32(int64_t(troops.top) + h)};
-    if (openingStep != kNoneValue)
-        finalRect = placed;
-    else
-        rect = placed;
-
-    if (isOpen(true)) {
-        present(true);
-    } else {
-        // A window still shrinking away opens again from its new place.
-        if (closingStep != kNoneValue)
-            FadeWnd::close(false);
-        rect = placed;
-        const FadeSpec plan = makeFadeSpec(*this, 48, true, clickPoint, Point{32, 32}, kFadeSteps, kFadeSteps);
-        FadeWnd::open(&plan);
-    }
+    fadeOpenAt(*this, placed, clickPoint, 48, kFadeSteps);
     playSoundNamed("open");
 }
 
@@ -150,22 +138,11 @@ void MercenaryWnd::buildList(bool redraw) {
         ++entryCount;
     }
 
-    // The new content height; an opening window keeps growing towards its new size.
-    const Rect animated = rect;
-    resize(kWidth, kWidth, kRowHeight * entryCount + 8, kVisibleHeight);
-    if (openingStep != kNoneValue) {
-        finalRect.right = static_cast<int32_t>(finalRect.left + rectWidth(rect));
-        finalRect.bottom = static_cast<int32_t>(finalRect.top + rectHeight(rect));
-        rect = animated;
-    }
+    resizeWhileOpening(*this, kWidth, kWidth, kRowHeight * entryCount + 8, kVisibleHeight);
 
-    const Rect titleBand{clientRect.left, clientRect.top, clientRect.right, clientRect.top + kTitleHeight};
-    plat::fillRect(windowDC.bitmap, titleBand, plat::kTextKeyColour);
     const UnitData* hirer = employer();
     const std::string title = hirer ? hirer->getName() + "の雇用" : std::string("傭兵の雇用");
-    windowText.bitmap = &windowDC.bitmap;
-    windowText.textColour = kTitleColour;
-    drawLine(windowDC.bitmap, windowText.font, title, titleBand, kTitleColour);
+    drawTitleBand(*this, kTitleHeight, title, kTitleColour);
 
     contentText.bitmap = &contentDC.bitmap;
     for (int32_t i = 0; i < entryCount; ++i)
@@ -226,43 +203,22 @@ void MercenaryWnd::closeTempStatus() {
     tempStatusWnd.close(true);
 }
 
-int32_t MercenaryWnd::entryAt(int32_t x, int32_t y) const {
-    const Point p = screenToContent(x, y);
-    for (int32_t i = 0; i < entryCount; ++i)
-        if (pointInRect(entries[i].box, p))
-            return i;
-    return kNoneValue;
-}
-
-void MercenaryWnd::drawBoxEdge(int32_t index, uint32_t edge) {
-    Rect r = entries[index].box;
-    plat::drawEdge(contentDC.bitmap, r, edge, plat::BorderRect);
-    present(false);
+BoxButtons MercenaryWnd::boxes() {
+    return BoxButtons(*this, entryCount, [this](int32_t i) { return entries[i].box; });
 }
 
 int32_t MercenaryWnd::onPress(bool left, int32_t x, int32_t y) {
-    if (pressed != kNoneValue)
-        return kMouseHandled;
-    const int32_t i = entryAt(x, y);
-    if (i == kNoneValue)
-        return kMouseIgnored;
-    if (!entries[i].affordable)
-        return kMouseHandled;
-    pressed = i;
-    pressedLeft = left;
-    drawBoxEdge(i, plat::EdgeBump);
-    return kMouseCapture;
+    const int32_t result = boxes().press(pressed, x, y, [this](int32_t i) { return entries[i].affordable; });
+    if (result == kMouseCapture)
+        pressedLeft = left;
+    return result;
 }
 
 int32_t MercenaryWnd::onRelease(int32_t x, int32_t y) {
     if (pressed == kNoneValue)
         return kMouseIgnored;
-    const int32_t i = pressed;
-    pressed = kNoneValue;
-    if (i < 0 || i >= entryCount)
-        return kMouseHandled;
-    drawBoxEdge(i, plat::EdgeRaised);
-    if (!pointInRect(entries[i].box, screenToContent(x, y)))
+    const int32_t i = boxes().release(pressed, x, y);
+    if (i == kNoneValue)
         return kMouseHandled;
 
     hire(i, pressedLeft);
@@ -353,7 +309,7 @@ int32_t MercenaryWnd::hire(int32_t index, bool left) {
 }
 
 int32_t MercenaryWnd::onHover(int32_t x, int32_t y) {
-    const int32_t i = entryAt(x, y);
+    const int32_t i = boxes().at(x, y);
     if (i == kNoneValue) {
         if (hovered == kWindowHovered)
             return kMouseIgnored;

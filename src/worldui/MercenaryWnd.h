@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class BoxButtons;
 class GameData;
 class UnitData;
 
@@ -70,8 +71,7 @@ class MercenaryWnd : public FadeWnd {
 
   private:
     GameData& data() const;
-    int32_t entryAt(int32_t x, int32_t y) const;
-    void drawBoxEdge(int32_t index, uint32_t edge);
+    BoxButtons boxes();
     void drawEntry(int32_t index, int64_t money);
     // Hires from entry i, one person or (without left) a batch into one troop; the persons paid for.
     int32_t hire(int32_t index, bool left);
