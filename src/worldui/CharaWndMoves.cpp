@@ -60,27 +60,28 @@ void CharaWnd::drawHighlight(const Rect& frame) {
 }
 
 void CharaWnd::drawDropTarget(const UnitData& dragged, int32_t x, int32_t y) {
-    const int32_t c = anyCellAt(screenToContent(x, y));
-    if (c == kNoneValue) {
+    const auto clearTarget = [this] {
         if (dropTargetCell != kNoneValue) {
             buildMemberList(true);
             dropTargetCell = kNoneValue;
         }
+    };
+    const int32_t c = anyCellAt(screenToContent(x, y));
+    if (c == kNoneValue) {
+        clearTarget();
         return;
     }
     if (c == dropTargetCell)
         return;
-    const bool draggedLeads = dragCell != kNoneValue ? dragCell % kColumns == 0 : dragged.isLeader;
+    const bool draggedLeads =
+        dragCell != kNoneValue ? dragCell % kColumns == 0 : static_cast<bool>(dragged.isLeader);
     const UnitData* target = cellUnits[c];
     Rect frame = cellRects[c];
     if (target && c % kColumns == 0) {
         if (!lists(*target, dragged.id))
             frame = Rect{frame.left, frame.top, frame.right + 16, frame.top + 6};
     } else if (target && draggedLeads) {
-        if (dropTargetCell != kNoneValue) {
-            buildMemberList(true);
-            dropTargetCell = kNoneValue;
-        }
+        clearTarget();
         return;
     }
     if (dropTargetCell != kNoneValue)
@@ -152,6 +153,16 @@ void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t membe
         l->troopMembers[memberIndex] != u.id)
         return;
     const auto entry = l->troopMembers.begin() + memberIndex;
+    // The member leaves its troop to lead a new one at the row, within the capacity.
+    const auto leadNewTroop = [&] {
+        if (world.countActorLeaders() >= capacity) {
+            refuse(kTooManyTroops);
+            return;
+        }
+        l->troopMembers.erase(entry);
+        u.isLeader = true;
+        insertAtRow(u, r);
+    };
 
     if (k == 0) {
         if (t && t->isPlayerPerson) {
@@ -182,13 +193,7 @@ void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t membe
             l->troopMembers.clear();
             return;
         }
-        if (world.countActorLeaders() >= capacity) {
-            refuse(kTooManyTroops);
-            return;
-        }
-        l->troopMembers.erase(entry);
-        u.isLeader = true;
-        insertAtRow(u, r);
+        leadNewTroop();
         return;
     }
 
@@ -207,13 +212,7 @@ void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t membe
     }
 
     if (!t) {
-        if (world.countActorLeaders() >= capacity) {
-            refuse(kTooManyTroops);
-            return;
-        }
-        l->troopMembers.erase(entry);
-        u.isLeader = true;
-        insertAtRow(u, r);
+        leadNewTroop();
         return;
     }
     if (!UnitData::acceptsAsMember(*t, u)) {
