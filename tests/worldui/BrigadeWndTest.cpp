@@ -13,6 +13,7 @@
 #include "gamedata/GameDataTestUtil.h"
 #include "platform/Sys.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldWndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using worldwndtest::pixelsOf;
 
 const char* const kBrigadeWorld = R"(
 race human
@@ -82,42 +85,23 @@ context
 }
 )";
 
-class BwWindow : public BrigadeWnd {
-  public:
-    std::vector<std::string> sounds;
+using BwWindow = worldwndtest::Recorded<BrigadeWnd>;
 
+class BrigadeWndTest : public worldwndtest::WorldWndFixture<BwWindow> {
   protected:
-    void playSoundNamed(std::string_view name) override { sounds.emplace_back(name); }
-};
-
-class BrigadeWndTest : public wndtest::WndFixture {
-  protected:
-    void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        world = gdtest::load(kBrigadeWorld);
-        player.gameData = world->data.get();
-        player.gameEvent = &world->event;
-        dialogWnd.reset(&game, &player);
+    std::string worldText() const override { return kBrigadeWorld; }
+    void setUpOthers() override {
         detailWnd.setup();
         detailWnd.reset(&game, &player);
         tempStatusWnd.setup();
         tempStatusWnd.reset(&game, &player);
-        window.setup();
-        window.reset(&game, &player);
     }
-    void TearDown() override {
-        window.close(false);
+    void tearDownOthers() override {
         detailWnd.close(false);
         detailWnd.reset(nullptr, nullptr);
         tempStatusWnd.close(false);
         tempStatusWnd.reset(nullptr, nullptr);
-        dialogWnd.reset(nullptr, nullptr);
-        buttonFlashMark.hide(&game);
-        deleteSharedFonts();
-        WndFixture::TearDown();
     }
-    GameData& data() { return *world->data; }
     void set(const char* name, int32_t value) { data().setVariableInt(name, value, true); }
     int32_t get(const char* name) { return data().getVariable(name).value; }
     void offer(std::initializer_list<const char*> tags) {
@@ -133,31 +117,10 @@ class BrigadeWndTest : public wndtest::WndFixture {
     }
     void openGrown() {
         window.open(Point{10, 10});
-        for (int i = 0; i < 12; ++i)
-            window.act();
-        window.sounds.clear();
+        finishOpening();
     }
-    Point onBox(int32_t i) const {
-        const Rect r = BrigadeWnd::boxRect(i);
-        return Point{window.rect.left + window.contentViewRect.left + r.left + 8,
-                     window.rect.top + window.contentViewRect.top + r.top + 8 - window.scrollOffset()};
-    }
-    void click(int32_t i) {
-        const Point p = onBox(i);
-        window.onPress(true, p.x, p.y);
-        window.onRelease(p.x, p.y);
-    }
-
-    static int32_t pixelsOf(const plat::Bitmap& b, const Rect& r, uint32_t colour) {
-        int32_t n = 0;
-        for (int32_t y = r.top; y < r.bottom && y < b.height(); ++y)
-            for (int32_t x = r.left; x < r.right && x < b.width(); ++x)
-                n += (b.pixel(x, y) & 0xFFFFFF) == colour;
-        return n;
-    }
-
-    std::unique_ptr<gdtest::World> world;
-    BwWindow window;
+    Point onBox(int32_t i) const { return at(BrigadeWnd::boxRect(i)); }
+    void click(int32_t i) { clickAt(onBox(i)); }
 };
 
 struct CountCase {

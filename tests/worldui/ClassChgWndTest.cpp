@@ -13,6 +13,7 @@
 #include "worldui/CharaWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldWndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,67 +82,11 @@ skill ccw_lance
     return text;
 }
 
-class CcwWindow : public ClassChgWnd {
-  public:
-    std::vector<std::string> sounds;
-    std::vector<std::string> helps;
+using CcwWindow = worldwndtest::RecordedWithHelp<ClassChgWnd>;
 
+class ClassChgWndTest : public worldwndtest::UnitWndFixture<CcwWindow> {
   protected:
-    void playSoundNamed(std::string_view name) override { sounds.emplace_back(name); }
-    void showHelp(std::string_view text) override { helps.emplace_back(text); }
-};
-
-class ClassChgWndTest : public wndtest::WndFixture {
-  protected:
-    void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        world = gdtest::load(ccwWorldText());
-        player.gameData = world->data.get();
-        player.gameEvent = &world->event;
-        dialogWnd.reset(&game, &player);
-        resetGlobals(&game, &player);
-        helpWnd.setup();
-        helpWnd.reset(&game, &player);
-        window.setup();
-        window.reset(&game, &player);
-    }
-    void TearDown() override {
-        window.close(false);
-        window.reset(nullptr, nullptr);
-        for (FadeWnd* w : globals())
-            w->close(false);
-        resetGlobals(nullptr, nullptr);
-        helpWnd.close(false);
-        helpWnd.reset(nullptr, nullptr);
-        dialogWnd.reset(nullptr, nullptr);
-        buttonFlashMark.hide(&game);
-        deleteSharedFonts();
-        WndFixture::TearDown();
-    }
-    static std::vector<FadeWnd*> globals() {
-        static const bool laidOut = [] {
-            statusWnd.setup();
-            tempStatusWnd.setup();
-            classChgWnd.setup();
-            charaWnd.setup();
-            mercenaryWnd.setup();
-            detailWnd.setup();
-            return true;
-        }();
-        (void)laidOut;
-        return {&statusWnd, &tempStatusWnd, &classChgWnd, &charaWnd, &mercenaryWnd, &detailWnd};
-    }
-    static void resetGlobals(GameWindow* window, Player* controller) {
-        globals();
-        statusWnd.reset(window, controller);
-        tempStatusWnd.reset(window, controller);
-        classChgWnd.reset(window, controller);
-        charaWnd.reset(window, controller);
-        mercenaryWnd.reset(window, controller);
-        detailWnd.reset(window, controller);
-    }
-    GameData& data() { return *world->data; }
+    std::string worldText() const override { return ccwWorldText(); }
     UnitData& person(const char* tag, int32_t level) {
         UnitData& p = *data().createPerson(tag, false, false);
         p.level = level;
@@ -149,18 +94,9 @@ class ClassChgWndTest : public wndtest::WndFixture {
     }
     void openOn(UnitData& p) {
         window.open(p, Point{100, 100});
-        for (int i = 0; i < 12; ++i)
-            window.act();
-        window.sounds.clear();
+        finishOpening();
     }
-    Point onRow(int32_t row) const {
-        const Rect r = ClassChgWnd::buttonRect(row);
-        return Point{window.rect.left + window.contentViewRect.left + r.left + 8,
-                     window.rect.top + window.contentViewRect.top + r.top + 8 - window.scrollOffset()};
-    }
-
-    std::unique_ptr<gdtest::World> world;
-    CcwWindow window;
+    Point onRow(int32_t row) const { return at(ClassChgWnd::buttonRect(row)); }
 };
 
 TEST_F(ClassChgWndTest, TheUnitsOwnListComesBeforeItsClassesAndFiftyRowsAtMost) {

@@ -12,6 +12,7 @@
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SpotData.h"
 #include "world/Spot.h"
+#include "worldui/WorldWndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using worldwndtest::pixelsOf;
 
 const char* const kDungeonWndWorld = R"(
 dungeon dw_cave
@@ -46,69 +49,26 @@ spot dw_village
 }
 )";
 
-class DwWindow : public DungeonWnd {
-  public:
-    std::vector<std::string> sounds;
+using DwWindow = worldwndtest::Recorded<DungeonWnd>;
 
+class DungeonWndTest : public worldwndtest::WorldWndFixture<DwWindow> {
   protected:
-    void playSoundNamed(std::string_view name) override { sounds.emplace_back(name); }
-};
-
-class DungeonWndTest : public wndtest::WndFixture {
-  protected:
-    void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        world = gdtest::load(kDungeonWndWorld);
-        gdtest::buildRecords(*world->data, {"dw_village"}, {});
-        player.gameData = world->data.get();
-        player.gameEvent = &world->event;
-        dialogWnd.reset(&game, &player);
-        window.setup();
-        window.reset(&game, &player);
-    }
-    void TearDown() override {
-        window.close(false);
-        dialogWnd.queue.clear();
-        dialogWnd.reset(nullptr, nullptr);
-        buttonFlashMark.hide(&game);
-        deleteSharedFonts();
-        WndFixture::TearDown();
-    }
+    std::string worldText() const override { return kDungeonWndWorld; }
+    void setUpOthers() override { gdtest::buildRecords(data(), {"dw_village"}, {}); }
     void cleared(const char* tag, int32_t floors) {
         world->data->setVariableInt(std::string("@dun_") + tag, floors, true);
     }
     // Opened and grown to its full size.
     void openOn(const char* tag) {
         window.open("dw_village", tag);
-        for (int i = 0; i < 12; ++i)
-            window.act();
-        window.sounds.clear();
+        finishOpening();
     }
     // A screen point inside floor k's button (k from 1), the list scrolled as it is.
-    Point onFloor(int32_t k) const {
-        const Rect r = DungeonWnd::buttonRect(k);
-        return Point{window.rect.left + window.contentViewRect.left + r.left + 8,
-                     window.rect.top + window.contentViewRect.top + r.top + 8 - window.scrollOffset()};
-    }
+    Point onFloor(int32_t k) const { return at(DungeonWnd::buttonRect(k)); }
     Point offButtons() const {
         return Point{window.rect.left + window.contentViewRect.left + 4,
                      window.rect.top + window.contentViewRect.top + 4};
     }
-    void click(const Point& p) {
-        window.onPress(true, p.x, p.y);
-        window.onRelease(p.x, p.y);
-    }
-    static int32_t pixelsOf(const plat::Bitmap& b, const Rect& r, uint32_t colour) {
-        int32_t n = 0;
-        for (int32_t y = r.top; y < r.bottom && y < b.height(); ++y)
-            for (int32_t x = r.left; x < r.right && x < b.width(); ++x)
-                n += (b.pixel(x, y) & 0xFFFFFF) == colour;
-        return n;
-    }
-
-    std::unique_ptr<gdtest::World> world;
-    DwWindow window;
 };
 
 TEST_F(DungeonWndTest, SetUpMakesACentredFramedWindowWithRoomForTwoHundredFloors) {
@@ -285,7 +245,7 @@ TEST_F(DungeonWndTest, TheLastOfTwoHundredFloorsIsReachedByScrolling) {
     openOn("dw_deep");
     ASSERT_EQ(window.floors, 200);
     window.scrollBy(INT32_MAX);
-    click(onFloor(200));
+    clickAt(onFloor(200));
     ASSERT_EQ(dialogWnd.queue.size(), 1u);
     EXPECT_EQ(dialogWnd.queue.front().text, "深淵 B 200 階$を探索しますか？");
     EXPECT_EQ(window.floorIndex, 199);

@@ -13,6 +13,7 @@
 #include "gamedata/UnitData.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldWndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using worldwndtest::pixelsOf;
 
 const char* const kMercWorld = R"(
 race human
@@ -85,41 +88,20 @@ context
 
 enum : int32_t { kSell, kArcher, kSoldier, kNothing, kBrute, kPikeman };
 
-class MwWindow : public MercenaryWnd {
-  public:
-    std::vector<std::string> sounds, helps;
+using MwWindow = worldwndtest::RecordedWithHelp<MercenaryWnd>;
 
+class MercenaryWndTest : public worldwndtest::WorldWndFixture<MwWindow> {
   protected:
-    void playSoundNamed(std::string_view name) override { sounds.emplace_back(name); }
-    void showHelp(std::string_view text) override { helps.emplace_back(text); }
-};
-
-class MercenaryWndTest : public wndtest::WndFixture {
-  protected:
-    void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        world = gdtest::load(kMercWorld);
-        player.gameData = world->data.get();
-        player.gameEvent = &world->event;
-        dialogWnd.reset(&game, &player);
+    std::string worldText() const override { return kMercWorld; }
+    void setUpOthers() override {
         tempStatusWnd.setup();
         tempStatusWnd.reset(&game, &player);
         data().setVariableText("mercenary", "mw_hire", true);
-        window.setup();
-        window.reset(&game, &player);
     }
-    void TearDown() override {
-        window.close(false);
+    void tearDownOthers() override {
         tempStatusWnd.close(false);
         tempStatusWnd.reset(nullptr, nullptr);
-        dialogWnd.queue.clear();
-        dialogWnd.reset(nullptr, nullptr);
-        buttonFlashMark.hide(&game);
-        deleteSharedFonts();
-        WndFixture::TearDown();
     }
-    GameData& data() { return *world->data; }
     void money(int32_t amount) { data().setVariableInt("money", amount, true); }
     int32_t money() { return data().getVariable("money").value; }
     // An actor troop: the leader and its members of one tag.
@@ -140,33 +122,13 @@ class MercenaryWndTest : public wndtest::WndFixture {
         charaWnd.rect = troops;
         window.open(employer, Point{troops.left + 20, troops.top + 20});
         charaWnd.opened = false;
-        for (int i = 0; i < 12; ++i)
-            window.act();
-        window.sounds.clear();
+        finishOpening();
     }
     void openFor(UnitData* employer) { openBeside(employer, Rect{64, 142, 512, 626}); }
     // A screen point inside entry i's picture box, the list scrolled as it is.
-    Point onEntry(int32_t i) const {
-        const Rect r = MercenaryWnd::pictureBox(i);
-        return Point{window.rect.left + window.contentViewRect.left + r.left + 8,
-                     window.rect.top + window.contentViewRect.top + r.top + 8 - window.scrollOffset()};
-    }
-    void click(int32_t i, bool left) {
-        const Point p = onEntry(i);
-        window.onPress(left, p.x, p.y);
-        window.onRelease(p.x, p.y);
-    }
+    Point onEntry(int32_t i) const { return at(MercenaryWnd::pictureBox(i)); }
+    void click(int32_t i, bool left) { clickAt(onEntry(i), left); }
     std::vector<UnitData*> actorLeaders() { return data().getActorLeaders(); }
-    static int32_t pixelsOf(const plat::Bitmap& b, const Rect& r, uint32_t colour) {
-        int32_t n = 0;
-        for (int32_t y = r.top; y < r.bottom && y < b.height(); ++y)
-            for (int32_t x = r.left; x < r.right && x < b.width(); ++x)
-                n += (b.pixel(x, y) & 0xFFFFFF) == colour;
-        return n;
-    }
-
-    std::unique_ptr<gdtest::World> world;
-    MwWindow window;
 };
 
 TEST_F(MercenaryWndTest, SetUpMakesTheMerceWindowWithRoomForFiftyEntries) {

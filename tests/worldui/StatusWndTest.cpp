@@ -15,6 +15,7 @@
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/WorldWndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using worldwndtest::pixelsOf;
 
 std::string swWorldText() {
     std::string text = R"(
@@ -159,33 +162,18 @@ skill sw_darkbane
     return text;
 }
 
-class SwWindow : public StatusWnd {
-  public:
-    std::vector<std::string> sounds;
-    std::vector<std::string> helps;
+using SwWindow = worldwndtest::RecordedWithHelp<StatusWnd>;
 
+class StatusWndTest : public worldwndtest::UnitWndFixture<SwWindow> {
   protected:
-    void playSoundNamed(std::string_view name) override { sounds.emplace_back(name); }
-    void showHelp(std::string_view text) override { helps.emplace_back(text); }
-};
-
-class StatusWndTest : public wndtest::WndFixture {
-  protected:
+    std::string worldText() const override { return swWorldText(); }
+    void setUpOthers() override {
+        gdtest::buildRecords(data(), {"sw_town"}, {});
+        UnitWndFixture::setUpOthers();
+    }
     void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        world = gdtest::load(swWorldText());
+        UnitWndFixture::SetUp();
         GameData& d = data();
-        gdtest::buildRecords(d, {"sw_town"}, {});
-        player.gameData = &d;
-        player.gameEvent = &world->event;
-        dialogWnd.reset(&game, &player);
-        resetGlobals(&game, &player);
-        helpWnd.setup();
-        helpWnd.reset(&game, &player);
-        window.setup();
-        window.reset(&game, &player);
-
         town = d.findSpot("sw_town");
         hero = &make("sw_hero", true);
         hero->level = 10;
@@ -200,44 +188,6 @@ class StatusWndTest : public wndtest::WndFixture {
         d.setVariableInt("money", 100, true);
         d.setVariableInt("training", 100, true);
     }
-    void TearDown() override {
-        window.close(false);
-        window.reset(nullptr, nullptr);
-        for (FadeWnd* w : globals())
-            w->close(false);
-        resetGlobals(nullptr, nullptr);
-        helpWnd.close(false);
-        helpWnd.reset(nullptr, nullptr);
-        dialogWnd.queue.clear();
-        dialogWnd.reset(nullptr, nullptr);
-        buttonFlashMark.hide(&game);
-        deleteSharedFonts();
-        WndFixture::TearDown();
-    }
-    // The windows this one opens or closes, laid out once.
-    static std::vector<FadeWnd*> globals() {
-        static const bool laidOut = [] {
-            statusWnd.setup();
-            tempStatusWnd.setup();
-            classChgWnd.setup();
-            charaWnd.setup();
-            mercenaryWnd.setup();
-            detailWnd.setup();
-            return true;
-        }();
-        (void)laidOut;
-        return {&statusWnd, &tempStatusWnd, &classChgWnd, &charaWnd, &mercenaryWnd, &detailWnd};
-    }
-    static void resetGlobals(GameWindow* window, Player* controller) {
-        globals();
-        statusWnd.reset(window, controller);
-        tempStatusWnd.reset(window, controller);
-        classChgWnd.reset(window, controller);
-        charaWnd.reset(window, controller);
-        mercenaryWnd.reset(window, controller);
-        detailWnd.reset(window, controller);
-    }
-    GameData& data() { return *world->data; }
     UnitData& make(const char* tag, bool leader) {
         UnitData& p = *data().createPerson(tag, false, false);
         p.isLeader = leader;
@@ -247,29 +197,13 @@ class StatusWndTest : public wndtest::WndFixture {
     }
     void openOn(UnitData& person) {
         window.open(person);
-        for (int i = 0; i < 12; ++i)
-            window.act();
-        window.sounds.clear();
+        finishOpening();
     }
     Point onContent(const Rect& r) const {
         return Point{window.rect.left + window.contentViewRect.left + (r.left + r.right) / 2,
                      window.rect.top + window.contentViewRect.top + (r.top + r.bottom) / 2};
     }
     Point onButton(int32_t button) const { return onContent(StatusWnd::kButtonRects[button]); }
-    void click(bool left, const Point& p) {
-        window.onPress(left, p.x, p.y);
-        window.onRelease(p.x, p.y);
-    }
-    static int32_t pixelsOf(const plat::Bitmap& b, const Rect& r, uint32_t colour) {
-        int32_t n = 0;
-        for (int32_t y = r.top; y < r.bottom && y < b.height(); ++y)
-            for (int32_t x = r.left; x < r.right && x < b.width(); ++x)
-                n += (b.pixel(x, y) & 0xFFFFFF) == colour;
-        return n;
-    }
-
-    std::unique_ptr<gdtest::World> world;
-    SwWindow window;
     SpotData* town = nullptr;
     UnitData* hero = nullptr;
     UnitData* lord = nullptr;
@@ -436,7 +370,7 @@ TEST_F(StatusWndTest, TrainingPaysPerLevelLeftOneRightFiveWithinTheMoney) {
 TEST_F(StatusWndTest, DismissingALeaderOfThreeDestroysFourAndClearsTheSpot) {
     openOn(*lord);
     const Point p = onButton(StatusWnd::kDismiss);
-    click(true, p);
+    clickAt(p);
     ASSERT_EQ(dialogWnd.queue.size(), 1u);
     EXPECT_EQ(dialogWnd.queue.front().text, "部隊のメンバーも全て解雇されます。\n" + lord->getName() + "を解雇しますか？");
     EXPECT_EQ(dialogWnd.queue.front().tag, "dispose");
@@ -464,7 +398,7 @@ TEST_F(StatusWndTest, DismissingAMemberTakesItOffItsLeaderAndNothingElse) {
     UnitData& member = *members[1];
     const std::string id = member.id;
     openOn(member);
-    click(true, onButton(StatusWnd::kDismiss));
+    clickAt(onButton(StatusWnd::kDismiss));
     ASSERT_EQ(dialogWnd.queue.size(), 1u);
     EXPECT_EQ(dialogWnd.queue.front().text, member.getName() + "を解雇しますか？");
     window.dismissPerson();
