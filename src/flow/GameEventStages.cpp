@@ -31,6 +31,7 @@
 #include "scriptlang/NoneValue.h"
 #include "scriptlang/ScriptElement.h"
 #include "worldui/BrigadeWnd.h"
+#include "worldui/PowersInfoWnd.h"
 
 #include <algorithm>
 #include <map>
@@ -397,8 +398,7 @@ void GameEvent::startSelectStage() {
         player->clearSelection();
         player->showDialog("プレイヤーの勢力を選択してください", "", 1, 100, nullptr);
     }
-    // Stand-in until the powers list: the open is recorded.
-    powersInfoWnd.open(Point{0, 0});
+    powersInfoWnd.open();
     toOrigin(*this);
     fadeIn(*this);
 }

@@ -29,6 +29,8 @@
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 #include "worldui/TurnWnd.h"
 
@@ -122,7 +124,10 @@ const Registered classChgWndRow("classChgWnd", &classChgWnd);
 // 23-24: saveWnd, loadWnd.
 BattleWnd battleWnd;
 const Registered battleWndRow("battleWnd", &battleWnd);
-// 26-27: powersInfoWnd, personsInfoWnd.
+PowersInfoWnd powersInfoWnd;
+const Registered powersInfoWndRow("powersInfoWnd", &powersInfoWnd);
+PersonsInfoWnd personsInfoWnd;
+const Registered personsInfoWndRow("personsInfoWnd", &personsInfoWnd);
 ToolWnd toolWnd;
 const Registered toolWndRow("toolWnd", &toolWnd);
 TurnWnd turnWnd;
@@ -204,6 +209,8 @@ void initWindows() {
     layOut("scenarioSelectWnd", scenarioSelectWnd);
     layOut("scenarioTextWnd", scenarioTextWnd);
     // The world-map windows whose own set-up asks for a layout join here when built.
+    layOut("powersInfoWnd", powersInfoWnd);
+    layOut("personsInfoWnd", personsInfoWnd);
     layOut("dungeonWnd", dungeonWnd);
 }
 
@@ -216,7 +223,8 @@ void detachWindowsOf(const Player* player) {
                                  &battleWnd,       &toolWnd,           &turnWnd,         &dungeonWnd,
                                  &choiceWnd,       &dialogWnd,         &messageWnd,      &nameLabelWnd,
                                  &pictureWnd[0],   &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd,
-                                 &personSelectWnd, &detailWnd,         &screenTextWnd};
+                                 &personSelectWnd, &detailWnd,         &screenTextWnd,
+                                 &powersInfoWnd,   &personsInfoWnd};
     // A player the program's exit destroys outlives the windows.
     if (windowsGone)
         return;

@@ -16,6 +16,7 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 
 #include <algorithm>
@@ -273,7 +274,7 @@ int32_t PersonSelectWnd::onRelease(int32_t x, int32_t y) {
         controller->showDialog(selectionQuestion(*chosen->gameData, "人物：  ", chosen->getName()),
                                "person_select", 2, 50, nullptr);
     close(true);
-    powersInfoWnd.close();
+    powersInfoWnd.close(true);
     return kMouseHandled;
 }
 

@@ -36,6 +36,8 @@
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 #include "worldui/TurnWnd.h"
 
@@ -234,6 +236,8 @@ void Player::resetStageWindows(int32_t mode) {
         toolWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);
         turnWnd.reset(gameWindow, this);
+        powersInfoWnd.reset(gameWindow, this);
+        personsInfoWnd.reset(gameWindow, this);
         break;
     case 2:
         resetPictureWindows();
@@ -245,6 +249,8 @@ void Player::resetStageWindows(int32_t mode) {
         toolWnd.reset(gameWindow, this);
         helpWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);
+        powersInfoWnd.reset(gameWindow, this);
+        personsInfoWnd.reset(gameWindow, this);
         break;
     case 4:
         screenTextWnd.reset(gameWindow, this);
@@ -259,9 +265,8 @@ void Player::resetStageWindows(int32_t mode) {
         helpWnd.reset(gameWindow, this);
         powerSelectWnd.reset(gameWindow, this);
         personSelectWnd.reset(gameWindow, this);
-        // The powers list stand-in has no reset of its own: only its open state to forget.
-        powersInfoWnd.opened = false;
-        powersInfoWnd.hidden = false;
+        // The selection opens the powers list over its map.
+        powersInfoWnd.reset(gameWindow, this);
         break;
     default:
         break;

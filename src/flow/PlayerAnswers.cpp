@@ -19,6 +19,8 @@
 #include "world/GameCtrl.h"
 #include "worldui/DiploWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 #include "worldui/WarWnd.h"
 
@@ -77,7 +79,7 @@ void makeOwnProposal(Player& p, GameCtrl* ctrl, OwnProposal kind) {
     }
     }
     diploWnd.refresh(true);
-    powersInfoWnd.close();
+    powersInfoWnd.close(true);
     if (menuWnd.isOpen(true) && !menuWnd.isAnimating())
         p.redrawMainMenu();
 }
@@ -234,13 +236,11 @@ void Player::handleDialogAnswer() {
              if (yes)
                  showGameOver(p);
          }},
+        // Declined, nothing changes: the question was asked before anything did.
         {"npm_replay",
          [](Player& p, bool yes) {
-             if (!yes) {
-                 if (p.gameData)
-                     p.gameData->releasePlayer(false);
+             if (!yes || !p.gameData || !personsInfoWnd.adoptReplayPerson(*p.gameData))
                  return;
-             }
              p.closeWorldWindows();
              if (p.gameEvent)
                  p.gameEvent->hideSpotMarks();

@@ -17,6 +17,8 @@
 #include "flow/WorldWindowStandIns.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
@@ -131,8 +133,8 @@ void Player::closeWorldWindows() {
     heroMemberWnd.close();
     if (!statusWnd.hidden)
         statusWnd.close(true);
-    powersInfoWnd.close();
-    personsInfoWnd.close();
+    powersInfoWnd.close(true);
+    personsInfoWnd.close(true);
     diploWnd.close();
     dungeonWnd.close(true);
     poliWnd.close();

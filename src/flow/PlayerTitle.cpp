@@ -21,6 +21,7 @@
 #include "gamedata/SpotData.h"
 #include "world/Spot.h"
 #include "world/SpotSearch.h"
+#include "worldui/PowersInfoWnd.h"
 
 #include <algorithm>
 #include <climits>
@@ -205,13 +206,13 @@ void Player::handleSelectionInput() {
             if (gameData->getStructValue("scenario", gameData->scenarioName, "enable_select").text != "off")
                 showDialog(selectionQuestion(*gameData, "観戦モード", ""), "nopower", 2, 50, "decide11");
             personSelectWnd.close(true);
-            powersInfoWnd.close();
+            powersInfoWnd.close(true);
             clearMouseButtons();
         } else if (mouse->isLeftDown() && !fullyOpen(powerSelectWnd)) {
             if (!fullyOpen(personSelectWnd))
                 personSelectWnd.open(gameData->neutralPower);
-            if (!powersInfoWnd.opened)
-                powersInfoWnd.open(Point{screenX, screenY});
+            if (!fullyOpen(powersInfoWnd))
+                powersInfoWnd.open();
             clearMouseButtons();
             gameManager.playSound("change", nullptr);
         }

@@ -15,6 +15,7 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
 #include "world/Spot.h"
+#include "worldui/PowersInfoWnd.h"
 
 #include <string>
 #include <vector>
@@ -136,7 +137,7 @@ bool PowerSelectWnd::canChoose(const PowerData& power) {
 }
 
 void PowerSelectWnd::open(PowerData& chosen) {
-    powersInfoWnd.close();
+    powersInfoWnd.close(true);
     // A window still shrinking away must not snap back to its old place when it opens again.
     if (closingStep != kNoneValue)
         FadeWnd::close(false);

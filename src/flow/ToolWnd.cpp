@@ -10,6 +10,8 @@
 #include "flow/Player.h"
 #include "flow/WorldWindowStandIns.h"
 #include "platform/Font.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,11 +263,10 @@ void ToolWnd::carryOut(int32_t item, const Point& clickPoint) {
             controller->showDialog("ゲームを終了してタイトル画面に戻りますか？", "title", 2, 50, nullptr);
         break;
     case 7:
-        // Stand-in: the powers list opens with its flag off.
-        powersInfoWnd.open(clickPoint);
+        powersInfoWnd.open();
         break;
     case 8:
-        personsInfoWnd.open(clickPoint);
+        personsInfoWnd.open();
         break;
     default:
         break;

@@ -3,7 +3,7 @@
 std::vector<std::string> worldWindowCloseLog;
 
 WorldWindowStandIn heroMemberWnd("heroMemberWnd"), saveWnd("saveWnd"), loadWnd("loadWnd"),
-    powersInfoWnd("powersInfoWnd"), personsInfoWnd("personsInfoWnd"), politicsWnd("politicsWnd");
+    politicsWnd("politicsWnd");
 HeroMenuWndStandIn heroMenuWnd("heroMenuWnd");
 PoliWndStandIn poliWnd("poliWnd");
 

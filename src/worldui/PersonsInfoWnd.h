@@ -111,3 +111,5 @@ class PersonsInfoWnd : public FadeWnd {
     GameData* rowsData_ = nullptr;
     uint64_t rowsGeneration_ = 0;
 };
+
+extern PersonsInfoWnd personsInfoWnd;

@@ -96,3 +96,5 @@ class PowersInfoWnd : public FadeWnd {
     GameData* rowsData_ = nullptr;
     uint64_t rowsGeneration_ = 0;
 };
+
+extern PowersInfoWnd powersInfoWnd;

@@ -34,6 +34,8 @@
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 #include "worldui/TurnWnd.h"
 
@@ -78,6 +80,8 @@ const std::vector<RegistryRow>& registryTableOrder() {
         {"tempStatusWnd", &tempStatusWnd},
         {"classChgWnd", &classChgWnd},
         {"battleWnd", &battleWnd},
+        {"powersInfoWnd", &powersInfoWnd},
+        {"personsInfoWnd", &personsInfoWnd},
         {"toolWnd", &toolWnd},
         {"turnWnd", &turnWnd},
         {"dungeonWnd", &dungeonWnd},
@@ -130,6 +134,8 @@ const std::vector<RegistryRow>& registryLayoutOrder() {
         {"personSelectWnd", &personSelectWnd},
         {"scenarioSelectWnd", &scenarioSelectWnd},
         {"scenarioTextWnd", &scenarioTextWnd},
+        {"powersInfoWnd", &powersInfoWnd},
+        {"personsInfoWnd", &personsInfoWnd},
         {"dungeonWnd", &dungeonWnd},
     };
     return rows;

@@ -13,6 +13,7 @@
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,7 @@ class PersonSelectTest : public wndtest::WndFixture {
         pairSelectionWindows(powers, persons);
         detailWnd.setup();
         tempStatusWnd.setup();
+        powersInfoWnd.setup();
         restart();
     }
     void TearDown() override {
@@ -216,6 +218,8 @@ class PersonSelectTest : public wndtest::WndFixture {
         dialogWnd.reset(nullptr, nullptr);
         tempStatusWnd.close(false);
         tempStatusWnd.reset(nullptr, nullptr);
+        powersInfoWnd.close(false);
+        powersInfoWnd.reset(nullptr, nullptr);
         deleteSharedFonts();
         WndFixture::TearDown();
     }
@@ -230,6 +234,8 @@ class PersonSelectTest : public wndtest::WndFixture {
         detailWnd.close(false);
         detailWnd.reset(&game, &player);
         tempStatusWnd.reset(&game, &player);
+        powersInfoWnd.close(false);
+        powersInfoWnd.reset(&game, &player);
     }
     PowerData& power(const char* id) { return *id ? *world->data->findPower(id) : world->data->neutralPower; }
     // As the selection input does: a power's window and list, or the roamers' list alone.
@@ -383,6 +389,8 @@ TEST_F(PersonSelectTest, AReleasedRowIsChosenAndOnlyInsideItsCellAsked) {
         openFor("pel_crown");
         const Point p = cellPoint(1);
         const Point q = c.inside ? p : offRows();
+        // The powers list beside it closes with the question.
+        powersInfoWnd.open();
         ASSERT_EQ(persons.onPress(true, p.x, p.y), kMouseCapture);
         EXPECT_EQ(persons.onRelease(q.x, q.y), kMouseHandled);
         EXPECT_EQ(persons.onRelease(q.x, q.y), kMouseIgnored);
@@ -398,8 +406,7 @@ TEST_F(PersonSelectTest, AReleasedRowIsChosenAndOnlyInsideItsCellAsked) {
         }
         EXPECT_EQ(persons.isOpen(true), !c.asked);
         EXPECT_EQ(powers.isOpen(true), !c.asked);
-        EXPECT_EQ(std::count(worldWindowCloseLog.begin(), worldWindowCloseLog.end(), "powersInfoWnd"),
-                  c.asked ? 2 : 1);
+        EXPECT_EQ(powersInfoWnd.isOpen(true), !c.asked);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "gamedata/UnitData.h"
 #include "worldui/DiploWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/WarWnd.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,8 @@ struct AnswersRig {
         dungeonWnd.dungeonTag.clear();
         dungeonWnd.floorIndex = 0;
         heroMenuWnd.opened = false;
+        powersInfoWnd.close(false);
+        personsInfoWnd.replayPersonId.clear();
     }
     GameData& data() { return *world->data; }
     PowerData* power(const char* id) { return data().findPower(id); }
@@ -176,14 +180,23 @@ std::vector<std::string> withAllClosed(const AnswersRig& rig, const std::vector<
     return expanded;
 }
 
+// The powers list is open beside the diplomacy: a proposal made closes it.
 void openDiplomacyOnRival(AnswersRig& rig) {
+    powersInfoWnd.opened = true;
     diploWnd.open(*rig.power("pa_rival"), *rig.power("pa_home"));
     worldWindowCloseLog.clear();
 }
 
 void openCommonFrontAgainstThird(AnswersRig& rig) {
+    powersInfoWnd.opened = true;
     diploWnd.open(*rig.power("pa_rival"), *rig.power("pa_third"));
     worldWindowCloseLog.clear();
+}
+
+// Watching play, the persons list having asked about the rival's lord.
+void watchAndChooseRivalLord(AnswersRig& rig) {
+    rig.data().releasePlayer(false);
+    personsInfoWnd.replayPersonId = rig.power("pa_rival")->master;
 }
 
 // The rival's phase, with a question about to be answered.
@@ -258,7 +271,7 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
          "diplo_friendly",
          1,
          openDiplomacyOnRival,
-         {"diploWnd refresh", "powersInfoWnd"},
+         {"diploWnd refresh"},
          {},
          homeActedTowardRival(true)},
         {"own gift refused", "diplo_friendly", 2, openDiplomacyOnRival, {}, {}, homeActedTowardRival(false)},
@@ -266,7 +279,7 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
          "diplo_league",
          1,
          openDiplomacyOnRival,
-         {"diploWnd refresh", "powersInfoWnd"},
+         {"diploWnd refresh"},
          {},
          homeActedTowardRival(true)},
         {"own alliance refused",
@@ -280,7 +293,7 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
          "diplo_common",
          1,
          openCommonFrontAgainstThird,
-         {"diploWnd refresh", "powersInfoWnd"},
+         {"diploWnd refresh"},
          {},
          homeActedTowardRival(true)},
         {"own common front refused",
@@ -304,17 +317,42 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
         {"a banner refused", "raise_hero", 2, {}, {}, {}, {}},
         {"game over", "gameover", 1, pushFrame, {"all"}, {}, scriptCleared(true)},
         {"game over, second button", "gameover", 2, pushFrame, {}, {}, scriptCleared(false)},
-        {"replay",
+        {"replay: the rival's lord is played with its power",
          "npm_replay",
          1,
-         {},
+         watchAndChooseRivalLord,
          {"all"},
          {},
          [](AnswersRig& rig, const char* note) {
              EXPECT_TRUE(rig.player.pauseRequested) << note;
-             EXPECT_EQ(rig.data().playerPower, rig.power("pa_home")) << note;
+             ASSERT_NE(rig.data().playerPerson, nullptr) << note;
+             EXPECT_EQ(rig.data().playerPerson->id, rig.power("pa_rival")->master) << note;
+             EXPECT_EQ(rig.data().playerPower, rig.power("pa_rival")) << note;
+             EXPECT_TRUE(rig.power("pa_rival")->playerControlled) << note;
          }},
-        {"replay refused: the player lets go", "npm_replay", 2, {}, {}, {}, playsHome(false)},
+        {"replay refused: nothing changes",
+         "npm_replay",
+         2,
+         watchAndChooseRivalLord,
+         {},
+         {},
+         [](AnswersRig& rig, const char* note) {
+             EXPECT_FALSE(rig.player.pauseRequested) << note;
+             EXPECT_TRUE(rig.data().isSpectator()) << note;
+         }},
+        {"replay of a person gone meanwhile: nothing changes",
+         "npm_replay",
+         1,
+         [](AnswersRig& rig) {
+             watchAndChooseRivalLord(rig);
+             personsInfoWnd.replayPersonId = "pa_nobody";
+         },
+         {},
+         {},
+         [](AnswersRig& rig, const char* note) {
+             EXPECT_FALSE(rig.player.pauseRequested) << note;
+             EXPECT_TRUE(rig.data().isSpectator()) << note;
+         }},
         {"watch everything", "all_auto", 1, {}, {"all"}, {kWatchNotice}, playsHome(false)},
         {"watch everything refused", "all_auto", 2, {}, {}, {}, playsHome(true)},
         {"game clear", "gameclear", 1, pushFrame, {"all"}, {kClearNotice}, scriptCleared(true)},
@@ -338,6 +376,10 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
         }
         if (c.check)
             c.check(rig, c.note);
+        const std::string tag = c.tag;
+        if (tag == "diplo_friendly" || tag == "diplo_league" || tag == "diplo_common") {
+            EXPECT_EQ(powersInfoWnd.isOpen(true), c.button != 1) << c.note;
+        }
     }
 }
 

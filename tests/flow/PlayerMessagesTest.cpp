@@ -13,6 +13,8 @@
 #include "worldui/CharaWnd.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +118,7 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     // The tool window shows in the log through the save and load windows that it closes with it;
     // the unit windows close whether or not the troop window was hidden.
     const std::vector<std::string> tail = {
-        "warWnd",        "saveWnd", "loadWnd", "heroMemberWnd", "powersInfoWnd", "personsInfoWnd",
+        "warWnd",        "saveWnd", "loadWnd", "heroMemberWnd",
         "diploWnd",      "poliWnd", "heroMenuWnd", "politicsWnd",
     };
     struct WorldCloseCase {
@@ -130,6 +132,10 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     };
     dungeonWnd.setup();
     dungeonWnd.reset(&game, &player);
+    powersInfoWnd.setup();
+    powersInfoWnd.reset(&game, &player);
+    personsInfoWnd.setup();
+    personsInfoWnd.reset(&game, &player);
     for (const auto& c : cases) {
         worldWindowCloseLog.clear();
         charaWnd.hidden = c.charaHidden;
@@ -137,17 +143,25 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         menuWnd.open();
         toolWnd.open(true, Point{10, 10});
         dungeonWnd.open("", "");
+        powersInfoWnd.open();
+        personsInfoWnd.open();
         player.closeWorldWindows();
         EXPECT_EQ(worldWindowCloseLog, c.log) << c.name;
         EXPECT_FALSE(helpWnd.isOpen(false)) << c.name;
         EXPECT_FALSE(menuWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(toolWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(dungeonWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(powersInfoWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(personsInfoWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(charaWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(statusWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(mercenaryWnd.isOpen(true)) << c.name;
     }
     dungeonWnd.close(false);
+    for (FadeWnd* list : {static_cast<FadeWnd*>(&powersInfoWnd), static_cast<FadeWnd*>(&personsInfoWnd)}) {
+        list->close(false);
+        list->attach(nullptr, nullptr);
+    }
     dungeonWnd.reset(nullptr, nullptr);
     charaWnd.hidden = false;
     worldWindowCloseLog.clear();

@@ -27,6 +27,7 @@
 #include "platform/PointerEvents.h"
 #include "platform/Sys.h"
 #include "world/Spot.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,8 @@ class PlayerSelectionTest : public ::testing::Test {
         personSelectWnd.setup();
         personSelectWnd.reset(&game, &player);
         worldWindowCloseLog.clear();
-        powersInfoWnd.opened = false;
+        powersInfoWnd.setup();
+        powersInfoWnd.reset(&game, &player);
     }
     void TearDown() override {
         powerSelectWnd.close(false);
@@ -138,7 +140,8 @@ class PlayerSelectionTest : public ::testing::Test {
         dialogWnd.close(false);
         dialogWnd.reset(nullptr, nullptr);
         worldWindowCloseLog.clear();
-        powersInfoWnd.opened = false;
+        powersInfoWnd.close(false);
+        powersInfoWnd.reset(nullptr, nullptr);
         tempStatusWnd.close(false);
         fadeOwner->task.deleteActors();
         // The spots leave the grid before the window that holds it goes.
@@ -314,7 +317,7 @@ TEST_F(PlayerSelectionTest, SelectionInputFrameByFrame) {
         const char* personList;  // the power whose persons are listed
         const char* queued;
         const char* fades;
-        std::vector<std::string> infoLog;
+        bool listOpen;
         bool guide = true;
     };
     const std::vector<SelCase> cases = {
@@ -358,8 +361,8 @@ TEST_F(PlayerSelectionTest, SelectionInputFrameByFrame) {
          "",
          "",
          {}},
-        {"a click on a power's spot opens its window and its persons",
-         nullptr,
+        {"a click on a power's spot opens its window and its persons, closing the powers list",
+         [](PlayerSelectionTest&) { powersInfoWnd.open(); },
          {{SelAt::S1, SelButton::Left}},
          "s1",
          "s1:6 s2:6",
@@ -367,7 +370,7 @@ TEST_F(PlayerSelectionTest, SelectionInputFrameByFrame) {
          "p_a",
          "",
          "",
-         {"powersInfoWnd"}},
+         false},
         {"a click off the spots lists the roamers with the powers list",
          nullptr,
          {{SelAt::S1}, {SelAt::Off, SelButton::Left}},
@@ -377,7 +380,7 @@ TEST_F(PlayerSelectionTest, SelectionInputFrameByFrame) {
          "neutral",
          "",
          "",
-         {"powersInfoWnd open"}},
+         true},
         {"a double-click off the spots asks for the spectator mode and closes the lists",
          nullptr,
          {{SelAt::Off, SelButton::Left}, {SelAt::Off, SelButton::Double}},
@@ -387,7 +390,7 @@ TEST_F(PlayerSelectionTest, SelectionInputFrameByFrame) {
          "neutral",
          "nopower",
          "",
-         {"powersInfoWnd open", "powersInfoWnd"}},
+         false},
         {"with enable_select off it only closes the lists",
          [](PlayerSelectionTest& t) {
              const ScriptFile file{"sel.dat", "sel.dat"};
@@ -401,7 +404,7 @@ TEST_F(PlayerSelectionTest, SelectionInputFrameByFrame) {
          "neutral",
          "",
          "",
-         {"powersInfoWnd open", "powersInfoWnd"}},
+         false},
         {"a right click goes back to the prologue",
          nullptr,
          {{SelAt::S1, SelButton::Right}},
@@ -436,7 +439,7 @@ TEST_F(PlayerSelectionTest, SelectionInputFrameByFrame) {
         EXPECT_EQ(idOf(personSelectWnd.listedPower), c.personList);
         EXPECT_EQ(queuedTags(), c.queued);
         EXPECT_EQ(selFades(), c.fades);
-        EXPECT_EQ(worldWindowCloseLog, c.infoLog);
+        EXPECT_EQ(powersInfoWnd.isOpen(true), c.listOpen);
         EXPECT_EQ(helpWnd.isOpen(false), c.guide);
         // Back to a neutral selection map.
         player.removeOpenWindow(&cover);
@@ -456,7 +459,7 @@ TEST_F(PlayerSelectionTest, SelectionInputFrameByFrame) {
         task.resetForStage();
         fadeOwner->task.deleteActors();
         worldWindowCloseLog.clear();
-        powersInfoWnd.opened = false;
+        powersInfoWnd.close(false);
         mouse->reset();
     }
 }

@@ -13,6 +13,7 @@
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
+#include "worldui/PowersInfoWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,8 @@ class PowerSelectTest : public wndtest::WndFixture {
         dialogWnd.reset(&game, &player);
         detailWnd.setup();
         detailWnd.reset(&game, &player);
+        powersInfoWnd.setup();
+        powersInfoWnd.reset(&game, &player);
     }
     void TearDown() override {
         powers.close(false);
@@ -148,6 +151,8 @@ class PowerSelectTest : public wndtest::WndFixture {
         detailWnd.close(false);
         detailWnd.reset(nullptr, nullptr);
         dialogWnd.reset(nullptr, nullptr);
+        powersInfoWnd.close(false);
+        powersInfoWnd.reset(nullptr, nullptr);
         deleteSharedFonts();
         WndFixture::TearDown();
     }
@@ -215,10 +220,10 @@ TEST_F(PowerSelectTest, EnableSwitchesDecideWhetherThePowerCanBeChosen) {
         SCOPED_TRACE(c.name);
         world->data->scenarioName = c.scenario;
         restart();
-        worldWindowCloseLog.clear();
+        powersInfoWnd.open();
         powers.open(power(c.power));
         settle();
-        EXPECT_EQ(std::count(worldWindowCloseLog.begin(), worldWindowCloseLog.end(), "powersInfoWnd"), 1);
+        EXPECT_FALSE(powersInfoWnd.isOpen(true));
         ASSERT_TRUE(powers.isOpen(true));
         EXPECT_EQ(powers.shownPower(), c.choosable ? &power(c.power) : nullptr);
         const Point p = buttonPoint(0);

@@ -17,6 +17,8 @@
 #include "platform/Session.h"
 #include "platform/Sys.h"
 #include "platform/Window.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PowersInfoWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,10 @@ class ToolWndTest : public wndtest::WndFixture {
         dialogWnd.reset(&game, &player);
         toolWnd.setup();
         toolWnd.reset(&game, &player);
+        powersInfoWnd.setup();
+        powersInfoWnd.reset(&game, &player);
+        personsInfoWnd.setup();
+        personsInfoWnd.reset(&game, &player);
         savedMode_ = gameManager.gameEvent.gameMode;
         savedMusic_ = gameManager.music.getMasterVolume();
         savedSound_ = gameManager.sound.getMasterVolume();
@@ -80,6 +86,10 @@ class ToolWndTest : public wndtest::WndFixture {
         worldWindowCloseLog.clear();
         toolWnd.close(false);
         toolWnd.reset(nullptr, nullptr);
+        for (FadeWnd* list : {static_cast<FadeWnd*>(&powersInfoWnd), static_cast<FadeWnd*>(&personsInfoWnd)}) {
+            list->close(false);
+            list->attach(nullptr, nullptr);
+        }
         dialogWnd.reset(nullptr, nullptr);
         deleteSharedFonts();
         plat::setFixedClock(wasFixed_);
@@ -128,6 +138,8 @@ struct ToolClickCase {
     int32_t pressResult, releaseResult;
     std::vector<std::string> windows;
     size_t dialogs;
+    // The list the button opens, if any.
+    const FrameWnd* list = nullptr;
 };
 
 TEST_F(ToolWndTest, ButtonsActOnReleaseOverThemselvesAndOnlyOnTheWorldMap) {
@@ -135,8 +147,8 @@ TEST_F(ToolWndTest, ButtonsActOnReleaseOverThemselvesAndOnlyOnTheWorldMap) {
         {"セーブ", 1, 4, true, 4, 4, 1, {"saveWnd open"}, 0},
         {"ロード", 1, 5, true, 5, 4, 1, {"loadWnd open"}, 0},
         {"タイトルに戻る", 1, 6, true, 6, 4, 1, {}, 1},
-        {"勢力一覧", 1, 7, true, 7, 4, 1, {"powersInfoWnd open"}, 0},
-        {"人材一覧", 1, 8, true, 8, 4, 1, {"personsInfoWnd open"}, 0},
+        {"勢力一覧", 1, 7, true, 7, 4, 1, {}, 0, &powersInfoWnd},
+        {"人材一覧", 1, 8, true, 8, 4, 1, {}, 0, &personsInfoWnd},
         {"a press dragged onto another button does nothing", 1, 4, true, 5, 4, 1, {}, 0},
         {"a right press is taken and nothing is held", 1, 4, false, 4, 1, 0, {}, 0},
         {"a press off every item is not taken", 1, 0, true, 4, 0, 0, {}, 0},
@@ -157,6 +169,10 @@ TEST_F(ToolWndTest, ButtonsActOnReleaseOverThemselvesAndOnlyOnTheWorldMap) {
         EXPECT_EQ(toolWnd.heldItem, kNoneValue);
         EXPECT_EQ(worldWindowCloseLog, c.windows);
         EXPECT_EQ(dialogWnd.queue.size(), c.dialogs);
+        EXPECT_EQ(powersInfoWnd.isOpen(true), c.list == &powersInfoWnd);
+        EXPECT_EQ(personsInfoWnd.isOpen(true), c.list == &personsInfoWnd);
+        powersInfoWnd.close(false);
+        personsInfoWnd.close(false);
     }
 }
 
