@@ -83,7 +83,7 @@ void BM_BattleEndCleanUp(benchmark::State& state) {
             auto record = std::make_unique<UnitData>(person);
             record->isDead = index % stride == 3;
             record->isActor = index % stride != 5;
-            w.data.persons.emplace_hint(w.data.persons.end(), id, std::move(record));
+            w.data.addPerson(std::move(record));
             ++index;
         }
         w.data.holdDeletedPersons();

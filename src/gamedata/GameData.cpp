@@ -9,6 +9,7 @@
 #include "scriptlang/GameException.h"
 #include "world/GameCtrl.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 GameData::GameData()
@@ -27,7 +28,10 @@ const ScriptStructTable* GameData::table(std::string_view kind) const {
     return scripts.findKind(kind);
 }
 
-GameData::~GameData() = default;
+GameData::~GameData() {
+    // The index goes before the records do.
+    unbindAllPersons();
+}
 
 void GameData::loadScriptsAndSettings() {
     scripts.loadAll();
@@ -246,7 +250,41 @@ UnitData* GameData::createPerson(std::string_view tag, bool addBaseLevel, bool w
         id = nextPersonId(tag);
         person->id = id;
     }
-    return persons.emplace(id, std::move(person)).first->second.get();
+    const auto [entry, added] = persons.emplace(id, std::move(person));
+    if (added)
+        bindPerson(entry->first, *entry->second);
+    return entry->second.get();
+}
+
+UnitData* GameData::addPerson(std::unique_ptr<UnitData> person) {
+    std::string id = person->id;
+    const auto [entry, added] = persons.emplace(std::move(id), std::move(person));
+    if (!added)
+        return nullptr;
+    bindPerson(entry->first, *entry->second);
+    return entry->second.get();
+}
+
+bool GameData::renamePerson(UnitData& person, std::string_view newId) {
+    auto it = persons.find(person.id);
+    if (it == persons.end() || it->second.get() != &person)
+        it = std::find_if(persons.begin(), persons.end(),
+                          [&](const auto& entry) { return entry.second.get() == &person; });
+    if (it == persons.end())
+        return false;
+    if (it->first == newId) {
+        person.id = it->first;
+        return true;
+    }
+    if (persons.count(newId))
+        return false;
+    unbindPerson(person);
+    auto node = persons.extract(it);
+    node.key() = std::string(newId);
+    person.id = node.key();
+    const auto entry = persons.insert(std::move(node)).position;
+    bindPerson(entry->first, person);
+    return true;
 }
 
 void GameData::countMemberPerson(const ScriptBlock& list) {

@@ -20,6 +20,7 @@ class Window;
 class GameCtrl;
 class GameEvent;
 class ImageSource;
+class LeaderFlag;
 class SaveInStream;
 struct SaveHeader;
 class SkillData;
@@ -146,6 +147,11 @@ public:
     PowerData* registerPower(std::unique_ptr<PowerData> power);
     PowerData* registerPower(PowerData& listed);
     UnitData* createPerson(std::string_view tag, bool addBaseLevel, bool withMembers);
+    // Enters a record built elsewhere under its id; none, and the record destroyed, when the id is
+    // taken.
+    UnitData* addPerson(std::unique_ptr<UnitData> person);
+    // Moves the person to another id; false when the id is taken or the record is not in the map.
+    bool renamePerson(UnitData& person, std::string_view newId);
     // Fills the caller's record as the person tag + "+tmp"; no map holds it.
     void makeTempPerson(std::string_view tag, bool addBaseLevel, UnitData& record);
     bool canSameCall(const UnitData& person) const;
@@ -204,6 +210,10 @@ public:
     // Takes every world-map object off and deletes it: a new or loaded world builds its own.
     void dropMapObjects();
 
+    // The persons of the map that lead a troop, in the map's order. Records reach the map through
+    // createPerson, addPerson and the load; one put there by hand is found at the next call.
+    using LeaderIndex = std::map<std::string, UnitData*, std::less<>>;
+    const LeaderIndex& getLeaders() const;
     // Actor troops, the two powers of the current battle and the soldiers' pay.
     std::vector<UnitData*> getActorLeaders() const;
     int32_t countActorLeaders() const;
@@ -280,6 +290,19 @@ public:
     plat::Window* window = nullptr;
 
   private:
+    friend class LeaderFlag;
+    void bindPerson(const std::string& key, UnitData& person) const;
+    void unbindPerson(UnitData& person) const;
+    void unbindAllPersons();
+    void rebuildLeaders() const;
+    void leaderFlagChanged(LeaderFlag& flag) const;
+    void leaderFlagGone(LeaderFlag& flag) const;
+    void dropLeader(const LeaderFlag& flag) const;
+    // Kept up by the records' leader flags; the count of records bound to this world tells when the
+    // map was changed by hand.
+    mutable LeaderIndex leaders_;
+    mutable size_t boundPersons_ = 0;
+    mutable uint32_t bindEpoch_ = 1;
     bool holdingDeletedPersons_ = false;
     std::vector<std::unique_ptr<UnitData>> heldPersons_;
     // The kind tables, which live as long as the database; the records' kinds are found without a search.

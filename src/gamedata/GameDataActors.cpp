@@ -4,19 +4,99 @@
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 
+#include <algorithm>
 #include <string>
+
+void GameData::bindPerson(const std::string& key, UnitData& person) const {
+    LeaderFlag& flag = person.isLeader;
+    if (flag.owner_ == this && flag.epoch_ == bindEpoch_)
+        return;
+    // A record taken over from another world by hand leaves that one's count behind; it finds out.
+    flag.owner_ = const_cast<GameData*>(this);
+    flag.epoch_ = bindEpoch_;
+    flag.record_ = &person;
+    flag.key_ = &key;
+    ++boundPersons_;
+    if (flag.value_)
+        leaders_.emplace(key, &person);
+}
+
+void GameData::dropLeader(const LeaderFlag& flag) const {
+    auto it = leaders_.find(*flag.key_);
+    if (it == leaders_.end() || it->second != flag.record_)
+        it = std::find_if(leaders_.begin(), leaders_.end(),
+                          [&](const auto& entry) { return entry.second == flag.record_; });
+    if (it != leaders_.end())
+        leaders_.erase(it);
+}
+
+void GameData::unbindPerson(UnitData& person) const {
+    LeaderFlag& flag = person.isLeader;
+    if (flag.owner_ != this)
+        return;
+    if (flag.epoch_ == bindEpoch_) {
+        if (flag.value_)
+            dropLeader(flag);
+        --boundPersons_;
+    }
+    flag.owner_ = nullptr;
+    flag.record_ = nullptr;
+    flag.key_ = nullptr;
+}
+
+void GameData::unbindAllPersons() {
+    for (const auto& [key, person] : persons)
+        unbindPerson(*person);
+    leaders_.clear();
+    boundPersons_ = 0;
+    ++bindEpoch_;
+}
+
+void GameData::rebuildLeaders() const {
+    // Records bound before stay behind in the old binding: they no longer count.
+    ++bindEpoch_;
+    leaders_.clear();
+    boundPersons_ = 0;
+    for (const auto& [key, person] : persons)
+        bindPerson(key, *person);
+}
+
+void GameData::leaderFlagChanged(LeaderFlag& flag) const {
+    if (flag.epoch_ != bindEpoch_)
+        return;
+    if (flag.value_)
+        leaders_.emplace(*flag.key_, flag.record_);
+    else
+        dropLeader(flag);
+}
+
+void GameData::leaderFlagGone(LeaderFlag& flag) const {
+    if (flag.epoch_ != bindEpoch_)
+        return;
+    if (flag.value_)
+        dropLeader(flag);
+    --boundPersons_;
+}
+
+const GameData::LeaderIndex& GameData::getLeaders() const {
+    if (boundPersons_ != persons.size())
+        rebuildLeaders();
+    return leaders_;
+}
 
 std::vector<UnitData*> GameData::getActorLeaders() const {
     std::vector<UnitData*> out;
-    for (const auto& [id, p] : persons) {
-        if (p->isActor && p->isLeader)
-            out.push_back(p.get());
+    for (const auto& [id, p] : getLeaders()) {
+        if (p->isActor)
+            out.push_back(p);
     }
     return out;
 }
 
 int32_t GameData::countActorLeaders() const {
-    return static_cast<int32_t>(getActorLeaders().size());
+    const LeaderIndex& leaders = getLeaders();
+    return static_cast<int32_t>(
+        std::count_if(leaders.begin(), leaders.end(), [](const auto& entry) { return entry.second->isActor; }));
 }
 
 namespace {

@@ -189,6 +189,7 @@ GameData::RecordMap<UnitData>::iterator GameData::deletePerson(RecordMap<UnitDat
     if (playerPerson == person)
         playerPerson = nullptr;
     ++recordGeneration;
+    unbindPerson(*person);
     if (holdingDeletedPersons_)
         heldPersons_.push_back(std::move(entry->second));
     return persons.erase(entry);

@@ -196,7 +196,10 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
     commonFrontPartners_.clear();
     variables.swap(world.variables);
     ++recordGeneration;
+    unbindAllPersons();
     persons.swap(world.persons);
+    for (const auto& [id, person] : persons)
+        bindPerson(id, *person);
     spots.swap(world.spots);
     powers.swap(world.powers);
     if (gameCtrl)

@@ -216,9 +216,9 @@ SpotData* UnitData::getSpot() const {
 UnitData* UnitData::getLeader() const {
     if (isLeader)
         return const_cast<UnitData*>(this);
-    for (const auto& [key, person] : gameData->persons) {
-        if (person->isLeader && contains(person->troopMembers, id))
-            return person.get();
+    for (const auto& [key, leader] : gameData->getLeaders()) {
+        if (contains(leader->troopMembers, id))
+            return leader;
     }
     return nullptr;
 }

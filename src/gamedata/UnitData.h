@@ -16,6 +16,39 @@ class SaveInStream;
 class SaveOutStream;
 class SpotData;
 
+// The leader flag reads and is set as a bool. A record in a world's persons tells that world when the
+// flag changes, so the world keeps its troop leaders at hand without walking every person; a copied
+// record belongs to no world until one takes it in.
+class LeaderFlag {
+public:
+    LeaderFlag() = default;
+    LeaderFlag(const LeaderFlag& other) : value_(other.value_) {}
+    LeaderFlag& operator=(const LeaderFlag& other) { return *this = other.value_; }
+    LeaderFlag& operator=(bool value) {
+        if (value != value_) {
+            value_ = value;
+            if (owner_)
+                owner_->leaderFlagChanged(*this);
+        }
+        return *this;
+    }
+    ~LeaderFlag() {
+        if (owner_)
+            owner_->leaderFlagGone(*this);
+    }
+    operator bool() const { return value_; }
+
+private:
+    friend class GameData;
+    bool value_ = false;
+    // Which binding of the owner this is: the owner's full rebuild leaves older ones behind.
+    uint32_t epoch_ = 0;
+    GameData* owner_ = nullptr;
+    UnitData* record_ = nullptr;
+    // The persons map's key of the record, which orders the leaders.
+    const std::string* key_ = nullptr;
+};
+
 class UnitData {
 public:
     // The eleven parameters in the order levels treat them.
@@ -109,7 +142,7 @@ public:
     bool isTalent = false;
     bool isActor = false;
     bool isMaster = false;
-    bool isLeader = false;
+    LeaderFlag isLeader;
     bool isGovernor = false;
     bool isUniqueMember = false;
     // A master or talent stationed, recruited or risen; not part of the save record.

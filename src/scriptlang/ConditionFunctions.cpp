@@ -180,7 +180,7 @@ int32_t Functions::run(int32_t number) {
     case 105:
         return isEnemy();
     case 106:
-        return personFlag([](const UnitData& p) { return p.isLeader; });
+        return personFlag([](const UnitData& p) -> bool { return p.isLeader; });
     case 107:
         return personFlag([](const UnitData& p) { return p.isUniqueMember; });
     case 108:

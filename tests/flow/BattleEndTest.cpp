@@ -81,12 +81,7 @@ struct BattleEndWorld : CommandWorld {
     // A person under that id, with the flags given.
     UnitData& person(const std::string& id, bool actor, bool leader, bool dead) {
         UnitData* p = data().createPerson(id.rfind("g_", 0) == 0 ? "c_sold" : id, false, false);
-        if (p->id != id) {
-            auto node = data().persons.extract(p->id);
-            node.key() = id;
-            p->id = id;
-            data().persons.insert(std::move(node));
-        }
+        data().renamePerson(*p, id);
         p->isActor = actor;
         p->isLeader = leader;
         p->isDead = dead;

@@ -65,12 +65,7 @@ struct DungeonWorld : cmdtest::CommandWorld {
 
     UnitData& person(const std::string& tag, const std::string& id) {
         UnitData* p = data().createPerson(tag, false, false);
-        if (p->id != id) {
-            auto node = data().persons.extract(p->id);
-            node.key() = id;
-            p->id = id;
-            data().persons.insert(std::move(node));
-        }
+        data().renamePerson(*p, id);
         data().findSpot("s_home")->members.insert(id);
         return *p;
     }

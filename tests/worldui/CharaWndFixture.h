@@ -149,10 +149,7 @@ class Fixture : public wndtest::WndFixture {
         UnitData* p = data().findPerson(id);
         if (!p) {
             p = data().createPerson(cls, false, false);
-            auto node = data().persons.extract(p->id);
-            node.key() = id;
-            p->id = id;
-            data().persons.insert(std::move(node));
+            data().renamePerson(*p, id);
         }
         p->isActor = true;
         return *p;
