@@ -15,12 +15,14 @@
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/HelpWnd.h"
+#include "flow/LoadWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
 #include "flow/PersonSelectWnd.h"
 #include "flow/PictureWnd.h"
 #include "flow/PowerSelectWnd.h"
+#include "flow/SaveWnd.h"
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
@@ -78,7 +80,7 @@ void layOut(const char* name, Window& window) {
 
 // The windows in their fixed order, all in this one file so that the language's order of
 // construction (and its reverse at exit) holds. The battle windows, the world-map windows, the
-// save and load windows, warWnd and diploWnd join at their place when they are built; until then
+// warWnd and diploWnd join at their place when they are built; until then
 // some of them are the recording stand-ins of WorldWindowStandIns.h.
 MiniMapWnd miniMapWnd;
 const Registered miniMapWndRow("miniMapWnd", &miniMapWnd);
@@ -121,7 +123,12 @@ TempStatusWnd tempStatusWnd;
 const Registered tempStatusWndRow("tempStatusWnd", &tempStatusWnd);
 ClassChgWnd classChgWnd;
 const Registered classChgWndRow("classChgWnd", &classChgWnd);
-// 23-24: saveWnd, loadWnd.
+SaveWnd saveWnd;
+const Registered saveWndRow("saveWnd", &saveWnd);
+LoadWnd loadWnd;
+const Registered loadWndRow("loadWnd", &loadWnd);
+// Each keeps only the other's address, to close it when it opens.
+const bool slotWindowsPaired = (pairSlotWindows(saveWnd, loadWnd), true);
 BattleWnd battleWnd;
 const Registered battleWndRow("battleWnd", &battleWnd);
 PowersInfoWnd powersInfoWnd;
@@ -192,7 +199,8 @@ void initWindows() {
     layOut("statusWnd", statusWnd);
     layOut("tempStatusWnd", tempStatusWnd);
     layOut("classChgWnd", classChgWnd);
-    // Then saveWnd, loadWnd when built.
+    layOut("saveWnd", saveWnd);
+    layOut("loadWnd", loadWnd);
     layOut("toolWnd", toolWnd);
     layOut("turnWnd", turnWnd);
     layOut("choiceWnd", choiceWnd);
@@ -224,7 +232,7 @@ void detachWindowsOf(const Player* player) {
                                  &choiceWnd,       &dialogWnd,         &messageWnd,      &nameLabelWnd,
                                  &pictureWnd[0],   &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd,
                                  &personSelectWnd, &detailWnd,         &screenTextWnd,
-                                 &powersInfoWnd,   &personsInfoWnd};
+                                 &powersInfoWnd,   &personsInfoWnd,    &saveWnd,         &loadWnd};
     // A player the program's exit destroys outlives the windows.
     if (windowsGone)
         return;

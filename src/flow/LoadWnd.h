@@ -60,3 +60,5 @@ class LoadWnd : public FadeWnd {
 
 // Each of the two windows closes the other when it opens.
 void pairSlotWindows(SaveWnd& save, LoadWnd& load);
+
+extern LoadWnd loadWnd;

@@ -11,7 +11,7 @@
 #include "flow/GameEvent.h"
 #include "flow/HelpWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/SaveWnd.h"
 #include "worldui/BrigadeWnd.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/MercenaryWnd.h"

@@ -21,12 +21,14 @@
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
+#include "flow/LoadWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
 #include "flow/PersonSelectWnd.h"
 #include "flow/PictureWnd.h"
 #include "flow/PowerSelectWnd.h"
+#include "flow/SaveWnd.h"
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
@@ -233,6 +235,8 @@ void Player::resetStageWindows(int32_t mode) {
         nameLabelWnd.reset(gameWindow, this);
         choiceWnd.reset(gameWindow, this);
         detailWnd.reset(gameWindow, this);
+        saveWnd.reset(gameWindow, this);
+        loadWnd.reset(gameWindow, this);
         toolWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);
         turnWnd.reset(gameWindow, this);
@@ -246,6 +250,8 @@ void Player::resetStageWindows(int32_t mode) {
         choiceWnd.reset(gameWindow, this);
         break;
     case 0:
+        loadWnd.reset(gameWindow, this);
+        saveWnd.reset(gameWindow, this);
         toolWnd.reset(gameWindow, this);
         helpWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);

@@ -47,3 +47,5 @@ class SaveWnd : public FadeWnd {
     int32_t rowAt(int32_t x, int32_t y) const;
     void saveInto(int32_t row);
 };
+
+extern SaveWnd saveWnd;

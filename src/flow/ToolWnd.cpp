@@ -7,8 +7,9 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
+#include "flow/LoadWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/SaveWnd.h"
 #include "platform/Font.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
@@ -170,9 +171,8 @@ void ToolWnd::open(bool centred, const Point& anchor) {
 
 int32_t ToolWnd::close(bool animate) {
     const int32_t closed = FadeWnd::close(animate);
-    // Stand-ins: they have no closing animation yet, so they close at once.
-    saveWnd.close();
-    loadWnd.close();
+    saveWnd.close(true);
+    loadWnd.close(true);
     return closed;
 }
 

@@ -2,8 +2,7 @@
 
 std::vector<std::string> worldWindowCloseLog;
 
-WorldWindowStandIn heroMemberWnd("heroMemberWnd"), saveWnd("saveWnd"), loadWnd("loadWnd"),
-    politicsWnd("politicsWnd");
+WorldWindowStandIn heroMemberWnd("heroMemberWnd"), politicsWnd("politicsWnd");
 HeroMenuWndStandIn heroMenuWnd("heroMenuWnd");
 PoliWndStandIn poliWnd("poliWnd");
 

@@ -48,6 +48,6 @@ struct PoliWndStandIn : WorldWindowStandIn {
 // Every open and close of a stand-in window, in order.
 extern std::vector<std::string> worldWindowCloseLog;
 
-extern WorldWindowStandIn heroMemberWnd, saveWnd, loadWnd, politicsWnd;
+extern WorldWindowStandIn heroMemberWnd, politicsWnd;
 extern HeroMenuWndStandIn heroMenuWnd;
 extern PoliWndStandIn poliWnd;

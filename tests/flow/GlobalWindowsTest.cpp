@@ -19,6 +19,7 @@
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/HelpWnd.h"
+#include "flow/LoadWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
@@ -26,6 +27,7 @@
 #include "flow/PictureWnd.h"
 #include "flow/Player.h"
 #include "flow/PowerSelectWnd.h"
+#include "flow/SaveWnd.h"
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
@@ -79,6 +81,8 @@ const std::vector<RegistryRow>& registryTableOrder() {
         {"statusWnd", &statusWnd},
         {"tempStatusWnd", &tempStatusWnd},
         {"classChgWnd", &classChgWnd},
+        {"saveWnd", &saveWnd},
+        {"loadWnd", &loadWnd},
         {"battleWnd", &battleWnd},
         {"powersInfoWnd", &powersInfoWnd},
         {"personsInfoWnd", &personsInfoWnd},
@@ -121,6 +125,8 @@ const std::vector<RegistryRow>& registryLayoutOrder() {
         {"statusWnd", &statusWnd},
         {"tempStatusWnd", &tempStatusWnd},
         {"classChgWnd", &classChgWnd},
+        {"saveWnd", &saveWnd},
+        {"loadWnd", &loadWnd},
         {"toolWnd", &toolWnd},
         {"turnWnd", &turnWnd},
         {"choiceWnd", &choiceWnd},
@@ -174,6 +180,8 @@ TEST(GlobalWindows, EveryWindowIsBuiltBeforeTheProgramInTheTablesOrder) {
     EXPECT_EQ(powerSelectWnd.personList, &personSelectWnd);
     EXPECT_EQ(personSelectWnd.powerWindow, &powerSelectWnd);
     EXPECT_EQ(scenarioSelectWnd.textPanel, &scenarioTextWnd);
+    EXPECT_EQ(saveWnd.partner, &loadWnd);
+    EXPECT_EQ(loadWnd.partner, &saveWnd);
 }
 
 int registryPipeEnd = -1;

@@ -230,8 +230,9 @@ TEST_F(LoadWndTest, AFileThatFailsToLoadIsMarkedBadAndTheGameStays) {
         folder_.write("save4.sav", c.bytes);
         openFully();
         ASSERT_TRUE(window.usable[4]) << "a file that is there can be pressed";
-        if (c.shownBefore)
+        if (c.shownBefore) {
             EXPECT_EQ(window.shown[4].main, c.shownBefore);
+        }
         window.sounds.clear();
         const Point p = rowPoint(4);
         EXPECT_EQ(window.onPress(true, p.x, p.y), kMouseCapture);

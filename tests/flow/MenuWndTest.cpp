@@ -12,6 +12,7 @@
 #include "platform/PointerEvents.h"
 #include "flow/GameEvent.h"
 #include "flow/HelpWnd.h"
+#include "flow/SaveWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 #include "worldui/BrigadeWnd.h"
@@ -73,6 +74,8 @@ class MenuWndTest : public wndtest::WndFixture {
         menuWnd.setup();
         menuWnd.reset(&game, &player);
         resetUnitWindows(&game, &player);
+        saveWnd.setup();
+        saveWnd.reset(&game, &player);
         savedDifficulty_ = gameManager.gameData.gameMode;
         savedFolder_ = scenarioFolderHost;
         battles_ = gameManager.gameEvent.battlePreparations;
@@ -88,6 +91,8 @@ class MenuWndTest : public wndtest::WndFixture {
         menuWnd.reset(nullptr, nullptr);
         closeUnitWindows();
         resetUnitWindows(nullptr, nullptr);
+        saveWnd.close(false);
+        saveWnd.reset(nullptr, nullptr);
         releaseMemoryDC(menuWnd.blueBar);
         releaseMemoryDC(menuWnd.redBar);
         helpWnd.close(false);
@@ -129,7 +134,10 @@ class MenuWndTest : public wndtest::WndFixture {
     static std::vector<std::string> openedWindows() {
         std::vector<std::string> opened = worldWindowCloseLog;
         const std::pair<const char*, FadeWnd*> named[] = {
-            {"charaWnd", &charaWnd}, {"mercenaryWnd", &mercenaryWnd}, {"brigadeWnd", &brigadeWnd}};
+            {"charaWnd", &charaWnd},
+            {"mercenaryWnd", &mercenaryWnd},
+            {"brigadeWnd", &brigadeWnd},
+            {"saveWnd", &saveWnd}};
         for (const auto& [name, window] : named)
             if (window->isOpen(false))
                 opened.push_back(std::string(name) + " open");
@@ -279,6 +287,7 @@ TEST_F(MenuWndTest, EachButtonActsOnReleaseOverItself) {
         EXPECT_EQ(menuWnd.pressedButton, kNoneValue);
         EXPECT_EQ(openedWindows(), c.windows);
         closeUnitWindows();
+        saveWnd.close(false);
         EXPECT_EQ(menuQueue(), c.dialogs);
         EXPECT_EQ(battles(), c.battles);
         EXPECT_EQ(menuPlayed("gobattle"), c.gobattle);

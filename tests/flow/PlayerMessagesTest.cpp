@@ -5,9 +5,11 @@
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
+#include "flow/LoadWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/NameLabelWnd.h"
+#include "flow/SaveWnd.h"
 #include "flow/ToolWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "worldui/CharaWnd.h"
@@ -115,11 +117,10 @@ TEST_F(PlayerMessagesTest, InABattleTheMessageHoldsTheModalName) {
 }
 
 TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
-    // The tool window shows in the log through the save and load windows that it closes with it;
-    // the unit windows close whether or not the troop window was hidden.
+    // The save and load windows close with the tool window; the unit windows close whether or
+    // not the troop window was hidden.
     const std::vector<std::string> tail = {
-        "warWnd",        "saveWnd", "loadWnd", "heroMemberWnd",
-        "diploWnd",      "poliWnd", "heroMenuWnd", "politicsWnd",
+        "warWnd", "heroMemberWnd", "diploWnd", "poliWnd", "heroMenuWnd", "politicsWnd",
     };
     struct WorldCloseCase {
         const char* name;
@@ -136,6 +137,10 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     powersInfoWnd.reset(&game, &player);
     personsInfoWnd.setup();
     personsInfoWnd.reset(&game, &player);
+    saveWnd.setup();
+    saveWnd.reset(&game, &player);
+    loadWnd.setup();
+    loadWnd.reset(&game, &player);
     for (const auto& c : cases) {
         worldWindowCloseLog.clear();
         charaWnd.hidden = c.charaHidden;
@@ -145,6 +150,10 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         dungeonWnd.open("", "");
         powersInfoWnd.open();
         personsInfoWnd.open();
+        if (c.charaHidden)
+            loadWnd.open(Point{10, 10});
+        else
+            saveWnd.open(Point{10, 10});
         player.closeWorldWindows();
         EXPECT_EQ(worldWindowCloseLog, c.log) << c.name;
         EXPECT_FALSE(helpWnd.isOpen(false)) << c.name;
@@ -153,12 +162,15 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         EXPECT_FALSE(dungeonWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(powersInfoWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(personsInfoWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(saveWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(loadWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(charaWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(statusWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(mercenaryWnd.isOpen(true)) << c.name;
     }
     dungeonWnd.close(false);
-    for (FadeWnd* list : {static_cast<FadeWnd*>(&powersInfoWnd), static_cast<FadeWnd*>(&personsInfoWnd)}) {
+    for (FadeWnd* list : {static_cast<FadeWnd*>(&powersInfoWnd), static_cast<FadeWnd*>(&personsInfoWnd),
+                          static_cast<FadeWnd*>(&saveWnd), static_cast<FadeWnd*>(&loadWnd)}) {
         list->close(false);
         list->attach(nullptr, nullptr);
     }

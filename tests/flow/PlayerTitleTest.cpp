@@ -14,6 +14,7 @@
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
+#include "flow/LoadWnd.h"
 #include "flow/Player.h"
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
@@ -57,6 +58,8 @@ class PlayerTitleTest : public ::testing::Test {
         dialogWnd.reset(&game, &player);
         screenTextWnd.setup();
         screenTextWnd.reset(&game, &player);
+        loadWnd.setup();
+        loadWnd.reset(&game, &player);
         worldWindowCloseLog.clear();
         for (int32_t i = 0; i < 5; ++i)
             world->event.titleButtons[i].place(&game, 100, 300 + 50 * i, 162, 40);
@@ -67,6 +70,8 @@ class PlayerTitleTest : public ::testing::Test {
         buttonFlashMark.hide(&game);
         screenTextWnd.close(false);
         screenTextWnd.reset(nullptr, nullptr);
+        loadWnd.close(false);
+        loadWnd.reset(nullptr, nullptr);
         // Another test may have left it attached to its own window: it is only let go here.
         scenarioSelectWnd.reset(nullptr, nullptr);
         helpWnd.close(false);
@@ -190,7 +195,11 @@ TEST_F(PlayerTitleTest, TheTitleActsOnlyOnTheButtonAlreadyHovered) {
         EXPECT_EQ(player.stageMarker, c.marker);
         EXPECT_EQ(hovered(), c.hovered);
         EXPECT_EQ(flashShown(), c.marker != kNoneValue);
-        EXPECT_EQ(worldWindowCloseLog, c.windows);
+        std::vector<std::string> windows = worldWindowCloseLog;
+        if (loadWnd.isOpen(false))
+            windows.push_back("loadWnd open");
+        EXPECT_EQ(windows, c.windows);
+        loadWnd.close(false);
         titleFrame(titlePoint(-1), -1);
     }
 }

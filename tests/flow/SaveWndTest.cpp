@@ -142,8 +142,9 @@ TEST(SaveSlots, HeadsReadAsFarAsTheyGo) {
         EXPECT_EQ(h.battleNumber, c.number);
         EXPECT_EQ(h.powerTag, c.tag);
         EXPECT_EQ(h.dated, c.dated);
-        if (c.dated)
+        if (c.dated) {
             EXPECT_EQ(slotDateText(h), "3月3日9：5");
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
+#include "flow/LoadWnd.h"
+#include "flow/SaveWnd.h"
 #include "flow/WorldWindowStandIns.h"
 #include "platform/Gfx.h"
 #include "platform/HeadlessScene.h"
@@ -74,6 +76,10 @@ class ToolWndTest : public wndtest::WndFixture {
         powersInfoWnd.reset(&game, &player);
         personsInfoWnd.setup();
         personsInfoWnd.reset(&game, &player);
+        saveWnd.setup();
+        saveWnd.reset(&game, &player);
+        loadWnd.setup();
+        loadWnd.reset(&game, &player);
         savedMode_ = gameManager.gameEvent.gameMode;
         savedMusic_ = gameManager.music.getMasterVolume();
         savedSound_ = gameManager.sound.getMasterVolume();
@@ -86,7 +92,8 @@ class ToolWndTest : public wndtest::WndFixture {
         worldWindowCloseLog.clear();
         toolWnd.close(false);
         toolWnd.reset(nullptr, nullptr);
-        for (FadeWnd* list : {static_cast<FadeWnd*>(&powersInfoWnd), static_cast<FadeWnd*>(&personsInfoWnd)}) {
+        for (FadeWnd* list : {static_cast<FadeWnd*>(&powersInfoWnd), static_cast<FadeWnd*>(&personsInfoWnd),
+                              static_cast<FadeWnd*>(&saveWnd), static_cast<FadeWnd*>(&loadWnd)}) {
             list->close(false);
             list->attach(nullptr, nullptr);
         }
@@ -125,8 +132,11 @@ TEST_F(ToolWndTest, OpensCentredOrAtTheBottomRightAndTakesTheSaveAndLoadWindowsA
     openFully(false);
     EXPECT_EQ(toolWnd.rect.right, screenWidth);
     EXPECT_EQ(toolWnd.rect.bottom, screenHeight);
+    saveWnd.open(Point{5, 5});
+    EXPECT_TRUE(saveWnd.isOpen(true));
     EXPECT_EQ(toolWnd.close(true), 1);
-    EXPECT_EQ(worldWindowCloseLog, (std::vector<std::string>{"saveWnd", "loadWnd"}));
+    EXPECT_FALSE(saveWnd.isOpen(true)) << "closing with its own animation";
+    EXPECT_FALSE(loadWnd.isOpen(false));
 }
 
 struct ToolClickCase {
@@ -138,14 +148,14 @@ struct ToolClickCase {
     int32_t pressResult, releaseResult;
     std::vector<std::string> windows;
     size_t dialogs;
-    // The list the button opens, if any.
+    // The window the button opens, if any.
     const FrameWnd* list = nullptr;
 };
 
 TEST_F(ToolWndTest, ButtonsActOnReleaseOverThemselvesAndOnlyOnTheWorldMap) {
     const std::vector<ToolClickCase> cases = {
-        {"セーブ", 1, 4, true, 4, 4, 1, {"saveWnd open"}, 0},
-        {"ロード", 1, 5, true, 5, 4, 1, {"loadWnd open"}, 0},
+        {"セーブ", 1, 4, true, 4, 4, 1, {}, 0, &saveWnd},
+        {"ロード", 1, 5, true, 5, 4, 1, {}, 0, &loadWnd},
         {"タイトルに戻る", 1, 6, true, 6, 4, 1, {}, 1},
         {"勢力一覧", 1, 7, true, 7, 4, 1, {}, 0, &powersInfoWnd},
         {"人材一覧", 1, 8, true, 8, 4, 1, {}, 0, &personsInfoWnd},
@@ -171,8 +181,12 @@ TEST_F(ToolWndTest, ButtonsActOnReleaseOverThemselvesAndOnlyOnTheWorldMap) {
         EXPECT_EQ(dialogWnd.queue.size(), c.dialogs);
         EXPECT_EQ(powersInfoWnd.isOpen(true), c.list == &powersInfoWnd);
         EXPECT_EQ(personsInfoWnd.isOpen(true), c.list == &personsInfoWnd);
+        EXPECT_EQ(saveWnd.isOpen(true), c.list == &saveWnd);
+        EXPECT_EQ(loadWnd.isOpen(true), c.list == &loadWnd);
         powersInfoWnd.close(false);
         personsInfoWnd.close(false);
+        saveWnd.close(false);
+        loadWnd.close(false);
     }
 }
 
@@ -320,6 +334,8 @@ TEST_F(ToolSceneTest, KnobsFollowTheDragButtonsWaitForTheWorldMapAndTheTitleIsAs
     for (int32_t item = 4; item <= 8; ++item)
         click(toolItemPoint(item));
     EXPECT_TRUE(worldWindowCloseLog.empty());
+    EXPECT_FALSE(saveWnd.isOpen(false));
+    EXPECT_FALSE(loadWnd.isOpen(false));
     EXPECT_TRUE(dialogWnd.queue.empty());
     EXPECT_TRUE(scenePlayer_.isWindowOpen(&toolWnd));
 
