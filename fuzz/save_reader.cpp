@@ -1,8 +1,9 @@
 // Fuzz target for the save-file reader: the input is a save file, plain or in the scrambled
-// envelope. Its head goes through the header read that the auto-save guard makes, the whole file
-// through the dry run and the real read; a file that loads must save and load again to the same
-// bytes.
+// envelope. Its head goes through the header read that the auto-save guard makes and through the
+// save and load windows' row summary, the whole file through the dry run and the real read; a file
+// that loads must save and load again to the same bytes.
 #include "engine/DataPath.h"
+#include "flow/SaveSlots.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "world/GameCtrl.h"
@@ -38,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     try {
         readSaveHeaderFromImage(std::vector<uint8_t>(bytes, bytes + std::min(size, kSaveHeaderPrefix)));
     } catch (const LoadException&) {
+    }
+    {
+        Game game;
+        composeSlotText(readSlotHeaderFromBytes(bytes, size), game.data);
     }
     std::vector<uint8_t> image(bytes, bytes + size);
     {
