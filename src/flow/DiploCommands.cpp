@@ -11,6 +11,7 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/PoliticsWnd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -172,7 +173,7 @@ bool resetZoneCommand(CommandArgs& a) {
 
 bool ppl1Command(CommandArgs& a) {
     GameData& data = *a.event.gameData;
-    if (SpotData* spot = poliWnd.shownSpot()) {
+    if (SpotData* spot = poliWnd.spotId.empty() ? nullptr : data.findSpot(poliWnd.spotId)) {
         for (auto it = spot->members.begin(); it != spot->members.end();) {
             const UnitData* person = data.findPerson(*it);
             if (person && person->getValue("politics").text == "erase")
@@ -186,7 +187,7 @@ bool ppl1Command(CommandArgs& a) {
     heroMenuWnd.restore();
     heroMenuWnd.drawStatus();
     politicsWnd.restore();
-    politicsWnd.refresh(true);
+    politicsWnd.refresh(true, false);
     poliWnd.restore();
     poliWnd.refresh(true);
     return true;

@@ -32,6 +32,7 @@
 #include "worldui/DungeonWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/PersonsInfoWnd.h"
+#include "worldui/PoliticsWnd.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 #include "worldui/TurnWnd.h"
@@ -144,7 +145,10 @@ DungeonWnd dungeonWnd;
 const Registered dungeonWndRow("dungeonWnd", &dungeonWnd);
 ChoiceWnd choiceWnd;
 const Registered choiceWndRow("choiceWnd", &choiceWnd);
-// 33-34: politicsWnd, poliWnd.
+PoliticsWnd politicsWnd;
+const Registered politicsWndRow("politicsWnd", &politicsWnd);
+PoliWnd poliWnd;
+const Registered poliWndRow("poliWnd", &poliWnd);
 DialogWnd dialogWnd;
 const Registered dialogWndRow("dialogWnd", &dialogWnd);
 MessageWnd messageWnd;
@@ -220,6 +224,8 @@ void initWindows() {
     layOut("powersInfoWnd", powersInfoWnd);
     layOut("personsInfoWnd", personsInfoWnd);
     layOut("dungeonWnd", dungeonWnd);
+    layOut("politicsWnd", politicsWnd);
+    layOut("poliWnd", poliWnd);
 }
 
 void detachWindowsOf(const Player* player) {
@@ -229,6 +235,7 @@ void detachWindowsOf(const Player* player) {
                                  &charaWnd,        &mercenaryWnd,      &spotMercenaryWnd, &brigadeWnd,
                                  &statusWnd,       &tempStatusWnd,     &classChgWnd,
                                  &battleWnd,       &toolWnd,           &turnWnd,         &dungeonWnd,
+                                 &politicsWnd,     &poliWnd,
                                  &choiceWnd,       &dialogWnd,         &messageWnd,      &nameLabelWnd,
                                  &pictureWnd[0],   &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd,
                                  &personSelectWnd, &detailWnd,         &screenTextWnd,

@@ -38,6 +38,7 @@
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/PoliticsWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
@@ -242,6 +243,8 @@ void Player::resetStageWindows(int32_t mode) {
         turnWnd.reset(gameWindow, this);
         powersInfoWnd.reset(gameWindow, this);
         personsInfoWnd.reset(gameWindow, this);
+        politicsWnd.reset(gameWindow, this);
+        poliWnd.reset(gameWindow, this);
         break;
     case 2:
         resetPictureWindows();

@@ -19,6 +19,7 @@
 #include "world/GameCtrl.h"
 #include "worldui/DiploWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/PoliticsWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"

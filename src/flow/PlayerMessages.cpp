@@ -24,6 +24,7 @@
 #include "gamedata/UnitData.h"
 #include "scriptlang/ExpresElement.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/PoliticsWnd.h"
 
 #include <optional>
 #include <string>
@@ -137,10 +138,10 @@ void Player::closeWorldWindows() {
     personsInfoWnd.close(true);
     diploWnd.close();
     dungeonWnd.close(true);
-    poliWnd.close();
+    poliWnd.close(true);
     if (!mercenaryWnd.hidden)
         mercenaryWnd.close(true);
     menuWnd.close(true);
     heroMenuWnd.close();
-    politicsWnd.close();
+    politicsWnd.close(true);
 }

@@ -15,6 +15,7 @@
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 #include "world/Spot.h"
+#include "worldui/PoliticsWnd.h"
 #include "worldui/TurnWnd.h"
 
 #include <string>
@@ -129,7 +130,7 @@ void Player::beginTurn() {
         gameEvent->heroFlag.setPerson(gameData->playerPerson, nullptr);
     scrollToSpot(power->getCapitalSpot());
     if (listShown(*gameData, "politics", "@politics_hide"))
-        politicsWnd.open(Point{});
+        politicsWnd.open();
     for (SpotData* spot : power->getSpots())
         if (Spot* object = spot->getMapObject(); object->isOnMap())
             object->showMark(3);
@@ -178,7 +179,7 @@ void Player::showStateNotice() {
         moveHeroMenuAwayStandIn(object);
     }
     if (listShown(*gameData, "camp", "@camp_hide"))
-        politicsWnd.open(Point{});
+        politicsWnd.open();
     showTurnPicture(person->getValue("picture").text, heroMenuRectStandIn());
     playSpotMusic();
 }

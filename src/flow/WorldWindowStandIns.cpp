@@ -2,9 +2,8 @@
 
 std::vector<std::string> worldWindowCloseLog;
 
-WorldWindowStandIn heroMemberWnd("heroMemberWnd"), politicsWnd("politicsWnd");
+WorldWindowStandIn heroMemberWnd("heroMemberWnd");
 HeroMenuWndStandIn heroMenuWnd("heroMenuWnd");
-PoliWndStandIn poliWnd("poliWnd");
 
 void WorldWindowStandIn::close() {
     opened = false;
@@ -38,8 +37,4 @@ void HeroMenuWndStandIn::raiseBanner() {
 
 void HeroMenuWndStandIn::drawStatus() {
     worldWindowCloseLog.emplace_back(std::string(name) + " drawStatus");
-}
-
-void PoliWndStandIn::eraseSelected() {
-    worldWindowCloseLog.emplace_back(std::string(name) + " eraseSelected");
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class SpotData;
 
 struct WorldWindowStandIn {
     explicit WorldWindowStandIn(const char* windowName) : name(windowName) {}
@@ -35,19 +34,8 @@ struct HeroMenuWndStandIn : WorldWindowStandIn {
     void drawStatus();
 };
 
-// Stand-in until the politics unit window: the deletion of the chosen unit only logged.
-struct PoliWndStandIn : WorldWindowStandIn {
-    using WorldWindowStandIn::WorldWindowStandIn;
-    void eraseSelected();
-    // The spot whose politics units the window shows; none yet.
-    SpotData* shownSpot() const { return spot; }
-
-    SpotData* spot = nullptr;
-};
-
 // Every open and close of a stand-in window, in order.
 extern std::vector<std::string> worldWindowCloseLog;
 
-extern WorldWindowStandIn heroMemberWnd, politicsWnd;
+extern WorldWindowStandIn heroMemberWnd;
 extern HeroMenuWndStandIn heroMenuWnd;
-extern PoliWndStandIn poliWnd;

@@ -17,6 +17,7 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/MercenaryWnd.h"
 #include "platform/Raster.h"
 
 #include <algorithm>
@@ -82,7 +83,9 @@ void PoliticsWnd::closeHelp() {
     helpWnd.close(true);
 }
 
-void PoliticsWnd::openSpot(SpotData&) {}
+void PoliticsWnd::openSpot(SpotData& spot) {
+    poliWnd.open(&spot);
+}
 
 void PoliticsWnd::setup() {
     name = "menu";
@@ -336,9 +339,13 @@ void PoliWnd::showDetail(const UnitData* person) {
         detailWnd.close(true);
 }
 
-void PoliWnd::openHiring(UnitData&, const Point&) {}
+void PoliWnd::openHiring(UnitData& employer, const Point& screenPoint) {
+    mercenaryWnd.open(&employer, screenPoint);
+}
 
-void PoliWnd::closeHiring(bool) {}
+void PoliWnd::closeHiring(bool animate) {
+    mercenaryWnd.close(animate);
+}
 
 void PoliWnd::setup() {
     name = "spot";

@@ -164,3 +164,6 @@ class PoliWnd : public FadeWnd {
     std::array<UnitData*, kCells> cellPersons_{};
     uint64_t generation_ = 0;
 };
+
+extern PoliticsWnd politicsWnd;
+extern PoliWnd poliWnd;

@@ -3,11 +3,13 @@
 #include "flow/CommandWorld.h"
 
 #include "flow/CommandDispatch.h"
+#include "flow/Player.h"
 #include "flow/WorldWindowStandIns.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
 #include "scriptlang/ScriptElement.h"
+#include "worldui/PoliticsWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -230,29 +232,49 @@ TEST(DiploCommands, NoZoneModeSurvivesASaveAndALoad) {
 }
 
 TEST(DiploCommands, PoliticsRefreshErasesMarkedUnitsOfTheShownSpot) {
-    struct ShownSpotCleared {
-        ~ShownSpotCleared() {
-            poliWnd.spot = nullptr;
-            politicsWnd.hidden = false;
-            politicsWnd.opened = false;
+    struct WindowsClosed {
+        ~WindowsClosed() {
+            politicsWnd.close(false);
+            politicsWnd.reset(nullptr, nullptr);
+            poliWnd.close(false);
+            poliWnd.reset(nullptr, nullptr);
+            poliWnd.spotId.clear();
         }
     } restore;
     for (const bool spotShown : {false, true}) {
         DiploCmdWorld w;
+        Player player;
+        player.gameData = &w.data();
+        politicsWnd.setup();
+        politicsWnd.reset(nullptr, &player);
+        poliWnd.setup();
+        poliWnd.reset(nullptr, &player);
         for (const char* tag : {"u_clerk", "u_smith"})
             w.data().createPerson(tag, false, false);
         SpotData& north = *w.data().findSpot("s_north");
         // A member without a record stays: there is nothing that marks it.
         north.members = {"u_clerk", "u_smith", "u_ghost"};
-        poliWnd.spot = spotShown ? &north : nullptr;
-        politicsWnd.hidden = true;
+        // The list hidden as for a message, with entries the refresh rebuilds.
+        politicsWnd.open();
+        politicsWnd.hide();
+        politicsWnd.entryCount = 7;
+        if (spotShown) {
+            poliWnd.open(&north);
+            EXPECT_EQ(poliWnd.cellCount, 2);
+        }
         worldWindowCloseLog.clear();
         EXPECT_EQ(w.run("ppl1()"), "");
         EXPECT_EQ(north.members, (spotShown ? std::set<std::string>{"u_smith", "u_ghost"}
                                             : std::set<std::string>{"u_clerk", "u_smith", "u_ghost"}));
-        EXPECT_EQ(gdtest::joined(worldWindowCloseLog),
-                  "heroMenuWnd drawStatus, politicsWnd restore, politicsWnd refresh, poliWnd refresh");
+        EXPECT_EQ(gdtest::joined(worldWindowCloseLog), "heroMenuWnd drawStatus");
         EXPECT_FALSE(politicsWnd.hidden);
+        EXPECT_TRUE(politicsWnd.isOpen(true));
+        EXPECT_EQ(politicsWnd.entryCount, 0);
+        // The erased person leaves the grid; the closed window is not drawn.
+        EXPECT_EQ(poliWnd.cellCount, spotShown ? 1 : 0);
+        EXPECT_EQ(poliWnd.isOpen(true), spotShown);
+        poliWnd.close(false);
+        politicsWnd.close(false);
     }
 }
 

@@ -36,6 +36,7 @@
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/PoliticsWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
@@ -90,6 +91,8 @@ const std::vector<RegistryRow>& registryTableOrder() {
         {"turnWnd", &turnWnd},
         {"dungeonWnd", &dungeonWnd},
         {"choiceWnd", &choiceWnd},
+        {"politicsWnd", &politicsWnd},
+        {"poliWnd", &poliWnd},
         {"dialogWnd", &dialogWnd},
         {"messageWnd", &messageWnd},
         {"nameLabelWnd", &nameLabelWnd},
@@ -143,6 +146,8 @@ const std::vector<RegistryRow>& registryLayoutOrder() {
         {"powersInfoWnd", &powersInfoWnd},
         {"personsInfoWnd", &personsInfoWnd},
         {"dungeonWnd", &dungeonWnd},
+        {"politicsWnd", &politicsWnd},
+        {"poliWnd", &poliWnd},
     };
     return rows;
 }

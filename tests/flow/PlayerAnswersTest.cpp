@@ -15,6 +15,7 @@
 #include "gamedata/UnitData.h"
 #include "worldui/DiploWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/PoliticsWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/WarWnd.h"
@@ -246,6 +247,22 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
             EXPECT_EQ(rig.data().playerPower == rig.power("pa_home"), plays) << note;
         };
     };
+    // The unit window shows the castle and asks about the clerk.
+    const auto askToErase = [](AnswersRig& rig) {
+        poliWnd.reset(nullptr, &rig.player);
+        poliWnd.spotId = "pa_castle";
+        poliWnd.candidateId = "pa_clerk";
+    };
+    const auto clerkStays = [](bool stays) {
+        return [stays](AnswersRig& rig, const char* note) {
+            EXPECT_EQ(rig.data().findSpot("pa_castle")->members.count("pa_clerk"), stays ? 1u : 0u) << note;
+            // Only the spot lets the person go.
+            EXPECT_NE(rig.data().findPerson("pa_clerk"), nullptr) << note;
+            EXPECT_EQ(poliWnd.candidateId.empty(), !stays) << note;
+            poliWnd.spotId.clear();
+            poliWnd.candidateId.clear();
+        };
+    };
     const std::vector<AnswerCase> cases = {
         {"turn end: the phase ends, the salary notice alone",
          "turnend",
@@ -360,8 +377,8 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
         {"a new game refused", "power_select", 2, {}, {}, {}, playsHome(true)},
         {"a new game as a person refused", "person_select", 2, {}, {}, {}, playsHome(true)},
         {"a spectator's game refused", "nopower", 2, {}, {}, {}, playsHome(true)},
-        {"a politics unit erased", "erase_poli", 1, {}, {"poliWnd eraseSelected"}, {}, {}},
-        {"a politics unit kept", "erase_poli", 2, {}, {}, {}, {}},
+        {"a politics unit erased", "erase_poli", 1, askToErase, {}, {}, clerkStays(false)},
+        {"a politics unit kept", "erase_poli", 2, askToErase, {}, {}, clerkStays(true)},
     };
     for (const AnswerCase& c : cases) {
         AnswersRig rig;

@@ -16,6 +16,7 @@
 #include "worldui/DungeonWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/PersonsInfoWnd.h"
+#include "worldui/PoliticsWnd.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 
@@ -120,7 +121,7 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     // The save and load windows close with the tool window; the unit windows close whether or
     // not the troop window was hidden.
     const std::vector<std::string> tail = {
-        "warWnd", "heroMemberWnd", "diploWnd", "poliWnd", "heroMenuWnd", "politicsWnd",
+        "warWnd", "heroMemberWnd", "diploWnd", "heroMenuWnd",
     };
     struct WorldCloseCase {
         const char* name;
@@ -141,6 +142,10 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     saveWnd.reset(&game, &player);
     loadWnd.setup();
     loadWnd.reset(&game, &player);
+    politicsWnd.setup();
+    politicsWnd.reset(&game, &player);
+    poliWnd.setup();
+    poliWnd.reset(&game, &player);
     for (const auto& c : cases) {
         worldWindowCloseLog.clear();
         charaWnd.hidden = c.charaHidden;
@@ -150,6 +155,8 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         dungeonWnd.open("", "");
         powersInfoWnd.open();
         personsInfoWnd.open();
+        politicsWnd.open();
+        poliWnd.open(static_cast<SpotData*>(nullptr));
         if (c.charaHidden)
             loadWnd.open(Point{10, 10});
         else
@@ -167,10 +174,13 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         EXPECT_FALSE(charaWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(statusWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(mercenaryWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(politicsWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(poliWnd.isOpen(true)) << c.name;
     }
     dungeonWnd.close(false);
     for (FadeWnd* list : {static_cast<FadeWnd*>(&powersInfoWnd), static_cast<FadeWnd*>(&personsInfoWnd),
-                          static_cast<FadeWnd*>(&saveWnd), static_cast<FadeWnd*>(&loadWnd)}) {
+                          static_cast<FadeWnd*>(&saveWnd), static_cast<FadeWnd*>(&loadWnd),
+                          static_cast<FadeWnd*>(&politicsWnd), static_cast<FadeWnd*>(&poliWnd)}) {
         list->close(false);
         list->attach(nullptr, nullptr);
     }

@@ -17,6 +17,7 @@
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "world/Spot.h"
+#include "worldui/PoliticsWnd.h"
 #include "worldui/TurnWnd.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,8 @@ struct PlayerTurnRig {
         data().setPlayerPower(*data().findPower("pt_home"));
         player.gameData = &data();
         player.gameEvent = &world->event;
+        politicsWnd.setup();
+        politicsWnd.reset(nullptr, &player);
         dialogWnd.queue.clear();
         dialogWnd.currentTag.clear();
         dialogWnd.answer = 0;
@@ -108,7 +111,9 @@ struct PlayerTurnRig {
         dialogWnd.currentTag.clear();
         dialogWnd.answer = 0;
         worldWindowCloseLog.clear();
-        heroMenuWnd.opened = politicsWnd.opened = false;
+        heroMenuWnd.opened = false;
+        politicsWnd.close(false);
+        politicsWnd.reset(nullptr, nullptr);
         world->event.player = nullptr;
     }
     GameData& data() { return *world->data; }
@@ -135,13 +140,13 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
         bool hideMarksBefore;
         bool nextTurnBefore; // the phase ends and the next turn's phase of the power begins
         bool marked;
-        int32_t politicsOpens;
+        bool politicsOpens; // the politics window, closed before the frame
     } frames[] = {
-        {"the first frame of the phase", false, false, true, 1},
-        {"a later frame reopens nothing", true, false, false, 1},
-        {"and marks nothing again", false, false, false, 1},
-        {"the next entry into the phase", true, true, true, 2},
-        {"a later frame of it", true, false, false, 2},
+        {"the first frame of the phase", false, false, true, true},
+        {"a later frame reopens nothing", true, false, false, false},
+        {"and marks nothing again", false, false, false, false},
+        {"the next entry into the phase", true, true, true, true},
+        {"a later frame of it", true, false, false, false},
     };
     for (const auto& f : frames) {
         if (f.hideMarksBefore)
@@ -152,6 +157,7 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
             ctrl.turn += 1;
             ctrl.phase = 2;
         }
+        politicsWnd.close(false);
         rig.player.beginTurn();
         EXPECT_TRUE(ctrl.playerTurnBegun) << f.note;
         for (const char* name : {"pt_castle", "pt_fort"}) {
@@ -161,7 +167,7 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
             }
         }
         EXPECT_FALSE(rig.spot("pt_town").mark.isShown()) << f.note;
-        EXPECT_EQ(rig.logged("politicsWnd open"), f.politicsOpens) << f.note;
+        EXPECT_EQ(politicsWnd.isOpen(true), f.politicsOpens) << f.note;
     }
 }
 
