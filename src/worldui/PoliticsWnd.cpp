@@ -360,13 +360,11 @@ void PoliWnd::setup() {
 void PoliWnd::reset(GameWindow* window, Player* player) {
     attach(window, player);
     cellCount = 0;
-    cellPersons_.fill(nullptr);
     for (std::string& id : cellIds)
         id.clear();
     pressed = hovered = kNoneValue;
     pressedLeft = true;
     candidateId.clear();
-    candidate_ = nullptr;
     for (int32_t i = 0; i < kCells; ++i)
         cells[i] = cellRect(i);
     windowText.bitmap = &windowDC.bitmap;
@@ -399,56 +397,23 @@ std::vector<int32_t> PoliWnd::placeCells(std::span<const int32_t> sortedPrioriti
     return placed;
 }
 
-namespace {
-
-// The ids are what the window keeps; a pointer only caches the record its id names.
-template <class Record> bool stale(const Record* cached, const std::string& id) {
-    return cached ? cached->id != id : !id.empty();
-}
-
-} // namespace
-
-void PoliWnd::refind() {
-    GameData& shown = data();
-    // Once records were destroyed no cached pointer may be read.
-    const bool moved = shown.recordGeneration != generation_;
-    generation_ = shown.recordGeneration;
-    if (moved || stale(spot_, spotId)) {
-        spot_ = spotId.empty() ? nullptr : shown.findSpot(spotId);
-        if (!spot_)
-            spotId.clear();
-    }
-    if (moved || stale(candidate_, candidateId)) {
-        candidate_ = candidateId.empty() ? nullptr : shown.findPerson(candidateId);
-        if (!candidate_)
-            candidateId.clear();
-    }
-    for (int32_t i = 0; i < cellCount; ++i)
-        if (moved || stale(cellPersons_[i], cellIds[i]))
-            cellPersons_[i] = cellIds[i].empty() ? nullptr : shown.findPerson(cellIds[i]);
-}
-
+// Found by id at every use: a pointer kept would outlive a world swapped or a record destroyed.
 SpotData* PoliWnd::shownSpot() {
-    refind();
-    return spot_;
+    return spotId.empty() ? nullptr : data().findSpot(spotId);
 }
 
 UnitData* PoliWnd::cellPerson(int32_t index) {
-    if (index < 0 || index >= cellCount)
+    if (index < 0 || index >= cellCount || cellIds[index].empty())
         return nullptr;
-    refind();
-    return cellPersons_[index];
+    return data().findPerson(cellIds[index]);
 }
 
 UnitData* PoliWnd::eraseCandidate() {
-    refind();
-    return candidate_;
+    return candidateId.empty() ? nullptr : data().findPerson(candidateId);
 }
 
 void PoliWnd::open(SpotData* spot) {
     closeHiring(true);
-    refind();
-    spot_ = spot;
     spotId = spot ? spot->id : std::string();
     refresh(false);
     const int64_t w = rectWidth(windowRect), h = rectHeight(windowRect);
@@ -471,10 +436,8 @@ void PoliWnd::refresh(bool onlyIfOpen) {
     if (spot)
         drawLine(windowDC.bitmap, windowText.font, spot->getName(), titleRect, windowText.textColour);
 
-    for (int32_t i = 0; i < cellCount; ++i) {
-        cellPersons_[i] = nullptr;
+    for (int32_t i = 0; i < cellCount; ++i)
         cellIds[i].clear();
-    }
     cellCount = 0;
 
     std::vector<UnitData*> persons;
@@ -493,7 +456,6 @@ void PoliWnd::refresh(bool onlyIfOpen) {
     std::string listed;
     for (size_t k = 0; k < placed.size(); ++k) {
         const int32_t c = placed[k];
-        cellPersons_[c] = persons[k];
         cellIds[c] = persons[k]->id;
         drawPerson(*persons[k], c);
         cellCount = c + 1;
@@ -531,7 +493,6 @@ void PoliWnd::eraseSelected() {
     if (SpotData* spot = shownSpot())
         spot->members.erase(candidate->id);
     candidateId.clear();
-    candidate_ = nullptr;
     refresh(true);
 }
 
@@ -582,8 +543,6 @@ int32_t PoliWnd::onRelease(int32_t x, int32_t y) {
             controller->showError("この内政ユニットは削除できません");
         return kMouseHandled;
     }
-    refind();
-    candidate_ = person;
     candidateId = person->id;
     if (controller)
         controller->showDialog("この内政ユニットを削除しますか？", "erase_poli", 2, 50, nullptr);

@@ -125,7 +125,7 @@ class PoliWnd : public FadeWnd {
     // ones starts the next grid row; none past the last cell.
     static std::vector<int32_t> placeCells(std::span<const int32_t> sortedPriorities);
 
-    // Found again by id once records were destroyed; none when gone.
+    // Found by id; none when gone.
     SpotData* shownSpot();
     UnitData* cellPerson(int32_t index);
     UnitData* eraseCandidate();
@@ -156,13 +156,6 @@ class PoliWnd : public FadeWnd {
     // The cell holding a person under a screen point; none.
     int32_t personCellAt(int32_t x, int32_t y);
     void drawPerson(const UnitData& person, int32_t cell);
-    // Every record pointer found again when the counter moved.
-    void refind();
-
-    SpotData* spot_ = nullptr;
-    UnitData* candidate_ = nullptr;
-    std::array<UnitData*, kCells> cellPersons_{};
-    uint64_t generation_ = 0;
 };
 
 extern PoliticsWnd politicsWnd;
