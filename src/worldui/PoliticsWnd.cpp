@@ -135,7 +135,7 @@ Rect PoliticsWnd::placeBeside(const Rect& base, int64_t width, int64_t height) {
 }
 
 Rect PoliticsWnd::heroMenuRect() {
-    // Where the hero menu's panel rests, at the bottom right of the screen.
+    // Stand-in until the hero menu replaces its own: where its panel rests, at the bottom right.
     constexpr int32_t kMenuWidth = 250 + 32, kMenuHeight = 230 + 32;
     return Rect{screenWidth - kMenuWidth, screenHeight - kMenuHeight, screenWidth, screenHeight};
 }
