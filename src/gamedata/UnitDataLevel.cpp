@@ -6,6 +6,7 @@
 #include "gamedata/UnitData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -112,23 +113,32 @@ void UnitData::resetExpToLevelStart() {
 }
 
 void UnitData::levelUp() {
+    if (exp < nextExp)
+        return;
     ExpCurve curve(*this);
+    // A flat curve climbs to the cap in one call, so the script is read once, not once a level.
+    int32_t levelCap = getValue("level_max").number;
+    if (levelCap == 0)
+        levelCap = gameData->contextInt("unit_level_max");
+    levelCap = std::min(levelCap, kLevelLimit);
+    const Sources from = sources();
+    const std::map<std::string, double> factors = growthFactors(from);
+    std::array<int32_t, kParameterCount> growth{};
+    std::array<const ScriptElement*, kParameterCount> ceilings{};
+    for (int i = 0; i < kParameterCount; ++i) {
+        const std::string_view key = parameterKeys[i];
+        growth[i] = growthOf(from, key, factors, numberOf(unitElseClassItem(from, key)));
+        ceilings[i] = unitElseClassItem(from, std::string(key) + "Max");
+    }
     while (exp >= nextExp) {
-        int32_t cap = getValue("level_max").number;
-        if (cap == 0)
-            cap = gameData->contextInt("unit_level_max");
-        if (level >= std::min(cap, kLevelLimit))
+        if (level >= levelCap)
             return;
         ++level;
-        const Sources from = sources();
-        const std::map<std::string, double> factors = growthFactors(from);
         for (int i = 0; i < kParameterCount; ++i) {
-            const std::string_view key = parameterKeys[i];
-            const int32_t base = numberOf(unitElseClassItem(from, key));
             int32_t& value = parameter(i);
-            value = saturateInt32(static_cast<int64_t>(value) + growthOf(from, key, factors, base));
-            if (const ScriptElement* cap = unitElseClassItem(from, std::string(key) + "Max"))
-                value = std::min(value, numberOf(cap));
+            value = saturateInt32(static_cast<int64_t>(value) + growth[i]);
+            if (ceilings[i])
+                value = std::min(value, numberOf(ceilings[i]));
         }
         learnSkills();
         curve.seek(level);
