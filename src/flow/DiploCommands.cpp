@@ -4,13 +4,13 @@
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/MenuWnd.h"
-#include "flow/WorldWindowStandIns.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/PoliticsWnd.h"
 
 #include <algorithm>
@@ -185,7 +185,7 @@ bool ppl1Command(CommandArgs& a) {
     menuWnd.restore();
     menuWnd.redraw(true, false);
     heroMenuWnd.restore();
-    heroMenuWnd.drawStatus();
+    heroMenuWnd.drawStatus(true);
     politicsWnd.restore();
     politicsWnd.refresh(true, false);
     poliWnd.restore();

@@ -18,7 +18,6 @@
 #include "flow/GameEvent.h"
 #include "flow/MenuWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"

@@ -30,6 +30,8 @@
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/HeroMemberWnd.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PoliticsWnd.h"
@@ -80,9 +82,7 @@ void layOut(const char* name, Window& window) {
 } // namespace
 
 // The windows in their fixed order, all in this one file so that the language's order of
-// construction (and its reverse at exit) holds. The battle windows, the world-map windows, the
-// warWnd and diploWnd join at their place when they are built; until then
-// some of them are the recording stand-ins of WorldWindowStandIns.h.
+// construction (and its reverse at exit) holds.
 MiniMapWnd miniMapWnd;
 const Registered miniMapWndRow("miniMapWnd", &miniMapWnd);
 CorpsWnd corpsWnd;
@@ -105,10 +105,12 @@ TimeWnd timeWnd;
 const Registered timeWndRow("timeWnd", &timeWnd);
 CharaWnd charaWnd;
 const Registered charaWndRow("charaWnd", &charaWnd);
-// 12: heroMemberWnd.
+HeroMemberWnd heroMemberWnd;
+const Registered heroMemberWndRow("heroMemberWnd", &heroMemberWnd);
 MenuWnd menuWnd;
 const Registered menuWndRow("menuWnd", &menuWnd);
-// 14: heroMenuWnd.
+HeroMenuWnd heroMenuWnd;
+const Registered heroMenuWndRow("heroMenuWnd", &heroMenuWnd);
 MenuWnd menuWnd2;
 const Registered menuWnd2Row("menuWnd2", &menuWnd2);
 // 16: warWnd.
@@ -221,6 +223,8 @@ void initWindows() {
     layOut("scenarioSelectWnd", scenarioSelectWnd);
     layOut("scenarioTextWnd", scenarioTextWnd);
     // The world-map windows whose own set-up asks for a layout join here when built.
+    layOut("heroMemberWnd", heroMemberWnd);
+    layOut("heroMenuWnd", heroMenuWnd);
     layOut("powersInfoWnd", powersInfoWnd);
     layOut("personsInfoWnd", personsInfoWnd);
     layOut("dungeonWnd", dungeonWnd);
@@ -239,7 +243,8 @@ void detachWindowsOf(const Player* player) {
                                  &choiceWnd,       &dialogWnd,         &messageWnd,      &nameLabelWnd,
                                  &pictureWnd[0],   &scenarioSelectWnd, &scenarioTextWnd, &powerSelectWnd,
                                  &personSelectWnd, &detailWnd,         &screenTextWnd,
-                                 &powersInfoWnd,   &personsInfoWnd,    &saveWnd,         &loadWnd};
+                                 &powersInfoWnd,   &personsInfoWnd,    &saveWnd,         &loadWnd,
+                                 &heroMemberWnd,   &heroMenuWnd};
     // A player the program's exit destroys outlives the windows.
     if (windowsGone)
         return;

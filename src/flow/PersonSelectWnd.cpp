@@ -11,7 +11,6 @@
 #include "flow/PictureWnd.h"
 #include "flow/Player.h"
 #include "flow/PowerSelectWnd.h"
-#include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"

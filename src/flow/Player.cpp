@@ -32,11 +32,12 @@
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
-#include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/HeroMemberWnd.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/PoliticsWnd.h"
 #include "worldui/PersonsInfoWnd.h"
@@ -241,6 +242,8 @@ void Player::resetStageWindows(int32_t mode) {
         toolWnd.reset(gameWindow, this);
         screenTextWnd.reset(gameWindow, this);
         turnWnd.reset(gameWindow, this);
+        heroMemberWnd.reset(gameWindow, this);
+        heroMenuWnd.reset(gameWindow, this);
         powersInfoWnd.reset(gameWindow, this);
         personsInfoWnd.reset(gameWindow, this);
         politicsWnd.reset(gameWindow, this);

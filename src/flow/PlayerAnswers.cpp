@@ -19,6 +19,7 @@
 #include "world/GameCtrl.h"
 #include "worldui/DiploWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/PoliticsWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
@@ -159,7 +160,7 @@ void Player::handleDialogAnswer() {
                  return;
              if (UnitData* person = p.gameData->playerPerson)
                  person->actionTurn = p.gameData->currentTurn();
-             heroMenuWnd.close();
+             heroMenuWnd.close(true);
          }},
         {"dispose",
          [](Player&, bool yes) {

@@ -16,6 +16,8 @@
 #include "flow/Player.h"
 #include "flow/WorldWindowStandIns.h"
 #include "worldui/CharaWnd.h"
+#include "worldui/HeroMemberWnd.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
@@ -131,7 +133,7 @@ void Player::closeWorldWindows() {
     helpWnd.close(true);
     toolWnd.close(true);
     menuWnd2.close(true);
-    heroMemberWnd.close();
+    heroMemberWnd.close(true);
     if (!statusWnd.hidden)
         statusWnd.close(true);
     powersInfoWnd.close(true);
@@ -142,6 +144,6 @@ void Player::closeWorldWindows() {
     if (!mercenaryWnd.hidden)
         mercenaryWnd.close(true);
     menuWnd.close(true);
-    heroMenuWnd.close();
+    heroMenuWnd.close(true);
     politicsWnd.close(true);
 }

@@ -8,13 +8,13 @@
 #include "flow/MenuWnd.h"
 #include "flow/PictureWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 #include "world/Spot.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/PoliticsWnd.h"
 #include "worldui/TurnWnd.h"
 
@@ -26,20 +26,6 @@ namespace {
 bool turnMenuFullyOpen(const FrameWnd& window) {
     return window.isOpen(true) && !window.isAnimating();
 }
-
-// Stand-in until the hero menu: where its panel rests, at the bottom right of the screen.
-Rect heroMenuRectStandIn() {
-    constexpr int32_t kWidth = 250 + 32, kHeight = 230 + 32;
-    return Rect{screenWidth - kWidth, screenHeight - kHeight, screenWidth, screenHeight};
-}
-
-// Stand-in until the hero menu: its panel is shown for the person and counts as open.
-void refreshHeroMenuStandIn() {
-    heroMenuWnd.open(Point{});
-}
-
-// Stand-in until the hero menu: the panel does not yet move away from the person's spot.
-void moveHeroMenuAwayStandIn(const Spot*) {}
 
 // The picture beside a menu, its bottom corner at the menu's bottom corner on the screen's side.
 void showTurnPicture(const std::string& picture, const Rect& menu) {
@@ -140,7 +126,8 @@ void Player::beginTurn() {
 
 void Player::showStateNotice() {
     UnitData* person = gameData ? gameData->playerPerson : nullptr;
-    if (!person || heroMenuWnd.opened)
+    // Open counts from the first frame of the panel's fade: the notices come once per turn start.
+    if (!person || heroMenuWnd.isOpen(true))
         return;
     person->isGovernor = false;
     playTurnSound("decide12");
@@ -167,7 +154,8 @@ void Player::showStateNotice() {
         if (const char* notice = rankNotice(person->isMaster ? 4 : person->rank))
             showDialog(notice, "", 1, 100, nullptr);
     }
-    refreshHeroMenuStandIn();
+    heroMenuWnd.setPerson(person);
+    heroMenuWnd.refresh();
     if (gameEvent) {
         gameEvent->heroFlag.setPerson(person, nullptr);
         gameEvent->heroFlag.markPersonSpot();
@@ -176,11 +164,11 @@ void Player::showStateNotice() {
         const Spot* object = spot->getMapObject();
         scrollTo(static_cast<int32_t>(int64_t(object->centreX()) - screenWidth / 2),
                  static_cast<int32_t>(int64_t(object->centreY()) - screenHeight / 2));
-        moveHeroMenuAwayStandIn(object);
+        heroMenuWnd.moveAwayFromSpot(object);
     }
     if (listShown(*gameData, "camp", "@camp_hide"))
         politicsWnd.open();
-    showTurnPicture(person->getValue("picture").text, heroMenuRectStandIn());
+    showTurnPicture(person->getValue("picture").text, restingRect(heroMenuWnd));
     playSpotMusic();
 }
 

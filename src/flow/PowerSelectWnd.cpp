@@ -10,7 +10,6 @@
 #include "flow/HelpWnd.h"
 #include "flow/PersonSelectWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"

@@ -8,6 +8,7 @@
 #include "gamedata/PowerData.h"
 #include "world/HeroFlagObj.h"
 #include "world/GameCtrl.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/TurnWnd.h"
 
 void GameCtrl::act() {
@@ -105,5 +106,8 @@ void GameCtrl::stepComputerPower(PowerData& power) {
         e->markSpotsOfPower(&power, kNoneValue);
 }
 
-// Stand-in until the hero menu: the watched hero's panel is not drawn yet.
-void GameCtrl::refreshWatchedHeroPanel(UnitData*) {}
+void GameCtrl::refreshWatchedHeroPanel(UnitData* hero) {
+    heroMenuWnd.setPerson(hero);
+    // Without a hero the panel closes.
+    heroMenuWnd.refresh();
+}

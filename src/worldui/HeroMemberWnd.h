@@ -85,3 +85,5 @@ class HeroMemberWnd : public FadeWnd {
     void removeDragPicture();
     void hideFlashMark();
 };
+
+extern HeroMemberWnd heroMemberWnd;

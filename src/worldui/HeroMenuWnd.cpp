@@ -15,7 +15,6 @@
 #include "flow/MessageWnd.h"
 #include "flow/Player.h"
 #include "flow/ToolWnd.h"
-#include "flow/WorldWindowStandIns.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -25,6 +24,7 @@
 #include "platform/Raster.h"
 #include "world/Spot.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/HeroMemberWnd.h"
 #include "worldui/MercenaryWnd.h"
 
 #include <algorithm>

@@ -117,3 +117,5 @@ class HeroMenuWnd : public FadeWnd {
     UnitData* person_ = nullptr;
     uint64_t generation_ = 0;
 };
+
+extern HeroMenuWnd heroMenuWnd;

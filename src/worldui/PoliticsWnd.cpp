@@ -17,6 +17,7 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "platform/Raster.h"
 
@@ -135,9 +136,7 @@ Rect PoliticsWnd::placeBeside(const Rect& base, int64_t width, int64_t height) {
 }
 
 Rect PoliticsWnd::heroMenuRect() {
-    // Stand-in until the hero menu replaces its own: where its panel rests, at the bottom right.
-    constexpr int32_t kMenuWidth = 250 + 32, kMenuHeight = 230 + 32;
-    return Rect{screenWidth - kMenuWidth, screenHeight - kMenuHeight, screenWidth, screenHeight};
+    return restingRect(heroMenuWnd);
 }
 
 void PoliticsWnd::refresh(bool onlyIfOpen, bool front) {

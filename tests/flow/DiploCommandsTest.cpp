@@ -5,6 +5,7 @@
 #include "flow/CommandDispatch.h"
 #include "flow/Player.h"
 #include "flow/WorldWindowStandIns.h"
+#include "worldui/HeroMenuWnd.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
@@ -236,6 +237,7 @@ TEST(DiploCommands, PoliticsRefreshErasesMarkedUnitsOfTheShownSpot) {
         ~WindowsClosed() {
             politicsWnd.close(false);
             politicsWnd.reset(nullptr, nullptr);
+            heroMenuWnd.close(false);
             poliWnd.close(false);
             poliWnd.reset(nullptr, nullptr);
             poliWnd.spotId.clear();
@@ -262,11 +264,14 @@ TEST(DiploCommands, PoliticsRefreshErasesMarkedUnitsOfTheShownSpot) {
             poliWnd.open(&north);
             EXPECT_EQ(poliWnd.cellCount, 2);
         }
+        heroMenuWnd.hidden = true;
         worldWindowCloseLog.clear();
         EXPECT_EQ(w.run("ppl1()"), "");
         EXPECT_EQ(north.members, (spotShown ? std::set<std::string>{"u_smith", "u_ghost"}
                                             : std::set<std::string>{"u_clerk", "u_smith", "u_ghost"}));
-        EXPECT_EQ(gdtest::joined(worldWindowCloseLog), "heroMenuWnd drawStatus");
+        EXPECT_TRUE(worldWindowCloseLog.empty());
+        EXPECT_FALSE(heroMenuWnd.hidden);
+        EXPECT_TRUE(heroMenuWnd.isOpen(false));
         EXPECT_FALSE(politicsWnd.hidden);
         EXPECT_TRUE(politicsWnd.isOpen(true));
         EXPECT_EQ(politicsWnd.entryCount, 0);

@@ -35,6 +35,8 @@
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/HeroMemberWnd.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/PoliticsWnd.h"
 #include "worldui/PersonsInfoWnd.h"
@@ -74,7 +76,9 @@ const std::vector<RegistryRow>& registryTableOrder() {
         {"helpWnd", &helpWnd},
         {"timeWnd", &timeWnd},
         {"charaWnd", &charaWnd},
+        {"heroMemberWnd", &heroMemberWnd},
         {"menuWnd", &menuWnd},
+        {"heroMenuWnd", &heroMenuWnd},
         {"menuWnd2", &menuWnd2},
         {"mercenaryWnd", &mercenaryWnd},
         {"spotMercenaryWnd", &spotMercenaryWnd},
@@ -143,6 +147,8 @@ const std::vector<RegistryRow>& registryLayoutOrder() {
         {"personSelectWnd", &personSelectWnd},
         {"scenarioSelectWnd", &scenarioSelectWnd},
         {"scenarioTextWnd", &scenarioTextWnd},
+        {"heroMemberWnd", &heroMemberWnd},
+        {"heroMenuWnd", &heroMenuWnd},
         {"powersInfoWnd", &powersInfoWnd},
         {"personsInfoWnd", &personsInfoWnd},
         {"dungeonWnd", &dungeonWnd},

@@ -15,6 +15,7 @@
 #include "gamedata/UnitData.h"
 #include "worldui/DiploWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/PoliticsWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
@@ -126,7 +127,8 @@ struct AnswersRig {
         warWnd = WarWnd{};
         dungeonWnd.dungeonTag.clear();
         dungeonWnd.floorIndex = 0;
-        heroMenuWnd.opened = false;
+        heroMenuWnd.close(false);
+        heroMenuWnd.setPerson(nullptr);
         powersInfoWnd.close(false);
         personsInfoWnd.replayPersonId.clear();
     }
@@ -328,9 +330,10 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
         {"the rival's common front refused", "diplo_common_test", 2, {}, {}, {}, {}},
         {"back to the title", "title", 1, {}, {}, {}, {}},
         {"back to the title refused", "title", 2, {}, {}, {}, {}},
-        {"roaming", "roam_hero", 1, {}, {"heroMenuWnd roamAway"}, {}, {}},
+        // Without a person on the hero menu: see TheHeroMenuAnswersActOnItsPerson.
+        {"roaming", "roam_hero", 1, {}, {}, {}, {}},
         {"roaming refused", "roam_hero", 2, {}, {}, {}, {}},
-        {"a banner", "raise_hero", 1, {}, {"heroMenuWnd raiseBanner"}, {}, {}},
+        {"a banner", "raise_hero", 1, {}, {}, {}, {}},
         {"a banner refused", "raise_hero", 2, {}, {}, {}, {}},
         {"game over", "gameover", 1, pushFrame, {"all"}, {}, scriptCleared(true)},
         {"game over, second button", "gameover", 2, pushFrame, {}, {}, scriptCleared(false)},
@@ -465,8 +468,31 @@ TEST(PlayerAnswers, WarInSinglePersonPlayStampsThePersonAndClosesTheHeroMenu) {
     rig.answer("war", 1);
     EXPECT_EQ(rig.world->event.battlePreparations, 1);
     EXPECT_EQ(hero.actionTurn, 7);
-    EXPECT_FALSE(heroMenuWnd.opened);
-    EXPECT_EQ(worldWindowCloseLog, std::vector<std::string>{"heroMenuWnd"});
+    EXPECT_FALSE(heroMenuWnd.isOpen(true));
+    EXPECT_TRUE(worldWindowCloseLog.empty()) << "no other window closes";
+}
+
+TEST(PlayerAnswers, TheHeroMenuAnswersActOnItsPerson) {
+    for (const char* tag : {"roam_hero", "raise_hero"}) {
+        AnswersRig rig;
+        UnitData& hero = rig.playHero();
+        hero.isLeader = true;
+        rig.data().findSpot("pa_castle")->members.insert(hero.id);
+        rig.world->ctrl.turn = 4;
+        heroMenuWnd.reset(nullptr, &rig.player);
+        heroMenuWnd.setPerson(&hero);
+        rig.answer(tag, 1);
+        if (std::string(tag) == "roam_hero") {
+            EXPECT_EQ(hero.locationSpot, "pa_castle");
+            EXPECT_EQ(rig.power("pa_home")->leaveTurn, 4);
+            EXPECT_EQ(rig.notices(), std::vector<std::string>{"勇者は放浪しました"});
+        } else {
+            EXPECT_EQ(rig.world->event.battlePreparations, 1);
+            EXPECT_EQ(hero.actionTurn, 4);
+        }
+        heroMenuWnd.setPerson(nullptr);
+        heroMenuWnd.reset(nullptr, nullptr);
+    }
 }
 
 TEST(PlayerAnswers, TheDungeonAnswerEntersTheFloorTheWindowNames) {

@@ -14,6 +14,8 @@
 #include "flow/WorldWindowStandIns.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/HeroMemberWnd.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PoliticsWnd.h"
@@ -121,7 +123,8 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     // The save and load windows close with the tool window; the unit windows close whether or
     // not the troop window was hidden.
     const std::vector<std::string> tail = {
-        "warWnd", "heroMemberWnd", "diploWnd", "heroMenuWnd",
+        "warWnd",
+        "diploWnd",
     };
     struct WorldCloseCase {
         const char* name;
@@ -134,6 +137,10 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     };
     dungeonWnd.setup();
     dungeonWnd.reset(&game, &player);
+    heroMemberWnd.setup();
+    heroMemberWnd.reset(&game, &player);
+    heroMenuWnd.setup();
+    heroMenuWnd.reset(&game, &player);
     powersInfoWnd.setup();
     powersInfoWnd.reset(&game, &player);
     personsInfoWnd.setup();
@@ -153,6 +160,8 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         menuWnd.open();
         toolWnd.open(true, Point{10, 10});
         dungeonWnd.open("", "");
+        heroMemberWnd.open(Point{10, 10});
+        heroMenuWnd.FadeWnd::open(nullptr);
         powersInfoWnd.open();
         personsInfoWnd.open();
         politicsWnd.open();
@@ -172,10 +181,16 @@ TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
         EXPECT_FALSE(saveWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(loadWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(charaWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(heroMemberWnd.isOpen(true)) << c.name;
+        EXPECT_FALSE(heroMenuWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(statusWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(mercenaryWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(politicsWnd.isOpen(true)) << c.name;
         EXPECT_FALSE(poliWnd.isOpen(true)) << c.name;
+    }
+    for (FadeWnd* hero : {static_cast<FadeWnd*>(&heroMemberWnd), static_cast<FadeWnd*>(&heroMenuWnd)}) {
+        hero->close(false);
+        hero->attach(nullptr, nullptr);
     }
     dungeonWnd.close(false);
     for (FadeWnd* list : {static_cast<FadeWnd*>(&powersInfoWnd), static_cast<FadeWnd*>(&personsInfoWnd),

@@ -17,6 +17,7 @@
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "world/Spot.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/PoliticsWnd.h"
 #include "worldui/TurnWnd.h"
 
@@ -78,7 +79,8 @@ spot pt_town
 // The windows the turn start and end touch, off whatever screen an earlier test left them on.
 void detachPlayerTurnWindows() {
     for (FrameWnd* window :
-         std::initializer_list<FrameWnd*>{&turnWnd, &menuWnd, &menuWnd2, &helpWnd, &toolWnd, &pictureWnd[0]})
+         std::initializer_list<FrameWnd*>{&turnWnd, &menuWnd, &menuWnd2, &helpWnd, &toolWnd, &pictureWnd[0],
+                                         &heroMenuWnd})
         window->attach(nullptr, nullptr);
 }
 
@@ -111,7 +113,8 @@ struct PlayerTurnRig {
         dialogWnd.currentTag.clear();
         dialogWnd.answer = 0;
         worldWindowCloseLog.clear();
-        heroMenuWnd.opened = false;
+        heroMenuWnd.close(false);
+        heroMenuWnd.setPerson(nullptr);
         politicsWnd.close(false);
         politicsWnd.reset(nullptr, nullptr);
         world->event.player = nullptr;
@@ -384,7 +387,8 @@ TEST(PlayerTurn, SinglePersonPlayShowsTheGovernorRankAndRoamingNotices) {
         detachPlayerTurnWindows();
         world->event.gameMode = 1;
         dialogWnd.queue.clear();
-        heroMenuWnd.opened = false;
+        heroMenuWnd.close(false);
+        heroMenuWnd.reset(nullptr, &player);
         person->isGovernor = true;
         player.showStateNotice();
         std::vector<std::string> texts;
@@ -392,7 +396,8 @@ TEST(PlayerTurn, SinglePersonPlayShowsTheGovernorRankAndRoamingNotices) {
             texts.push_back(entry.text);
         EXPECT_EQ(texts, c.notices) << c.note;
         EXPECT_EQ(person->isGovernor, c.governor) << c.note;
-        EXPECT_TRUE(heroMenuWnd.opened) << c.note;
+        EXPECT_TRUE(heroMenuWnd.isOpen(true)) << c.note;
+        EXPECT_EQ(heroMenuWnd.shownPerson(), person) << c.note;
         // With the hero menu open the turn start waits.
         dialogWnd.queue.clear();
         player.showStateNotice();
@@ -401,7 +406,9 @@ TEST(PlayerTurn, SinglePersonPlayShowsTheGovernorRankAndRoamingNotices) {
         player.endTurn();
         EXPECT_FALSE(person->isGovernor) << c.note;
         dialogWnd.queue.clear();
-        heroMenuWnd.opened = false;
+        heroMenuWnd.close(false);
+        heroMenuWnd.setPerson(nullptr);
+        heroMenuWnd.reset(nullptr, nullptr);
         worldWindowCloseLog.clear();
     }
 }

@@ -16,6 +16,7 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/HeroMenuWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -361,10 +362,12 @@ TEST_F(PoliticsWndTest, TheListStandsAtTheBottomBesideTheMenuAwayFromTheScreensE
     // Camping it stands beside the hero menu, which rests at the bottom right.
     list.close(false);
     campPlay();
+    heroMenuWnd.rect = Rect{screenWidth - 282, screenHeight - 262, screenWidth, screenHeight};
     openList();
-    const Rect hero = PoliticsWnd::heroMenuRect();
-    EXPECT_EQ(list.rect.right, hero.left);
+    EXPECT_EQ(wndtest::box(PoliticsWnd::heroMenuRect()), wndtest::box(heroMenuWnd.rect));
+    EXPECT_EQ(list.rect.right, screenWidth - 282);
     EXPECT_EQ(list.rect.bottom, screenHeight);
+    heroMenuWnd.rect = Rect{};
 }
 
 TEST_F(PoliticsWndTest, ASpotEntryPressedAndReleasedOpensItsSpotAndVariablesNeverPress) {
