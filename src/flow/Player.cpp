@@ -163,6 +163,12 @@ void Player::reparseScripts() {
 }
 
 void Player::handleWorldMapInput() {
+    // Watching play pauses as a battle does: its notices promise it, and the pause itself tells how
+    // to leave it and reach the tool window, which the running turns would close at once.
+    if (gameData && gameData->isSpectator() && (mouse->consumeSpace() || mouse->consumeMiddle())) {
+        pauseRequested = true;
+        return;
+    }
     // Ctrl and Shift with the right button belong to the map drag.
     if (mouse->isModifierDown() || !mouse->consumeRight())
         return;

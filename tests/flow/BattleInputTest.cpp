@@ -686,3 +686,40 @@ TEST(BattleInputPass, ThePlayersComputerLedTroopsAreLedFromTheInputOnTheAttacker
 }
 
 } // namespace
+
+TEST_F(BattleInputTest, WatchingPlayPausesOnTheWorldMapWithSpaceOrTheMiddleButton) {
+    const struct {
+        const char* name;
+        bool watching;
+        bool space;
+    } cases[] = {{"watching, Space", true, true},
+                 {"watching, middle button", true, false},
+                 {"power play, Space", false, true},
+                 {"power play, middle button", false, false}};
+    clearInputField();
+    event.gameMode = 1;
+    event.inBattle = false;
+    GameData world;
+    PowerData played;
+    player.gameData = &world;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.playerPower = c.watching ? nullptr : &played;
+        if (c.space)
+            queue.push(key(57, true));
+        else
+            queue.push(button(plat::MouseButton::Middle, true, 1000));
+        mouse->poll();
+        player.act();
+        EXPECT_EQ(player.pauseRequested, c.watching);
+        // The request lives for one frame.
+        queue.push(c.space ? key(57, false) : button(plat::MouseButton::Middle, false, 1100));
+        mouse->poll();
+        player.act();
+        EXPECT_FALSE(player.pauseRequested);
+    }
+    world.playerPower = nullptr;
+    player.gameData = nullptr;
+    event.gameMode = 2;
+    event.inBattle = true;
+}
