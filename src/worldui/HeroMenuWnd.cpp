@@ -6,6 +6,7 @@
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
+#include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
@@ -394,38 +395,21 @@ void HeroMenuWnd::moveAwayFromSpot(const Spot* object) {
         rect = placed;
 }
 
-int32_t HeroMenuWnd::buttonAt(int32_t x, int32_t y) const {
-    const Point p = screenToContent(x, y);
-    for (int32_t i = 0; i < kButtonCount; ++i)
-        if (pointInRect(buttons[i], p))
-            return i;
-    return kNoneValue;
-}
-
-void HeroMenuWnd::drawButtonEdge(int32_t index, uint32_t edge) {
-    Rect r = buttons[index];
-    plat::drawEdge(contentDC.bitmap, r, edge, plat::BorderRect);
-    present(false);
+BoxButtons HeroMenuWnd::boxes() {
+    return BoxButtons(*this, kButtonCount, [this](int32_t i) { return buttons[size_t(i)]; });
 }
 
 int32_t HeroMenuWnd::onPress(bool left, int32_t x, int32_t y) {
-    if (pressed != kNoneValue || !left)
+    if (!left)
         return kMouseHandled;
-    const int32_t i = buttonAt(x, y);
-    if (i == kNoneValue)
-        return kMouseIgnored;
-    pressed = i;
-    drawButtonEdge(i, plat::EdgeBump);
-    return kMouseCapture;
+    return boxes().press(pressed, x, y);
 }
 
 int32_t HeroMenuWnd::onRelease(int32_t x, int32_t y) {
     if (pressed == kNoneValue)
         return kMouseIgnored;
-    const int32_t i = pressed;
-    pressed = kNoneValue;
-    drawButtonEdge(i, plat::EdgeRaised);
-    if (pointInRect(buttons[i], screenToContent(x, y)))
+    const int32_t i = boxes().release(pressed, x, y);
+    if (i != kNoneValue)
         runCommand(i, Point{x, y});
     return kMouseHandled;
 }
@@ -579,7 +563,7 @@ int32_t HeroMenuWnd::close(bool animate) {
 int32_t HeroMenuWnd::onHover(int32_t x, int32_t y) {
     UnitData* p = shownPerson();
     const bool roaming = p && !p->locationSpot.empty();
-    const int32_t i = buttonAt(x, y);
+    const int32_t i = boxes().at(x, y);
     if (i != kNoneValue) {
         if (i == hovered)
             return kMouseIgnored;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+class BoxButtons;
 class GameData;
 class Spot;
 class SpotData;
@@ -104,8 +105,7 @@ class HeroMenuWnd : public FadeWnd {
 
   private:
     GameData& data() const;
-    int32_t buttonAt(int32_t x, int32_t y) const;
-    void drawButtonEdge(int32_t index, uint32_t edge);
+    BoxButtons boxes();
     // Draws the shown person's panel when it differs from what was drawn; true when it drew.
     bool paintIfChanged();
     void paint(const Status& status);
