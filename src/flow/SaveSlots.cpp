@@ -1,10 +1,15 @@
 #include "flow/SaveSlots.h"
 
 #include "engine/DataPath.h"
+#include "engine/GameManager.h"
 #include "engine/Globals.h"
+#include "engine/ui/BoxButtons.h"
+#include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWnd.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
+#include "flow/HelpWnd.h"
+#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "platform/Files.h"
@@ -97,27 +102,127 @@ std::string slotFileName(int32_t row) {
     return "save" + std::to_string(row) + ".sav";
 }
 
-void drawSlotTitle(FrameWnd& window, std::string_view title) {
-    const Rect band{window.clientRect.left, window.clientRect.top, window.clientRect.right,
-                    window.clientRect.top + 30};
-    drawLine(window.windowDC.bitmap, sharedFont(14, false), title, band, kTextYellow);
+GameData& SlotListWnd::data() const {
+    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
 }
 
-void openSlotWindow(FadeWnd& window, const Point& clickPoint) {
+void SlotListWnd::setupSlots(const char* windowName) {
+    name = windowName;
+    wearSkin(0, 224);
+    hasCloseBox = true;
+    movable = true;
+    layout(kSlotWidth, kSlotWidth, kSlotContentHeight, kSlotVisibleHeight, kSlotHeaderHeight, true);
+    present(false);
+}
+
+void SlotListWnd::resetSlots(GameWindow* window, Player* player, std::string_view title) {
+    attach(window, player);
+    pressedRow = hoveredRow = kNoneValue;
+    for (int32_t i = 0; i < kSlotRows; ++i) {
+        rows[i] = slotRowRect(i);
+        rowNames[i] = slotFileName(i);
+        shown[i] = SaveSlotText{};
+    }
+    // The title in yellow, centred in the top 30 pixels of the header band.
+    const Rect band{clientRect.left, clientRect.top, clientRect.right, clientRect.top + 30};
+    drawLine(windowDC.bitmap, sharedFont(14, false), title, band, kTextYellow);
+    contentText.bitmap = &contentDC.bitmap;
+    contentText.font = sharedFont(12, false);
+    contentText.textColour = 0xFFFFFF;
+}
+
+std::optional<SaveSlotText> SlotListWnd::readRow(int32_t row) {
+    const auto header = readSlotHeader(scenarioFolderHost, rowNames[row]);
+    if (!header)
+        return std::nullopt;
+    return composeSlotText(*header, data());
+}
+
+void SlotListWnd::open(const Point& clickPoint) {
+    if (partner && partner->attached)
+        partner->close(true);
+    readRows();
     // A closing window is put away first, so that it opens again at its full size.
-    if (window.closingStep != kNoneValue)
-        window.FadeWnd::close(false);
-    const int64_t w = rectWidth(window.windowRect), h = rectHeight(window.windowRect);
+    if (closingStep != kNoneValue)
+        FadeWnd::close(false);
+    const int64_t w = rectWidth(windowRect), h = rectHeight(windowRect);
     const int64_t left = (int64_t(screenWidth) - w) / 2, top = (int64_t(screenHeight) - h) / 2;
     const Rect centred{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
                        static_cast<int32_t>(top + h)};
-    if (window.isOpen(false)) {
+    if (isOpen(false)) {
         // An opening window ends where it is centred now.
-        (window.openingStep != kNoneValue ? window.finalRect : window.rect) = centred;
-        window.present(true);
-        return;
+        (openingStep != kNoneValue ? finalRect : rect) = centred;
+        present(true);
+    } else {
+        rect = centred;
+        const FadeSpec plan = makeFadeSpec(*this, 48, true, clickPoint, Point{32, 32}, 8, 8);
+        FadeWnd::open(&plan);
     }
-    window.rect = centred;
-    const FadeSpec plan = makeFadeSpec(window, 48, true, clickPoint, Point{32, 32}, 8, 8);
-    window.open(&plan);
+    playSoundNamed("open");
+}
+
+void SlotListWnd::playSoundNamed(std::string_view sound) {
+    gameManager.playSound(sound, nullptr);
+}
+
+bool SlotListWnd::pressable(int32_t) const {
+    return true;
+}
+
+int32_t SlotListWnd::hoverOutside() const {
+    return kMouseIgnored;
+}
+
+BoxButtons SlotListWnd::boxes() {
+    return BoxButtons(*this, kSlotRows, [this](int32_t i) { return rows[i]; });
+}
+
+int32_t SlotListWnd::rowAt(int32_t x, int32_t y, bool pressableOnly) {
+    const int32_t row = boxes().at(x, y);
+    if (row == kNoneValue || row < firstRow_ || (pressableOnly && !pressable(row)))
+        return kNoneValue;
+    return row;
+}
+
+int32_t SlotListWnd::onPress(bool left, int32_t x, int32_t y) {
+    if (pressedRow != kNoneValue)
+        return kMouseHandled;
+    if (rowAt(x, y, true) == kNoneValue)
+        return kMouseIgnored;
+    if (!left)
+        return kMouseHandled;
+    return boxes().press(pressedRow, x, y);
+}
+
+int32_t SlotListWnd::onRelease(int32_t x, int32_t y) {
+    if (pressedRow == kNoneValue)
+        return kMouseIgnored;
+    const int32_t row = boxes().release(pressedRow, x, y);
+    if (row != kNoneValue)
+        choose(row);
+    return kMouseHandled;
+}
+
+int32_t SlotListWnd::onHover(int32_t x, int32_t y) {
+    const int32_t outside = hoverOutside();
+    const int32_t row = rowAt(x, y, false);
+    if (row == kNoneValue) {
+        helpWnd.close(false);
+        onLeave();
+        return outside;
+    }
+    if (row == hoveredRow)
+        return outside;
+    hoveredRow = row;
+    flashRect(rows[row], true, false);
+    return kMouseHandled;
+}
+
+int32_t SlotListWnd::onLeave() {
+    if (hoveredRow != kNoneValue) {
+        hoveredRow = kNoneValue;
+        if (gameWindow)
+            buttonFlashMark.hide(gameWindow);
+    }
+    return kMouseIgnored;
 }

@@ -2,13 +2,16 @@
 // The one-line summary of a save file that the save and load windows show in their rows: the
 // head of the file read as far as it goes, and the texts composed from it.
 #include "engine/Picture.h"
+#include "engine/ui/FadeWnd.h"
+#include "scriptlang/NoneValue.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class FadeWnd;
+class BoxButtons;
 class FrameWnd;
 class GameData;
 
@@ -63,8 +66,51 @@ inline Rect slotRowRect(int32_t row) {
 }
 // "save" + row + ".sav"
 std::string slotFileName(int32_t row);
-// The window's title in yellow, centred in the top 30 pixels of its header band.
-void drawSlotTitle(FrameWnd& window, std::string_view title);
-// Centred on the screen; an open window comes to the front, a closed one grows out of the click
-// point.
-void openSlotWindow(FadeWnd& window, const Point& clickPoint);
+
+// What the save and load windows share: the rows, their presses and releases, hovers and how the
+// window opens. The rows before firstRow and those not pressable take no press.
+class SlotListWnd : public FadeWnd {
+  public:
+    // Centred on the screen, growing out of the click point (an open window comes to the front);
+    // the partner goes and the rows are read again first.
+    void open(const Point& clickPoint);
+    using FadeWnd::open;
+
+    int32_t onPress(bool left, int32_t x, int32_t y) override;
+    int32_t onRelease(int32_t x, int32_t y) override;
+    int32_t onHover(int32_t x, int32_t y) override;
+    int32_t onLeave() override;
+
+    int32_t pressedRow = kNoneValue;
+    int32_t hoveredRow = kNoneValue;
+    std::array<Rect, kSlotRows> rows{};
+    std::array<std::string, kSlotRows> rowNames;
+    // What each row showed at the last redraw.
+    std::array<SaveSlotText, kSlotRows> shown;
+    // The window closed when this one opens.
+    FadeWnd* partner = nullptr;
+
+  protected:
+    explicit SlotListWnd(int32_t firstRow) : firstRow_(firstRow) {}
+    void setupSlots(const char* windowName);
+    // Attached, nothing pressed or hovered, the rows named "save" + row + ".sav", nothing shown;
+    // the title drawn and the content text in white.
+    void resetSlots(GameWindow* window, Player* player, std::string_view title);
+    GameData& data() const;
+    // The texts of the row's file, none when there is no file.
+    std::optional<SaveSlotText> readRow(int32_t row);
+
+    virtual void playSoundNamed(std::string_view name);
+    virtual bool pressable(int32_t row) const;
+    // The result of a hover on the window off the rows it flashes.
+    virtual int32_t hoverOutside() const;
+    virtual void readRows() = 0;
+    // A left click released on the row it pressed.
+    virtual void choose(int32_t row) = 0;
+
+  private:
+    BoxButtons boxes();
+    // The row under a screen point from firstRow on, pressable ones only when asked, or none.
+    int32_t rowAt(int32_t x, int32_t y, bool pressableOnly);
+    int32_t firstRow_;
+};

@@ -4,14 +4,10 @@
 #include "flow/LoadWnd.h"
 
 #include "e2e/RunGame.h"
-#include "engine/DataPath.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
 #include "engine/ui/FadeSheet.h"
-#include "engine/ui/FrameWndFixture.h"
-#include "engine/ui/SharedFonts.h"
-#include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
+#include "flow/SaveLoadFixture.h"
 #include "flow/SaveSlots.h"
 #include "flow/SaveWnd.h"
 #include "gamedata/GameData.h"
@@ -67,54 +63,23 @@ std::vector<uint8_t> gameImage(const GameData& data) {
     return image;
 }
 
-class RecordingLoadWnd : public LoadWnd {
-  public:
-    std::vector<std::string> sounds;
-
-  protected:
-    void playSoundNamed(std::string_view sound) override { sounds.emplace_back(sound); }
-};
-
 class QuietSaveWnd : public SaveWnd {
   protected:
     void playSoundNamed(std::string_view) override {}
 };
 
-class LoadWndTest : public wndtest::WndFixture {
+class LoadWndTest : public savetest::SlotWndFixture<LoadWnd> {
   protected:
+    LoadWndTest() : SlotWndFixture(loadRowsWorld) {}
     void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        world_ = loadRowsWorld();
+        SlotWndFixture::SetUp();
         fadeOwner_ = std::make_unique<GameManager>();
         world_->event.manager = fadeOwner_.get();
-        player.gameData = world_->data.get();
-        player.gameEvent = &world_->event;
-        oldFolder_ = scenarioFolderHost;
-        scenarioFolderHost = folder_.path();
-        dialogWnd.reset(&game, &player);
-        window.setup();
-        window.reset(&game, &player);
     }
     void TearDown() override {
-        window.close(false);
-        window.reset(nullptr, nullptr);
-        dialogWnd.reset(nullptr, nullptr);
         warWnd.close();
-        scenarioFolderHost = oldFolder_;
         fadeOwner_->task.deleteActors();
-        deleteSharedFonts();
-        WndFixture::TearDown();
-    }
-    void openFully() {
-        window.open(Point{5, 5});
-        for (int i = 0; i < 40 && window.isAnimating(); ++i)
-            window.act();
-    }
-    Point rowPoint(int32_t row) const {
-        const Rect r = slotRowRect(row);
-        return Point{window.rect.left + window.contentViewRect.left + (r.left + r.right) / 2,
-                     window.rect.top + window.contentViewRect.top + (r.top + r.bottom) / 2 - window.scrollOffset()};
+        SlotWndFixture::TearDown();
     }
     // The game saved into a file of the folder.
     void saveAs(const std::string& fileName) {
@@ -131,13 +96,7 @@ class LoadWndTest : public wndtest::WndFixture {
         return out;
     }
 
-    RecordingLoadWnd window;
-    std::unique_ptr<gdtest::World> world_;
     std::unique_ptr<GameManager> fadeOwner_;
-    e2e::TempDir folder_;
-
-  private:
-    std::string oldFolder_;
 };
 
 TEST_F(LoadWndTest, RowsWithoutAFileAreDeadAndTheAutomaticSaveIsYellow) {

@@ -3,11 +3,9 @@
 #include "flow/SaveWnd.h"
 
 #include "e2e/RunGame.h"
-#include "engine/DataPath.h"
 #include "engine/Globals.h"
-#include "engine/ui/FrameWndFixture.h"
-#include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
+#include "flow/SaveLoadFixture.h"
 #include "flow/SaveSlots.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
@@ -165,59 +163,14 @@ TEST(SaveSlots, OnlyRegularFilesOfPlainNamesAreRead) {
     EXPECT_FALSE(readSlotHeader("", "save1.sav"));
 }
 
-class RecordingSaveWnd : public SaveWnd {
-  public:
-    std::vector<std::string> sounds;
-
+class SaveWndTest : public savetest::SlotWndFixture<SaveWnd> {
   protected:
-    void playSoundNamed(std::string_view sound) override { sounds.emplace_back(sound); }
-};
-
-class SaveWndTest : public wndtest::WndFixture {
-  protected:
-    void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        world_ = saveRowsWorld();
-        player.gameData = world_->data.get();
-        player.gameEvent = &world_->event;
-        oldFolder_ = scenarioFolderHost;
-        scenarioFolderHost = folder_.path();
-        dialogWnd.reset(&game, &player);
-        window.setup();
-        window.reset(&game, &player);
-    }
-    void TearDown() override {
-        window.close(false);
-        window.reset(nullptr, nullptr);
-        dialogWnd.reset(nullptr, nullptr);
-        scenarioFolderHost = oldFolder_;
-        deleteSharedFonts();
-        WndFixture::TearDown();
-    }
-    void openFully() {
-        window.open(Point{5, 5});
-        for (int i = 0; i < 40 && window.isAnimating(); ++i)
-            window.act();
-    }
-    // The screen point at the middle of a row.
-    Point rowPoint(int32_t row) const {
-        const Rect r = slotRowRect(row);
-        return Point{window.rect.left + window.contentViewRect.left + (r.left + r.right) / 2,
-                     window.rect.top + window.contentViewRect.top + (r.top + r.bottom) / 2 - window.scrollOffset()};
-    }
+    SaveWndTest() : SlotWndFixture(saveRowsWorld) {}
     void click(int32_t row) {
         const Point p = rowPoint(row);
         EXPECT_EQ(window.onPress(true, p.x, p.y), kMouseCapture);
         EXPECT_EQ(window.onRelease(p.x, p.y), kMouseHandled);
     }
-
-    RecordingSaveWnd window;
-    std::unique_ptr<gdtest::World> world_;
-    e2e::TempDir folder_;
-
-  private:
-    std::string oldFolder_;
 };
 
 TEST_F(SaveWndTest, AFreshFolderShowsNoSavesAndAClickWritesTheRowsFile) {
