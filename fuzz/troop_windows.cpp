@@ -3,6 +3,10 @@
 // lists, brigade lists and an offer kept from a save) and then drives the formation, status,
 // temporary status, class change, hiring and brigade windows in-process: opening, drawing, presses,
 // releases, hovers, drags, training, hires, dismissals and persons destroyed while they are shown.
+// The same world has spots (some with politics), powers with lords, friendships and "politics" and
+// "camp" lists, on which the powers and persons lists, the politics windows, the hero menu and the
+// hero member window are opened, drawn, sorted, hovered, clicked and dragged in, while persons and
+// powers are destroyed under them.
 // Besides crashes it checks that the windows lengthen no member list past seven.
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
@@ -14,16 +18,24 @@
 #include "flow/GlobalWindows.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
+#include "gamedata/PowerData.h"
+#include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Sys.h"
 #include "scriptlang/GameException.h"
 #include "scriptlang/NoneValue.h"
 #include "scriptlang/ScriptParser.h"
 #include "world/GameCtrl.h"
+#include "world/Spot.h"
 #include "worldui/BrigadeWnd.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
+#include "worldui/HeroMemberWnd.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/PersonsInfoWnd.h"
+#include "worldui/PoliticsWnd.h"
+#include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -49,6 +61,8 @@ constexpr int kUnitTags = 6;
 // Past 25 troops and 200 cells, so that the tables' bounds are reached.
 constexpr int kMaxPersons = 240;
 constexpr int kMaxOps = 48;
+constexpr int kSpots = 6;
+constexpr int kPowers = 4;
 
 std::string classTag(int i) {
     return "fz_c" + std::to_string(i);
@@ -58,6 +72,12 @@ std::string skillTag(int i) {
 }
 std::string unitTag(int i) {
     return "fz_u" + std::to_string(i);
+}
+std::string spotTag(int i) {
+    return "fz_sp" + std::to_string(i);
+}
+std::string powerTag(int i) {
+    return "fz_pw" + std::to_string(i);
 }
 
 // Mostly small numbers, now and then the edges that 64-bit sums and clamps must survive.
@@ -111,6 +131,25 @@ std::string classChangeList(FuzzedDataProvider& in) {
     return s;
 }
 
+// A politics list: label, target and help tag in turn, past 50 triples now and then and at times a
+// value short. Targets name spots (one of them missing), variables or nothing; labels are "@" too.
+std::string politicsList(FuzzedDataProvider& in) {
+    const int values = in.ConsumeIntegralInRange<int>(0, in.ConsumeBool() ? 14 : 160);
+    std::string s;
+    for (int i = 0; i < values; ++i) {
+        std::string value;
+        if (i % 3 == 0)
+            value = in.ConsumeIntegralInRange<int>(0, 3) == 0 ? "@" : "項" + std::to_string(i / 3);
+        else if (i % 3 == 1)
+            value = in.ConsumeIntegralInRange<int>(0, 2) ? spotTag(in.ConsumeIntegralInRange<int>(0, kSpots))
+                                                         : (in.ConsumeBool() ? "money" : "fz_var");
+        else
+            value = in.ConsumeBool() ? "fz_help" : "fz_nothing";
+        s += (i ? ", " : "") + value;
+    }
+    return s.empty() ? "@" : s;
+}
+
 std::string buildScript(FuzzedDataProvider& in) {
     std::string s = "context\n{\n";
     if (in.ConsumeBool())
@@ -119,7 +158,29 @@ std::string buildScript(FuzzedDataProvider& in) {
         s += "\twnd_alpha = " + std::to_string(in.ConsumeIntegralInRange<int32_t>(0, 100)) + "\n";
     s += "\tfz_hire = " + tagList(in, 70) + "\n";
     s += "\tfz_brigades = " + tagList(in, 70) + "\n";
+    s += "\tpolitics = " + politicsList(in) + "\n";
+    s += "\tcamp = " + politicsList(in) + "\n";
     s += "}\n";
+    s += std::string("scenario fz\n{\n\tdungeon = ") + (in.ConsumeBool() ? "on" : "off") + "\n}\n";
+    s += "detail\n{\n\tfz_help = 助言;\n}\n";
+    for (int i = 0; i < kSpots; ++i) {
+        s += "spot " + spotTag(i) + "\n{\n\tname = 地" + std::to_string(i) + "\n";
+        if (in.ConsumeIntegralInRange<int>(0, 2) == 0)
+            s += "\tpolitics = on\n";
+        if (in.ConsumeBool())
+            s += "\tdungeon = fz_dungeon\n";
+        s += "}\n";
+    }
+    for (int i = 0; i < kPowers; ++i) {
+        std::string spots;
+        for (int j = 0; j < kSpots; ++j)
+            if (in.ConsumeIntegralInRange<int>(0, 2) == 0)
+                spots += (spots.empty() ? "" : ", ") + spotTag(j);
+        s += "power " + powerTag(i) + "\n{\n\tname = 国" + std::to_string(i) + "\n";
+        if (!spots.empty())
+            s += "\tmember = " + spots + "\n";
+        s += "}\n";
+    }
     s += "race fz_r\n{\n\tname = 人\n}\n";
     static const char* const attrs[] = {"hp",   "mp",    "attack",   "defense",    "magic",   "magdef",
                                         "speed", "dext", "move",     "hprec",      "mprec",   "fire",
@@ -628,6 +689,280 @@ void setVariables(FuzzedDataProvider& in, GameData& data) {
         data.setVariableText("atk_power", in.ConsumeBool() ? "fz_nothing" : "", true);
 }
 
+// Spots, powers and where the persons stand: stationed at a spot, roaming at one (also a spot that
+// is gone), or nowhere; lords, talents, ranks and friendships as a save may hold them, and the
+// player playing a power, a person, or watching a hero.
+void placeWorld(FuzzedDataProvider& in, GameData& data) {
+    std::vector<SpotData*> spots;
+    for (int i = 0; i < kSpots; ++i)
+        if (SpotData* spot = data.getOrLoadSpot(spotTag(i)))
+            spots.push_back(spot);
+    std::vector<PowerData*> powers;
+    for (int i = 0; i < kPowers; ++i)
+        if (PowerData* power = data.getOrLoadPower(powerTag(i)))
+            powers.push_back(power);
+    if (spots.empty())
+        return;
+    for (const auto& [id, person] : data.persons) {
+        switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0:
+            break;
+        case 1:
+            person->locationSpot = in.ConsumeIntegralInRange<int>(0, 7) ? spots[in.ConsumeIntegralInRange<size_t>(0, spots.size() - 1)]->id
+                                                                        : std::string("fz_gone");
+            break;
+        default:
+            spots[in.ConsumeIntegralInRange<size_t>(0, spots.size() - 1)]->members.insert(id);
+            break;
+        }
+        person->isTalent = in.ConsumeBool();
+        person->rank = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32_t>(-1, 5) : fuzzValue(in);
+        person->merits = fuzzValue(in);
+        person->loyal = fuzzValue(in);
+        person->isUniqueMember = in.ConsumeIntegralInRange<int>(0, 3) == 0;
+        person->sortPriority = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32_t>(-101, 5) : person->sortPriority;
+    }
+    for (PowerData* power : powers) {
+        if (in.ConsumeBool())
+            continue;
+        if (UnitData* lord = anyPerson(in, data); lord && in.ConsumeIntegralInRange<int>(0, 5)) {
+            power->master = lord->id;
+            lord->isMaster = true;
+        } else {
+            power->master = "fz_gone";
+        }
+    }
+    const int pairs = powers.empty() ? 0 : in.ConsumeIntegralInRange<int>(0, 8);
+    for (int i = 0; i < pairs; ++i) {
+        PowerData* a = powers[in.ConsumeIntegralInRange<size_t>(0, powers.size() - 1)];
+        PowerData* b = powers[in.ConsumeIntegralInRange<size_t>(0, powers.size() - 1)];
+        if (in.ConsumeBool())
+            data.setFriendship(*a, *b, fuzzValue(in));
+        else
+            data.setLeague(*a, *b, in.ConsumeBool() ? INT32_MAX : fuzzValue(in));
+    }
+    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+        if (!powers.empty())
+            data.setPlayerPower(*powers[in.ConsumeIntegralInRange<size_t>(0, powers.size() - 1)]);
+        break;
+    case 1:
+        // Watching: nobody played, the last played person (or none) the hero.
+        data.releasePlayer(in.ConsumeBool());
+        break;
+    default:
+        break;
+    }
+}
+
+FrameWnd* worldWindow(FuzzedDataProvider& in) {
+    FrameWnd* const windows[] = {&powersInfoWnd, &personsInfoWnd, &politicsWnd, &poliWnd, &heroMenuWnd, &heroMemberWnd};
+    return in.PickValueInArray(windows);
+}
+
+void resetWorldWindows(TroopGame& game) {
+    powersInfoWnd.reset(&game.window, &game.player);
+    personsInfoWnd.reset(&game.window, &game.player);
+    politicsWnd.reset(&game.window, &game.player);
+    poliWnd.reset(&game.window, &game.player);
+    heroMenuWnd.reset(&game.window, &game.player);
+    heroMemberWnd.reset(&game.window, &game.player);
+}
+
+// Closed and let go of the game window, which goes with the run.
+void closeWorldWindows() {
+    for (FrameWnd* w : {static_cast<FrameWnd*>(&powersInfoWnd), static_cast<FrameWnd*>(&personsInfoWnd),
+                        static_cast<FrameWnd*>(&politicsWnd), static_cast<FrameWnd*>(&poliWnd),
+                        static_cast<FrameWnd*>(&heroMenuWnd), static_cast<FrameWnd*>(&heroMemberWnd)})
+        w->close(false);
+    powersInfoWnd.reset(nullptr, nullptr);
+    personsInfoWnd.reset(nullptr, nullptr);
+    politicsWnd.reset(nullptr, nullptr);
+    poliWnd.reset(nullptr, nullptr);
+    heroMenuWnd.reset(nullptr, nullptr);
+    heroMemberWnd.reset(nullptr, nullptr);
+}
+
+// A point on what a world window lays out: a column head, a row's name, a politics entry, a unit
+// cell, a member slot with its F and B, a hero menu button; one past the tables now and then.
+Point worldItemPoint(FuzzedDataProvider& in, FrameWnd& w) {
+    const int32_t dx = in.ConsumeIntegralInRange<int32_t>(0, 15), dy = in.ConsumeIntegralInRange<int32_t>(0, 15);
+    const int32_t i = in.ConsumeIntegralInRange<int32_t>(0, in.ConsumeBool() ? 4 : 130);
+    Rect r{};
+    if (&w == &powersInfoWnd || &w == &personsInfoWnd) {
+        if (in.ConsumeBool()) {
+            const int32_t columns = &w == &powersInfoWnd ? PowersInfoWnd::kColumns : PersonsInfoWnd::kColumns;
+            const Rect head = &w == &powersInfoWnd ? powersInfoWnd.headRect(i % columns)
+                                                   : personsInfoWnd.headRect(i % columns);
+            return Point{w.rect.left + head.left + dx, w.rect.top + head.top + dy};
+        }
+        r = &w == &powersInfoWnd ? PowersInfoWnd::nameCell(i) : PersonsInfoWnd::nameCell(i);
+    } else if (&w == &politicsWnd) {
+        r = Rect{8, 4 + PoliticsWnd::kRowPitch * i, 180, 36 + PoliticsWnd::kRowPitch * i};
+    } else if (&w == &poliWnd) {
+        r = PoliWnd::cellRect(i);
+    } else if (&w == &heroMemberWnd) {
+        const int32_t slot = i % (HeroMemberWnd::kSlots + 1);
+        switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+        case 0:
+            r = HeroMemberWnd::frontRect(slot);
+            break;
+        case 1:
+            r = HeroMemberWnd::backRect(slot);
+            break;
+        default:
+            r = HeroMemberWnd::pictureRect(slot);
+            break;
+        }
+    } else {
+        r = HeroMenuWnd::kButtonRects[i % HeroMenuWnd::kButtonCount];
+    }
+    const int32_t width = std::max(r.right - r.left, 1), height = std::max(r.bottom - r.top, 1);
+    return onScreen(w, r.left + dx % width, r.top + dy % height);
+}
+
+// The world windows opened, drawn again, sorted, hovered, clicked and dragged in.
+void runWorldWindows(FuzzedDataProvider& in, TroopGame& game) {
+    GameData& data = game.data;
+    switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+    case 0:
+        powersInfoWnd.open();
+        break;
+    case 1:
+        powersInfoWnd.buildList(in.ConsumeIntegralInRange<int32_t>(0, PowersInfoWnd::kColumns - 1), in.ConsumeBool(),
+                                in.ConsumeBool());
+        break;
+    case 2:
+        personsInfoWnd.open();
+        break;
+    case 3:
+        personsInfoWnd.buildList(in.ConsumeBool(), in.ConsumeIntegralInRange<int32_t>(0, PersonsInfoWnd::kColumns - 1),
+                                 in.ConsumeBool(), in.ConsumeBool());
+        break;
+    case 4:
+        // The replay answered yes for a listed person, or for one destroyed since.
+        if (UnitData* person = personsInfoWnd.rowPerson(in.ConsumeIntegralInRange<int32_t>(0, 3)))
+            personsInfoWnd.replayPersonId = person->id;
+        personsInfoWnd.adoptReplayPerson(data);
+        break;
+    case 5:
+        if (in.ConsumeBool())
+            politicsWnd.open();
+        else
+            politicsWnd.refresh(in.ConsumeBool(), in.ConsumeBool());
+        break;
+    case 6:
+        switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+        case 0:
+            poliWnd.open(in.ConsumeBool() ? data.findSpot(spotTag(in.ConsumeIntegralInRange<int>(0, kSpots - 1)))
+                                          : nullptr);
+            break;
+        case 1:
+            poliWnd.refresh(in.ConsumeBool());
+            break;
+        default:
+            // The "erase_poli" answer, asked or not.
+            poliWnd.eraseSelected();
+            break;
+        }
+        break;
+    case 7:
+        switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+        case 0:
+            heroMenuWnd.setPerson(in.ConsumeBool() ? anyPerson(in, data) : data.playerPerson);
+            break;
+        case 1:
+            heroMenuWnd.refresh();
+            break;
+        case 2:
+            heroMenuWnd.drawStatus(in.ConsumeBool());
+            break;
+        case 3:
+            // A spot object of the map beside or under the menu's resting place.
+            if (SpotData* record = data.findSpot(spotTag(in.ConsumeIntegralInRange<int>(0, kSpots - 1)))) {
+                Spot object(nullptr, in.ConsumeIntegralInRange<int32_t>(-100, screenWidth + 100),
+                            in.ConsumeIntegralInRange<int32_t>(-100, screenHeight + 100), "", record);
+                heroMenuWnd.moveAwayFromSpot(&object);
+            }
+            break;
+        default:
+            heroMenuWnd.roamAway();
+            break;
+        }
+        break;
+    case 8: {
+        // A right drag among the member slots, ended by a release or a close.
+        if (in.ConsumeBool())
+            heroMemberWnd.open(Point{in.ConsumeIntegralInRange<int32_t>(0, screenWidth),
+                                    in.ConsumeIntegralInRange<int32_t>(0, screenHeight)});
+        Point p = worldItemPoint(in, heroMemberWnd);
+        heroMemberWnd.onPress(false, p.x, p.y);
+        const int steps = in.ConsumeIntegralInRange<int>(0, 4);
+        for (int k = 0; k < steps; ++k) {
+            p = worldItemPoint(in, heroMemberWnd);
+            heroMemberWnd.onHover(p.x, p.y);
+            heroMemberWnd.act();
+        }
+        if (in.ConsumeIntegralInRange<int>(0, 4) == 0)
+            heroMemberWnd.close(in.ConsumeBool());
+        else
+            heroMemberWnd.onRelease(p.x, p.y);
+        break;
+    }
+    default: {
+        FrameWnd& w = *worldWindow(in);
+        if (in.ConsumeIntegralInRange<int>(0, 7) == 0)
+            w.scrollBy(in.ConsumeIntegralInRange<int32_t>(-400, 400));
+        const Point p = in.ConsumeIntegralInRange<int>(0, 2) ? worldItemPoint(in, w) : anyPoint(in, w);
+        switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+        case 0:
+            w.onHover(p.x, p.y);
+            break;
+        case 1:
+            w.onLeave();
+            break;
+        case 2:
+            w.onPress(in.ConsumeBool(), p.x, p.y);
+            break;
+        case 3:
+            w.onRelease(p.x, p.y);
+            break;
+        default:
+            w.onPress(in.ConsumeBool(), p.x, p.y);
+            w.onRelease(p.x, p.y);
+            break;
+        }
+        break;
+    }
+    }
+}
+
+// Records destroyed under the world windows: a power replaced by a fresh record of its id, a
+// person taken off its spot and destroyed, a person stationed at another spot too.
+void changeRecords(FuzzedDataProvider& in, GameData& data) {
+    switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0: {
+        auto fresh = std::make_unique<PowerData>();
+        fresh->initFromScript(powerTag(in.ConsumeIntegralInRange<int>(0, kPowers - 1)), data);
+        data.registerPower(std::move(fresh));
+        break;
+    }
+    case 1:
+        // The player's own person stays, as the game keeps it.
+        if (UnitData* person = anyPerson(in, data); person && person != data.playerPerson) {
+            if (SpotData* spot = person->getSpot())
+                spot->members.erase(person->id);
+            data.deletePerson(person);
+        }
+        break;
+    default:
+        if (UnitData* person = anyPerson(in, data))
+            if (SpotData* spot = data.findSpot(spotTag(in.ConsumeIntegralInRange<int>(0, kSpots - 1))))
+                spot->members.insert(person->id);
+        break;
+    }
+}
+
 // What the member lists may be: the windows lengthen no list past seven, and a list longer than
 // that (a script's or a save's) only moves to a new leader or shrinks.
 struct MemberBounds {
@@ -658,6 +993,7 @@ void endStage(TroopGame& game) {
     game.player.closeUnitWindows();
     for (FrameWnd* w : kWindows)
         w->close(false);
+    closeWorldWindows();
     dialogWnd.queue.clear();
 }
 
@@ -693,12 +1029,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         game.data.addBuiltinSkills();
         game.data.readTuningValues();
         buildPersons(in, game.data);
+        placeWorld(in, game.data);
         setVariables(in, game.data);
         game.player.clearUnits();
         brigadeWnd.reset(&game.window, &game.player);
+        resetWorldWindows(game);
         const MemberBounds bounds = memberBounds(game.data);
         for (int op = 0; op < kMaxOps && in.remaining_bytes() > 0; ++op) {
-            switch (in.ConsumeIntegralInRange<int>(0, 10)) {
+            switch (in.ConsumeIntegralInRange<int>(0, 13)) {
+            case 11:
+            case 12:
+                runWorldWindows(in, game);
+                break;
+            case 13:
+                changeRecords(in, game.data);
+                break;
             case 0:
                 openWindow(in, game);
                 break;
