@@ -1240,6 +1240,7 @@ bool writeBundledArt(const fs::path& out) {
                             Colour{90, 140, 60}, false)) &&
          ok;
     ok = writePng(out / "picture/knight_stand.png", standingFigure(kFaces[1])) && ok;
+    ok = writePng(out / "picture/vald_stand.png", standingFigure(kFaces[10])) && ok;
     ok = writePng(out / "picture/dusk.png", landscape(640, 480, 3, Colour{40, 30, 80}, Colour{240, 140, 90},
                                                       Colour{70, 50, 90}, Colour{40, 40, 50}, true)) &&
          ok;
