@@ -1,7 +1,8 @@
 // A dungeon explored in this process, headless on the fixed clock, from the world map: the dungeon
-// window opened for the spot's dungeon, B 1 階 and 決定, floors without monsters whose exit opens
-// at once, the party sent onto it through the minimap, the next floors, the last one and the way
-// back to the world map with "@dun_" raised; a floor whose time runs out; the same seed twice.
+// window opened by 探索 of the hero menu for the hero's spot, B 1 階 and 決定, floors without
+// monsters whose exit opens at once, the party sent onto it through the minimap, the next floors,
+// the last one and the way back to the world map with "@dun_" raised, and a second visit; a floor
+// whose time runs out; the same seed twice.
 #include "battle/BattleHarness.h"
 #include "battle/CorpsWnd.h"
 #include "battle/DungeonFloor.h"
@@ -19,6 +20,7 @@
 #include "platform/Encoding.h"
 #include "platform/Raster.h"
 #include "worldui/DungeonWnd.h"
+#include "worldui/HeroMenuWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,10 @@
 
 namespace {
 const char* const kDungeonRunScript = R"(
+scenario dr_tale {
+ name = 試しの地
+ dungeon = on
+}
 field dr_floor {
  image = dr_floor
  color = 40, 60, 160
@@ -135,6 +141,19 @@ event world {
 }
 )";
 
+// The script with the lord and the hero at the spot; the other spot stays empty.
+std::string dungeonRunScript(const std::string& heroSpot) {
+    std::string script = kDungeonRunScript;
+    if (heroSpot == "dr_keep")
+        return script;
+    const std::string members = " member = dr_lord, dr_hero\n";
+    script.erase(script.find(members), members.size());
+    const std::string tower = "spot " + heroSpot + " {\n";
+    const size_t at = script.find("\n", script.find(" image = castle", script.find(tower))) + 1;
+    script.insert(at, members);
+    return script;
+}
+
 // The tiles' colours: the floor chip, the wall, the entrance and the exit; the floor and the wall
 // as the field draws them, lit.
 constexpr uint32_t kDungeonRunFloor = 0xFF2040A0u;
@@ -223,12 +242,17 @@ struct DungeonRun {
     GameEvent& event() { return harness.manager().gameEvent; }
     NewGameStage& stage() { return harness.stage(); }
 
-    // The new game's world stage under way.
-    bool start(uint32_t seed) {
+    // The new game's world stage under way, the hero played alone at the spot; the game knows its
+    // scenario, whose "dungeon" switch gives the hero menu its 探索.
+    bool start(uint32_t seed, const std::string& heroSpot = "dr_keep") {
         harness.writeTileAtlas({kDungeonRunFloor, kDungeonRunWall, kDungeonRunEntrance, kDungeonRunExit},
                                {{"dr_floor", 0}, {"dr_wall", 1}, {"dr_in", 2}, {"dr_out", 3}});
-        if (!harness.startUpInWorld(kDungeonRunScript, seed))
+        if (!harness.startUpInWorld(dungeonRunScript(heroSpot), seed))
             return false;
+        // A new game started here has no scenario name: the panel is reset again as a world stage
+        // of the named scenario resets it.
+        manager().gameData.scenarioName = "dr_tale";
+        heroMenuWnd.reset(event().gameWindow, event().player);
         // Only the screenshots are drawn: the frames go many times faster.
         harness.setDrawing(false);
         harness.moveMouse(320, 240);
@@ -258,14 +282,34 @@ struct DungeonRun {
         clickAt(plat::MouseButton::Left, dungeonRunOnScreen(dialogWnd, dialogWnd.shownLayout.buttonRects[0]));
         return true;
     }
-    // The spot's dungeon window, opened as the hero menu's button will, its floor k (from 1)
-    // clicked and the question answered with 決定.
+    // The hero menu's button, pressed once the panel has come to rest.
+    void pressHeroButton(int32_t button) {
+        until(60, [] { return heroMenuWnd.isOpen(false) && !heroMenuWnd.isAnimating(); });
+        clickAt(plat::MouseButton::Left, dungeonRunOnScreen(heroMenuWnd, heroMenuWnd.buttons[size_t(button)]));
+    }
+    // 探索 of the hero menu at the hero's spot opens the spot's dungeon window; its floor k (from
+    // 1) clicked and the question answered with 決定.
     bool enter(const std::string& spot, int32_t floor) {
+        const UnitData* hero = manager().gameData.playerPerson;
+        if (!hero || hero->getSpot() != manager().gameData.findSpot(spot))
+            return false;
+        pressHeroButton(HeroMenuWnd::kExplore);
+        return chooseFloor(floor);
+    }
+    // The spot's dungeon window opened straight, as 探索 would open it on a later turn; the troop
+    // has acted this turn, so the button itself refuses.
+    bool enterAgain(const std::string& spot, int32_t floor) {
         const SpotData* record = manager().gameData.findSpot(spot);
         if (!record)
             return false;
         dungeonWnd.open(spot, record->getValue("dungeon").text);
-        until(30, [] { return !dungeonWnd.isAnimating(); });
+        return chooseFloor(floor);
+    }
+    // The dungeon window's floor k (from 1) clicked and the question answered with 決定.
+    bool chooseFloor(int32_t floor) {
+        until(30, [] { return dungeonWnd.isOpen(false) && !dungeonWnd.isAnimating(); });
+        if (!dungeonWnd.isOpen(false))
+            return false;
         offered = dungeonWnd.floors;
         if (floor < 1 || floor > dungeonWnd.floors)
             return false;
@@ -369,8 +413,11 @@ TEST(DungeonRun, ThreeFloorsThroughTheWindowAndTheMinimapThenTheWorldMap) {
         worldShot = run.harness.screenshot();
         cleared = run.variable("@dun_dr_cave");
 
-        // Back at the window: every floor is offered, and the seeded first floor is the same map.
-        ASSERT_TRUE(run.enter("dr_keep", 1));
+        // 探索 again in this turn is refused; the window itself offers every floor, and the seeded
+        // first floor is the same map.
+        run.pressHeroButton(HeroMenuWnd::kExplore);
+        ASSERT_TRUE(run.answerDialog());
+        ASSERT_TRUE(run.enterAgain("dr_keep", 1));
         floorsOffered = run.offered;
         secondVisit = e.dungeonFloorMap;
     }
@@ -382,7 +429,8 @@ TEST(DungeonRun, ThreeFloorsThroughTheWindowAndTheMinimapThenTheWorldMap) {
     ASSERT_EQ(exits.size(), 3u);
     EXPECT_TRUE(dungeonRunInOrder(dialogs, {"1階をクリアしました", "次のフロアへ進みます", "出口が開きました",
                                             "2階をクリアしました", "次のフロアへ進みます", "出口が開きました",
-                                            "3階をクリアしました", "試しの洞の全フロアを踏破しました$帰還します"}));
+                                            "3階をクリアしました", "試しの洞の全フロアを踏破しました$帰還します",
+                                            "すでに行動済みです"}));
     // The first floor's exit stands open from the start: only the later two open with the notice.
     const std::string exitOpens = plat::cp932ToUtf8("出口が開きました") + " [" + plat::cp932ToUtf8("確認") + "]";
     EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), exitOpens), 2);
@@ -403,7 +451,7 @@ TEST(DungeonRun, AFloorWhoseTimeRunsOutFailsBackToTheWorldMap) {
     bool home = false, acted = false;
     {
         DungeonRun run;
-        ASSERT_TRUE(run.start(5));
+        ASSERT_TRUE(run.start(5, "dr_tower"));
         ASSERT_TRUE(run.enter("dr_tower", 1));
         acted = run.manager().gameData.playerPerson->troopHasActed();
         EXPECT_EQ(run.event().currentDungeonFloor.timeLimit, 3);
