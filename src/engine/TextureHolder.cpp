@@ -153,14 +153,22 @@ void uploadRectWithMask(const Rect& rect, const MemoryDC& picture, const MemoryD
     if (!texture || !stage(picture, *texture, rect, w, h))
         return;
     const uint32_t a = clampAlpha(skinAlpha);
+    const plat::Bitmap& sk = skin.bitmap;
+    // Every window is presented this way at each change: the skin's row is read directly, and the
+    // part of the row the skin covers is found once per row rather than tested at every pixel.
     for (int32_t y = 0; y < h; ++y) {
         uint32_t* row = workDIB.bitmap.row(y);
-        for (int32_t x = 0; x < w; ++x) {
+        const bool rowInSkin = y < sk.height();
+        const int32_t covered = rowInSkin ? std::min(w, sk.width()) : 0;
+        const uint32_t* skinRow = rowInSkin ? sk.row(y) : nullptr;
+        for (int32_t x = 0; x < covered; ++x) {
             if (row[x] != kKeyPixel)
-                row[x] = withAlpha(row[x], insideSkin(skin.bitmap, x, y) ? 255 : 0x60);
+                row[x] = withAlpha(row[x], 255);
             else
-                row[x] = skinPixel(skin.bitmap, x, y, a);
+                row[x] = skinRow[x] == kKeyPixel ? 0 : withAlpha(skinRow[x], a);
         }
+        for (int32_t x = covered; x < w; ++x)
+            row[x] = row[x] != kKeyPixel ? withAlpha(row[x], 0x60) : 0;
     }
     commit(*texture, w, h);
 }

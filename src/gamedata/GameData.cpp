@@ -188,11 +188,21 @@ std::string GameData::contextText(std::string_view key) {
 }
 
 UnitData* GameData::findPerson(std::string_view id) {
-    const auto it = persons.find(id);
-    if (it == persons.end())
-        return nullptr;
-    it->second->gameData = this;
-    return it->second.get();
+    checkIndexes();
+    // The index answers only while the record's key in the map is still the id it was bound
+    // under (a key may be changed by hand); the map itself answers the rest.
+    UnitData* found = nullptr;
+    const auto hit = personIds_.find(id);
+    if (hit != personIds_.end() && *hit->second->isLeader.key_ == id) {
+        found = hit->second;
+    } else {
+        const auto it = persons.find(id);
+        if (it == persons.end())
+            return nullptr;
+        found = it->second.get();
+    }
+    found->gameData = this;
+    return found;
 }
 
 SpotData* GameData::findSpot(std::string_view name) {

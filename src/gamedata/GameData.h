@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -294,13 +295,22 @@ public:
     void bindPerson(const std::string& key, UnitData& person) const;
     void unbindPerson(UnitData& person) const;
     void unbindAllPersons();
-    void rebuildLeaders() const;
+    void rebuildIndexes() const;
+    // Rebuilt when records reached or left the map by hand.
+    void checkIndexes() const;
     void leaderFlagChanged(LeaderFlag& flag) const;
     void leaderFlagGone(LeaderFlag& flag) const;
     void dropLeader(const LeaderFlag& flag) const;
+    void dropPersonId(const LeaderFlag& flag) const;
     // Kept up by the records' leader flags; the count of records bound to this world tells when the
     // map was changed by hand.
     mutable LeaderIndex leaders_;
+    // The bound records by id as well, so that a look-up does not descend the persons map.
+    struct IdHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
+    };
+    mutable std::unordered_map<std::string, UnitData*, IdHash, std::equal_to<>> personIds_;
     mutable size_t boundPersons_ = 0;
     mutable uint32_t bindEpoch_ = 1;
     bool holdingDeletedPersons_ = false;

@@ -17,6 +17,7 @@ void GameData::bindPerson(const std::string& key, UnitData& person) const {
     flag.record_ = &person;
     flag.key_ = &key;
     ++boundPersons_;
+    personIds_.insert_or_assign(key, &person);
     if (flag.value_)
         leaders_.emplace(key, &person);
 }
@@ -30,6 +31,12 @@ void GameData::dropLeader(const LeaderFlag& flag) const {
         leaders_.erase(it);
 }
 
+void GameData::dropPersonId(const LeaderFlag& flag) const {
+    const auto it = personIds_.find(*flag.key_);
+    if (it != personIds_.end() && it->second == flag.record_)
+        personIds_.erase(it);
+}
+
 void GameData::unbindPerson(UnitData& person) const {
     LeaderFlag& flag = person.isLeader;
     if (flag.owner_ != this)
@@ -37,6 +44,7 @@ void GameData::unbindPerson(UnitData& person) const {
     if (flag.epoch_ == bindEpoch_) {
         if (flag.value_)
             dropLeader(flag);
+        dropPersonId(flag);
         --boundPersons_;
     }
     flag.owner_ = nullptr;
@@ -48,14 +56,16 @@ void GameData::unbindAllPersons() {
     for (const auto& [key, person] : persons)
         unbindPerson(*person);
     leaders_.clear();
+    personIds_.clear();
     boundPersons_ = 0;
     ++bindEpoch_;
 }
 
-void GameData::rebuildLeaders() const {
+void GameData::rebuildIndexes() const {
     // Records bound before stay behind in the old binding: they no longer count.
     ++bindEpoch_;
     leaders_.clear();
+    personIds_.clear();
     boundPersons_ = 0;
     for (const auto& [key, person] : persons)
         bindPerson(key, *person);
@@ -75,12 +85,17 @@ void GameData::leaderFlagGone(LeaderFlag& flag) const {
         return;
     if (flag.value_)
         dropLeader(flag);
+    dropPersonId(flag);
     --boundPersons_;
 }
 
-const GameData::LeaderIndex& GameData::getLeaders() const {
+void GameData::checkIndexes() const {
     if (boundPersons_ != persons.size())
-        rebuildLeaders();
+        rebuildIndexes();
+}
+
+const GameData::LeaderIndex& GameData::getLeaders() const {
+    checkIndexes();
     return leaders_;
 }
 

@@ -164,6 +164,18 @@ TEST_F(TextureHolderTest, MaskShowsTheSkinThroughKeyPixels) {
     const MemoryDC wider = pictureOf({{P, P, P}});
     uploadRectWithMask(Rect{0, 0, 3, 1}, wider, skin, h->texture.get(), 200);
     EXPECT_EQ(texel(*h, 2, 0), 0x60102030u); // picture outside the skin: faint
+    // Below the skin's rows, as beside them.
+    const MemoryDC taller = pictureOf({{K, P}, {K, P}, {P, K}});
+    const auto t = createBlankTexture(2, 3, plat::TexelFormat::A8R8G8B8, false);
+    uploadRectWithMask(Rect{0, 0, 2, 3}, taller, skin, t->texture.get(), 200);
+    EXPECT_EQ(texel(*t, 0, 1), 0xC8CCCCCCu);
+    EXPECT_EQ(texel(*t, 1, 1), 0xFF102030u);
+    EXPECT_EQ(texel(*t, 0, 2), 0x60102030u);
+    EXPECT_EQ(texel(*t, 1, 2), 0u);
+    // Without a skin picture nothing is inside it.
+    uploadRectWithMask(Rect{0, 0, 2, 3}, taller, MemoryDC{}, t->texture.get(), 200);
+    EXPECT_EQ(texel(*t, 0, 0), 0u);
+    EXPECT_EQ(texel(*t, 1, 0), 0x60102030u);
 }
 
 TEST_F(TextureHolderTest, RoundedMaskFadesWithDistanceFromTheShrunkInnerRectangle) {

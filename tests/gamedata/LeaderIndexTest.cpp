@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -222,6 +224,36 @@ TEST(LeaderIndex, AgreesWithAWalkOverEveryPerson) {
     for (const LeaderStep& step : kLeaderSteps) {
         step.run(t);
         expectAgrees(t.data, t.others, step.name);
+    }
+}
+
+// Persons are found by id through an index of their own; it answers as the map does, for every id
+// a step made or took away.
+TEST(LeaderIndex, PersonsFoundByIdAsTheMapHoldsThem) {
+    LeaderWorld t;
+    buildTroops(t);
+    std::set<std::string> seen{"nobody", ""};
+    for (const LeaderStep& step : kLeaderSteps) {
+        for (const auto& [id, p] : t.data.persons)
+            seen.insert(id);
+        step.run(t);
+        for (const auto& [id, p] : t.data.persons)
+            seen.insert(id);
+        for (const std::string& id : seen) {
+            const auto it = t.data.persons.find(id);
+            UnitData* const inMap = it == t.data.persons.end() ? nullptr : it->second.get();
+            EXPECT_EQ(t.data.findPerson(id), inMap) << step.name << ": " << id;
+        }
+    }
+    // A key changed by hand in the map, twice, and back.
+    UnitData& moved = t.at("m1");
+    for (const char* key : {"hand1", "hand2", "m1"}) {
+        auto node = t.data.persons.extract(moved.id);
+        node.key() = key;
+        moved.id = key;
+        t.data.persons.insert(std::move(node));
+        for (const char* id : {"m1", "hand1", "hand2"})
+            EXPECT_EQ(t.data.findPerson(id), std::string_view(id) == key ? &moved : nullptr) << key << ": " << id;
     }
 }
 

@@ -203,8 +203,12 @@ void FrameWnd::makePictures(bool create) {
     if (create || contentDC.width() < contentRect.right || contentDC.height() < contentRect.bottom)
         createMemoryDC(contentDC, contentRect.right, contentRect.bottom);
     // Without a frame skin the skin picture stays black, so that the window's own pixels stay
-    // opaque and the key colour shows black at the skin alpha.
-    createMemoryDC(skinDC, width32(skinRect), height32(skinRect));
+    // opaque and the key colour shows black at the skin alpha. Lists resize at every rebuild: a
+    // picture of the same size is cleared rather than made anew.
+    if (!create && skinDC.width() == width32(skinRect) && skinDC.height() == height32(skinRect))
+        plat::fillRect(skinDC.bitmap, Rect{0, 0, skinDC.width(), skinDC.height()}, 0);
+    else
+        createMemoryDC(skinDC, width32(skinRect), height32(skinRect));
     windowText.bitmap = &windowDC.bitmap;
     windowText.textColour = 0xFFFFFF;
     contentText.bitmap = &contentDC.bitmap;
@@ -257,8 +261,18 @@ void FrameWnd::drawFrame() {
     plat::Bitmap& dst = windowDC.bitmap;
     plat::fillRect(dst, windowRect, kWindowKey);
     if (frameStyle == kShadowFrame) {
-        plat::fillRect(dst, Rect{8, 8, windowRect.right, windowRect.bottom}, 0);
-        plat::fillRect(dst, skinRect, kWindowKey);
+        // The shadow is the part of the offset rectangle the skin leaves uncovered, each pixel
+        // written once.
+        const Rect shadow{8, 8, windowRect.right, windowRect.bottom};
+        if (skinRect.left <= shadow.left && skinRect.top <= shadow.top) {
+            const int32_t skinRight = std::max(shadow.left, skinRect.right);
+            const int32_t skinBottom = std::max(shadow.top, skinRect.bottom);
+            plat::fillRect(dst, Rect{skinRight, shadow.top, shadow.right, shadow.bottom}, 0);
+            plat::fillRect(dst, Rect{shadow.left, skinBottom, std::min(skinRight, shadow.right), shadow.bottom}, 0);
+        } else {
+            plat::fillRect(dst, shadow, 0);
+            plat::fillRect(dst, skinRect, kWindowKey);
+        }
     } else if (frameStyle == kTiledFrame && frameSkin != kNoneValue) {
         const int32_t style = windowSkinStyles[frameSkin];
         if (style == 1 || style == 2)

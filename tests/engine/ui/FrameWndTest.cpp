@@ -5,6 +5,7 @@
 #include "engine/GameManager.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/ButtonFlashMark.h"
+#include "platform/Raster.h"
 #include "scriptlang/ScriptParser.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,39 @@ TEST_F(FrameWndTest, StyleOneDrawsAShadowAndUploadsTheKeyAsSkin) {
     // The shadow lies outside the skin: translucent black; the key shows the (black) skin at its alpha.
     EXPECT_EQ(t.shownTexel(236, 156), 0x60000000u);
     EXPECT_EQ(t.shownTexel(20, 20), 0x80000000u);
+}
+
+// The frame drawn at every layout and resize: the key, with the shadow offset by 8 pixels where
+// the skin leaves it uncovered; the skin picture black, whatever was drawn on it before.
+TEST_F(FrameWndTest, ShadowFrameAndSkinPictureAtEveryRelayout) {
+    const struct {
+        int32_t clientWidth, visible;
+    } sizes[] = {{200, 100}, {200, 100}, {1, 1}, {330, 60}, {330, 60}};
+    TestWnd<FrameWnd> w;
+    build(w, {1, 200, 20, 100, 100, false});
+    for (const auto& size : sizes) {
+        plat::fillRect(w.windowDC.bitmap, Rect{0, 0, w.windowDC.width(), w.windowDC.height()}, 0x123456);
+        plat::fillRect(w.skinDC.bitmap, Rect{0, 0, w.skinDC.width(), w.skinDC.height()}, 0x654321);
+        w.resize(size.clientWidth, size.clientWidth, size.visible, size.visible);
+        const int32_t ww = w.windowRect.right, wh = w.windowRect.bottom;
+        plat::Bitmap expected(ww, wh);
+        plat::fillRect(expected, w.windowRect, kWindowKey);
+        plat::fillRect(expected, Rect{8, 8, ww, wh}, 0);
+        plat::fillRect(expected, w.skinRect, kWindowKey);
+        ASSERT_EQ(w.windowDC.width(), ww);
+        ASSERT_EQ(w.windowDC.height(), wh);
+        ASSERT_EQ(w.skinDC.width(), w.skinRect.right);
+        ASSERT_EQ(w.skinDC.height(), w.skinRect.bottom);
+        int32_t wrong = 0, stained = 0;
+        for (int32_t y = 0; y < wh; ++y)
+            for (int32_t x = 0; x < ww; ++x)
+                wrong += w.windowDC.bitmap.pixel(x, y) != expected.pixel(x, y);
+        for (int32_t y = 0; y < w.skinDC.height(); ++y)
+            for (int32_t x = 0; x < w.skinDC.width(); ++x)
+                stained += w.skinDC.bitmap.pixel(x, y) != 0;
+        EXPECT_EQ(wrong, 0) << size.clientWidth << " x " << size.visible;
+        EXPECT_EQ(stained, 0) << size.clientWidth << " x " << size.visible;
+    }
 }
 
 TEST_F(FrameWndTest, ButtonsShowTheButtonSkinOrTheFrameSkinUnderARaisedEdge) {
