@@ -4,12 +4,17 @@
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
+#include "gamedata/StrengthMemo.h"
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -44,23 +49,75 @@ bool sameFamily(const UnitData& a, const UnitData& b) {
     return !kindA.empty() && classKind(*b.gameData, b.className) == kindA;
 }
 
+// The script values computeStrength reads, for the world that filled them.
+struct StrengthValues {
+    const GameData* data = nullptr;
+    std::map<std::pair<std::string, std::string>, std::pair<int32_t, int32_t>> own;
+    std::map<std::string, int32_t, std::less<>> skills;
+    std::optional<int32_t> summonMin;
+};
+
+StrengthValues* strengthMemo = nullptr;
+
+// The memo for this world, or none: one world fills it.
+StrengthValues* strengthMemoFor(const GameData* data) {
+    if (!strengthMemo)
+        return nullptr;
+    if (!strengthMemo->data)
+        strengthMemo->data = data;
+    return strengthMemo->data == data ? strengthMemo : nullptr;
+}
+
 } // namespace
 
+StrengthMemo::StrengthMemo() : outermost_(strengthMemo == nullptr) {
+    if (outermost_)
+        strengthMemo = new StrengthValues;
+}
+
+StrengthMemo::~StrengthMemo() {
+    if (!outermost_)
+        return;
+    delete strengthMemo;
+    strengthMemo = nullptr;
+}
+
 int32_t UnitData::computeStrength() {
+    StrengthValues* memo = strengthMemoFor(gameData);
     const double w =
         std::trunc(static_cast<double>(int64_t{attack} + defense + magic + magdef + dext) * fvAttackPer) +
         std::trunc(static_cast<double>(int64_t{hprec} + mprec) * fvHprecPer) + std::trunc(move * fvMovePer) +
         std::trunc(speed * fvSpeedPer) + std::trunc(mp * fvMpPer) + std::trunc(hp * fvHpPer);
     int64_t skillPart = 0;
-    for (const std::string& skill : skills)
-        skillPart += gameData->getStructValue("skill", skill, "value").number;
+    for (const std::string& skill : skills) {
+        if (!memo) {
+            skillPart += gameData->getStructValue("skill", skill, "value").number;
+            continue;
+        }
+        auto found = memo->skills.find(skill);
+        if (found == memo->skills.end())
+            found = memo->skills.emplace(skill, gameData->getStructValue("skill", skill, "value").number).first;
+        skillPart += found->second;
+    }
     int64_t constitutionPart = 0;
     for (const auto& [name, value] : constitution)
         constitutionPart += (int64_t{value} - 5) * fvConstiMul;
-    const int64_t elements = getValue("element_max").number;
-    const int64_t summonMin = gameData->contextInt("unit_summon_min");
+    // Both are read along the unit's and its class's structures only.
+    std::pair<int32_t, int32_t> values;
+    if (memo) {
+        auto [it, fresh] = memo->own.try_emplace(std::make_pair(unitName, className));
+        if (fresh)
+            it->second = {getValue("element_max").number, getValue("value").number};
+        values = it->second;
+    } else {
+        values = {getValue("element_max").number, getValue("value").number};
+    }
+    const int64_t elements = values.first;
+    if (memo && !memo->summonMin)
+        memo->summonMin = gameData->contextInt("unit_summon_min");
+    const int64_t summonMin = memo ? *memo->summonMin : gameData->contextInt("unit_summon_min");
     const int64_t summonPart = elements > summonMin ? (elements - summonMin) * fvSummonMul : 0;
-    const double own = getValue("value").number;
+    const double own = values.second;
     const double base =
         (w + static_cast<double>(constitutionPart + summonPart)) * 0.1 + static_cast<double>(skillPart) + own;
     strength = truncToInt32(base * (level * fvLevelPer + 1) + 0.5);

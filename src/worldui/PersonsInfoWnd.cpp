@@ -1,18 +1,16 @@
 #include "worldui/PersonsInfoWnd.h"
 
-#include "engine/GameManager.h"
 #include "engine/Globals.h"
-#include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/HelpWnd.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
+#include "gamedata/StrengthMemo.h"
 #include "gamedata/UnitData.h"
 #include "platform/Raster.h"
 #include "world/Spot.h"
@@ -29,17 +27,20 @@ constexpr int32_t kSpans[PersonsInfoWnd::kColumns][2] = {{0, 120},   {120, 180},
                                                           {490, 580}, {580, 650}, {650, 710}};
 constexpr const char* const kCaptions[PersonsInfoWnd::kColumns] = {
     "人材名", "身分", "Lv", "", "クラス", "所属勢力", "所在地", "忠誠/上司", "戦闘力"};
-constexpr const char* kHeadHelp = "左クリックで降順、右クリックで昇順でソートします。";
-constexpr uint32_t kHeadColour = 0xFFC800;
-constexpr uint32_t kCellFrame = 0xC8C8FF;
 constexpr uint32_t kSpotMarkColour = 0xFF41A0;
 constexpr int32_t kSpotMarkKind = 3;
-constexpr int32_t kHeadHeight = 32;
 constexpr int32_t kNameIndent = 8;
 constexpr int32_t kNumberIndent = 12;
 constexpr int32_t kRowFlashRight = 580;
 constexpr int32_t kStatusTop = 128;
-constexpr int32_t kFadeSteps = 8;
+constexpr InfoListWnd::Table kTable{"personinfo",
+                                    PersonsInfoWnd::kWidth,
+                                    PersonsInfoWnd::kContentHeight,
+                                    PersonsInfoWnd::kVisibleHeight,
+                                    PersonsInfoWnd::kRowHeight,
+                                    PersonsInfoWnd::kMaxRows,
+                                    PersonsInfoWnd::kColumns,
+                                    kSpans};
 constexpr int64_t kLargest = INT32_MAX;
 constexpr int64_t kSmallest = INT32_MIN;
 
@@ -49,19 +50,9 @@ bool roams(const UnitData& person) {
 
 } // namespace
 
+PersonsInfoWnd::PersonsInfoWnd() : InfoListWnd(kTable) {}
+
 PersonsInfoWnd::~PersonsInfoWnd() = default;
-
-GameData& PersonsInfoWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
-void PersonsInfoWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
-}
-
-void PersonsInfoWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
-}
 
 void PersonsInfoWnd::showTempStatus(const UnitData& person) {
     // Attached only where the unit windows are: the list opens on the world map.
@@ -76,39 +67,23 @@ void PersonsInfoWnd::closeTempStatus() {
 }
 
 void PersonsInfoWnd::setup() {
-    name = "personinfo";
-    wearSkin(0, 255);
-    hasCloseBox = true;
-    movable = true;
-    layout(kWidth, kWidth, kContentHeight, kVisibleHeight, kHeaderHeight, true);
-    present(false);
+    setUpTable();
 }
 
 void PersonsInfoWnd::reset(GameWindow* window, Player* player) {
-    attach(window, player);
-    pressed = hovered = kNoneValue;
-    pressedLeft = false;
+    resetTable(window, player);
     rows.clear();
     order.clear();
-    drawnRows = 0;
-    rowsData_ = nullptr;
     replayPersonId.clear();
     raceCaption = data().contextText("race_label");
-    windowText.bitmap = &windowDC.bitmap;
-    windowText.font = sharedFont(12, false);
-    windowText.textColour = kHeadColour;
-    contentText.bitmap = &contentDC.bitmap;
-    contentText.font = sharedFont(12, false);
-    contentText.textColour = 0xFFFFFF;
-}
-
-Rect PersonsInfoWnd::headRect(int32_t column) const {
-    return Rect{clientRect.left + kSpans[column][0], clientRect.top, clientRect.left + kSpans[column][1],
-                clientRect.top + kHeadHeight};
 }
 
 Rect PersonsInfoWnd::nameCell(int32_t row) {
-    return Rect{kSpans[0][0], kRowHeight * row, kSpans[0][1], kRowHeight * (row + 1)};
+    return tableCell(kTable, 0, row);
+}
+
+std::string_view PersonsInfoWnd::caption(int32_t column) const {
+    return column == 3 ? std::string_view(raceCaption) : kCaptions[column];
 }
 
 std::string PersonsInfoWnd::rankText(const UnitData& person, const UnitData* leader) {
@@ -154,23 +129,7 @@ int64_t PersonsInfoWnd::superiorKey(const UnitData& person, const UnitData* lead
 
 void PersonsInfoWnd::open() {
     buildList(true, 0, true, false);
-    const int64_t w = rectWidth(windowRect), h = rectHeight(windowRect);
-    const int64_t left = (int64_t(screenWidth) - w) / 2, top = (int64_t(screenHeight) - h) / 2;
-    const Rect centred{saturateInt32(left), saturateInt32(top), saturateInt32(left + w), saturateInt32(top + h)};
-    if (openingStep != kNoneValue)
-        finalRect = centred;
-    // A list still shrinking away opens again from the centre.
-    if (closingStep != kNoneValue)
-        FadeWnd::close(false);
-    rect = centred;
-    if (isOpen(true)) {
-        present(true);
-    } else {
-        const Point centre{saturateInt32(left + w / 2), saturateInt32(top + h / 2)};
-        const FadeSpec plan = makeFadeSpec(*this, 48, true, centre, Point{32, 32}, kFadeSteps, kFadeSteps);
-        FadeWnd::open(&plan);
-    }
-    playSoundNamed("open");
+    openCentred();
 }
 
 void PersonsInfoWnd::addRow(UnitData& person, PowerData* power, SpotData* spot, UnitData* leader) {
@@ -221,8 +180,7 @@ void PersonsInfoWnd::collect(GameData& shown) {
     order.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         order[i] = static_cast<int32_t>(i);
-    rowsData_ = &shown;
-    rowsGeneration_ = shown.recordGeneration;
+    noteRecords(shown);
 }
 
 void PersonsInfoWnd::sortRows(bool descending) {
@@ -242,19 +200,13 @@ void PersonsInfoWnd::sortRows(bool descending) {
         order[k] = entries[k].index;
 }
 
-void PersonsInfoWnd::refindRecords() {
-    GameData& shown = data();
-    if (rowsData_ == &shown && rowsGeneration_ == shown.recordGeneration)
-        return;
-    const bool sameData = rowsData_ == &shown;
+void PersonsInfoWnd::refindRows(GameData& shown, bool sameData) {
     for (Row& row : rows) {
         row.person = sameData ? shown.findPerson(row.id) : nullptr;
         row.power = sameData && !row.powerId.empty() ? shown.findPower(row.powerId) : nullptr;
         row.spot = sameData && !row.spotId.empty() ? shown.findSpot(row.spotId) : nullptr;
         row.leader = sameData && !row.leaderId.empty() ? shown.findPerson(row.leaderId) : nullptr;
     }
-    rowsData_ = &shown;
-    rowsGeneration_ = shown.recordGeneration;
 }
 
 void PersonsInfoWnd::computeKeys(GameData& shown, int32_t column) {
@@ -323,24 +275,18 @@ void PersonsInfoWnd::buildList(bool rebuild, int32_t column, bool descending, bo
     if (column < 0 || column >= kColumns)
         return;
     GameData& shown = data();
+    // Each person's strength reads the script values of its kind once.
+    const StrengthMemo strengths;
     if (rebuild) {
         collect(shown);
-        drawnRows = static_cast<int32_t>(std::min<size_t>(rows.size(), kMaxRows));
-        const Rect animated = rect;
-        resize(kWidth, kWidth, kRowHeight * drawnRows + 16, kVisibleHeight);
-        if (openingStep != kNoneValue) {
-            finalRect.right = saturateInt32(int64_t(finalRect.left) + rectWidth(rect));
-            finalRect.bottom = saturateInt32(int64_t(finalRect.top) + rectHeight(rect));
-            rect = animated;
-        }
+        fitRows(rows.size());
     } else {
         refindRecords();
     }
     computeKeys(shown, column);
     sortRows(descending);
 
-    plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
-    drawHeads();
+    clearTable();
     std::string listed = std::to_string(rows.size());
     for (int32_t i = 0; i < drawnRows; ++i) {
         drawRow(shown, i);
@@ -352,30 +298,25 @@ void PersonsInfoWnd::buildList(bool rebuild, int32_t column, bool descending, bo
         present(false);
 }
 
-void PersonsInfoWnd::drawHeads() {
-    windowText.bitmap = &windowDC.bitmap;
-    windowText.font = sharedFont(12, false);
-    windowText.textColour = kHeadColour;
-    for (int32_t c = 0; c < kColumns; ++c)
-        drawButton(headRect(c), windowText, c == 3 ? std::string_view(raceCaption) : kCaptions[c]);
+void PersonsInfoWnd::sortByHead(int32_t column, bool descending) {
+    buildList(false, column, descending, true);
 }
 
 void PersonsInfoWnd::drawRow(GameData& shown, int32_t index) {
     const Row& row = shownRow(index);
     plat::Bitmap& dst = contentDC.bitmap;
     const plat::Font* font = sharedFont(12, false);
-    const uint32_t colour = index % 2 == 0 ? 0xFFFFFF : kTextYellow;
-    const int32_t top = kRowHeight * index, bottom = top + kRowHeight;
-    auto cell = [&](int32_t c) { return Rect{kSpans[c][0], top, kSpans[c][1], bottom}; };
-    auto centred = [&](int32_t c, std::string_view text) { drawLine(dst, font, text, cell(c), colour); };
+    const uint32_t colour = rowColour(index);
+    const int32_t top = cell(0, index).top, bottom = cell(0, index).bottom;
+    auto centred = [&](int32_t c, std::string_view text) { drawLine(dst, font, text, cell(c, index), colour); };
     auto number = [&](int32_t c, int64_t value) {
-        const Rect r = cell(c);
+        const Rect r = cell(c, index);
         drawLine(dst, font, std::to_string(value), Rect{r.left, top, r.right - kNumberIndent, bottom}, colour,
                  LineAlign::Right);
     };
 
     if (const UnitData* p = row.person) {
-        const Rect nameRect = cell(0);
+        const Rect nameRect = cell(0, index);
         drawLine(dst, font, p->getName(), Rect{nameRect.left + kNameIndent, top, nameRect.right, bottom}, colour,
                  LineAlign::Left);
         centred(1, rankText(*p, row.leader));
@@ -394,8 +335,7 @@ void PersonsInfoWnd::drawRow(GameData& shown, int32_t index) {
             centred(7, std::to_string(p->loyal));
         number(8, row.strength);
     }
-    for (int32_t c = 0; c < kColumns; ++c)
-        plat::frameRect(dst, cell(c), kCellFrame);
+    frameRow(index);
 }
 
 UnitData* PersonsInfoWnd::rowPerson(int32_t row) {
@@ -403,28 +343,6 @@ UnitData* PersonsInfoWnd::rowPerson(int32_t row) {
         return nullptr;
     refindRecords();
     return shownRow(row).person;
-}
-
-int32_t PersonsInfoWnd::headAt(int32_t x, int32_t y) const {
-    const Point p{static_cast<int32_t>(int64_t(x) - rect.left), static_cast<int32_t>(int64_t(y) - rect.top)};
-    for (int32_t c = 0; c < kColumns; ++c)
-        if (pointInRect(headRect(c), p))
-            return c;
-    return kNoneValue;
-}
-
-int32_t PersonsInfoWnd::rowAt(int32_t x, int32_t y) const {
-    const Point p = screenToContent(x, y);
-    if (p.x < kSpans[0][0] || p.x >= kSpans[0][1] || p.y < 0)
-        return kNoneValue;
-    const int32_t row = p.y / kRowHeight;
-    return row < drawnRows ? row : kNoneValue;
-}
-
-void PersonsInfoWnd::drawHeadEdge(int32_t column, uint32_t edge) {
-    Rect r = headRect(column);
-    plat::drawEdge(windowDC.bitmap, r, edge, plat::BorderRect);
-    present(false);
 }
 
 bool PersonsInfoWnd::offerReplay(int32_t x, int32_t y) {
@@ -457,40 +375,16 @@ bool PersonsInfoWnd::adoptReplayPerson(GameData& shown) {
 int32_t PersonsInfoWnd::onPress(bool left, int32_t x, int32_t y) {
     if (left && offerReplay(x, y))
         return kMousePaged;
-    if (pressed != kNoneValue)
-        return kMouseHandled;
-    pressedLeft = left;
-    const int32_t head = headAt(x, y);
-    if (head == kNoneValue)
-        return kMouseIgnored;
-    pressed = head;
-    drawHeadEdge(head, plat::EdgeBump);
-    return kMouseCapture;
+    return pressHead(left, x, y);
 }
 
-int32_t PersonsInfoWnd::onRelease(int32_t x, int32_t y) {
-    if (pressed == kNoneValue)
-        return kMouseIgnored;
-    const int32_t head = pressed;
-    pressed = kNoneValue;
-    drawHeadEdge(head, plat::EdgeRaised);
-    if (headAt(x, y) != head)
-        return kMouseHandled;
-    buildList(false, head, pressedLeft, true);
-    playSoundNamed(pressedLeft ? "decide12" : "decide4");
-    return kMouseHandled;
+void PersonsInfoWnd::clearRowHover() {
+    closeTempStatus();
 }
 
 int32_t PersonsInfoWnd::onHover(int32_t x, int32_t y) {
-    if (const int32_t head = headAt(x, y); head != kNoneValue) {
-        if (hovered == head)
-            return kMouseHandled;
-        hovered = head;
-        closeTempStatus();
-        showHelp(kHeadHelp);
-        flashRect(headRect(head), false, false);
+    if (hoverHead(x, y))
         return kMouseHandled;
-    }
     const int32_t row = rowAt(x, y);
     if (row == kNoneValue) {
         onLeave();
@@ -508,26 +402,8 @@ int32_t PersonsInfoWnd::onHover(int32_t x, int32_t y) {
     GameEvent* event = controller ? controller->gameEvent : nullptr;
     if (event)
         event->hideSpotMarksOfKind(kSpotMarkKind);
-    if (const SpotData* spot = shownRow(row).spot) {
-        Spot* object = spot->getMapObject();
-        if (object->isShown()) {
-            object->showMark(kSpotMarkKind);
-            // The kind's own tint comes with it; the list's ring is its own colour.
-            object->mark.setColour(kSpotMarkColour);
-        }
-    }
-    const Rect cell = nameCell(row);
-    flashRect(Rect{cell.left, cell.top, kRowFlashRight, cell.bottom}, true, false);
+    if (const SpotData* spot = shownRow(row).spot)
+        ringSpot(*spot, kSpotMarkKind, kSpotMarkColour);
+    flashRow(row, kRowFlashRight);
     return kMouseHandled;
-}
-
-int32_t PersonsInfoWnd::onLeave() {
-    if (hovered == kNoneValue)
-        return kMouseIgnored;
-    hovered = kNoneValue;
-    closeTempStatus();
-    helpWnd.close(true);
-    if (gameWindow)
-        buttonFlashMark.hide(gameWindow);
-    return kMouseIgnored;
 }

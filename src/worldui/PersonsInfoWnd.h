@@ -4,9 +4,8 @@
 // descending, a right click ascending, the sort before breaking ties; hovering a row shows the
 // person and rings its spot. In watching play, when the scenario allows it, a click on a person
 // offers to play on as that person.
-#include "engine/ui/FadeWnd.h"
-#include "scriptlang/NoneValue.h"
 #include "worldui/InfoListKeys.h"
+#include "worldui/InfoListWnd.h"
 
 #include <cstdint>
 #include <string>
@@ -18,17 +17,14 @@ class PowerData;
 class SpotData;
 class UnitData;
 
-class PersonsInfoWnd : public FadeWnd {
+class PersonsInfoWnd : public InfoListWnd {
   public:
     static constexpr int32_t kColumns = 9;
     static constexpr int32_t kMaxRows = 300;
     static constexpr int32_t kRowHeight = 20;
     static constexpr int32_t kWidth = 720;
     static constexpr int32_t kVisibleHeight = 400;
-    static constexpr int32_t kHeaderHeight = 48;
     static constexpr int32_t kContentHeight = 6032;
-    static constexpr int32_t kRowItem = 100;
-    static constexpr int32_t kElsewhere = 1000;
 
     // A collected person with what the list shows and sorts by; the records' own fields stay
     // untouched.
@@ -44,6 +40,7 @@ class PersonsInfoWnd : public FadeWnd {
         ListSortKeys keys;
     };
 
+    PersonsInfoWnd();
     ~PersonsInfoWnd() override;
 
     void setup();
@@ -56,7 +53,6 @@ class PersonsInfoWnd : public FadeWnd {
     // nothing unless the list is open.
     void buildList(bool rebuild, int32_t column, bool descending, bool present);
 
-    Rect headRect(int32_t column) const;
     static Rect nameCell(int32_t row);
     // The rank text and the texts and keys of the cells that read no script value.
     static std::string rankText(const UnitData& person, const UnitData* leader);
@@ -64,9 +60,7 @@ class PersonsInfoWnd : public FadeWnd {
     static int64_t superiorKey(const UnitData& person, const UnitData* leader);
 
     int32_t onPress(bool left, int32_t x, int32_t y) override;
-    int32_t onRelease(int32_t x, int32_t y) override;
     int32_t onHover(int32_t x, int32_t y) override;
-    int32_t onLeave() override;
 
     // The replay answered yes: the chosen person becomes the player's (its power too for a
     // master). False, and nothing changes, when the person is gone.
@@ -79,37 +73,26 @@ class PersonsInfoWnd : public FadeWnd {
     // The collected persons in collection order, and their indices in the shown order.
     std::vector<Row> rows;
     std::vector<int32_t> order;
-    int32_t drawnRows = 0;
-    int32_t pressed = kNoneValue;
-    int32_t hovered = kNoneValue;
-    bool pressedLeft = false;
     // The person the replay question asks about.
     std::string replayPersonId;
     std::string raceCaption;
 
   protected:
-    virtual void playSoundNamed(std::string_view name);
-    virtual void showHelp(std::string_view text);
     virtual void showTempStatus(const UnitData& person);
     virtual void closeTempStatus();
+    void sortByHead(int32_t column, bool descending) override;
+    void clearRowHover() override;
+    void refindRows(GameData& shown, bool sameData) override;
+    std::string_view caption(int32_t column) const override;
 
   private:
-    GameData& data() const;
     void collect(GameData& shown);
     void addRow(UnitData& person, PowerData* power, SpotData* spot, UnitData* leader);
     void computeKeys(GameData& shown, int32_t column);
     void sortRows(bool descending);
-    void drawHeads();
     void drawRow(GameData& shown, int32_t index);
-    void drawHeadEdge(int32_t column, uint32_t edge);
-    int32_t headAt(int32_t x, int32_t y) const;
-    int32_t rowAt(int32_t x, int32_t y) const;
     // True when the press offered the replay.
     bool offerReplay(int32_t x, int32_t y);
-    void refindRecords();
-
-    GameData* rowsData_ = nullptr;
-    uint64_t rowsGeneration_ = 0;
 };
 
 extern PersonsInfoWnd personsInfoWnd;

@@ -1,14 +1,11 @@
-// The persons list: the kana key, who it collects and with what power, spot and superior, the
+// The persons list: who it collects and with what power, spot and superior, the
 // rank and superior cells and keys, its sorts (nested by the sort before, ties in collection
 // order), the 300-row cap, the column heads, the hover status and ring, the replay offer of
 // watching play and its answer, and persons destroyed while the list shows them.
 #include "worldui/PersonsInfoWnd.h"
 
-#include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
-#include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
-#include "flow/GlobalWindows.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
@@ -16,7 +13,9 @@
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "world/Spot.h"
+#include "worldui/InfoListFixture.h"
 #include "worldui/InfoListKeys.h"
+#include "worldui/WorldWndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -127,53 +126,43 @@ spot pe_s4
 }
 )";
 
-class PeWindow : public PersonsInfoWnd {
+class PeWindow : public worldwndtest::RecordedWithHelp<PersonsInfoWnd> {
   public:
-    std::vector<std::string> sounds, helps, statusShown;
+    std::vector<std::string> statusShown;
     int32_t statusCloses = 0;
 
   protected:
-    void playSoundNamed(std::string_view name) override { sounds.emplace_back(name); }
-    void showHelp(std::string_view text) override { helps.emplace_back(text); }
     void showTempStatus(const UnitData& person) override { statusShown.push_back(person.id); }
     void closeTempStatus() override { ++statusCloses; }
 };
 
-class PersonsInfoWndTest : public wndtest::WndFixture {
+class PersonsInfoWndTest : public infolisttest::InfoListFixture<PeWindow> {
   protected:
-    void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        window.setup();
-        newWorld("on");
+    static std::string worldWith(const std::string& npmPlay) {
+        return "context\n{\n\tnpm_play = " + npmPlay + "\n}\n" + kPersonsListWorld;
     }
-    void TearDown() override {
-        window.close(false);
-        window.reset(nullptr, nullptr);
-        dialogWnd.queue.clear();
-        dialogWnd.reset(nullptr, nullptr);
-        buttonFlashMark.hide(&game);
-        deleteSharedFonts();
-        WndFixture::TearDown();
-    }
-    // The world above with the context's "npm_play": two powers, a politics spot that lists
-    // nobody, a roamer with a retainer and one at the politics spot.
+    std::string worldText() const override { return worldWith("on"); }
+    void setUpOthers() override { populate(); }
+    // The world above with the context's "npm_play" given.
     void newWorld(const std::string& npmPlay) {
         window.close(false);
         dialogWnd.queue.clear();
-        world = gdtest::load("context\n{\n\tnpm_play = " + npmPlay + "\n}\n" + kPersonsListWorld);
+        world = gdtest::load(worldWith(npmPlay));
+        player.gameData = &data();
+        player.gameEvent = &world->event;
+        populate();
+        dialogWnd.reset(&game, &player);
+        window.reset(&game, &player);
+    }
+    // Two powers, a politics spot that lists nobody, a roamer with a retainer and one at the
+    // politics spot.
+    void populate() {
         gdtest::buildRecords(data(), {"pe_s1", "pe_s2", "pe_s3", "pe_s4"}, {"pe1", "pe2"});
         data().findPower("pe1")->spots = {"pe_s1", "pe_s2"};
         data().findPower("pe2")->spots = {"pe_s3"};
         data().findPower("pe1")->master = "pe_m1";
         data().findPower("pe2")->master = "pe_m2";
-        int32_t x = 100;
-        for (const char* name : {"pe_s1", "pe_s2", "pe_s3", "pe_s4"}) {
-            auto object = std::make_unique<Spot>(nullptr, x, 200, "", data().findSpot(name));
-            object->shown = true;
-            world->event.spotObjects[name] = std::move(object);
-            x += 100;
-        }
+        placeSpots({"pe_s1", "pe_s2", "pe_s3", "pe_s4"});
         leader("pe_m1", "pe_s1", {"pe_t3", "pe_g"}).isMaster = true;
         person("pe_t3").loyal = 90;
         person("pe_g").isTalent = false;
@@ -187,14 +176,8 @@ class PersonsInfoWndTest : public wndtest::WndFixture {
         UnitData& roamer = leader("pe_r", "", {"pe_rt"});
         data().addRoamer(roamer, "pe_s4");
         data().addRoamer(leader("pe_rx", "", {}), "pe_s2");
-        player.gameData = &data();
-        player.gameEvent = &world->event;
-        dialogWnd.reset(&game, &player);
-        window.reset(&game, &player);
     }
-    GameData& data() { return *world->data; }
     UnitData& person(const std::string& id) { return *data().findPerson(id); }
-    Spot& spot(const char* name) { return *world->event.findSpotObject(name); }
     // A talent under its own id (the unit of that name, else pe_g's), in the spot's member set.
     UnitData& make(const std::string& id) {
         UnitData* p = data().findPerson(id);
@@ -220,12 +203,6 @@ class PersonsInfoWndTest : public wndtest::WndFixture {
         return l;
     }
 
-    void openList() {
-        window.open();
-        for (int i = 0; i < 12; ++i)
-            window.act();
-        window.sounds.clear();
-    }
     std::vector<std::string> order() const {
         std::vector<std::string> ids;
         for (size_t i = 0; i < window.order.size(); ++i)
@@ -245,56 +222,7 @@ class PersonsInfoWndTest : public wndtest::WndFixture {
                 return static_cast<int32_t>(i);
         return -1;
     }
-    Point head(int32_t column) const {
-        const Rect r = window.headRect(column);
-        return Point{window.rect.left + r.left + 8, window.rect.top + r.top + 8};
-    }
-    Point onRow(int32_t index) const {
-        const Rect r = PersonsInfoWnd::nameCell(index);
-        return Point{window.rect.left + window.contentViewRect.left + r.left + 20,
-                     window.rect.top + window.contentViewRect.top + r.top + 6 - window.scrollOffset()};
-    }
-    void pressHead(int32_t column, bool left) {
-        const Point p = head(column);
-        window.onPress(left, p.x, p.y);
-        window.onRelease(p.x, p.y);
-    }
-
-    std::unique_ptr<gdtest::World> world;
-    PeWindow window;
 };
-
-struct KanaCase {
-    const char* text;
-    int64_t key;
-};
-
-TEST(PersonsInfoWndKeys, TheKanaKeyPutsSingleBytesThenTheTableThenTheRest) {
-    const std::vector<KanaCase> cases = {
-        {"", INT32_MAX},
-        {"A", INT32_MAX - 'A'},
-        {"zz", INT32_MAX - 'z'},
-        {"Ａ", 2147483391},
-        {"Ｚ", 2147483391 - 2 * 25},
-        {"ア", 2147483391 - 2 * 26},
-        {"ン", 2147483391 - 2 * 96},
-        {"北", 2147483391 - 2 * 100},
-        // Not in the table: by its first two bytes; a half-width kana reads the byte after it.
-        {"漢", 2147479551 - (0x8A + 256 * 0xBF)},
-        {"ｱ", 2147479551 - 0xB1},
-        {"ｱA", 2147479551 - (0xB1 + 256 * 'A')},
-    };
-    for (const KanaCase& c : cases)
-        EXPECT_EQ(textKanaKey(c.text), c.key) << c.text;
-    EXPECT_EQ(kanaTableIndex(0x83, 0x41), 26); // ア
-    EXPECT_EQ(kanaTableIndex(0x96, 0x6B), 100); // 北
-    EXPECT_EQ(kanaTableIndex(0x82, 0xA0), -1); // あ
-    // Descending: single bytes, then the table in order, then the others.
-    EXPECT_GT(textKanaKey("~"), textKanaKey("Ａ"));
-    EXPECT_GT(textKanaKey("Ｚ"), textKanaKey("ア"));
-    EXPECT_GT(textKanaKey("北"), textKanaKey("漢"));
-    EXPECT_GT(textKanaKey("北"), textKanaKey("ｱ"));
-}
 
 struct RankCase {
     const char* note;

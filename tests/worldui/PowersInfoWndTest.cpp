@@ -1,23 +1,19 @@
-// The powers list: the name key, which powers it lists and in which order, its sorts by each
+// The powers list: which powers it lists and in which order, its sorts by each
 // column (ties in id order, the player's own friendship 200, none without a player's power), the
 // 99-row cap, the column heads' presses, the hover rings and treaties, the click that scrolls to a
 // capital, and powers destroyed while the list shows them.
 #include "worldui/PowersInfoWnd.h"
 
-#include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
-#include "engine/ui/SharedFonts.h"
-#include "flow/DialogWnd.h"
-#include "flow/GlobalWindows.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "world/Spot.h"
+#include "worldui/InfoListFixture.h"
 #include "worldui/InfoListKeys.h"
+#include "worldui/WorldWndFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -90,102 +86,33 @@ spot pl_s7
 }
 )";
 
-class PlWindow : public PowersInfoWnd {
+class PlWindow : public worldwndtest::RecordedWithHelp<PowersInfoWnd> {
   public:
-    std::vector<std::string> sounds, helps;
     std::vector<std::pair<int32_t, int32_t>> scrolls;
 
   protected:
-    void playSoundNamed(std::string_view name) override { sounds.emplace_back(name); }
-    void showHelp(std::string_view text) override { helps.emplace_back(text); }
     void scrollMapTo(int32_t x, int32_t y) override { scrolls.emplace_back(x, y); }
 };
 
-class PowersInfoWndTest : public wndtest::WndFixture {
+class PowersInfoWndTest : public infolisttest::InfoListFixture<PlWindow> {
   protected:
-    void SetUp() override {
-        WndFixture::SetUp();
-        createSharedFonts();
-        world = gdtest::load(kPowersListWorld);
+    std::string worldText() const override { return kPowersListWorld; }
+    void setUpOthers() override {
         gdtest::buildRecords(data(), {"pl_s1", "pl_s2", "pl_s3", "pl_s4", "pl_s5", "pl_s6", "pl_s7"},
                              {"pl_b", "pl_a", "pl_c", "pl_d"});
+        placeSpots({"pl_s1", "pl_s2", "pl_s3", "pl_s4", "pl_s5", "pl_s6", "pl_s7"});
         // pl_d's only spot stays off the map.
-        int32_t x = 100;
-        for (const char* name : {"pl_s1", "pl_s2", "pl_s3", "pl_s4", "pl_s5", "pl_s6", "pl_s7"}) {
-            auto object = std::make_unique<Spot>(nullptr, x, 200, "", data().findSpot(name));
-            object->shown = std::string(name) != "pl_s7";
-            world->event.spotObjects[name] = std::move(object);
-            x += 100;
-        }
-        player.gameData = &data();
-        player.gameEvent = &world->event;
-        dialogWnd.reset(&game, &player);
-        window.setup();
-        window.reset(&game, &player);
+        spot("pl_s7").shown = false;
     }
-    void TearDown() override {
-        window.close(false);
-        window.reset(nullptr, nullptr);
-        dialogWnd.reset(nullptr, nullptr);
-        buttonFlashMark.hide(&game);
-        deleteSharedFonts();
-        WndFixture::TearDown();
-    }
-    GameData& data() { return *world->data; }
     PowerData& power(const char* id) { return *data().findPower(id); }
-    Spot& spot(const char* name) { return *world->event.findSpotObject(name); }
 
-    void openList() {
-        window.open();
-        for (int i = 0; i < 12; ++i)
-            window.act();
-        window.sounds.clear();
-    }
     std::vector<std::string> order() const {
         std::vector<std::string> ids;
         for (const PowersInfoWnd::Row& row : window.rows)
             ids.push_back(row.id);
         return ids;
     }
-    Point head(int32_t column) const {
-        const Rect r = window.headRect(column);
-        return Point{window.rect.left + r.left + 8, window.rect.top + r.top + 8};
-    }
-    Point onRow(int32_t row) const {
-        const Rect r = PowersInfoWnd::nameCell(row);
-        return Point{window.rect.left + window.contentViewRect.left + r.left + 40,
-                     window.rect.top + window.contentViewRect.top + r.top + 8 - window.scrollOffset()};
-    }
-    void pressHead(int32_t column, bool left) {
-        const Point p = head(column);
-        window.onPress(left, p.x, p.y);
-        window.onRelease(p.x, p.y);
-    }
-
-    std::unique_ptr<gdtest::World> world;
-    PlWindow window;
 };
-
-struct KeyCase {
-    const char* text;
-    int64_t key;
-};
-
-TEST(PowersInfoWndKeys, TheNameKeyReadsFourUnsignedBytesEarlierTextsHigher) {
-    const std::vector<KeyCase> cases = {
-        {"", (int64_t{127} << 24) | 0xFFFFFF},
-        {"a", (int64_t{127 - 'a'} << 24) | 0xFFFFFF},
-        {"ab", (int64_t{127 - 'a'} << 24) | (int64_t{255 - 'b'} << 16) | 0xFFFF},
-        {"abcdef", (int64_t{127 - 'a'} << 24) | (int64_t{255 - 'b'} << 16) | ((255 - 'c') << 8) | (255 - 'd')},
-        // The high bit of the first byte is dropped; the other bytes count unsigned.
-        {"\x81\xFF", (int64_t{127 - 1} << 24) | (int64_t{0} << 16) | 0xFFFF},
-        {"\xFF\x80\x80\x80", (int64_t{0} << 24) | (int64_t{127} << 16) | (127 << 8) | 127},
-    };
-    for (const KeyCase& c : cases)
-        EXPECT_EQ(textNameKey(c.text), c.key) << c.text;
-    EXPECT_GT(textNameKey("pl_a"), textNameKey("pl_b"));
-    EXPECT_GT(textNameKey("ab"), textNameKey("abc"));
-}
 
 TEST_F(PowersInfoWndTest, SetUpMakesRoomForNinetyNineRowsUnderAFortyEightPixelHeader) {
     EXPECT_EQ(window.name, "powerinfo");

@@ -1,0 +1,14 @@
+#pragma once
+// While one lives, UnitData::computeStrength reads the script values it needs once per unit and
+// class pair, per skill and per world instead of once a person: the lists that sum the strength
+// of thousands of persons change no script meanwhile.
+class StrengthMemo {
+  public:
+    StrengthMemo();
+    ~StrengthMemo();
+    StrengthMemo(const StrengthMemo&) = delete;
+    StrengthMemo& operator=(const StrengthMemo&) = delete;
+
+  private:
+    bool outermost_;
+};
