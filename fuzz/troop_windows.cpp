@@ -398,11 +398,12 @@ Point itemPoint(FuzzedDataProvider& in, const FrameWnd& w) {
     return onScreen(w, 8 + dx * 20, 120 * i + 4 + dy * 6);
 }
 
-// Mouse handlers of one window at points from the input.
-void runMouse(FuzzedDataProvider& in, FrameWnd& w) {
+// Mouse handlers of one window at points from the input, mostly on its items.
+using ItemPoint = Point (*)(FuzzedDataProvider&, const FrameWnd&);
+void runMouse(FuzzedDataProvider& in, FrameWnd& w, ItemPoint item = itemPoint) {
     if (in.ConsumeIntegralInRange<int>(0, 7) == 0)
         w.scrollBy(in.ConsumeIntegralInRange<int32_t>(-400, 400));
-    const Point p = in.ConsumeIntegralInRange<int>(0, 2) ? itemPoint(in, w) : anyPoint(in, w);
+    const Point p = in.ConsumeIntegralInRange<int>(0, 2) ? item(in, w) : anyPoint(in, w);
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
     case 0:
         w.onPress(true, p.x, p.y);
@@ -708,8 +709,9 @@ void placeWorld(FuzzedDataProvider& in, GameData& data) {
         case 0:
             break;
         case 1:
-            person->locationSpot = in.ConsumeIntegralInRange<int>(0, 7) ? spots[in.ConsumeIntegralInRange<size_t>(0, spots.size() - 1)]->id
-                                                                        : std::string("fz_gone");
+            person->locationSpot = in.ConsumeIntegralInRange<int>(0, 7)
+                                       ? spots[in.ConsumeIntegralInRange<size_t>(0, spots.size() - 1)]->id
+                                       : std::string("fz_gone");
             break;
         default:
             spots[in.ConsumeIntegralInRange<size_t>(0, spots.size() - 1)]->members.insert(id);
@@ -785,7 +787,7 @@ void closeWorldWindows() {
 
 // A point on what a world window lays out: a column head, a row's name, a politics entry, a unit
 // cell, a member slot with its F and B, a hero menu button; one past the tables now and then.
-Point worldItemPoint(FuzzedDataProvider& in, FrameWnd& w) {
+Point worldItemPoint(FuzzedDataProvider& in, const FrameWnd& w) {
     const int32_t dx = in.ConsumeIntegralInRange<int32_t>(0, 15), dy = in.ConsumeIntegralInRange<int32_t>(0, 15);
     const int32_t i = in.ConsumeIntegralInRange<int32_t>(0, in.ConsumeBool() ? 4 : 130);
     Rect r{};
@@ -909,31 +911,9 @@ void runWorldWindows(FuzzedDataProvider& in, TroopGame& game) {
             heroMemberWnd.onRelease(p.x, p.y);
         break;
     }
-    default: {
-        FrameWnd& w = *worldWindow(in);
-        if (in.ConsumeIntegralInRange<int>(0, 7) == 0)
-            w.scrollBy(in.ConsumeIntegralInRange<int32_t>(-400, 400));
-        const Point p = in.ConsumeIntegralInRange<int>(0, 2) ? worldItemPoint(in, w) : anyPoint(in, w);
-        switch (in.ConsumeIntegralInRange<int>(0, 4)) {
-        case 0:
-            w.onHover(p.x, p.y);
-            break;
-        case 1:
-            w.onLeave();
-            break;
-        case 2:
-            w.onPress(in.ConsumeBool(), p.x, p.y);
-            break;
-        case 3:
-            w.onRelease(p.x, p.y);
-            break;
-        default:
-            w.onPress(in.ConsumeBool(), p.x, p.y);
-            w.onRelease(p.x, p.y);
-            break;
-        }
+    default:
+        runMouse(in, *worldWindow(in), worldItemPoint);
         break;
-    }
     }
 }
 
