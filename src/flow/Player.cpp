@@ -164,8 +164,10 @@ void Player::reparseScripts() {
 
 void Player::handleWorldMapInput() {
     // Watching play pauses as a battle does: its notices promise it, and the pause itself tells how
-    // to leave it and reach the tool window, which the running turns would close at once.
-    if (gameData && gameData->isSpectator() && (mouse->consumeSpace() || mouse->consumeMiddle())) {
+    // to leave it and reach the tool window, which the running turns would close at once. A running
+    // event or marching flag would hold the windows for the whole pause, so the request waits.
+    if (gameData && gameData->isSpectator() && !gameEvent->isBusy() &&
+        (mouse->consumeSpace() || mouse->consumeMiddle())) {
         pauseRequested = true;
         return;
     }

@@ -1,7 +1,9 @@
 // The world driver: one step per frame through the phases of a turn, and the waits that hold it.
 #include "gamedata/GameDataTestUtil.h"
 
+#include "engine/GameManager.h"
 #include "flow/DialogWnd.h"
+#include "flow/Player.h"
 #include "gamedata/PowerData.h"
 #include "world/Spot.h"
 
@@ -81,11 +83,14 @@ TEST(WorldDriver, WaitsAndFlags) {
         bool scriptRuns;
         bool dialogQueued;
         bool lost;
+        bool pauseAsked = false;
     } cases[] = {
         {"stopped", true, false, false, false},
         {"a script runs", false, true, false, false},
         {"a dialog waits", false, false, true, false},
         {"the player has lost", false, false, false, true},
+        // The pause begins in the next frame: the world waits for it, so it pauses idle.
+        {"a pause is asked", false, false, false, false, true},
     };
     for (const auto& c : cases) {
         DriverRig rig;
@@ -99,7 +104,12 @@ TEST(WorldDriver, WaitsAndFlags) {
             dialogWnd.showDialog("", "待て", "", 1, 50, nullptr, "");
         if (c.lost)
             data.playerPower = &data.neutralPower;
+        Player asking;
+        asking.pauseRequested = c.pauseAsked;
+        Player* const wasPlayer = gameManager.gameEvent.player;
+        gameManager.gameEvent.player = &asking;
         ctrl.act();
+        gameManager.gameEvent.player = wasPlayer;
         EXPECT_EQ(ctrl.phase, 0) << c.note;
         EXPECT_TRUE(ctrl.newTurn) << c.note;
         EXPECT_EQ(ctrl.stopped, c.stopped || c.lost) << c.note;
