@@ -120,6 +120,8 @@ void Player::beginTurn() {
     for (SpotData* spot : power->getSpots())
         if (Spot* object = spot->getMapObject(); object->isOnMap())
             object->showMark(3);
+    // The last turn's end closed the main menu, and with it the way to end this turn.
+    menuWnd.open();
     showTurnPicture(power->getMaster()->getValue("picture").text, restingRect(menuWnd));
     playSpotMusic();
 }

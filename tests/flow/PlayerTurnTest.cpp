@@ -144,12 +144,15 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
         bool nextTurnBefore; // the phase ends and the next turn's phase of the power begins
         bool marked;
         bool politicsOpens; // the politics window, closed before the frame
+        bool menuOpenBefore = false; // the main menu fully open before the frame
     } frames[] = {
         {"the first frame of the phase", false, false, true, true},
         {"a later frame reopens nothing", true, false, false, false},
         {"and marks nothing again", false, false, false, false},
         {"the next entry into the phase", true, true, true, true},
         {"a later frame of it", true, false, false, false},
+        // The stage start's menu, fully open before the phase came, holds the start.
+        {"an entry with the menu already open", true, true, false, false, true},
     };
     for (const auto& f : frames) {
         if (f.hideMarksBefore)
@@ -161,8 +164,17 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
             ctrl.phase = 2;
         }
         politicsWnd.close(false);
+        menuWnd.close(false);
+        if (f.menuOpenBefore) {
+            menuWnd.open();
+            for (int step = 0; step < 40 && menuWnd.isAnimating(); ++step)
+                menuWnd.act();
+            ASSERT_FALSE(menuWnd.isAnimating()) << f.note;
+        }
         rig.player.beginTurn();
-        EXPECT_TRUE(ctrl.playerTurnBegun) << f.note;
+        EXPECT_EQ(ctrl.playerTurnBegun, !f.menuOpenBefore) << f.note;
+        // Each entry brings back the main menu that the last turn's end closed.
+        EXPECT_EQ(menuWnd.isOpen(true), f.marked || f.menuOpenBefore) << f.note;
         for (const char* name : {"pt_castle", "pt_fort"}) {
             EXPECT_EQ(rig.spot(name).mark.isShown(), f.marked) << f.note << " " << name;
             if (f.marked) {
@@ -172,6 +184,7 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
         EXPECT_FALSE(rig.spot("pt_town").mark.isShown()) << f.note;
         EXPECT_EQ(politicsWnd.isOpen(true), f.politicsOpens) << f.note;
     }
+    menuWnd.close(false);
 }
 
 TEST(PlayerTurn, AutoSaveOncePerTurn) {
