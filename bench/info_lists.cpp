@@ -21,6 +21,7 @@
 #include "scriptlang/ScriptParser.h"
 #include "world/GameCtrl.h"
 #include "world/Spot.h"
+#include "worldui/HeroMenuWnd.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
 
@@ -282,6 +283,47 @@ void BM_PowersListOpen(benchmark::State& state) {
         state.SkipWithError("the list left powers out");
 }
 BENCHMARK(BM_PowersListOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One frame of watching play in the persons world: the world driver hands the watched hero to the
+// panel, which describes the hero anew (standing among a thousand in its power, retainers) and
+// draws only what changed.
+void BM_WatchedHeroPanelFrame(benchmark::State& state) {
+    ListWorld& world = personsWorld();
+    ListStage& s = stage();
+    s.show(world);
+    GameData& data = world.data;
+    UnitData* hero = nullptr;
+    for (const std::string& id : world.spotList[0]->members) {
+        UnitData* person = data.findPerson(id);
+        if (person && !person->isMaster && person->troopMembers.size() == 3) {
+            hero = person;
+            break;
+        }
+    }
+    if (!hero) {
+        state.SkipWithError("no leader with retainers at the first spot");
+        return;
+    }
+    for (const std::string& id : hero->troopMembers)
+        data.findPerson(id)->isUniqueMember = true;
+    data.setVariableText("@hero", hero->id, true);
+    heroMenuWnd.reset(&s.game, &s.player);
+    heroMenuWnd.setPerson(hero);
+    heroMenuWnd.refresh();
+    ListStage::settle(heroMenuWnd);
+    for (auto _ : state) {
+        if (data.isSpectatingHero()) {
+            heroMenuWnd.setPerson(data.getHeroPerson());
+            heroMenuWnd.refresh();
+        }
+    }
+    if (!heroMenuWnd.isOpen(true) || !heroMenuWnd.drawn || heroMenuWnd.drawn->retainers.empty())
+        state.SkipWithError("the panel did not show the hero with its retainers");
+    state.counters["in_power"] = static_cast<double>(hero->getPower()->countPersons());
+    heroMenuWnd.close(false);
+    heroMenuWnd.setPerson(nullptr);
+}
+BENCHMARK(BM_WatchedHeroPanelFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 
