@@ -25,6 +25,8 @@
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
 
+#include "BundledData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -38,25 +40,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int32_t kUnitKinds = 100;
 constexpr int32_t kClasses = 10;
-
-// The bundled data sits beside the benchmark in the build folder: the windows wear its skins.
-void useBundledScenario() {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return;
-    path[n] = '\0';
-    const fs::path data = fs::path(path).parent_path() / "data";
-    if (!fs::exists(data / "a_default"))
-        return;
-    dataRoot = data.string();
-    scenarioFolderHost = (data / "a_default").string();
-    plat::forgetDirectoryCache();
-}
 
 // Names that start with single bytes, letters and kana of the kana key's table, and other kanji.
 std::string nameOf(int32_t i) {
@@ -200,7 +185,7 @@ ListWorld& powersWorld() {
 // A game window with its frame loop and a player, the windows laid out.
 struct ListStage {
     ListStage() {
-        useBundledScenario();
+        benchdata::useBundledScenario();
         createSharedFonts();
         game.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
                    std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));

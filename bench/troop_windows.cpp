@@ -22,6 +22,8 @@
 #include "worldui/MercenaryWnd.h"
 #include "worldui/StatusWnd.h"
 
+#include "BundledData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -35,26 +37,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int32_t kPersons = 50000;
 constexpr int32_t kTroops = 25;
 constexpr int32_t kSkills = 100;
-
-// The bundled data sits beside the benchmark in the build folder: the windows wear its skins.
-void useBundledScenario() {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return;
-    path[n] = '\0';
-    const fs::path data = fs::path(path).parent_path() / "data";
-    if (!fs::exists(data / "a_default"))
-        return;
-    dataRoot = data.string();
-    scenarioFolderHost = (data / "a_default").string();
-    plat::forgetDirectoryCache();
-}
 
 std::string worldScript() {
     std::string text = "context\n{\n\tbench_merc = bsol\n}\n"
@@ -130,7 +115,7 @@ struct TroopWorld {
 // A game window with its frame loop and a player, the world's windows laid out and attached.
 struct TroopStage {
     TroopStage() {
-        useBundledScenario();
+        benchdata::useBundledScenario();
         createSharedFonts();
         game.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
                    std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));

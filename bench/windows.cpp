@@ -18,6 +18,8 @@
 #include "scriptlang/ScriptParser.h"
 #include "world/GameCtrl.h"
 
+#include "BundledData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -30,29 +32,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int32_t kRoamers = 10000;
-
-// The bundled data sits beside the benchmark in the build folder.
-void useBundledScenario() {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return;
-    path[n] = '\0';
-    const fs::path data = fs::path(path).parent_path() / "data";
-    if (!fs::exists(data / "a_default"))
-        return;
-    dataRoot = data.string();
-    scenarioFolderHost = (data / "a_default").string();
-    plat::forgetDirectoryCache();
-}
 
 // A game window with its frame loop and a player, as a stage has them.
 struct WindowsStage {
     WindowsStage() {
-        useBundledScenario();
+        benchdata::useBundledScenario();
         createSharedFonts();
         game.setUp(&task, std::make_unique<NewGameModel>(101), std::make_unique<GameView>(screenWidth, screenHeight),
                    std::make_unique<NewGameMouse>(screenWidth, screenHeight, nullptr));
