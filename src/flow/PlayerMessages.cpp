@@ -14,7 +14,7 @@
 #include "flow/PictureWnd.h"
 #include "flow/ToolWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/HeroMemberWnd.h"
 #include "worldui/HeroMenuWnd.h"

@@ -1,6 +1,6 @@
 #include "worldui/DiploWnd.h"
 
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 

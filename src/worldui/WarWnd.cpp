@@ -1,6 +1,6 @@
 #include "worldui/WarWnd.h"
 
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 
 WarWnd warWnd;
 

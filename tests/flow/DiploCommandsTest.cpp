@@ -4,7 +4,7 @@
 
 #include "flow/CommandDispatch.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "worldui/HeroMenuWnd.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/SaveFile.h"

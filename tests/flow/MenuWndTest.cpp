@@ -13,7 +13,7 @@
 #include "flow/GameEvent.h"
 #include "flow/HelpWnd.h"
 #include "flow/SaveWnd.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "worldui/BrigadeWnd.h"
 #include "worldui/CharaWnd.h"
@@ -130,7 +130,7 @@ class MenuWndTest : public wndtest::WndFixture {
         for (FadeWnd* w : unitWindows())
             w->close(false);
     }
-    // The stand-ins' log, then the unit windows that stand open.
+    // The war and diplomacy windows' log, then the unit windows that stand open.
     static std::vector<std::string> openedWindows() {
         std::vector<std::string> opened = worldWindowCloseLog;
         const std::pair<const char*, FadeWnd*> named[] = {

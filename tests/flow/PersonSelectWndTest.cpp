@@ -9,7 +9,7 @@
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/PowerSelectWnd.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"

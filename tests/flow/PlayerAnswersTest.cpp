@@ -9,7 +9,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"

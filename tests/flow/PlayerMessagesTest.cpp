@@ -11,7 +11,7 @@
 #include "flow/NameLabelWnd.h"
 #include "flow/SaveWnd.h"
 #include "flow/ToolWnd.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/HeroMemberWnd.h"

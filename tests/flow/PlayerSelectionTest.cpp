@@ -18,7 +18,7 @@
 #include "flow/PersonSelectWnd.h"
 #include "flow/Player.h"
 #include "flow/PowerSelectWnd.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"

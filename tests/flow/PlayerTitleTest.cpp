@@ -18,7 +18,7 @@
 #include "flow/Player.h"
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "platform/InputQueue.h"

@@ -12,7 +12,7 @@
 #include "flow/PictureWnd.h"
 #include "flow/Player.h"
 #include "flow/ToolWnd.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"

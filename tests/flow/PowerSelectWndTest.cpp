@@ -10,7 +10,7 @@
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/PersonSelectWnd.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
 #include "worldui/PowersInfoWnd.h"

@@ -12,7 +12,7 @@
 #include "flow/GameEvent.h"
 #include "flow/LoadWnd.h"
 #include "flow/SaveWnd.h"
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 #include "platform/Gfx.h"
 #include "platform/HeadlessScene.h"
 #include "platform/InputQueue.h"

@@ -1,3 +1,3 @@
-#include "flow/WorldWindowStandIns.h"
+#include "flow/WorldWindowLog.h"
 
 std::vector<std::string> worldWindowCloseLog;
