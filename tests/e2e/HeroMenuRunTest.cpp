@@ -1,8 +1,9 @@
 // Single-person play and watching play at 1024 x 768, headless, by the mouse: a rank-0 talent of the
 // western realm is played alone at a keep with a dungeon and acts through the hero menu at the
 // bottom right, one command a run: hiring refused, the troop reordered and saved, both lists sorted,
-// marking and scrolling, the dungeon of a loaded game, roaming, and watching with the hero's faint
-// panel. Each step is shot; the saves are read back with the dump tool.
+// marking and scrolling, the dungeon of a loaded game, roaming, watching with the hero's faint
+// panel, and a paused watcher declining or taking the replay of a listed person. Each step is shot;
+// the saves are read back with the dump tool.
 #include "e2e/RunGame.h"
 #include "platform/Image.h"
 #include "platform/Raster.h"
@@ -471,6 +472,52 @@ TEST(HeroMenuRun, WatchingShowsTheHeroFaintlyWithItsRetainers) {
     EXPECT_LT(heroRunBright(watching, 760, 525, 1005, 610) * 3, heroRunBright(alone, 760, 525, 1005, 610));
     EXPECT_EQ(heroRunNear(alone, 0xFFFFFF, 896, 34, 1024, 64, 8), 0);
     EXPECT_GT(heroRunNear(watching, 0xFFFFFF, 896, 34, 1024, 64, 8), 20);
+}
+
+// Watching play paused by Space with the pointer on the map: the pause's notice confirmed, the function
+// window by a right click at the bottom right, its 人材一覧, the rival's row (4) clicked: the replay offer.
+constexpr plat::Point kHeroRunPausedOk{512, 425}, kHeroRunCornerPersons{859, 532}, kHeroRunNo{562, 408};
+std::string heroRunReplayOffer() {
+    return "20 key space\n" + heroRunClick(60, kHeroRunPausedOk) + heroRunClick(90, {400, 500}, "right") +
+           heroRunClick(130, kHeroRunCornerPersons) + heroRunClick(170, heroRunPersonRow(4));
+}
+
+TEST(HeroMenuRun, APausedWatcherDeclinesOrTakesTheReplayOfAListedPerson) {
+    const std::string watched = "setud(@hero, u_hero) setTruce(p_home, p_east, 20) setTruce(p_east, p_home, 20)";
+    const std::vector<std::string> offered = heroRunLines(
+        {u8"dialog: ポーズしました\\nスペースキーか中央クリックで解除できます\\n右クリックすると機能ウィンドウが出ます [確認]\n",
+         u8"personinfo: 5 u_east u_hero u_page u_rival u_lord\n", u8"dialog: ライバルで再プレイしますか？ [決定|取消]\n"});
+
+    // 取消: still paused and watched; Space with the pointer back on the map lets the turns go on.
+    HeroRun declined;
+    declined.play(watched, heroRunReplayOffer() + heroRunClick(210, kHeroRunNo) + "240 move 60 700\n250 key space\n",
+                  360, {"200:offer.png", "240:declined.png", "350:watching.png"});
+    std::vector<std::string> lines = offered;
+    lines.push_back(e2e::utf8(u8"heromenu: ヒーロー 西の国 一般 序列 1/1位 0 陪臣：ペイジ\n"));
+    EXPECT_TRUE(heroRunInOrder(declined.r.err, lines));
+    EXPECT_EQ(declined.count(u8"heromenu: ライバル"), 0u) << declined.r.err;
+    // The paused world saved nothing; the turns after it did, still watching the hero with nobody played.
+    EXPECT_GT(e2e::dumpNumber(declined.dump, "[turn]", "turn"), 1) << declined.dump;
+    EXPECT_NE(declined.dump.find("\"@hero\" = \"u_hero\""), std::string::npos) << declined.dump;
+    EXPECT_EQ(declined.dump.find("isPlayerPerson = 1"), std::string::npos) << declined.dump;
+    // The question's dark frame over the list, gone once declined; "ヒーローを静観" under the turn.
+    EXPECT_GT(heroRunNear(declined.shot("offer.png"), 0x000000, 330, 320, 695, 445, 24), 1000);
+    EXPECT_EQ(heroRunNear(declined.shot("declined.png"), 0x000000, 330, 320, 695, 445, 24), 0);
+    EXPECT_GT(heroRunNear(declined.shot("watching.png"), 0xFFFFFF, 896, 34, 1024, 64, 8), 20);
+
+    // 決定: the rival is played from its turn on, the hero forgotten.
+    HeroRun taken;
+    taken.play(watched, heroRunReplayOffer() + heroRunClick(210, kHeroRunYes), 330, {"320:playing.png"});
+    lines = offered;
+    lines.push_back(e2e::utf8(u8"heromenu: ライバル 東の国 一般 序列 1/1位 0\n"));
+    EXPECT_TRUE(heroRunInOrder(taken.r.err, lines));
+    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(taken.dump, "u_rival"), "isPlayerPerson"), "1") << taken.dump;
+    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(taken.dump, "u_hero"), "isPlayerPerson"), "0") << taken.dump;
+    EXPECT_EQ(taken.dump.find("\"@hero\" = \"u_hero\""), std::string::npos) << taken.dump;
+    // The rival's menu at full strength, no watching line under the turn.
+    const plat::Bitmap playing = taken.shot("playing.png");
+    EXPECT_GT(heroRunBright(playing, 760, 525, 1005, 610), 10000);
+    EXPECT_EQ(heroRunNear(playing, 0xFFFFFF, 896, 34, 1024, 64, 8), 0);
 }
 
 } // namespace
