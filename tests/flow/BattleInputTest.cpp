@@ -685,8 +685,6 @@ TEST(BattleInputPass, ThePlayersComputerLedTroopsAreLedFromTheInputOnTheAttacker
     EXPECT_EQ(inputPassFrames(450, 50, 90), (std::vector<int32_t>{1, 141, 441}));
 }
 
-} // namespace
-
 TEST_F(BattleInputTest, WatchingPlayPausesOnTheWorldMapWithSpaceOrTheMiddleButton) {
     const struct {
         const char* name;
@@ -723,3 +721,5 @@ TEST_F(BattleInputTest, WatchingPlayPausesOnTheWorldMapWithSpaceOrTheMiddleButto
     event.gameMode = 2;
     event.inBattle = true;
 }
+
+} // namespace
