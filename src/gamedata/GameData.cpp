@@ -189,13 +189,10 @@ std::string GameData::contextText(std::string_view key) {
 
 UnitData* GameData::findPerson(std::string_view id) {
     checkIndexes();
-    // The index answers only while the record's key in the map is still the id it was bound
-    // under (a key may be changed by hand); the map itself answers the rest.
-    UnitData* found = nullptr;
-    const auto hit = personIds_.find(id);
-    if (hit != personIds_.end() && *hit->second->isLeader.key_ == id) {
-        found = hit->second;
-    } else {
+    // The index answers only while the record's own id is still the one it was bound under (a
+    // record may be renamed by hand); the map itself answers the rest.
+    UnitData* found = personIds_.find(id, PersonIdIndex::hashOf(id));
+    if (!found) {
         const auto it = persons.find(id);
         if (it == persons.end())
             return nullptr;

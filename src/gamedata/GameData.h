@@ -1,6 +1,7 @@
 #pragma once
 // The one object that holds a world: the parsed scenario, the records built from it, the script
 // variables, and the look-ups and context settings every subsystem reads through it.
+#include "gamedata/PersonIdIndex.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/ScriptVar.h"
 #include "scriptlang/ScriptDatabase.h"
@@ -306,11 +307,7 @@ public:
     // map was changed by hand.
     mutable LeaderIndex leaders_;
     // The bound records by id as well, so that a look-up does not descend the persons map.
-    struct IdHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
-    };
-    mutable std::unordered_map<std::string, UnitData*, IdHash, std::equal_to<>> personIds_;
+    mutable PersonIdIndex personIds_;
     mutable size_t boundPersons_ = 0;
     mutable uint32_t bindEpoch_ = 1;
     bool holdingDeletedPersons_ = false;

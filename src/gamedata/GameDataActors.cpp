@@ -16,8 +16,9 @@ void GameData::bindPerson(const std::string& key, UnitData& person) const {
     flag.epoch_ = bindEpoch_;
     flag.record_ = &person;
     flag.key_ = &key;
+    flag.idHash_ = PersonIdIndex::hashOf(key);
     ++boundPersons_;
-    personIds_.insert_or_assign(key, &person);
+    personIds_.insert(flag.idHash_, &person);
     if (flag.value_)
         leaders_.emplace(key, &person);
 }
@@ -32,9 +33,7 @@ void GameData::dropLeader(const LeaderFlag& flag) const {
 }
 
 void GameData::dropPersonId(const LeaderFlag& flag) const {
-    const auto it = personIds_.find(*flag.key_);
-    if (it != personIds_.end() && it->second == flag.record_)
-        personIds_.erase(it);
+    personIds_.erase(flag.idHash_, flag.record_);
 }
 
 void GameData::unbindPerson(UnitData& person) const {

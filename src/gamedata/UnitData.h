@@ -47,6 +47,8 @@ private:
     UnitData* record_ = nullptr;
     // The persons map's key of the record, which orders the leaders.
     const std::string* key_ = nullptr;
+    // The hash of that key, under which the record was put in the owner's index by id.
+    size_t idHash_ = 0;
 };
 
 class UnitData {
