@@ -59,7 +59,7 @@ bool AllLifeWnd::isOwnTroop(const Troop* troop) {
            troop->members.front() && troop->members.front()->playerControlled;
 }
 
-Rect AllLifeWnd::restingRect() const {
+Rect AllLifeWnd::cornerRect() const {
     const int32_t w = windowRect.right, h = windowRect.bottom;
     return Rect{screenWidth - w, 0, screenWidth, h};
 }
@@ -81,7 +81,7 @@ void AllLifeWnd::reset(GameWindow* window, Player* player) {
     const Rect bar = getImageRect("t_hp0");
     barWidth = static_cast<int32_t>(rectWidth(bar));
     barHeight = static_cast<int32_t>(rectHeight(bar));
-    rect = restingRect();
+    rect = cornerRect();
     for (int32_t n = 0; n <= kFullPicture; ++n)
         pictures[n] = getImageUV("t_hp" + std::to_string(n));
     pictures[kDeadPicture] = getImageUV("t_hpD");
@@ -214,7 +214,7 @@ void AllLifeWnd::show() {
     updateBars();
     if (isOpen(false))
         return;
-    rect = restingRect();
+    rect = cornerRect();
     open(nullptr);
 }
 

@@ -55,7 +55,7 @@ class AllLifeWnd : public FrameWnd {
     // A troop whose first member is the player's and which the map did not place.
     static bool isOwnTroop(const Troop* troop);
     // Where the window sits: flush with the screen's right edge, at the top.
-    Rect restingRect() const;
+    Rect cornerRect() const;
     // The vertices of one frame from index a on: background, bars, frames. Answers the number
     // written, 0 when the buffer has no room for them this frame.
     int32_t stageVertices(std::span<QuadVertex> buffer, int32_t a) const;

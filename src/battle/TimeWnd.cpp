@@ -42,10 +42,6 @@ constexpr BonusName kBonusNames[4] = {{"bonus_general", "general"},
 
 std::string TimeWnd::bonusLines[4];
 
-GameData& TimeWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 const GameEvent& TimeWnd::event() const {
     return controller && controller->gameEvent ? *controller->gameEvent : gameManager.gameEvent;
 }

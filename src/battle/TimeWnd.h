@@ -41,8 +41,7 @@ class TimeWnd : public FrameWnd {
     static std::string bonusLines[4];
 
   private:
-    // The controller's game data and game state, else the manager's.
-    GameData& data() const;
+    // The controller's game state, else the manager's.
     const GameEvent& event() const;
 };
 

@@ -117,10 +117,6 @@ void MenuWnd::drawBar(const MemoryDC& picture, int32_t left, int32_t width) {
         }
 }
 
-GameData& MenuWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void MenuWnd::redraw(bool presentIt, bool toFront) {
     if (presentIt && !isOpen(true))
         return;

@@ -53,8 +53,6 @@ class MenuWnd : public FadeWnd {
     MemoryDC redBar;
 
   private:
-    // The game of the window's player; the manager's while it has none.
-    GameData& data() const;
     // The button under a screen point, or none.
     int32_t buttonAt(int32_t x, int32_t y) const;
     void drawButtonEdge(int32_t button, uint32_t edge);

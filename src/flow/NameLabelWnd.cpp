@@ -69,7 +69,7 @@ void NameLabelWnd::setName(std::string_view id, const MessageWnd& message) {
     }
     traceHeadless("name", label);
 
-    const Rect& m = message.isAnimating() ? message.finalRect : message.rect;
+    const Rect& m = message.restingRect();
     const int64_t w = rectWidth(rect), h = rectHeight(rect);
     const int32_t right = m.right - 12;
     const int32_t bottom = m.top + 24;

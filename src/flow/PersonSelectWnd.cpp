@@ -57,10 +57,6 @@ bool scenarioSwitchOff(const GameData& data, std::string_view key) {
     return data.getStructValue("scenario", data.scenarioName, key).text == "off";
 }
 
-int32_t finalLeft(const FadeWnd& window) {
-    return window.isAnimating() ? window.finalRect.left : window.rect.left;
-}
-
 } // namespace
 
 void PersonSelectWnd::setup() {
@@ -148,7 +144,7 @@ void PersonSelectWnd::open(PowerData& power) {
     placeWindow(*this, static_cast<int32_t>(left), static_cast<int32_t>(top));
     buildList();
     if (powerWindow && powerWindow->isOpen(true)) {
-        left = int64_t(finalLeft(*powerWindow)) - windowRect.right;
+        left = int64_t(powerWindow->restingRect().left) - windowRect.right;
         top = (int64_t(screenHeight) - windowRect.bottom) / 2;
         placeWindow(*this, static_cast<int32_t>(left), static_cast<int32_t>(top));
     }
@@ -167,7 +163,7 @@ void PersonSelectWnd::buildList() {
     forbidden = listForbidden(*listedPower);
     const std::vector<UnitData*> persons = listPersons(*listedPower);
     rowCount = static_cast<int32_t>(persons.size());
-    const Rect kept = isAnimating() ? finalRect : rect;
+    const Rect kept = restingRect();
     resize(kWidth, kWidth, kRowHeight * rowCount + 4, kVisibleHeight);
     placeWindow(*this, kept.left, kept.top);
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);

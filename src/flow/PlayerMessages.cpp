@@ -84,7 +84,7 @@ void Player::showMessage(std::string_view person, std::string_view speaker, std:
             return;
     closePicture();
     // The message window may still be zooming open: its place is where it ends.
-    const Rect& shown = messageWnd.isAnimating() ? messageWnd.finalRect : messageWnd.rect;
+    const Rect& shown = messageWnd.restingRect();
     const bool floor = data.getContextString("picture_floor", "msg") == "bottom";
     showPicture(3, picture, shown.right, floor ? screenHeight : shown.top);
 }

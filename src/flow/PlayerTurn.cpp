@@ -38,10 +38,6 @@ void showTurnPicture(const std::string& picture, const Rect& menu) {
         window->closeOnHover = true;
 }
 
-const Rect& restingRect(const FrameWnd& window) {
-    return window.isAnimating() ? window.finalRect : window.rect;
-}
-
 const char* rankNotice(int32_t rank) {
     switch (rank) {
     case 1:
@@ -122,7 +118,7 @@ void Player::beginTurn() {
             object->showMark(3);
     // The last turn's end closed the main menu, and with it the way to end this turn.
     menuWnd.open();
-    showTurnPicture(power->getMaster()->getValue("picture").text, restingRect(menuWnd));
+    showTurnPicture(power->getMaster()->getValue("picture").text, menuWnd.restingRect());
     playSpotMusic();
 }
 
@@ -170,7 +166,7 @@ void Player::showStateNotice() {
     }
     if (listShown(*gameData, "camp", "@camp_hide"))
         politicsWnd.open();
-    showTurnPicture(person->getValue("picture").text, restingRect(heroMenuWnd));
+    showTurnPicture(person->getValue("picture").text, heroMenuWnd.restingRect());
     playSpotMusic();
 }
 

@@ -102,10 +102,6 @@ std::string slotFileName(int32_t row) {
     return "save" + std::to_string(row) + ".sav";
 }
 
-GameData& SlotListWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void SlotListWnd::setupSlots(const char* windowName) {
     name = windowName;
     wearSkin(0, 224);

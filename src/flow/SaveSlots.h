@@ -96,7 +96,6 @@ class SlotListWnd : public FadeWnd {
     // Attached, nothing pressed or hovered, the rows named "save" + row + ".sav", nothing shown;
     // the title drawn and the content text in white.
     void resetSlots(GameWindow* window, Player* player, std::string_view title);
-    GameData& data() const;
     // The texts of the row's file, none when there is no file.
     std::optional<SaveSlotText> readRow(int32_t row);
 

@@ -63,10 +63,6 @@ BrigadeWnd::~BrigadeWnd() {
     releaseMemoryDC(boxPicture);
 }
 
-GameData& BrigadeWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void BrigadeWnd::playSoundNamed(std::string_view sound) {
     gameManager.playSound(sound, nullptr);
 }

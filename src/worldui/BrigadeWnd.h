@@ -72,7 +72,6 @@ class BrigadeWnd : public FadeWnd {
     virtual void playSoundNamed(std::string_view name);
 
   private:
-    GameData& data() const;
     BoxButtons boxes();
     void drawBrigade(int32_t index, bool contracted, int64_t money);
 };

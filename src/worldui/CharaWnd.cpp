@@ -59,10 +59,6 @@ CharaWnd::~CharaWnd() {
         releaseTexture(dragView.texture.get());
 }
 
-GameData& CharaWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void CharaWnd::playSoundNamed(std::string_view sound) {
     gameManager.playSound(sound, nullptr);
 }
@@ -155,7 +151,7 @@ void CharaWnd::buildMemberList(bool redraw) {
         lineRects[2 * r + 1] = rearBoxRect(r);
     }
 
-    const Rect kept = isAnimating() ? finalRect : rect;
+    const Rect kept = restingRect();
     resize(kClientWidth, kClientWidth, rows * kRowHeight + 4, kVisibleHeight);
     const Rect placed{kept.left, kept.top, static_cast<int32_t>(kept.left + int64_t(windowRect.right)),
                       static_cast<int32_t>(kept.top + int64_t(windowRect.bottom))};

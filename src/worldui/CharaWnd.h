@@ -117,7 +117,6 @@ class CharaWnd : public FadeWnd {
     virtual void showTempStatus(const UnitData& unit);
 
   private:
-    GameData& data() const;
     // After records were destroyed the rows are built again; a drag or level press ends.
     void syncRecords();
     uint64_t seenGeneration = 0;

@@ -35,10 +35,6 @@ constexpr uint32_t kRequirementColour = 0x00FFFF;
 
 ClassChgWnd::~ClassChgWnd() = default;
 
-GameData& ClassChgWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 Rect ClassChgWnd::buttonRect(int32_t row) {
     return Rect{8, 4 + kRowHeight * row, 264, 36 + kRowHeight * row};
 }
@@ -108,7 +104,7 @@ void ClassChgWnd::open(UnitData& person, const Point& clickPoint) {
     if (isOpen(true)) {
         present(true);
     } else {
-        const Rect beside = statusWnd.isAnimating() ? statusWnd.finalRect : statusWnd.rect;
+        const Rect beside = statusWnd.restingRect();
         const int64_t w = rectWidth(rect), h = rectHeight(rect);
         const int64_t statusCentre = (int64_t(beside.left) + beside.right) / 2;
         const int64_t left = statusCentre < screenWidth / 2 ? int64_t(beside.right) : beside.left - w;

@@ -57,7 +57,6 @@ class ClassChgWnd : public FadeWnd {
     virtual void showHelp(std::string_view text);
 
   private:
-    GameData& data() const;
     // The first row whose button holds the screen point; enabled rows only when asked.
     int32_t rowAt(int32_t x, int32_t y, bool enabledOnly) const;
     void drawRowEdge(int32_t row, uint32_t edge);

@@ -27,10 +27,6 @@ constexpr int32_t kFadeSteps = 8;
 
 DungeonWnd::~DungeonWnd() = default;
 
-GameData& DungeonWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void DungeonWnd::setup() {
     name = "dungeon";
     wearSkin(0, 255);

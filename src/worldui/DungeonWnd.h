@@ -61,7 +61,6 @@ class DungeonWnd : public FadeWnd {
     virtual void playSoundNamed(std::string_view name);
 
   private:
-    GameData& data() const;
     // The floor buttons press as boxes.
     BoxButtons boxes();
     // No button hovered, its flash gone.

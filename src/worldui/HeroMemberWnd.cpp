@@ -56,10 +56,6 @@ HeroMemberWnd::~HeroMemberWnd() {
         releaseTexture(dragView.texture.get());
 }
 
-GameData& HeroMemberWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void HeroMemberWnd::playSoundNamed(std::string_view sound) {
     gameManager.playSound(sound, nullptr);
 }

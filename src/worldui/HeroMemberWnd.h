@@ -74,7 +74,6 @@ class HeroMemberWnd : public FadeWnd {
     virtual void closeHoverWindows();
 
   private:
-    GameData& data() const;
     // After records were destroyed the slots are built again and a drag ends.
     void syncRecords();
     uint64_t seenGeneration = 0;

@@ -79,10 +79,6 @@ const Rect HeroMenuWnd::kButtonRects[kButtonCount] = {
 
 HeroMenuWnd::~HeroMenuWnd() = default;
 
-GameData& HeroMenuWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void HeroMenuWnd::showHelp(std::string_view text) {
     helpWnd.showText(text);
 }
@@ -384,7 +380,7 @@ void HeroMenuWnd::moveAwayFromSpot(const Spot* object) {
                         saturateInt32(object->top - originY - kSpotMargin),
                         saturateInt32(object->right - originX + kSpotMargin),
                         saturateInt32(object->bottom - originY + kSpotMargin)};
-    const Rect resting = isAnimating() ? finalRect : rect;
+    const Rect resting = restingRect();
     const int64_t w = rectWidth(windowRect), h = rectHeight(windowRect);
     const int32_t left = awayLeft(resting, onScreen, static_cast<int32_t>(w));
     const int32_t top = saturateInt32(int64_t(screenHeight) - h);

@@ -104,7 +104,6 @@ class HeroMenuWnd : public FadeWnd {
     virtual void openDungeon(const SpotData& spot, std::string_view tag);
 
   private:
-    GameData& data() const;
     BoxButtons boxes();
     // Draws the shown person's panel when it differs from what was drawn; true when it drew.
     bool paintIfChanged();

@@ -27,10 +27,6 @@ constexpr int32_t kFadeSteps = 8;
 
 InfoListWnd::~InfoListWnd() = default;
 
-GameData& InfoListWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void InfoListWnd::playSoundNamed(std::string_view sound) {
     gameManager.playSound(sound, nullptr);
 }

@@ -58,7 +58,6 @@ class InfoListWnd : public FadeWnd {
     virtual void refindRows(GameData& shown, bool sameData) = 0;
     virtual std::string_view caption(int32_t column) const = 0;
 
-    GameData& data() const;
     void setUpTable();
     // Attached, nothing pressed or hovered, no rows drawn, the head and cell texts set.
     void resetTable(GameWindow* window, Player* player);

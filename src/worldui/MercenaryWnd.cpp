@@ -44,10 +44,6 @@ bool hasRoom(const UnitData& leader) {
 
 MercenaryWnd::~MercenaryWnd() = default;
 
-GameData& MercenaryWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void MercenaryWnd::playSoundNamed(std::string_view sound) {
     gameManager.playSound(sound, nullptr);
 }

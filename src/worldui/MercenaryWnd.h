@@ -70,7 +70,6 @@ class MercenaryWnd : public FadeWnd {
     virtual void showHelp(std::string_view text);
 
   private:
-    GameData& data() const;
     BoxButtons boxes();
     void drawEntry(int32_t index, int64_t money);
     // Hires from entry i, one person or (without left) a batch into one troop; the persons paid for.

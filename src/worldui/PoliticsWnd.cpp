@@ -33,10 +33,6 @@ constexpr uint32_t kValueColour = 0xFFFF00;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kFadeSteps = 8;
 
-const Rect& restingRect(const FrameWnd& window) {
-    return window.isAnimating() ? window.finalRect : window.rect;
-}
-
 // Grows out of its own centre on the screen.
 void fadeOpen(FadeWnd& window, const Rect& placed) {
     // A window still shrinking away opens again from its new place.
@@ -71,10 +67,6 @@ int32_t variableValue(GameData& data, std::string_view name) {
 // The politics list.
 
 PoliticsWnd::~PoliticsWnd() = default;
-
-GameData& PoliticsWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
 
 void PoliticsWnd::showHelp(std::string_view text) {
     helpWnd.showText(text);
@@ -133,10 +125,6 @@ int32_t PoliticsWnd::contentHeight(size_t values) {
 Rect PoliticsWnd::placeBeside(const Rect& base, int64_t width, int64_t height) {
     const int64_t left = base.left >= screenWidth / 2 ? int64_t(base.left) - width : int64_t(base.right);
     return sized(left, int64_t(screenHeight) - height, width, height);
-}
-
-Rect PoliticsWnd::heroMenuRect() {
-    return restingRect(heroMenuWnd);
 }
 
 void PoliticsWnd::refresh(bool onlyIfOpen, bool front) {
@@ -226,7 +214,7 @@ void PoliticsWnd::drawCaption(GameData& shown) {
 
 void PoliticsWnd::open() {
     refresh(false, false);
-    const Rect base = campMode(data()) ? heroMenuRect() : restingRect(menuWnd);
+    const Rect base = campMode(data()) ? heroMenuWnd.restingRect() : menuWnd.restingRect();
     const Rect placed = placeBeside(base, rectWidth(windowRect), rectHeight(windowRect));
     moveTo(*this, placed);
     if (isOpen(true))
@@ -314,10 +302,6 @@ constexpr const char* kUnitsHelp = "キャラを左クリックすると雇用�
 } // namespace
 
 PoliWnd::~PoliWnd() = default;
-
-GameData& PoliWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
 
 void PoliWnd::playSoundNamed(std::string_view sound) {
     gameManager.playSound(sound, nullptr);

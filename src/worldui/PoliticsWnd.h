@@ -63,8 +63,6 @@ class PoliticsWnd : public FadeWnd {
     static int32_t contentHeight(size_t values);
     // Where the window stands beside a menu resting at base, for a window of that size.
     static Rect placeBeside(const Rect& base, int64_t width, int64_t height);
-    // The hero menu's resting rectangle.
-    static Rect heroMenuRect();
 
     std::array<Entry, kMaxEntries> entries{};
     int32_t entryCount = 0;
@@ -81,7 +79,6 @@ class PoliticsWnd : public FadeWnd {
     virtual void openSpot(SpotData& spot);
 
   private:
-    GameData& data() const;
     // The first entry under a screen point, spot entries only with spotsOnly; none.
     int32_t entryAt(int32_t x, int32_t y, bool spotsOnly) const;
     void drawEntryEdge(int32_t index, uint32_t edge);
@@ -152,7 +149,6 @@ class PoliWnd : public FadeWnd {
     virtual void closeHiring(bool animate);
 
   private:
-    GameData& data() const;
     // The cell holding a person under a screen point; none.
     int32_t personCellAt(int32_t x, int32_t y);
     void drawPerson(const UnitData& person, int32_t cell);

@@ -89,10 +89,6 @@ const Rect StatusWnd::kHandRangeRect{10, 110, 166, 130};
 
 StatusWnd::~StatusWnd() = default;
 
-GameData& StatusWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 void StatusWnd::setup() {
     name = "status";
     wearSkin(0, 232);

@@ -104,7 +104,6 @@ class StatusWnd : public FadeWnd {
     virtual void playSoundNamed(std::string_view name);
     virtual void showHelp(std::string_view text);
     virtual bool hasButtons() const { return true; }
-    GameData& data() const;
     // The whole picture of a person into the content; the record is read only during the call.
     void drawPerson(GameData& shown, const UnitData& person);
     // Keeps the id of a person shown; `tracked` persons are found again, temporary ones are not.

@@ -364,7 +364,7 @@ TEST_F(PoliticsWndTest, TheListStandsAtTheBottomBesideTheMenuAwayFromTheScreensE
     campPlay();
     heroMenuWnd.rect = Rect{screenWidth - 282, screenHeight - 262, screenWidth, screenHeight};
     openList();
-    EXPECT_EQ(wndtest::box(PoliticsWnd::heroMenuRect()), wndtest::box(heroMenuWnd.rect));
+    EXPECT_EQ(wndtest::box(heroMenuWnd.restingRect()), wndtest::box(heroMenuWnd.rect));
     EXPECT_EQ(list.rect.right, screenWidth - 282);
     EXPECT_EQ(list.rect.bottom, screenHeight);
     heroMenuWnd.rect = Rect{};

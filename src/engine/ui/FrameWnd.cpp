@@ -615,3 +615,7 @@ void FrameWnd::flashRect(const Rect& r, bool inContent, bool strong) {
     if (gameWindow)
         buttonFlashMark.show(gameWindow, s.left, s.top, width32(s), height32(s), strong);
 }
+
+GameData& FrameWnd::data() const {
+    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
+}

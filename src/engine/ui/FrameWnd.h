@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+class GameData;
 class GameWindow;
 class Player;
 struct FadeSpec;
@@ -112,6 +113,10 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
     // The first content row shown: 0 without a scroll bar, always within the content.
     int32_t scrollOffset() const;
     bool isAnimating() const { return openingStep != kNoneValue || closingStep != kNoneValue; }
+    // Where the window stands once its opening or closing animation ends.
+    const Rect& restingRect() const { return isAnimating() ? finalRect : rect; }
+    // The world the window shows: its controller's, else the manager's.
+    GameData& data() const;
     int32_t headerHeight() const { return contentViewRect.top - clientRect.top; }
 
     Rect closeBoxRect;
