@@ -147,7 +147,7 @@ void GameEvent::startScriptBattle() {
     firedBattleEvents.clear();
     if (siegeFlag)
         buildTileSet();
-    // Stand-in until the manager's battle flag: nothing reads it yet.
+    // The manager's pause and speed hooks read the in-battle flag set above: no flag of their own.
     for (Person* commander : std::initializer_list<Person*>{player, enemy1, enemy2})
         if (commander)
             commander->prepareBattle();
