@@ -53,6 +53,7 @@ class GroupWnd : public FrameWnd {
 
   private:
     GameEvent* event() const;
+    // As every window's, but the game state's world goes before the manager's.
     GameData& data() const;
     void drawButtonEdge(int32_t button, uint32_t edge);
     // The stored persons' troops or units become the selection; the count of those selected.
