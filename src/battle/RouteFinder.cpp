@@ -530,9 +530,19 @@ void RouteFinder::makeSearchEdges() {
         d.denseOfId[static_cast<size_t>(areaList_[static_cast<size_t>(i)]->id)] = i;
     d.edgeStart.assign(1, 0);
     d.blockStart.assign(1, 0);
+    size_t edges = 0, blocks = 0;
+    for (const RouteArea* area : areaList_) {
+        edges += area->neighbours.size();
+        blocks += (area->neighbours.size() + 3) / 4;
+    }
+    d.edges.reserve(edges);
+    d.edgeStart.reserve(static_cast<size_t>(areas) + 1);
+    d.blockStart.reserve(static_cast<size_t>(areas) + 1);
     d.blocksMade =
         (static_cast<int64_t>(areas) + 2) * static_cast<int64_t>(sizeof(RouteSearchData::Record)) <=
         std::numeric_limits<int32_t>::max();
+    if (d.blocksMade)
+        d.blocks.reserve(blocks);
     for (const RouteArea* area : areaList_) {
         for (size_t k = 0; k < area->neighbours.size(); ++k) {
             const Rect& s = area->links[k].strip;
