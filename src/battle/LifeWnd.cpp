@@ -67,8 +67,6 @@ Rect AllLifeWnd::cornerRect() const {
 void AllLifeWnd::setup() {
     name = "corps";
     wearSkin(1, 128);
-    // Like the clock, the panel keeps its alpha whatever "wnd_alpha" says.
-    skinAlpha = configuredSkinAlpha = 128;
     hasCloseBox = false;
     movable = false;
     layout(kWidth, kWidth, kLaidOutHeight, kLaidOutHeight, 0, true);

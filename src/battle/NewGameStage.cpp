@@ -593,11 +593,19 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
             }
 
         buildTerrain();
-        // Only the quarter view raises the ground; a flat floor keeps its objects on it.
-        if (quarterView())
-            for (Chara* object : placedObjects)
-                if (auto* block = dynamic_cast<Block*>(object))
-                    Block::liftToTerrain(block, this);
+        // Units stand as high as the ground under them in either view, so the objects do too: a
+        // breakable one keeps its own box, a block's shrinks to the middle of its picture.
+        for (Chara* object : placedObjects) {
+            if (auto* breakable = dynamic_cast<StaticUnit*>(object)) {
+                const FieldData* ground = cellAt(breakable->footX, breakable->footY);
+                const int32_t altitude = ground ? ground->altitude : 0;
+                breakable->top = saturate(int64_t(breakable->top) - altitude);
+                breakable->bottom = saturate(int64_t(breakable->bottom) - altitude);
+                breakable->updateCorners();
+            } else if (auto* block = dynamic_cast<Block*>(object)) {
+                Block::liftToTerrain(block, this);
+            }
+        }
         if (model_)
             model_->buildAreaGraph();
     }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -406,5 +407,7 @@ void Unit::addSkill(const SkillData* skill, bool atFront) {
 int32_t Unit::lifeBarStep(int32_t hp, int32_t maxHp) {
     if (maxHp <= 0)
         return 0;
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(hp) * 20 / maxHp, 0, 20));
+    // The ratio divided by 0.05 in doubles: 15 % is a hair under 3 and shows step 2.
+    const double steps = double(hp) / double(maxHp) / 0.05;
+    return static_cast<int32_t>(std::trunc(std::clamp(steps, 0.0, 20.0)));
 }

@@ -49,7 +49,8 @@ uint64_t randomBelow(uint64_t n) {
     if (n == 0)
         return 0;
     uint64_t value = static_cast<uint64_t>(plat::rand15());
-    for (uint64_t reach = 0x8000; reach < n && reach < (uint64_t{1} << 48); reach <<= 15)
+    // A list of 32,768 entries already takes two draws: one reaches only 32,767.
+    for (uint64_t reach = 0x8000; reach <= n && reach < (uint64_t{1} << 48); reach <<= 15)
         value = (value << 15) | static_cast<uint64_t>(plat::rand15());
     return value % n;
 }

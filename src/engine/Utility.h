@@ -30,7 +30,8 @@ void seedRandom();
 // lo + trunc(draw / 32768 x (hi - lo)): lo..hi-1 for hi > lo, always lo for hi == lo. The bounds
 // are wide so that hi may lie one past the largest 32-bit value; the result lies between them.
 int32_t randomInt(int64_t lo, int64_t hi);
-// A draw 0..n-1 as r mod n, r taking 15 bits per draw until it reaches n.
+// A draw 0..n-1 as r mod n, r taking 15 bits per draw until it can exceed n - 1: one draw up to
+// n = 32,767, two from 32,768 on.
 uint64_t randomBelow(uint64_t n);
 // The one shuffle: each entry from the second on is swapped with the entry at r mod (its index + 1).
 template <class T> void randomShuffle(std::vector<T>& list) {

@@ -113,8 +113,12 @@ Unit* GameEvent::findBattleUnit(std::string_view name, bool allowDisplayName) co
 }
 
 Spot* GameEvent::findSpotObject(std::string_view name) const {
+    return dynamic_cast<Spot*>(findMapObject(name));
+}
+
+SpotElm* GameEvent::findMapObject(std::string_view name) const {
     const auto it = spotObjects.find(name);
-    return it == spotObjects.end() ? nullptr : dynamic_cast<Spot*>(it->second.get());
+    return it == spotObjects.end() ? nullptr : it->second.get();
 }
 
 GameEvent::GameEvent() : waitCounter(kNoneValue) {}

@@ -203,6 +203,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     Unit* findBattleUnit(std::string_view name, bool allowDisplayName) const;
     // The spot object under that exact key; none for a missing key or a route object.
     Spot* findSpotObject(std::string_view name) const;
+    // The spot or route object under that exact key (a route's key joins its spots, "B+A").
+    SpotElm* findMapObject(std::string_view name) const;
 
     // Owner links.
     GameManager* manager = nullptr;

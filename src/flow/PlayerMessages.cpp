@@ -102,7 +102,8 @@ void Player::endMessage(bool restoreAll) {
         (event->gameMode == 1 && event->isBusy()) || (event->gameMode == 2 && task && task->isModal());
     const std::vector<FrameWnd*> windows = openWindows;
     for (FrameWnd* window : windows) {
-        if (restoreAll || dynamic_cast<MsgMark*>(window) || !keepHidden) {
+        // The minimap is the battle's map: it never waits for the busy part to end.
+        if (restoreAll || dynamic_cast<MsgMark*>(window) || window == &miniMapWnd || !keepHidden) {
             window->restore();
             continue;
         }

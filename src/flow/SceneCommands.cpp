@@ -136,9 +136,10 @@ Point rectMiddle(const Chara& object) {
     return {halfwayBetween(object.left, object.right), halfwayBetween(object.top, object.bottom)};
 }
 
-// The map point a name stands for: a spot object, a battle unit, or the spot where a person is.
+// The map point a name stands for: a spot or route object, a battle unit, or the spot where a
+// person is.
 std::optional<Point> findViewTarget(const GameEvent& event, const std::string& name) {
-    if (const Spot* spot = event.findSpotObject(name))
+    if (const SpotElm* spot = event.findMapObject(name))
         return rectMiddle(*spot);
     if (const Unit* unit = event.findBattleUnit(name, true))
         return rectMiddle(*unit);

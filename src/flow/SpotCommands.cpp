@@ -100,10 +100,14 @@ bool showSpotMark(CommandArgs& a) {
         markOne(*spot, kind);
         return false;
     }
+    // A person marks the spot where it stands; a roaming one, or one whose spot has no object,
+    // leaves the name to the powers.
     if (const UnitData* person = data.findPerson(name)) {
-        if (const SpotData* home = person->getSpot())
-            markOne(*home->getMapObject(), kind);
-        return false;
+        const SpotData* home = person->getSpot();
+        if (Spot* spot = home ? event.findSpotObject(home->id) : nullptr) {
+            markOne(*spot, kind);
+            return false;
+        }
     }
     if (PowerData* power = data.findPower(name)) {
         for (SpotData* owned : power->getSpots()) {

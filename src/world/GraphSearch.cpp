@@ -53,30 +53,10 @@ bool hasRoomForLeader(const SpotData& spot, int32_t capacity) {
 
 } // namespace
 
-Spot* farEndOfRoute(SpotElm* segment, const SpotElm* behind) {
-    // A route never holds more segments than this; a damaged chain must not loop.
-    constexpr int kMaxSegments = 1 << 16;
-    // Routes linked to routes by their keys can close a ring of segments: the walk is decided by
-    // (segment, behind), so meeting a pair again means it never reaches a spot. Short routes, the
-    // usual ones, are walked without the record.
-    constexpr int kUnrecordedSteps = 64;
-    std::set<std::pair<const SpotElm*, const SpotElm*>> seen;
-    for (int i = 0; i < kMaxSegments && segment; ++i) {
-        if (i >= kUnrecordedSteps && !seen.emplace(segment, behind).second)
-            return nullptr;
-        SpotElm* next = nullptr;
-        for (SpotElm* linked : segment->neighbours) {
-            if (linked && linked != behind) {
-                next = linked;
-                break;
-            }
-        }
-        if (!isWalkable(next))
-            return nullptr;
-        if (Spot* spot = dynamic_cast<Spot*>(next))
-            return spot;
-        behind = segment;
-        segment = next;
+Spot* otherEndOfSegment(const SpotElm* segment, const SpotElm* behind) {
+    for (SpotElm* linked : segment->neighbours) {
+        if (linked && linked != behind)
+            return dynamic_cast<Spot*>(linked);
     }
     return nullptr;
 }
@@ -263,7 +243,8 @@ const SpotDataSet& collectSpotsInRange(const Spot* start, bool employ) {
         for (SpotElm* linked : spot->neighbours) {
             if (!isWalkable(linked))
                 continue;
-            const Spot* found = asSpot(linked) ? asSpot(linked) : farEndOfRoute(linked, spot);
+            // A route's second segment is no spot of the owner: the search ends there.
+            const Spot* found = asSpot(linked) ? asSpot(linked) : otherEndOfSegment(linked, spot);
             if (!found || marked.count(found) || ownerOfSpotElm(found) != owner)
                 continue;
             int64_t next = 1;

@@ -16,9 +16,9 @@ struct SpotDataIdLess {
 };
 using SpotDataSet = std::set<SpotData*, SpotDataIdLess>;
 
-// The spot at the far end of a route entered through the segment from the object behind it; null
-// when the route leads nowhere.
-Spot* farEndOfRoute(SpotElm* segment, const SpotElm* behind);
+// The object a segment leads to from the one behind it, its first link that is not that one, when
+// it is a spot: a route of one segment gives the spot at its other end, a longer route nothing.
+Spot* otherEndOfSegment(const SpotElm* segment, const SpotElm* behind);
 // Whether a search may step onto the object: a spot, or a shown segment that is no escape route.
 bool isWalkable(const SpotElm* object);
 // The owner of a spot object; null for a segment or a spot without a bound record.

@@ -135,7 +135,8 @@ bool isTargetNearPartner(const PowerData& a, const PowerData& b, const PowerData
         for (SpotElm* linked : f->neighbours) {
             if (!isWalkable(linked) || dynamic_cast<Spot*>(linked))
                 continue;
-            Spot* g = farEndOfRoute(linked, f);
+            // Only a segment's other end is looked at: a longer route ends at its second segment.
+            Spot* g = otherEndOfSegment(linked, f);
             if (!g)
                 continue;
             const auto known = cost.find(g);

@@ -170,10 +170,9 @@ void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t membe
             return;
         }
         if (t == l) {
-            // The new leader takes every other member and the old leader; it is no member of itself.
+            // The new leader takes every other member and the old leader. Its own place in the list
+            // is asked too: a unit whose own rules turn itself away leads no troop.
             for (size_t i = 0; i < l->troopMembers.size(); ++i) {
-                if (i == static_cast<size_t>(memberIndex))
-                    continue;
                 const UnitData* member = world.findPerson(l->troopMembers[i]);
                 if (!member || !UnitData::acceptsAsMember(u, *member)) {
                     refuse(kLeaderRefused);

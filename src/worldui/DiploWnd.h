@@ -1,7 +1,7 @@
 #pragma once
-// The diplomacy window, as little of it as the answers need: the pair of powers the player chose,
-// the contact it records, its refresh and its close. Drawing and the choice of powers come with
-// the other world-map windows.
+// The diplomacy window's state and no more: the pair of powers the answers read, the contact it
+// records, and an open flag that its open, refresh and close set. It draws nothing and takes no
+// input.
 #include <string>
 
 class GameData;

@@ -546,9 +546,25 @@ void HeroMenuWnd::raiseBanner() {
         event->heroFlag.hide();
     if (controller)
         controller->closeWorldWindows();
-    // The battle's scripts decide what the banner founds.
-    if (event)
-        event->prepareBattle();
+    if (!event)
+        return;
+    event->prepareBattle();
+    // The banner is fought for where the person stands: its troop attacks under the player, the
+    // spot's holder (its garrison, or a neutral spot's monsters) defends. The battle's scripts
+    // decide what the banner founds.
+    SpotData* spot = p->getSpot();
+    if (!spot)
+        return;
+    event->battleSpot = spot;
+    event->battleParties.clear();
+    event->battleParties.emplace(spot->id, 0);
+    // A roaming person serves no power: the neutral one.
+    event->attackingPower = p->getPower();
+    event->defendingPower = spot->getPower();
+    event->attackerCommander = event->player;
+    event->defenderCommander = event->enemy1;
+    event->playerAttacks = true;
+    event->playerDefends = false;
 }
 
 int32_t HeroMenuWnd::close(bool animate) {

@@ -84,6 +84,7 @@ class InfoListWnd : public FadeWnd {
     // The data the rows came from, to tell when their pointers must be looked up again.
     void noteRecords(GameData& shown);
     void refindRecords();
+    bool rowsCameFrom(const GameData& shown) const { return rowsData_ == &shown; }
 
   private:
     void drawHeads();

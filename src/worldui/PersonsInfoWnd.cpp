@@ -154,6 +154,12 @@ void PersonsInfoWnd::addRow(UnitData& person, PowerData* power, SpotData* spot, 
 }
 
 void PersonsInfoWnd::collect(GameData& shown) {
+    // A person keeps the key of the last sort through a new collection: it breaks the ties of the
+    // next sort as it would have without one.
+    std::unordered_map<std::string, int64_t> lastKeys;
+    if (rowsCameFrom(shown))
+        for (const Row& row : rows)
+            lastKeys.emplace(row.id, row.keys.primary);
     rows.clear();
     order.clear();
     auto addTroop = [&](UnitData& head, PowerData* power, SpotData* spot) {
@@ -177,6 +183,9 @@ void PersonsInfoWnd::collect(GameData& shown) {
         if (spot && !spot->hasPolitics())
             addTroop(*roamer, nullptr, spot);
     }
+    for (Row& row : rows)
+        if (const auto kept = lastKeys.find(row.id); kept != lastKeys.end())
+            row.keys.primary = kept->second;
     order.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         order[i] = static_cast<int32_t>(i);

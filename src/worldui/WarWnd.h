@@ -1,7 +1,7 @@
 #pragma once
-// The sortie window, as little of it as the answers need: it opens for the pending target spot,
-// and its close forgets the sortie lists. Drawing and the choice of troops come with the other
-// world-map windows.
+// The sortie window's state and no more: the target spot, the chosen leaders and spots the answers
+// read, an open flag that the answer "prewar" sets, and a close that forgets the lists. It draws
+// nothing and takes no input.
 #include <list>
 #include <set>
 #include <string>

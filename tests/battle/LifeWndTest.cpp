@@ -13,6 +13,7 @@
 #include "flow/GameEvent.h"
 #include "flow/HelpWnd.h"
 #include "flow/Player.h"
+#include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,7 +139,9 @@ TEST_F(AllLifeWndTest, BarsShowTheirPictureInFivePercentSteps) {
         int32_t picture;
     } cases[] = {
         {"full health", 100, 100, false, false, 20},
-        {"15 of 100 is step 3, not the 2 of doubles", 15, 100, false, false, 3},
+        {"15 of 100 is step 2: the ratio over 0.05 in doubles lies under 3", 15, 100, false, false, 2},
+        {"30 of 100 is step 5 likewise", 30, 100, false, false, 5},
+        {"a whole step", 20, 100, false, false, 4},
         {"just under a step rounds down", 99, 100, false, false, 19},
         {"0 hit points", 0, 100, false, false, 0},
         {"below 0", -40, 100, false, false, 0},
@@ -167,6 +171,18 @@ TEST_F(AllLifeWndTest, BarsShowTheirPictureInFivePercentSteps) {
         EXPECT_EQ(v[5].u, uv.right);
         EXPECT_EQ(v[5].v, uv.bottom);
     }
+}
+
+TEST_F(AllLifeWndTest, TheSkinAlphaIs128TimesTheWindowAlpha) {
+    const double saved = wndAlpha;
+    for (const auto& [factor, alpha] : {std::pair{1.0, 128}, std::pair{0.5, 64}, std::pair{0.4, 51}}) {
+        wndAlpha = factor;
+        allLifeWnd.setup();
+        EXPECT_EQ(allLifeWnd.configuredSkinAlpha, alpha) << factor;
+        EXPECT_EQ(allLifeWnd.skinAlpha, alpha) << factor;
+    }
+    wndAlpha = saved;
+    allLifeWnd.setup();
 }
 
 TEST_F(AllLifeWndTest, RowsComeFromTheOwnTroopsAtMostTwentyOfEight) {

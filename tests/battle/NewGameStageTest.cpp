@@ -3,6 +3,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Block.h"
 #include "battle/FieldData.h"
+#include "battle/StaticUnit.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameDataTestUtil.h"
@@ -12,12 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+std::array<int32_t, 4> wndBox(const Rect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 // The bytes of a map: the size, then each cell's text, where "|" ends a layer with 0xFE and every
 // cell is ended with 0xFF; a cell text "" is the empty cell.
@@ -318,23 +324,46 @@ TEST_F(StageLoadTest, TheReliefRaisesTheCellsAndSharesTheirCorners) {
     EXPECT_EQ(stage.altitudeCache.size(), 1u);
 }
 
-// Objects stand on raised ground in the quarter view; the flat view raises nothing.
-TEST_F(StageLoadTest, ObjectsRiseWithTheGroundOnlyInTheQuarterView) {
+// Objects stand on raised ground as the units do, in either view: a block also shrinks its
+// collision box to the middle of its picture, a breakable object keeps its foot where it was.
+TEST_F(StageLoadTest, ObjectsRiseWithTheGroundInBothViews) {
     MapFieldDef& hill = stage.fieldDefs["hill"];
     hill.alt = 40;
     hill.smooth = false;
     MapObjectDef& rock = stage.objectDefs["rock"];
     rock.type = kCollObject;
-    for (const bool quarter : {false, true}) {
-        quotaView = quarter;
+    rock.width = 96;
+    rock.height = 64;
+    MapObjectDef& gate = stage.objectDefs["gate"];
+    gate.type = kBreakObject;
+    gate.width = 64;
+    gate.height = 80;
+    const struct {
+        bool quarter;
+        const char* object;
+    } cases[] = {{false, "rock"}, {true, "rock"}, {false, "gate"}, {true, "gate"}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.object) + (c.quarter ? " quarter" : " flat");
+        quotaView = c.quarter;
         std::vector<std::vector<std::pair<uint8_t, std::string>>> layers(9, {{0, "hill"}});
-        layers[4] = {{0, "hill"}, {1, "rock"}};
+        layers[4] = {{0, "hill"}, {1, c.object}};
         load(stageMapBytes(3, 3, layers));
-        ASSERT_EQ(stage.placedObjects.size(), 1u);
-        const auto* block = dynamic_cast<Block*>(stage.placedObjects[0]);
-        ASSERT_NE(block, nullptr);
-        const int32_t lift = quarter ? 17 : 16;
-        EXPECT_EQ(block->bottom, block->anchorY + lift - (quarter ? 40 : 0)) << quarter;
+        ASSERT_EQ(stage.placedObjects.size(), 1u) << name;
+        const Point foot = stage.mapToDisplay(48, 48);
+        const int32_t lift = c.quarter ? 17 : 16;
+        const Chara* object = stage.placedObjects[0];
+        EXPECT_EQ(object->bottom, foot.y + lift - 40) << name;
+        if (const auto* block = dynamic_cast<const Block*>(object)) {
+            // Half a side of min(96, 64) / 2 - 16 around the middle of the lifted picture.
+            const int32_t cy = (block->top + block->bottom) / 2;
+            EXPECT_EQ(wndBox(block->collisionBox), (std::array<int32_t, 4>{foot.x - 16, cy - 16, foot.x + 16, cy + 16}))
+                << name;
+        } else {
+            const auto* breakable = dynamic_cast<const StaticUnit*>(object);
+            ASSERT_NE(breakable, nullptr) << name;
+            EXPECT_EQ(object->top, foot.y + lift - 40 - 80) << name;
+            EXPECT_EQ(breakable->footY, foot.y) << name;
+        }
     }
 }
 

@@ -757,14 +757,17 @@ TEST(UnitBuild, QuadShowsTheFacingFrameShakenAndTinted) {
     }
 }
 
-TEST(UnitBuild, LifeBarStepIsTwentiethsOfTheMaximumInIntegers) {
+TEST(UnitBuild, LifeBarStepIsTheRatioOverFivePercentInDoubles) {
+    // The ratio over 0.05 lands a hair under the whole step at 15, 30, 35, 60, 70 and 95 % of a
+    // hundred (65 % lands a hair over).
     const struct {
         int32_t hp;
         int32_t maxHp;
         int32_t step;
     } cases[] = {
-        {15, 100, 3}, {100, 100, 20}, {99, 100, 19}, {1, 3, 6},  {0, 100, 0},
-        {-5, 100, 0}, {150, 100, 20}, {5, 0, 0},     {5, -3, 0}, {INT32_MAX, 1, 20},
+        {15, 100, 2},  {30, 100, 5},   {35, 100, 6},   {60, 100, 11}, {65, 100, 13}, {70, 100, 13},
+        {95, 100, 18}, {20, 100, 4},   {50, 100, 10},  {100, 100, 20}, {99, 100, 19}, {1, 3, 6},
+        {0, 100, 0},   {-5, 100, 0},   {150, 100, 20}, {5, 0, 0},      {5, -3, 0},    {INT32_MAX, 1, 20},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Unit::lifeBarStep(c.hp, c.maxHp), c.step) << c.hp << "/" << c.maxHp;

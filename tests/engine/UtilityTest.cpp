@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,26 @@ TEST(Utility, RandomRanges) {
     // Extreme bounds neither overflow nor leave the range.
     const int32_t big = randomInt(INT32_MIN, INT32_MAX);
     EXPECT_LT(big, INT32_MAX);
+}
+
+TEST(Utility, RandomBelowTakesASecondDrawFromAListOf32768On) {
+    // The number of draws shows in the value that follows them.
+    const struct {
+        uint64_t n;
+        int draws;
+    } cases[] = {{2, 1}, {32767, 1}, {32768, 2}, {32769, 2}, {(uint64_t{1} << 30) - 1, 2}, {uint64_t{1} << 30, 3}};
+    for (const auto& c : cases) {
+        plat::srand15(777);
+        std::vector<int32_t> seq;
+        for (int i = 0; i < 4; ++i)
+            seq.push_back(plat::rand15());
+        plat::srand15(777);
+        uint64_t combined = 0;
+        for (int i = 0; i < c.draws; ++i)
+            combined = (combined << 15) | static_cast<uint64_t>(seq[static_cast<size_t>(i)]);
+        EXPECT_EQ(randomBelow(c.n), combined % c.n) << c.n;
+        EXPECT_EQ(plat::rand15(), seq[static_cast<size_t>(c.draws)]) << c.n;
+    }
 }
 
 TEST(Utility, Directions) {

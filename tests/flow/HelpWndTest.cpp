@@ -64,6 +64,20 @@ TEST_F(HelpWndTest, HoverMakesItSeeThroughAndLeaveBringsTheSkinBack) {
     EXPECT_EQ(helpWnd.skinAlpha, laidOut);
 }
 
+TEST_F(HelpWndTest, TheTooltipHasNoClosingFadeSoEveryCloseIsAtOnce) {
+    // The windows that close it on leave without the animation and those that ask for it meet the
+    // same window: gone from the list and the view in the same call.
+    for (const bool animate : {false, true}) {
+        helpWnd.showText("tip");
+        ASSERT_EQ(listed(&helpWnd), 1) << animate;
+        helpWnd.close(animate);
+        EXPECT_FALSE(helpWnd.isOpen(false)) << animate;
+        EXPECT_FALSE(helpWnd.isOpen(true)) << animate;
+        EXPECT_EQ(listed(&helpWnd), 0) << animate;
+        EXPECT_FALSE(inView(&helpWnd)) << animate;
+    }
+}
+
 struct SpotSummaryCase {
     int32_t leaders;
     int32_t rowHeight;

@@ -119,6 +119,31 @@ TEST_F(PlayerMessagesTest, InABattleTheMessageHoldsTheModalName) {
     EXPECT_FALSE(player.messageShown);
 }
 
+TEST_F(PlayerMessagesTest, EraseInABattleBringsTheMinimapBackAndKeepsTheOthersHidden) {
+    // The minimap comes back at an erase even while the battle's modal holds the other windows.
+    player.gameWindow = &game;
+    gameManager.gameEvent.inBattle = true;
+    gameManager.gameEvent.gameMode = 2;
+    miniMapWnd.attach(&game, &player);
+    miniMapWnd.layout(100, 100, 100, 100, 0, true);
+    miniMapWnd.FrameWnd::open(nullptr);
+    other.open(nullptr);
+    player.showMessage("", "", "Hello");
+    EXPECT_TRUE(miniMapWnd.hidden);
+    EXPECT_TRUE(other.hidden);
+    player.endMessage(false);
+    EXPECT_FALSE(miniMapWnd.hidden);
+    EXPECT_TRUE(miniMapWnd.isOpen(false));
+    EXPECT_TRUE(other.hidden);
+    EXPECT_TRUE(player.messageShown);
+    player.endMessage(true);
+    EXPECT_FALSE(other.hidden);
+    gameManager.gameEvent.inBattle = false;
+    miniMapWnd.hidden = false;
+    miniMapWnd.close(false);
+    miniMapWnd.build(nullptr, nullptr, 0, 0, Rect{});
+}
+
 TEST_F(PlayerMessagesTest, WorldWindowsCloseInTheirOrderTheUnitWindowsFirst) {
     // The save and load windows close with the tool window; the unit windows close whether or
     // not the troop window was hidden.

@@ -25,6 +25,7 @@
 #include "scriptlang/NoneValue.h"
 #include "scriptlang/ScriptElement.h"
 #include "world/Spot.h"
+#include "world/SpotPath.h"
 
 #include <gtest/gtest.h>
 
@@ -391,6 +392,38 @@ TEST_F(SceneCommandsTest, ANameIsASpotObjectThenABattleUnitThenThePersonsSpot) {
         EXPECT_EQ(scrollTarget(), c.centre ? centredOn(c.centre->first, c.centre->second) : none) << c.name;
     }
     w_.event().battleUnits.erase("s_keep");
+}
+
+TEST_F(SceneCommandsTest, ARouteKeyCentresTheViewOnTheRoute) {
+    // Keep at (1500, 1200) and Moor at (2500, 2000): the route between them lies around the
+    // halfway point, whichever way round its key names them.
+    GameEvent& event = w_.event();
+    event.spotObjects["s_moor"] = std::make_unique<Spot>(nullptr, 2500, 2000, "", w_.data().findSpot("s_moor"));
+    const SpotPath* route = linkSpotObjects(event.spotObjects, nullptr, "s_keep", "s_moor", "", 255, false);
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(event.findMapObject(routeKey("s_keep", "s_moor")), route);
+    const ScenePoint middle{(route->left + route->right) / 2, (route->top + route->bottom) / 2};
+    EXPECT_NEAR(middle.first, 2000, 40);
+    EXPECT_NEAR(middle.second, 1600, 40);
+    const std::string key = routeKey("s_keep", "s_moor");
+    const struct {
+        std::string lines;
+        bool jumps; // locate moves the view at once, scroll smoothly
+    } cases[] = {
+        {"scroll(" + key + ")", false},
+        {"scroll2(" + key + ")", false},
+        {"locate(" + key + ")", true},
+    };
+    for (const auto& c : cases) {
+        player_.resetView();
+        EXPECT_EQ(w_.run(c.lines), "") << c.lines;
+        const ScenePoint at = c.jumps ? viewAt() : scrollTarget();
+        EXPECT_EQ(at, centredOn(middle.first, middle.second)) << c.lines;
+    }
+    // A route found under its key is no spot.
+    EXPECT_EQ(event.findSpotObject(key), nullptr);
+    event.spotObjects.erase(key);
+    event.spotObjects.erase("s_moor");
 }
 
 TEST_F(SceneCommandsTest, ScrollKeepsWhereItStartedForBackScrollAndLocateJumps) {

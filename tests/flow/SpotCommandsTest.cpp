@@ -49,6 +49,12 @@ spot s4 {
  x = 300
  y = 400
 }
+unit u_two {
+ name = Stayer
+}
+unit p_b {
+ name = Roamer
+}
 event sel_links {
  showSpot(s1)
  set(touched, 1)
@@ -65,7 +71,8 @@ event sel_links {
 )";
 
 struct SpotCmdWorld : CommandWorld {
-    SpotCmdWorld() : CommandWorld(kSpotCmdWorld) {
+    // Records given before the map's own, such as a context.
+    explicit SpotCmdWorld(const std::string& before = std::string()) : CommandWorld(before + kSpotCmdWorld) {
         gdtest::buildRecords(data(), {"s1", "s2", "s3", "s4"}, {"p_a", "p_b"});
         for (const char* id : {"p_a", "p_b"})
             data().findPower(id)->active = true;
@@ -211,9 +218,15 @@ TEST(SpotCommands, SpotMarkCommandTakesSpotsPersonsAndPowers) {
         {"showSpotMark(s2)\nhideSpotMark()", 1, "", ""},
         {"showSpotMark(s2)", 0, "", ""},
         {"showSpotMark(nobody)", 1, "", ""},
+        // A person marks its spot; a roaming one leaves the name to the power of that id.
+        {"showSpotMark(u_two)", 1, "s2:3", ""},
+        {"showSpotMark(p_b)", 1, "s3:3", ""},
     };
     for (const auto& c : cases) {
         SpotCmdWorld w;
+        w.data().createPerson("u_two", false, false);
+        w.data().createPerson("p_b", false, false);
+        w.data().findSpot("s2")->members = {"u_two"};
         w.showAll();
         EXPECT_EQ(w.run(c.lines, c.gameMode), "") << c.lines;
         EXPECT_EQ(w.rings(), c.rings) << c.lines;
@@ -323,6 +336,32 @@ TEST(SpotCommands, LinkCommandsTakeAPictureOrAnAlphaAndAnEscapeIsThinner) {
         // Spots 200 apart across: the band is 4 or 1.5 high.
         EXPECT_FLOAT_EQ(path->vertices[2].y - path->vertices[0].y, c.escape ? 1.5f : 4.0f) << c.line;
         EXPECT_EQ(w.spot("s1").neighbours, (std::vector<SpotElm*>{it->second.get()})) << c.line;
+    }
+}
+
+TEST(SpotCommands, TheContextKeysSpotRouteAndSpotEscapeRouteNameTheDefaultPictures) {
+    // The keys are "spot_route" and "spot_escape_route", their defaults "route" and "route_esc".
+    const SpotCmdRoutePictures pictures;
+    const struct {
+        const char* context;
+        const char* line;
+        float pictureLeft;
+    } cases[] = {
+        {"", "linkSpot(s1, s2)", 1},
+        {"context\n{\n\tspot_route = road\n}\n", "linkSpot(s1, s2)", 3},
+        {"context\n{\n\tspot_route = road\n}\n", "linkEscape(s1, s2)", 2},
+        {"context\n{\n\tspot_escape_route = road\n}\n", "linkEscape(s1, s2)", 3},
+        {"context\n{\n\troute = road\n\troute_esc = road\n}\n", "linkSpot(s1, s2)\nlinkEscape(s3, s4)", 1},
+    };
+    for (const auto& c : cases) {
+        SpotCmdWorld w(c.context);
+        w.showAll();
+        ASSERT_EQ(w.run(c.line), "") << c.context << c.line;
+        const auto it = w.event().spotObjects.find("s2+s1");
+        ASSERT_NE(it, w.event().spotObjects.end()) << c.context << c.line;
+        const auto* path = dynamic_cast<const SpotPath*>(it->second.get());
+        ASSERT_NE(path, nullptr) << c.context << c.line;
+        EXPECT_EQ(path->picture.left, c.pictureLeft) << c.context << c.line;
     }
 }
 

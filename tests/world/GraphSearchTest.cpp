@@ -340,9 +340,12 @@ TEST_F(GraphSearchMap, RangeKeepsTheStepsOfTheFirstWayTakenOut) {
         {true, 1, 2, true, "s1", "s2 s3 s4 s5"},
         {true, 1, 1, false, "s1", "s2 s3 s4 s5"}, // s3 over s5 with one step
         {false, 1, 1, false, "s1", "s2 s3 s4 s5 s6"},
-        {true, 1, 1, false, "a", "b c m1 m2 z"}, // c over three segments; d a zone further
-        {true, 1, 2, true, "a", "b c d m1 m2 z"},
-        {false, 1, 1, false, "a", "b c d m1 m2 z"}, // e only through blue x, q by escape only
+        // c lies over three segments: the search ends at the second, so c and d behind it are
+        // out of every range; d would be a zone further.
+        {true, 1, 1, false, "a", "b m1 m2 z"},
+        {true, 1, 2, true, "a", "b m1 m2 z"},
+        {false, 1, 1, false, "a", "b m1 m2 z"}, // e only through blue x, q by escape only
+        {false, 1, 1, false, "c", "d"},
         {false, 1, 1, false, "x", ""},
         {false, 1, 1, false, "n", ""},
     };
@@ -412,7 +415,7 @@ TEST_F(GraphSearchMap, HiddenSegmentsAndRingsOfSegmentsLeadNowhere) {
     SpotSet result;
     collectAdjacentSpots(result, spot("c"), nullptr, 2);
     EXPECT_TRUE(result.empty());
-    EXPECT_EQ(farEndOfRoute(&branch, spot("c")), nullptr);
+    EXPECT_EQ(otherEndOfSegment(&branch, spot("c")), nullptr);
 
     // d leads into r1 of the ring r1 - r2 - r3 - r1, whose first link is r2.
     GraphSearchSegment r1("r1", false), r2("r2", false), r3("r3", false);
@@ -420,7 +423,7 @@ TEST_F(GraphSearchMap, HiddenSegmentsAndRingsOfSegmentsLeadNowhere) {
     graphSearchJoin(r2, r3);
     graphSearchJoin(r3, r1);
     graphSearchJoin(r1, *spot("d"));
-    EXPECT_EQ(farEndOfRoute(&r1, spot("d")), nullptr);
+    EXPECT_EQ(otherEndOfSegment(&r1, spot("d")), nullptr);
     EXPECT_TRUE(collectSpotsInRange(spot("d"), false).empty());
 }
 

@@ -203,6 +203,19 @@ class PowerStandingMap : public ::testing::Test {
         from->neighbours.push_back(segment);
         to->neighbours.push_back(segment);
     }
+    // A route of two segments, each linked first toward a.
+    void linkTwice(const char* a, const char* b) {
+        segments_.push_back(std::make_unique<PowerStandingSegment>(false));
+        SpotElm* first = segments_.back().get();
+        segments_.push_back(std::make_unique<PowerStandingSegment>(false));
+        SpotElm* second = segments_.back().get();
+        Spot* from = world->event.findSpotObject(a);
+        Spot* to = world->event.findSpotObject(b);
+        first->neighbours = {from, second};
+        second->neighbours = {first, to};
+        from->neighbours.push_back(first);
+        to->neighbours.push_back(second);
+    }
     PowerData& power(const char* id) { return *world->data->findPower(id); }
     static std::string ids(const std::vector<PowerData*>& list) {
         std::string out;
@@ -258,6 +271,26 @@ TEST_F(PowerStandingMap, AdjacencySplitAndNearPartner) {
     link("b1", "b2");
     EXPECT_FALSE(splitsTerritoryOf(power("red"), power("blue")));
     EXPECT_TRUE(isTargetNearPartner(power("red"), power("blue"), power("yellow")));
+}
+
+TEST_F(PowerStandingMap, NearPartnerSearchEndsAtARoutesSecondSegment) {
+    // A route of two segments between b1 and b2 leads the search nowhere, so b2 still costs the
+    // step over red r1 and yellow stays out of reach; a route of one segment then brings it in.
+    const struct {
+        const char* name;
+        bool twoSegments;
+        bool expected;
+    } cases[] = {
+        {"two segments", true, false},
+        {"and one segment", false, true},
+    };
+    for (const auto& c : cases) {
+        if (c.twoSegments)
+            linkTwice("b1", "b2");
+        else
+            link("b1", "b2");
+        EXPECT_EQ(isTargetNearPartner(power("red"), power("blue"), power("yellow")), c.expected) << c.name;
+    }
 }
 
 TEST_F(PowerStandingMap, SoleRivalIsTheOnlyTargetWhateverTheScores) {

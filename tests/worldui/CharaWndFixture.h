@@ -61,6 +61,16 @@ class picky
 	same_friend = off
 	t_price = 100
 }
+class smitten
+{
+	name = 恋騎士
+	exp = 100
+	exp_mul = 110
+	race = human
+	friend = female, fa
+	same_friend = off
+	t_price = 100
+}
 class capped
 {
 	name = 古兵

@@ -18,7 +18,8 @@
 namespace {
 
 // Troops after the played person's: "leader=m1,m2 leader2=" in row order. Ids starting with "o"
-// are of another race, with "k" a leader taking in women only, with "gone" nobody.
+// are of another race, with "k" a leader taking in women only, with "s" a leader taking in the
+// woman "fa" alone, with "f" women, with "gone" nobody.
 struct MoveCase {
     const char* note;
     const char* layout;
@@ -38,6 +39,8 @@ class CharaMoves : public cwtest::Fixture {
             const size_t eq = entry.find('=');
             const std::string leader = entry.substr(0, eq);
             UnitData& l = make(leader, classOf(leader));
+            if (leader[0] == 'f')
+                l.sex = 2;
             l.isLeader = true;
             l.sortPriority = priority++;
             std::istringstream members(entry.substr(eq + 1));
@@ -57,6 +60,8 @@ class CharaMoves : public cwtest::Fixture {
             return "brute";
         if (id[0] == 'k')
             return "picky";
+        if (id[0] == 's')
+            return "smitten";
         return "soldier";
     }
     std::string shown() {
@@ -98,6 +103,9 @@ TEST_F(CharaMoves, EveryDropFollowsItsRuleAndExplainsARefusal) {
          "所属可能条件に適合しないので$この入れ替えは出来ません"},
         {"a new leader with a missing member", "a=a1,gone1", 4, 1, 1, 1, 0, "",
          "所属可能条件に適合しないので$この入れ替えは出来ません"},
+        {"a new leader that does not take itself", "fa=s1", 4, 1, 1, 1, 0, "",
+         "所属可能条件に適合しないので$この入れ替えは出来ません"},
+        {"a new leader that takes itself and the old one", "fa=a1", 4, 1, 1, 1, 0, "cw_p: | a1: fa", ""},
         {"a member starts a troop before another", "a=a1,a2 b=b1", 4, 1, 1, 2, 0,
          "cw_p: | a: a2 | a1: | b: b1", ""},
         {"a member cannot start a troop at the capacity", "a=a1,a2 b=b1", 3, 1, 1, 2, 0, "",

@@ -3,6 +3,7 @@
 // the redraw only on change, and a shown person destroyed.
 #include "worldui/HeroMenuWnd.h"
 
+#include "battle/Enemy.h"
 #include "engine/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
@@ -526,6 +527,35 @@ TEST_F(HeroMenuWndTest, ABannerMakesALeaderThatActedAndPreparesTheBattle) {
     EXPECT_TRUE(hero().isLeader);
     EXPECT_EQ(hero().actionTurn, 5);
     EXPECT_EQ(world->event.battlePreparations, 1);
+}
+
+TEST_F(HeroMenuWndTest, TheBannersBattleIsFoughtAtTheSpotWithTheTroopAttackingItsHolder) {
+    const struct {
+        const char* spot;
+        const char* holder; // "" for the neutral power
+    } cases[] = {{"hm_wild", ""}, {"hm_fort", "hm_free"}};
+    Enemy enemy(0);
+    for (const auto& c : cases) {
+        fresh();
+        GameEvent& event = world->event;
+        event.player = &player;
+        event.enemy1 = &enemy;
+        roamAt(c.spot);
+        window.raiseBanner();
+        ASSERT_NE(event.battleSpot, nullptr) << c.spot;
+        EXPECT_EQ(event.battleSpot, &spot(c.spot)) << c.spot;
+        EXPECT_EQ(event.battleParties.size(), 1u) << c.spot;
+        EXPECT_EQ(event.battleParties.count(c.spot), 1u) << c.spot;
+        EXPECT_EQ(event.attackingPower, &data().neutralPower) << c.spot;
+        ASSERT_NE(event.defendingPower, nullptr) << c.spot;
+        EXPECT_EQ(event.defendingPower->id, c.holder) << c.spot;
+        EXPECT_EQ(event.attackerCommander, &player) << c.spot;
+        EXPECT_EQ(event.defenderCommander, &enemy) << c.spot;
+        EXPECT_TRUE(event.playerAttacks) << c.spot;
+        EXPECT_FALSE(event.playerDefends) << c.spot;
+        event.player = nullptr;
+        event.enemy1 = nullptr;
+    }
 }
 
 TEST(HeroMenuPlace, ThePanelMovesToTheOtherSideOnlyWhenItCoversTheObject) {

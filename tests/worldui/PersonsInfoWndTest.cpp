@@ -355,6 +355,32 @@ TEST_F(PersonsInfoWndTest, EachColumnSortsAndEqualKeysKeepTheOrderBefore) {
     }
 }
 
+TEST_F(PersonsInfoWndTest, ANewCollectionBreaksTiesByTheKeyOfTheLastSort) {
+    // Two talents of one name: the reopened list sorts them by name, and their tie falls to the
+    // levels of the sort before the list was closed, not to the order of collection.
+    leader("pe_d1", "pe_s3", {}).level = 3;
+    leader("pe_d2", "pe_s3", {}).level = 7;
+    ASSERT_EQ(person("pe_d1").getName(), person("pe_d2").getName());
+    const struct {
+        const char* note;
+        int32_t column;
+        bool descending;
+        bool d2First;
+    } cases[] = {
+        {"level ascending, then reopened", 2, false, true},
+        {"level descending keeps the same tie", 2, true, true},
+        {"by the names alone, the collection order", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        openList();
+        window.buildList(false, c.column, c.descending, true);
+        window.close(false);
+        openList();
+        EXPECT_EQ(rowIndex("pe_d2") < rowIndex("pe_d1"), c.d2First) << c.note;
+        window.close(false);
+    }
+}
+
 TEST_F(PersonsInfoWndTest, PoliticsSpotsContributeNobodyAndGenericSoldiersAreLeftOut) {
     openList();
     for (const char* id : {"pe_x", "pe_rx", "pe_g"})

@@ -475,6 +475,26 @@ TEST_F(StatusWndTest, TheHoverWindowKeepsOnlyTheIdOfATemporaryRecord) {
     EXPECT_EQ(tempStatusWnd.personId, "");
 }
 
+TEST_F(StatusWndTest, TheHoverWindowSlidesInWholeFromTheNearerSide) {
+    // No start size is given to its fade: it starts at its full size, a quarter of the screen
+    // further out, and fades in from nothing.
+    const struct {
+        int32_t x;
+        int32_t shift;
+    } cases[] = {{30, -(screenWidth / 4)}, {screenWidth - 400, screenWidth / 4}};
+    for (const auto& c : cases) {
+        tempStatusWnd.close(false);
+        tempStatusWnd.showPerson(std::nullopt, c.x, 40, *members[1]);
+        const Rect& laid = tempStatusWnd.finalRect;
+        EXPECT_EQ(rectWidth(tempStatusWnd.rect), rectWidth(laid)) << c.x;
+        EXPECT_EQ(rectHeight(tempStatusWnd.rect), rectHeight(laid)) << c.x;
+        EXPECT_EQ(tempStatusWnd.rect.left, laid.left + c.shift) << c.x;
+        EXPECT_EQ(tempStatusWnd.rect.top, laid.top) << c.x;
+        EXPECT_EQ(tempStatusWnd.alpha, 0) << c.x;
+    }
+    tempStatusWnd.close(false);
+}
+
 TEST_F(StatusWndTest, APersonDestroyedWhileShownClosesEveryWindowShowingIt) {
     tempStatusWnd.showPerson(std::nullopt, 0, 0, *members[1]);
     for (int i = 0; i < 12; ++i)
