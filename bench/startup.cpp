@@ -2,7 +2,7 @@
 // first stage (the frame after the loading screen and the stage loop's black frame), on the
 // bundled scenario and on a generated scenario of about 20 MB of script text. The first stage
 // frame is seen as the moment its screenshot starts to arrive through a named pipe; the time to the
-// process's exit, the processor time and the peak memory (resident set) of the whole process are
+// process's exit, the processor time of the whole process and its peak memory (resident set) are
 // reported beside it.
 //
 // The floor is the least any SDL program of ours can take: the same binary started with
@@ -90,7 +90,7 @@ struct StartupFigures {
     double firstFrame = -1; // seconds from the spawn to the first stage frame
     double exit = -1;       // seconds from the spawn to the exit
     double cpu = 0;         // user and system time of the whole process
-    double peakMiB = 0;     // the most resident memory the process held
+    double peakMiB = 0;     // the most resident memory the process held, as last seen running
     bool ok = false;
 };
 
@@ -133,6 +133,22 @@ int floorChild(const char* fifo) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     return left == 0 ? 0 : 1;
+}
+
+// The most resident memory the process has held since it started its program. The rusage figure
+// at the exit would also count the spawning process's own memory, which the child shared until
+// its exec.
+double peakResidentMiB(pid_t pid) {
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib / 1024.0;
 }
 
 // Runs the program with those words after its path (the game, or this benchmark as the floor) and
@@ -189,12 +205,13 @@ StartupFigures measure(const fs::path& program, std::vector<std::string> words) 
             while (::read(fd, buffer, sizeof buffer) > 0) {
             }
         }
+        // Read while the program runs (its last frames and exit add nothing to the start's peak).
+        f.peakMiB = std::max(f.peakMiB, peakResidentMiB(pid));
         struct rusage usage {};
         const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) {
             f.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-            f.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
         }
         exited = done == pid || (done < 0 && errno != EINTR);
     }
