@@ -2,16 +2,26 @@
 // first stage (the frame after the loading screen and the stage loop's black frame), on the
 // bundled scenario and on a generated scenario of about 20 MB of script text. The first stage
 // frame is seen as the moment its screenshot starts to arrive through a named pipe; the time to the
-// process's exit and the processor time of the whole process are reported beside it.
+// process's exit, the processor time of the whole process and its peak memory (resident set) are
+// reported beside it.
+//
+// The floor is the least any SDL program of ours can take: the same binary started with
+// --floor-child FIFO opens a window of the game's size with the game's headless driver, software
+// renderer and framebuffer hint, presents one cleared frame and sends its pixels through the pipe.
+// It is measured the same way, and the game's benchmarks measure it beside each of their own runs
+// and report their figures as multiples of it.
 #include "GeneratedScenario.h"
 #include "platform/Files.h"
 #include "platform/Sys.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -80,10 +90,70 @@ struct StartupFigures {
     double firstFrame = -1; // seconds from the spawn to the first stage frame
     double exit = -1;       // seconds from the spawn to the exit
     double cpu = 0;         // user and system time of the whole process
+    double peakMiB = 0;     // the most resident memory the process held, as last seen running
     bool ok = false;
 };
 
-StartupFigures measure(const std::string& dataFolder) {
+// The floor program: what the game's headless start does before any of its own work, and a frame.
+int floorChild(const char* fifo) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return 1;
+    constexpr int kWidth = 1024, kHeight = 768;
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                          kHeight, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!renderer)
+        return 1;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4) != 0)
+        return 1;
+    const int fd = ::open(fifo, O_WRONLY);
+    if (fd < 0)
+        return 1;
+    const char* bytes = reinterpret_cast<const char*>(pixels.data());
+    size_t left = pixels.size() * 4;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, bytes, left);
+        if (n <= 0 && errno != EINTR && errno != EAGAIN)
+            break;
+        if (n > 0) {
+            bytes += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return left == 0 ? 0 : 1;
+}
+
+// The most resident memory the process has held since it started its program. The rusage figure
+// at the exit would also count the spawning process's own memory, which the child shared until
+// its exec.
+double peakResidentMiB(pid_t pid) {
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib / 1024.0;
+}
+
+// Runs the program with those words after its path (the game, or this benchmark as the floor) and
+// waits for its first frame through the pipe and for its exit.
+StartupFigures measure(const fs::path& program, std::vector<std::string> words) {
     StartupFigures f;
     const fs::path fifo = workspace().root / "frame.fifo";
     ::unlink(fifo.c_str());
@@ -94,15 +164,10 @@ StartupFigures measure(const std::string& dataFolder) {
     if (fd < 0)
         return f;
 
-    std::vector<std::string> words = {(buildFolder() / "marchlands").string(),
-                                      "--headless",
-                                      "--fixed-clock",
-                                      "--data",
-                                      dataFolder,
-                                      "--frames",
-                                      "3",
-                                      "--screenshot",
-                                      "2:" + fifo.string()};
+    words.insert(words.begin(), program.string());
+    for (std::string& w : words)
+        if (const size_t at = w.find("FIFO"); at != std::string::npos)
+            w.replace(at, 4, fifo.string());
     std::vector<char*> argv;
     for (auto& w : words)
         argv.push_back(w.data());
@@ -140,11 +205,14 @@ StartupFigures measure(const std::string& dataFolder) {
             while (::read(fd, buffer, sizeof buffer) > 0) {
             }
         }
+        // Read while the program runs (its last frames and exit add nothing to the start's peak).
+        f.peakMiB = std::max(f.peakMiB, peakResidentMiB(pid));
         struct rusage usage {};
         const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid)
+        if (done == pid) {
             f.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        }
         exited = done == pid || (done < 0 && errno != EINTR);
     }
     f.exit = monotonicSeconds() - start;
@@ -153,24 +221,77 @@ StartupFigures measure(const std::string& dataFolder) {
     return f;
 }
 
+StartupFigures measureGame(const std::string& dataFolder) {
+    return measure(buildFolder() / "marchlands", {"--headless", "--fixed-clock", "--data", dataFolder, "--frames",
+                                                  "3", "--screenshot", "2:FIFO"});
+}
+
+StartupFigures measureFloor() {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return {};
+    path[n] = '\0';
+    return measure(path, {"--floor-child", "FIFO"});
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Each iteration runs the floor program and then the game, so that both meet the same load; the
+// counters are medians over the iterations (the reported time stays the mean of the game's).
 void run(benchmark::State& state, const std::string& dataFolder, size_t scriptBytes) {
-    double exitTotal = 0;
-    double cpuTotal = 0;
+    std::vector<double> first, exits, cpus, peaks, floorFirst, floorPeaks, ratios;
     for (auto _ : state) {
-        const StartupFigures f = measure(dataFolder);
-        if (!f.ok) {
-            state.SkipWithError("the program did not reach its first stage frame");
+        const StartupFigures floor = measureFloor();
+        const StartupFigures f = measureGame(dataFolder);
+        if (!f.ok || !floor.ok) {
+            state.SkipWithError(f.ok ? "the floor program did not show its frame"
+                                     : "the program did not reach its first stage frame");
             return;
         }
         state.SetIterationTime(f.firstFrame);
-        exitTotal += f.exit;
-        cpuTotal += f.cpu;
+        first.push_back(f.firstFrame);
+        exits.push_back(f.exit);
+        cpus.push_back(f.cpu);
+        peaks.push_back(f.peakMiB);
+        floorFirst.push_back(floor.firstFrame);
+        floorPeaks.push_back(floor.peakMiB);
+        ratios.push_back(f.firstFrame / floor.firstFrame);
     }
-    state.counters["to_exit_s"] = exitTotal / static_cast<double>(state.iterations());
-    state.counters["process_cpu_s"] = cpuTotal / static_cast<double>(state.iterations());
+    state.counters["median_s"] = median(first);
+    state.counters["to_exit_s"] = median(exits);
+    state.counters["process_cpu_s"] = median(cpus);
+    state.counters["peak_MiB"] = median(peaks);
+    state.counters["floor_s"] = median(floorFirst);
+    state.counters["floor_peak_MiB"] = median(floorPeaks);
+    state.counters["x_floor"] = median(ratios);
     if (scriptBytes)
         state.counters["script_MB"] = static_cast<double>(scriptBytes) / (1 << 20);
 }
+
+void BM_StartupFloor(benchmark::State& state) {
+    std::vector<double> first, exits, peaks;
+    for (auto _ : state) {
+        const StartupFigures f = measureFloor();
+        if (!f.ok) {
+            state.SkipWithError("the floor program did not show its frame");
+            return;
+        }
+        state.SetIterationTime(f.firstFrame);
+        first.push_back(f.firstFrame);
+        exits.push_back(f.exit);
+        peaks.push_back(f.peakMiB);
+    }
+    state.counters["median_s"] = median(first);
+    state.counters["to_exit_s"] = median(exits);
+    state.counters["peak_MiB"] = median(peaks);
+}
+BENCHMARK(BM_StartupFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_StartupBundled(benchmark::State& state) {
     run(state, (buildFolder() / "data").string(), 0);
@@ -185,4 +306,13 @@ BENCHMARK(BM_StartupGenerated20MB)->UseManualTime()->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--floor-child")
+        return floorChild(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

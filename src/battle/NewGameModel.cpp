@@ -58,8 +58,7 @@ bool inCamp(const Unit& unit, int32_t camp) { return unit.side && unit.side->cam
 NewGameModel::NewGameModel(int32_t bucketCount)
     : GameModel(bucketCount), bucketCount(std::max(bucketCount, 1)),
       buckets_(static_cast<size_t>(this->bucketCount) * static_cast<size_t>(this->bucketCount)) {
-    for (Bucket& bucket : buckets_)
-        bucket.reserve(kCellRoom);
+    // Each bucket takes its room when its first object arrives: most of the grid stays empty.
     visitStamp_.assign(buckets_.size(), 0);
 }
 
@@ -82,7 +81,10 @@ const NewGameModel::Bucket& NewGameModel::bucketAt(int32_t x, int32_t y) const {
 }
 
 NewGameModel::Bucket& NewGameModel::mutableBucketAt(int32_t x, int32_t y) {
-    return buckets_[static_cast<size_t>(bucketIndex(x, y))];
+    Bucket& bucket = buckets_[static_cast<size_t>(bucketIndex(x, y))];
+    if (bucket.capacity() == 0)
+        bucket.reserve(kCellRoom);
+    return bucket;
 }
 
 void NewGameModel::insertUnit(Chara* object) {

@@ -10,10 +10,7 @@
 
 GameModel::GameModel(int32_t cellsPerSide)
     : cellsPerSide_(std::max(cellsPerSide, 0)),
-      cells_(static_cast<size_t>(cellsPerSide_) * static_cast<size_t>(cellsPerSide_)) {
-    for (Cell& cell : cells_)
-        cell.reserve(kCellRoom);
-}
+      cells_(static_cast<size_t>(cellsPerSide_) * static_cast<size_t>(cellsPerSide_)) {}
 
 GameModel::~GameModel() {
     // The derived part is gone here, so this is always the grid's own clearing.
@@ -49,9 +46,14 @@ bool GameModel::inGrid(int32_t x, int32_t y) const {
 }
 
 GameModel::Cell* GameModel::cellAt(int32_t x, int32_t y, bool create) {
-    if (inGrid(x, y))
-        return &cells_[static_cast<size_t>(y >> kCellShift) * static_cast<size_t>(cellsPerSide_) +
-                       static_cast<size_t>(x >> kCellShift)];
+    if (inGrid(x, y)) {
+        Cell& cell = cells_[static_cast<size_t>(y >> kCellShift) * static_cast<size_t>(cellsPerSide_) +
+                            static_cast<size_t>(x >> kCellShift)];
+        // A cell takes its room when its first sprite arrives: most of the grid stays empty.
+        if (create && cell.capacity() == 0)
+            cell.reserve(kCellRoom);
+        return &cell;
+    }
     const int32_t cx = x & kCellMask, cy = y & kCellMask;
     const auto key = std::make_pair(cy, cx);
     const auto it = outside_.find(key);

@@ -129,7 +129,7 @@ struct TextureAccess {
         }
         return t.native_->texture;
     }
-    static const std::vector<uint32_t>& shown(const Texture& t) { return t.shown_; }
+    static const ZeroedArray<uint32_t>& shown(const Texture& t) { return t.shown_; }
     // The renderer destroys its textures itself.
     static void dropNative(Texture& t) {
         if (t.native_)
@@ -141,9 +141,9 @@ struct TextureAccess {
 Texture::Texture(int32_t width, int32_t height, TexelFormat format)
     : width_(width), height_(height), format_(format) {
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    shown_.assign(n, 0);
+    shown_ = ZeroedArray<uint32_t>(n);
     if (format == TexelFormat::A4R4G4B4)
-        texels16_.assign(n, 0);
+        texels16_ = ZeroedArray<uint16_t>(n);
     liveTextures().insert(this);
 }
 

@@ -53,8 +53,8 @@ class Texture {
     int32_t width_;
     int32_t height_;
     TexelFormat format_;
-    std::vector<uint16_t> texels16_;
-    std::vector<uint32_t> shown_; // A8R8G8B8: the texels themselves
+    ZeroedArray<uint16_t> texels16_;
+    ZeroedArray<uint32_t> shown_; // A8R8G8B8: the texels themselves
     NativeTexture* native_ = nullptr;
     bool nativeStale_ = true;
 };

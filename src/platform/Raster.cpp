@@ -177,7 +177,7 @@ Bitmap::Bitmap(int32_t width, int32_t height) {
         return;
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    pixels_ = ZeroedArray<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
 uint32_t Bitmap::pixel(int32_t x, int32_t y) const {

@@ -3,6 +3,8 @@
 // Pixels are 0xAARRGGBB. Fills, frames, edges, inversions and text write alpha 0, because colour-key
 // tests compare whole 32-bit values; copies and blits move all four bytes.
 #include <cstddef>
+#include "platform/ZeroedArray.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +46,7 @@ public:
 private:
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint32_t> pixels_;
+    ZeroedArray<uint32_t> pixels_;
 };
 
 // Colours given to the drawing operations are 0x00RRGGBB; the result pixel has alpha 0.

@@ -12,6 +12,7 @@
 #include "gamedata/ContextSettings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,14 @@ int32_t height32(const Rect& r) {
 
 bool contains(const Rect& r, int32_t x, int32_t y) {
     return pointInRect(r, Point{x, y});
+}
+
+// Whether the window is among the views the game window draws.
+bool drawnBy(const GameWindow* window, const FrontView* view) {
+    if (!window || !window->view())
+        return false;
+    const std::vector<FrontView*>& views = window->view()->frontViews();
+    return std::find(views.begin(), views.end(), view) != views.end();
 }
 
 } // namespace
@@ -174,7 +183,7 @@ void FrameWnd::layout(int32_t clientWidth, int32_t contentWidth, int32_t content
     }
 
     makePictures(create);
-    drawSkinBackground();
+    skinToDraw = frameSkin;
     drawFrame();
 }
 
@@ -223,15 +232,16 @@ void FrameWnd::wearSkin(int32_t skin, int32_t alpha) {
 }
 
 void FrameWnd::drawSkinBackground() {
-    if (frameSkin == kNoneValue)
+    const int32_t drawn = std::exchange(skinToDraw, kNoneValue);
+    if (drawn == kNoneValue)
         return;
-    const MemoryDC& skin = windowSkins[frameSkin];
+    const MemoryDC& skin = windowSkins[drawn];
     if (skin.bitmap.empty())
         return;
     Rect source{0, 0, skin.width(), skin.height()};
-    if (windowSkinStyles[frameSkin] == 1)
+    if (windowSkinStyles[drawn] == 1)
         source = Rect{0, 0, 128, 128};
-    else if (windowSkinStyles[frameSkin] == 2)
+    else if (windowSkinStyles[drawn] == 2)
         source = Rect{0, 0, 64, 64};
     plat::stretchBits(skinDC.bitmap, Rect{0, 0, skinDC.width(), skinDC.height()}, skin.bitmap, source);
 }
@@ -327,12 +337,17 @@ void FrameWnd::present(bool front, std::span<const Rect> fadeRects, std::span<co
         plat::drawFrameControl(windowDC.bitmap, closeBoxRect, plat::FrameControl::Close, false);
     if (front)
         bringToFront();
+    // Nobody sees a closed window's texture: it stays blank, costing no memory, until the window
+    // opens, which presents it anew.
+    if (!opened && !drawnBy(gameWindow, this))
+        return;
     if (fadeRects.empty()) {
         uploadTexture();
         return;
     }
     if (!texture || !texture->texture)
         return;
+    drawSkinBackground();
     uploadRectWithSoftEdges(std::vector<Rect>(fadeRects.begin(), fadeRects.end()), windowRect, windowDC,
                             skinDC, std::vector<int32_t>(fadeOffsets.begin(), fadeOffsets.end()),
                             texture->texture.get(), skinAlpha);
@@ -341,6 +356,7 @@ void FrameWnd::present(bool front, std::span<const Rect> fadeRects, std::span<co
 void FrameWnd::uploadTexture() {
     if (!texture || !texture->texture)
         return;
+    drawSkinBackground();
     if (frameStyle == kWideFrame)
         uploadRectWithRoundedMask(clientRect, windowRect, windowDC, skinDC, texture->texture.get(),
                                   skinAlpha);
@@ -410,6 +426,7 @@ void FrameWnd::drawButton(const Rect& r, TextDC& dc, std::string_view caption) {
         const plat::Bitmap& skin = windowSkins[buttonSkin].bitmap;
         plat::colourKeyBlit(dst, r, skin, Rect{0, 0, skin.width(), skin.height()}, kWindowKey);
     } else if (frameSkin != kNoneValue) {
+        drawSkinBackground();
         plat::copyBits(dst, r.left, r.top, skinDC.bitmap, 0, 0, width32(r), height32(r));
     }
     if (dc.font && !caption.empty()) {

@@ -160,6 +160,9 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
     MemoryDC contentDC;
     Rect skinRect;
     MemoryDC skinDC;
+    // The skin the skin picture still has to be drawn from: it is drawn when the window is first
+    // shown or a button needs it, so that windows never shown never fill theirs.
+    int32_t skinToDraw = kNoneValue;
     // The window picture writes in white, the content picture as the window class sets it.
     TextDC windowText;
     TextDC contentText;
@@ -171,6 +174,7 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
   private:
     void readSkinSettings();
     void makePictures(bool create);
+    // Draws the skin picture from skinToDraw, if one is still to be drawn.
     void drawSkinBackground();
     void drawFrame();
     void drawTiledBorder(const MemoryDC& skin, int32_t base);

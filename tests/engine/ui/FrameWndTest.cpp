@@ -222,6 +222,41 @@ TEST_F(FrameWndTest, ShadowFrameAndSkinPictureAtEveryRelayout) {
     }
 }
 
+// The skin picture is drawn from the skin the window was laid out with, but only once something
+// shows it (the window opening, or a button on the frame skin): windows never shown never fill it.
+TEST_F(FrameWndTest, SkinPictureIsDrawnWhenFirstShownFromTheSkinOfTheLayout) {
+    MemoryDC& skin = windowSkins[18];
+    createMemoryDC(skin, 4, 4);
+    plat::fillRect(skin.bitmap, Rect{0, 0, 4, 4}, 0x336699);
+    windowSkinStyles[18] = 0;
+    const auto countSkinPixels = [](const FrameWnd& w, uint32_t value) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < w.skinDC.height(); ++y)
+            for (int32_t x = 0; x < w.skinDC.width(); ++x)
+                n += w.skinDC.bitmap.pixel(x, y) == value;
+        return n;
+    };
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "button" : "open");
+        TestWnd<FrameWnd> w;
+        w.frameSkin = 18;
+        build(w, {1, 200, 20, 100, 100, false});
+        const int32_t all = w.skinDC.width() * w.skinDC.height();
+        EXPECT_EQ(countSkinPixels(w, 0), all);
+        // Another skin chosen without a new layout does not change what the layout drew.
+        w.frameSkin = 17;
+        if (byButton) {
+            w.drawButton(Rect{20, 20, 60, 40}, w.windowText, "");
+            EXPECT_EQ(w.windowDC.bitmap.pixel(30, 30), 0x336699u);
+        } else {
+            w.open(nullptr);
+            EXPECT_EQ(w.texture->texture->shownTexel(30, 30), 0xFF336699u);
+        }
+        EXPECT_EQ(countSkinPixels(w, 0x336699), all);
+    }
+    releaseMemoryDC(skin);
+}
+
 TEST_F(FrameWndTest, ButtonsShowTheButtonSkinOrTheFrameSkinUnderARaisedEdge) {
     // A 2 x 2 button skin: red, with one key pixel that lets the picture below show.
     MemoryDC& skin = windowSkins[19];
