@@ -33,6 +33,7 @@
 #include "flow/ScreenTextWnd.h"
 #include "flow/ToolWnd.h"
 #include "gamedata/GameData.h"
+#include "world/GameCtrl.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
 #include "worldui/DungeonWnd.h"
@@ -218,6 +219,10 @@ void Player::clearUnits() {
     highlightedLabel = nullptr;
     grabX = grabY = grabViewX = grabViewY = kNoneValue;
     stageMarker = kNoneValue;
+    // Every stage start closes the turn window, the rings and the menus that the turn start shows:
+    // back on the world map in the player's phase (after a battle, a floor or a load) it runs again.
+    if (GameCtrl* ctrl = turnCtrl())
+        ctrl->playerTurnBegun = false;
     resetBattleSelection();
     resetView();
     dialogWnd.reset(gameWindow, this);

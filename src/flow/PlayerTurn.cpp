@@ -23,10 +23,6 @@
 
 namespace {
 
-bool turnMenuFullyOpen(const FrameWnd& window) {
-    return window.isOpen(true) && !window.isAnimating();
-}
-
 // The picture beside a menu, its bottom corner at the menu's bottom corner on the screen's side.
 void showTurnPicture(const std::string& picture, const Rect& menu) {
     if (picture.empty())
@@ -92,11 +88,10 @@ void Player::beginTurn() {
             showStateNotice();
         return;
     }
-    if (turnMenuFullyOpen(menuWnd))
-        return;
     autoSaveOncePerTurn();
-    // Once per entry into the phase: repeated every frame they would reopen the windows the player
-    // closed and cancel every click.
+    // Once per entry into the phase and per world map: repeated every frame they would reopen the
+    // windows the player closed and cancel every click. The main menu standing open says nothing:
+    // the world map's start opens it before the phase comes back to the player.
     GameCtrl* ctrl = turnCtrl();
     if (ctrl) {
         if (ctrl->playerTurnBegun)

@@ -114,12 +114,13 @@ struct PlayerTurnRun {
 const std::string kTurnWindowClick = "100 move 960 16\n105 click left 960 16\n";
 const std::string kConfirmClick = "150 move 462 408\n155 click left 462 408\n";
 
-TEST(PlayerTurnRun, TheMainMenuOpenAtTheFirstPhaseHoldsItsStart) {
-    // The world map opened the main menu before the first phase came: the turn start waits for it
-    // to close, so nothing is saved while nobody ends the turn; the turn window shows all the same.
+TEST(PlayerTurnRun, TheMainMenuOpenAtTheFirstPhaseHoldsNothingBack) {
+    // The world map opened the main menu before the first phase came: the turn start runs all the
+    // same and saves once, in the power's phase of the first turn.
     PlayerTurnRun run;
     run.play("changePlayer(u_west)", "", 300, {"--screenshot", "90:turn1.png"});
-    EXPECT_TRUE(run.dump.empty()) << run.dump;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "turn"), 0) << run.dump;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "phase"), 2) << run.dump;
     EXPECT_EQ(run.count(u8"dialog: プレイヤーのターンを終了します"), 0u) << run.r.err;
     // "turn 1" in white at the top right corner, nothing under it.
     const plat::Bitmap shot = run.shot("turn1.png");
@@ -132,10 +133,11 @@ TEST(PlayerTurnRun, TheTurnWindowsClickEndsThePhaseWithTheSalaryNoticeAlone) {
         const char* note;
         std::string input;
         size_t questions;
-        int64_t turn; // of the last save; -1 without one
+        int64_t turn; // of the last save
     } cases[] = {
         {"confirmed", kTurnWindowClick + kConfirmClick, 1, 1},
-        {"cancelled", kTurnWindowClick + "150 move 562 408\n155 click left 562 408\n", 1, -1},
+        // The first turn's start saved; nothing after it.
+        {"cancelled", kTurnWindowClick + "150 move 562 408\n155 click left 562 408\n", 1, 0},
         {"a second click while the question shows asks nothing more",
          kTurnWindowClick + "130 click left 960 16\n" + kConfirmClick, 1, 1},
     };
@@ -159,6 +161,51 @@ TEST(PlayerTurnRun, TheTurnWindowsClickEndsThePhaseWithTheSalaryNoticeAlone) {
         EXPECT_EQ(e2e::dumpNumber(run.dump, "\"p_west\"\n", "money"), -5) << c.note << "\n" << run.dump;
         // "turn 2" once the next turn began.
         EXPECT_GT(playerTurnRunLit(run.shot("turn2.png"), 896, 0, 1024, 32), 30) << c.note;
+    }
+}
+
+TEST(PlayerTurnRun, EveryWayBackToTheWorldMapBringsBackTheTurnWindowAndItsQuestion) {
+    // The main menu's 出撃 and 保存, the function window's ロード, the load window's first slot.
+    const std::string sortie = "60 move 670 718\n65 click left 670 718\n";
+    const std::string saveAndLoad = "60 move 910 718\n65 click left 910 718\n120 move 505 301\n"
+                                    "125 click left 505 301\n200 move 711 226\n205 click left 711 226\n"
+                                    "250 move 300 650\n255 click right 300 650\n300 move 925 635\n"
+                                    "305 click left 925 635\n360 move 505 301\n365 click left 505 301\n";
+    const std::string endTurn = "500 move 960 16\n505 click left 960 16\n550 move 462 408\n555 click left 462 408\n";
+    const struct {
+        const char* note;
+        std::string input;
+        const char8_t* wayBack;
+    } cases[] = {
+        // Without battle maps the battle stage is empty and fades back at once.
+        {"the fade from an empty battle stage", sortie + endTurn, u8"stage: 2\nstage: 1\n"},
+        {"a load in the middle of the turn", saveAndLoad + endTurn, u8"load: save1.sav\nstage: 1\n"},
+    };
+    for (const auto& c : cases) {
+        PlayerTurnRun run;
+        run.play("changePlayer(u_west)", c.input, 900, {"--screenshot", "490:back.png"});
+        EXPECT_EQ(run.count(c.wayBack), 1u) << c.note << "\n" << run.r.err;
+        // "turn 1" stands at the top right again, the power's two spots are ringed and the main
+        // menu is open at the bottom right.
+        const plat::Bitmap shot = run.shot("back.png");
+        EXPECT_GT(playerTurnRunLit(shot, 896, 0, 1024, 32), 30) << c.note;
+        const auto drawn = [&shot](int x0, int y0, int x1, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    n += (shot.pixel(x, y) & 0xFFFFFF) != 0;
+            return n;
+        };
+        // Above each spot's name and route: the rings of the west, nothing at the east's town.
+        EXPECT_GT(drawn(140, 130, 260, 190), 200) << c.note;
+        EXPECT_GT(drawn(390, 130, 510, 190), 200) << c.note;
+        EXPECT_EQ(drawn(640, 130, 760, 190), 0) << c.note;
+        EXPECT_GT(drawn(640, 610, 1000, 700), 360 * 90 / 2) << c.note;
+        // Its click asks, and 決定 ends the phase: the next turn's salaries are paid.
+        EXPECT_EQ(run.count(u8"dialog: プレイヤーのターンを終了します [決定|取消]\n"), 1u) << c.note << "\n"
+                                                                                        << run.r.err;
+        EXPECT_EQ(run.count(u8"dialog: 各人材に合計5の維持費を支払いました [確認]\n"), 1u) << c.note;
+        EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "turn"), 1) << c.note << "\n" << run.dump;
     }
 }
 

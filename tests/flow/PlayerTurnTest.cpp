@@ -135,7 +135,7 @@ struct PlayerTurnRig {
     Player player;
 };
 
-TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
+TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhaseAndPerWorldMap) {
     PlayerTurnRig rig;
     GameCtrl& ctrl = rig.world->ctrl;
     const struct {
@@ -145,14 +145,19 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
         bool marked;
         bool politicsOpens; // the politics window, closed before the frame
         bool menuOpenBefore = false; // the main menu fully open before the frame
+        bool newStageBefore = false; // the world map starts again within the phase
     } frames[] = {
         {"the first frame of the phase", false, false, true, true},
         {"a later frame reopens nothing", true, false, false, false},
         {"and marks nothing again", false, false, false, false},
         {"the next entry into the phase", true, true, true, true},
         {"a later frame of it", true, false, false, false},
-        // The stage start's menu, fully open before the phase came, holds the start.
-        {"an entry with the menu already open", true, true, false, false, true},
+        // The world map's start opens the menu before the phase comes: it holds nothing back.
+        {"an entry with the menu already open", true, true, true, true, true},
+        // Back from a battle, a floor or a load the stage reset closed what the start showed.
+        {"a new world map in the same phase", true, false, true, true, false, true},
+        {"a new world map with the menu already open", true, false, true, true, true, true},
+        {"a later frame of that map", true, false, false, false},
     };
     for (const auto& f : frames) {
         if (f.hideMarksBefore)
@@ -163,6 +168,10 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
             ctrl.turn += 1;
             ctrl.phase = 2;
         }
+        if (f.newStageBefore) {
+            rig.player.clearUnits();
+            EXPECT_FALSE(ctrl.playerTurnBegun) << f.note;
+        }
         politicsWnd.close(false);
         menuWnd.close(false);
         if (f.menuOpenBefore) {
@@ -172,7 +181,7 @@ TEST(PlayerTurn, TheTurnStartsStepsRunOncePerEntryIntoThePhase) {
             ASSERT_FALSE(menuWnd.isAnimating()) << f.note;
         }
         rig.player.beginTurn();
-        EXPECT_EQ(ctrl.playerTurnBegun, !f.menuOpenBefore) << f.note;
+        EXPECT_TRUE(ctrl.playerTurnBegun) << f.note;
         // Each entry brings back the main menu that the last turn's end closed.
         EXPECT_EQ(menuWnd.isOpen(true), f.marked || f.menuOpenBefore) << f.note;
         for (const char* name : {"pt_castle", "pt_fort"}) {
