@@ -16,6 +16,7 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "worldui/DungeonWnd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -92,8 +93,10 @@ void enterDungeonFloor(GameEvent& event, DungeonFloor&& floor, DungeonFloorMap&&
     event.playerDefends = true;
     event.battleParties.clear();
     event.battleParties.emplace(blank.id, 0);
+    // The played person heads the party with its members, whether or not it carries the leader
+    // flag: a roamer alone is a troop of one, not an empty floor.
     event.dungeonParty.clear();
-    if (played && played->isLeader)
+    if (played)
         event.dungeonParty.push_back(played->id);
 
     event.floorCleared = false;
@@ -114,6 +117,11 @@ void enterDungeonFloor(GameEvent& event, DungeonFloor&& floor, DungeonFloorMap&&
 bool GameEvent::setupDungeonFloor(std::string_view tag, int32_t floorIndex) {
     if (!gameData)
         return false;
+    // Nobody to explore with: a floor without a party would only fail.
+    if (!gameData->playerPerson) {
+        notice(*this, std::string(DungeonWnd::kNoExplorerText), kNoticeFrames, nullptr);
+        return false;
+    }
     DungeonFloor floor;
     DungeonFloorMap bytes;
     if (!makeDungeonFloor(*this, tag, floorIndex, floor, bytes))

@@ -11,6 +11,7 @@
 #include "flow/Player.h"
 #include "flow/ScreenTextWnd.h"
 #include "gamedata/GameData.h"
+#include "platform/Window.h"
 #include "scriptlang/BreakError.h"
 #include "scriptlang/ScriptTokenizer.h"
 #include "world/GameCtrl.h"
@@ -21,7 +22,16 @@
 
 namespace {
 
+constexpr int32_t kBattleStage = 2;
+
 bool endBattleCommand(CommandArgs& a) {
+    // A floor ends only by its own checks: a scenario's battle rules must not give it the
+    // battle-end captions, rewards and save.
+    if (a.event.dungeonMap && a.event.gameMode == kBattleStage) {
+        if (debugMode)
+            plat::showMessage("ダンジョンのフロアではendBattleを無視します");
+        return true;
+    }
     a.event.endBattle(a.number(0));
     return true;
 }

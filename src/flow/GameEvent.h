@@ -151,8 +151,8 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void runClockStep();
     // --- dungeon floors ---
     // Enters the floor (from 0) of the dungeon: the battle record set for it, its map made and the
-    // fade to the battle stage. False, with an error shown and nothing changed, when no map could
-    // be made.
+    // fade to the battle stage. False, with a notice and nothing changed, when no person is played
+    // or no map could be made.
     bool setupDungeonFloor(std::string_view tag, int32_t floorIndex);
     // Each frame of a floor in place of the battle tick: withdrawal, time out, the exit reached.
     void checkDungeonEnd();
@@ -260,7 +260,7 @@ class GameEvent : public Actionable, public NoDeletedObject {
     const DungeonFloorMap* dungeonMap = nullptr;
     // The bytes of the floor's map that dungeonMap points to.
     DungeonFloorMap dungeonFloorMap;
-    // The party's troop leaders by id: the played person when it leads a troop.
+    // The party's troop leaders by id: the played person, with or without the leader flag.
     std::vector<std::string> dungeonParty;
     SpotData* battleSpot = nullptr;
     std::map<std::string, int32_t, std::less<>> battleParties;

@@ -22,6 +22,8 @@ class DungeonWnd : public FadeWnd {
     static constexpr int32_t kMaxFloors = 200;
     // The surface holds every row of the deepest list, so that no floor is ever cut off.
     static constexpr int32_t kContentHeight = (kMaxFloors + 1) * kRowHeight;
+    // The notice of an exploration with no played person to make the party of.
+    static constexpr std::string_view kNoExplorerText = "探索する人物がいません";
 
     ~DungeonWnd() override;
 

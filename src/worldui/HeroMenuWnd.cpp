@@ -480,6 +480,11 @@ void HeroMenuWnd::runCommand(int32_t button, const Point& at) {
             "all_auto");
         return;
     case kExplore: {
+        // The party is the played person's: a menu left showing another person explores nothing.
+        if (!shown.playerPerson) {
+            notice(DungeonWnd::kNoExplorerText, 200, nullptr);
+            return;
+        }
         if (p->hasActedThisTurn()) {
             refuse(kActed);
             return;

@@ -424,6 +424,14 @@ TEST(Deployment, ADungeonFloorSetsOutThePartyAndRaisesTheMonsters) {
         const Unit* monster = e.enemy1->units.back();
         EXPECT_EQ(monster->record->unitName, "dl");
         EXPECT_EQ(monster->record->level, c.level);
+
+        // Off a floor the flags alone decide, and the played person's is clear while it is played.
+        UnitData* again = data.createPerson("dt", false, true);
+        data.setPlayerPerson(*again);
+        stage.deployDungeonArmies(e.player, nullptr, "dd", c.floorIndex, {{0, {again}}});
+        ASSERT_EQ(e.player->troops.size(), 4u);
+        for (const Unit* unit : e.player->troops.back()->members)
+            EXPECT_FALSE(unit->playerControlled);
     }
 }
 

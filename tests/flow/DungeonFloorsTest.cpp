@@ -1,6 +1,7 @@
 // Dungeon floors in the game state: entering a floor (the battle record, the party, the acted
-// mark, a floor that cannot be made), and the floor change (the cleared count, the next or the
-// last floor, a failed floor, dead party members).
+// mark, a floor that cannot be made, nobody to explore with), the floor change (the cleared count,
+// the next or the last floor, a failed floor, dead party members), and a battle rule's endBattle
+// on a floor.
 #include "engine/Globals.h"
 #include "flow/CommandWorld.h"
 #include "flow/DialogWnd.h"
@@ -9,6 +10,8 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "platform/Session.h"
+#include "worldui/DungeonWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +98,8 @@ TEST(DungeonFloors, EnteringAFloorSetsTheBattleRecordForIt) {
     } cases[] = {
         {false, true, true, {"u_hero"}},
         {true, true, false, {"u_hero"}},
-        {false, false, true, {}},
+        // A person alone, without the leader flag, is a party of one, not an empty floor.
+        {false, false, true, {"u_hero"}},
     };
     for (const auto& c : cases) {
         DungeonWorld w;
@@ -140,6 +144,64 @@ TEST(DungeonFloors, AFloorThatCannotBeMadeChangesNothing) {
     EXPECT_FALSE(e.setupDungeonFloor("rubble", 1));
     EXPECT_EQ(e.currentDungeonFloor.tag, "cave");
     EXPECT_EQ(e.dungeonFloorMap, bytes);
+}
+
+TEST(DungeonFloors, WithNoPlayedPersonNothingIsEnteredAndANoticeSaysWhy) {
+    cmdtest::CommandModeGuard guard;
+    debugMode = false;
+    DungeonWorld w;
+    GameEvent& e = w.event();
+    e.battleMapName = "old";
+    EXPECT_FALSE(e.setupDungeonFloor("cave", 0));
+    EXPECT_EQ(e.dungeonMap, nullptr);
+    EXPECT_TRUE(e.dungeonParty.empty());
+    EXPECT_EQ(e.battleMapName, "old");
+    ASSERT_EQ(dialogWnd.queue.size(), 1u);
+    EXPECT_EQ(dialogWnd.queue.front().text, DungeonWnd::kNoExplorerText);
+    EXPECT_EQ(dialogWnd.queue.front().buttons, 1);
+}
+
+// The scenario's ordinary battle rules run on a floor too: their endBattle must not end it with
+// the battle's captions, rewards and save. Off a floor, even on the world map after one, it acts.
+TEST(DungeonFloors, EndBattleIsIgnoredOnAFloorOnly) {
+    cmdtest::CommandModeGuard guard;
+    const plat::SessionOptions saved = plat::session();
+    plat::SessionOptions headless = saved;
+    headless.headless = true;
+    plat::setSession(headless);
+    const struct {
+        const char* note;
+        bool debug;
+        bool floor;
+        int32_t gameMode;
+        const char* line;
+        bool ends;
+        bool told;
+    } cases[] = {
+        {"a won battle's rule on a floor", false, true, 2, "endBattle(0)", false, false},
+        {"a lost one, debugging", true, true, 2, "endBattle(1)", false, true},
+        {"a battle", true, false, 2, "endBattle(3)", true, false},
+        {"the world map after a floor", false, true, 1, "endBattle(3)", true, false},
+    };
+    for (const auto& c : cases) {
+        DungeonWorld w;
+        GameEvent& e = w.event();
+        w.hero(false);
+        debugMode = c.debug;
+        ASSERT_TRUE(e.setupDungeonFloor("cave", 0));
+        if (!c.floor)
+            e.dungeonMap = nullptr;
+        w.data().setVariableInt("money", 100, true);
+        e.gameMode = c.gameMode;
+        e.inBattle = true;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(w.run(c.line, c.gameMode), "") << c.note;
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(e.inBattle, !c.ends) << c.note;
+        EXPECT_EQ(w.number("money"), 100) << c.note;
+        EXPECT_EQ(told.find("endBattle") != std::string::npos, c.told) << c.note << told;
+    }
+    plat::setSession(saved);
 }
 
 TEST(DungeonFloors, TheFloorChangeCountsClearedFloorsAndGoesOnOrHome) {

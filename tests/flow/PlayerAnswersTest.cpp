@@ -499,6 +499,7 @@ TEST(PlayerAnswers, TheDungeonAnswerEntersTheFloorTheWindowNames) {
     for (const int32_t button : {1, 2}) {
         AnswersRig rig;
         rig.world->event.gameData = &rig.data();
+        rig.playHero();
         dungeonWnd.dungeonTag = "pa_cave";
         dungeonWnd.floorIndex = 3;
         rig.answer("dungeon", button);

@@ -317,6 +317,15 @@ TEST_F(HeroMenuWndTest, EachButtonActsOnThePersonsStanding) {
         {"探索 after acting", acted, B::kExplore, "すでに行動済みです []"},
         {"探索 without spot",
          [](HeroMenuWndTest& t) { t.roamAt("hm_nowhere"); }, B::kExplore, ""},
+        {"探索 with no played person to make the party",
+         [](HeroMenuWndTest& t) {
+             auto& f = t;
+             f.moveHeroTo("hm_town");
+             f.data().playerPower = f.hero().getPower();
+             f.data().playerPerson->isPlayerPerson = false;
+             f.data().playerPerson = nullptr;
+         },
+         B::kExplore, "探索する人物がいません []"},
         {"watching: 行動終了 does nothing", watching, B::kTurnEnd, ""},
         {"watching: 状態 does nothing", watching, B::kTroop, ""},
         {"watching: 放浪 does nothing", watching, B::kRoam, ""},
