@@ -57,7 +57,7 @@ int32_t runGame() {
     showLoadingScreen();
     if (!loadScenario()) {
         releaseRunResources();
-        return 0;
+        return kDataErrorExit;
     }
     try {
         gameManager.startUp();
@@ -65,7 +65,7 @@ int32_t runGame() {
         // Nothing of the stage loop has run; the start-up's own failure is told as it is.
         plat::showMessage(e.what());
         releaseRunResources();
-        return 0;
+        return kDataErrorExit;
     }
     // The platform clock already counts single milliseconds: no timer period to request.
     int32_t result = 0;
@@ -74,10 +74,10 @@ int32_t runGame() {
     } catch (const GameException& e) {
         gameManager.endStage();
         plat::showMessage(e.what());
-        result = 0;
+        result = kDataErrorExit;
     } catch (...) {
         gameManager.endStage();
-        result = 0;
+        result = kDataErrorExit;
     }
     releaseRunResources();
     return result;

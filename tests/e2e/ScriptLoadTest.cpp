@@ -77,7 +77,7 @@ TEST(ScriptLoad, ASyntaxErrorNamesFileAndLineAndEndsTheStartUp) {
         work.write("data/mine/script/z.dat", "unit knight {\n}\n");
         const auto before = listing(work.path() + "/data");
         const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
-        EXPECT_EQ(r.exitCode, 0) << c.file;
+        EXPECT_EQ(r.exitCode, 1) << c.file;
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("message:"), r.err.rfind("message:")) << "one box only: " << r.err;
         EXPECT_EQ(listing(work.path() + "/data"), before) << c.file;
@@ -88,7 +88,7 @@ TEST(ScriptLoad, AFolderWithoutScriptFiles) {
     e2e::TempDir work;
     work.write("data/mine/script/readme.txt", "no scripts here\n");
     const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(errorBox(u8"no file", 0, u8"ファイルがありません")), std::string::npos) << r.err;
 }
 
@@ -105,7 +105,7 @@ TEST(ScriptLoad, AnOverlayIsParsedBeforeTheStandardScripts) {
     // A fault in the standard folder is met after the overlay's files.
     work.write("data/a_default/script/b.dat", "\nunit knight {\n}\n");
     const auto bad = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
-    EXPECT_EQ(bad.exitCode, 0);
+    EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find(errorBox(u8"a_default/script/b.dat", 2, u8"構造体のタグ名が重複しています")),
               std::string::npos)
         << bad.err;
