@@ -69,6 +69,13 @@ TEST(ScriptLoad, ASyntaxErrorNamesFileAndLineAndEndsTheStartUp) {
          errorBox(u8"mine/script/faulty.dat", 3, u8"データ文の区切りが不正です")},
         {"sub/wrapped.dat", scrambledText("event e {\n if (1) {\n }\n}\n"),
          errorBox(u8"mine/script/sub/wrapped.dat", 2, u8"if文の条件式が不正です")},
+        // A file cut short is no whole one: the line where the innermost open block began.
+        {"cut.dat", fixture("cut.dat"),
+         errorBox(u8"mine/script/cut.dat", 8,
+                  u8"ブロックが閉じられないままファイルが終わっています\n} の書き忘れか、ファイルが途中で切れています")},
+        {"comment.dat", "unit a {\n}\n/* a note\n",
+         errorBox(u8"mine/script/comment.dat", 3,
+                  u8"コメントが閉じられないままファイルが終わっています\n*/ の書き忘れか、ファイルが途中で切れています")},
     };
     for (const auto& c : cases) {
         e2e::TempDir work;
