@@ -44,6 +44,8 @@ bool loadScenario() {
         if (const auto* data = dynamic_cast<const ScriptData*>(entry))
             bloomNames.push_back(data->text);
     loadImageAtlas("2", bloomNames);
+    // Saves cut off by a crash or kill left temporary files beside them; no save is ever read from one.
+    gameManager.gameData.removeSaveLeftovers();
     return true;
 }
 
