@@ -1,7 +1,8 @@
 // Fuzz target for the save-file reader: the input is a save file, plain or in the scrambled
 // envelope. Its head goes through the header read that the auto-save guard makes and through the
-// save and load windows' row summary, the whole file through the dry run and the real read; a file
-// that loads must save and load again to the same bytes.
+// save and load windows' row summary, the whole file through the dry run with its full check of the
+// records (bounds, references, troop cycles, the player person) and the real read; a file that
+// loads must pass that check again when saved, and save and load again to the same bytes.
 #include "engine/DataPath.h"
 #include "flow/SaveSlots.h"
 #include "gamedata/GameData.h"
@@ -63,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     const std::vector<uint8_t> first = content(game.data);
     Game again;
+    // A world that passed the check must pass it again as it saves itself: LoadException here is
+    // uncaught and ends the run.
     again.data.loadSaveImage(first);
     if (content(again.data) != first)
         std::abort();

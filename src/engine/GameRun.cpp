@@ -44,6 +44,8 @@ bool loadScenario() {
         if (const auto* data = dynamic_cast<const ScriptData*>(entry))
             bloomNames.push_back(data->text);
     loadImageAtlas("2", bloomNames);
+    // Saves cut off by a crash or kill left temporary files beside them; no save is ever read from one.
+    gameManager.gameData.removeSaveLeftovers();
     return true;
 }
 
@@ -57,7 +59,7 @@ int32_t runGame() {
     showLoadingScreen();
     if (!loadScenario()) {
         releaseRunResources();
-        return 0;
+        return kDataErrorExit;
     }
     try {
         gameManager.startUp();
@@ -65,7 +67,7 @@ int32_t runGame() {
         // Nothing of the stage loop has run; the start-up's own failure is told as it is.
         plat::showMessage(e.what());
         releaseRunResources();
-        return 0;
+        return kDataErrorExit;
     }
     // The platform clock already counts single milliseconds: no timer period to request.
     int32_t result = 0;
@@ -74,10 +76,10 @@ int32_t runGame() {
     } catch (const GameException& e) {
         gameManager.endStage();
         plat::showMessage(e.what());
-        result = 0;
+        result = kDataErrorExit;
     } catch (...) {
         gameManager.endStage();
-        result = 0;
+        result = kDataErrorExit;
     }
     releaseRunResources();
     return result;

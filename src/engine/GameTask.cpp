@@ -235,6 +235,13 @@ void GameTask::deleteStageObjects() {
 void GameTask::deleteActors() {
     // Actors added since the last frame are the stage's too; an actor listed twice is deleted once.
     std::unordered_set<const Actionable*> seen;
+    // A stage that an error ended never reached its end: what waited for it goes now.
+    for (Actionable* actor : disposal_)
+        if (!actor->isOwnedElsewhere() && seen.insert(actor).second)
+            delete actor;
+    for (Actionable* object : stageEnd_)
+        if (seen.insert(object).second)
+            delete object;
     const auto dispose = [&](Actionable* actor) {
         if (actor && seen.insert(actor).second && !isChara(actor) && !isNoDeletedObject(actor))
             delete actor;

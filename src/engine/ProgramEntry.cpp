@@ -326,7 +326,7 @@ int32_t programMain(const std::string& commandLine) {
         plat::showMessage("シナリオフォルダが存在しません");
         theWindow.reset();
         plat::stopVideo();
-        return 0;
+        return kDataErrorExit;
     }
     readDebugPaper();
     // The title stage names the window; until it runs, only the debug mark shows.

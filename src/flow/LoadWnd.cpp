@@ -9,7 +9,9 @@
 #include "flow/Player.h"
 #include "flow/SaveWnd.h"
 #include "gamedata/GameData.h"
+#include "gamedata/SaveFile.h"
 #include "platform/Raster.h"
+#include "platform/Window.h"
 #include "scriptlang/GameException.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/StatusWnd.h"
@@ -102,8 +104,11 @@ void LoadWnd::choose(int32_t row) {
         traceHeadless("load", rowNames[row] + " failed");
         state.fadeToStage(0);
         return;
+    } catch (const LoadException& e) {
+        markBad(row, e.reason());
+        return;
     } catch (const std::exception&) {
-        markBad(row);
+        markBad(row, {});
         return;
     }
     traceHeadless("load", rowNames[row]);
@@ -111,7 +116,7 @@ void LoadWnd::choose(int32_t row) {
     state.fadeToStage(1);
 }
 
-void LoadWnd::markBad(int32_t row) {
+void LoadWnd::markBad(int32_t row, const std::string& reason) {
     plat::fillRect(contentDC.bitmap, rows[row], plat::kTextKeyColour);
     shown[row] = SaveSlotText{"このデータは不正です", ""};
     shownColour[row] = contentText.textColour = kNoteColour;
@@ -120,4 +125,7 @@ void LoadWnd::markBad(int32_t row) {
     usable[row] = false;
     traceHeadless("load", rowNames[row] + " このデータは不正です");
     playSoundNamed("error1");
+    // The scenario's author sees why; the reason went to standard error too.
+    if (debugMode && !reason.empty())
+        plat::showMessage("このデータは不正です\n\nファイル名：" + rowNames[row] + "\n理由：" + reason);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class GameEvent;
 class SaveWnd;
@@ -33,7 +34,7 @@ class LoadWnd : public SlotListWnd {
 
   private:
     GameEvent& event() const;
-    void markBad(int32_t row);
+    void markBad(int32_t row, const std::string& reason);
     // Only the main menu's second instance, the war, status, mercenary and help windows and the
     // unit windows: the game behind them is about to be replaced.
     void closeWorldWindows();

@@ -246,10 +246,9 @@ void MenuWnd::carryOut(int32_t button, const Point& clickPoint) {
             return;
         if (hardMode) {
             // A failed save must not be announced as done: the player may then stay in the game.
+            // The failure has been told with its reason.
             if (data.autoSave())
                 controller->showDialog("ハードモードなので自動セーブされました", "", 1, 50, nullptr);
-            else
-                controller->showError("自動セーブに失敗しました");
         }
         controller->showDialog("タイトル画面に戻りますか？", "title", 2, 50, nullptr);
         return;

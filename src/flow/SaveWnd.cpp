@@ -6,6 +6,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "platform/Raster.h"
+#include "platform/Window.h"
 
 #include <string>
 
@@ -49,13 +50,17 @@ void SaveWnd::choose(int32_t row) {
     GameData& game = data();
     SaveOutStream header;
     writeSaveHeader(header, game.makeSaveHeader());
-    const bool written = game.writeSaveFile(rowNames[row], header.bytes.data(), header.position());
+    std::string failure;
+    const bool written = game.writeSaveFile(rowNames[row], header.bytes.data(), header.position(), &failure);
     traceHeadless("save", rowNames[row] + (written ? "" : " failed"));
     // The row shows what the file holds now, whether or not the write went through.
     refreshSlots(true);
     if (!written) {
+        const std::string text = "セーブに失敗しました\n" + failure;
         if (controller)
-            controller->showError("セーブに失敗しました");
+            controller->showError(text);
+        else
+            plat::showMessage(text);
         return;
     }
     playSoundNamed("decide1");

@@ -246,9 +246,14 @@ public:
     void showZoneColors(bool show);
 
     // Save files, named by a plain file name inside the scenario folder. Writing goes through a
-    // temporary file, so a failed write keeps the old save and returns false.
-    bool writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength);
+    // temporary file, so a failed write keeps the old save and returns false, with the file's name
+    // and the reason (CP932) in failure when asked.
+    bool writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength,
+                       std::string* failure = nullptr);
+    // Writes "auto.sav"; a failure is told to the player at once, and false returned.
     bool autoSave();
+    // Removes the temporary files of saves that a crash or kill cut off.
+    void removeSaveLeftovers() const;
     // Creates "def_power" when missing, as every read of it does.
     SaveHeader makeSaveHeader();
     // The file image: the envelope's 32 bytes, then the content, scrambled.

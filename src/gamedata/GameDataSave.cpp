@@ -8,8 +8,16 @@
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "platform/Encoding.h"
 #include "platform/Files.h"
+#include "platform/Window.h"
 #include "world/GameCtrl.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,26 +40,108 @@ std::string saveHostPath(std::string_view name) {
 
 void checkMode(int32_t mode) {
     if (mode < 0 || mode >= kGameModeCount)
-        throw LoadException();
+        throw LoadException("game mode " + std::to_string(mode) + " is none of 0 to " +
+                            std::to_string(kGameModeCount - 1));
 }
 
-// One section of records, each read into a new record (kept) or into the one throw-away record.
-template <class Record>
-void readRecords(SaveInStream& in, GameData& data, GameData::RecordMap<Record>* kept, Record& scratch) {
-    for (std::string key = readSaveString(in); key != saveSeparator; key = readSaveString(in)) {
-        if (!kept) {
-            scratch.load(in);
+// Bounds of a world the game can play.
+constexpr int32_t kMaxSavedTurn = 1000000;
+constexpr int32_t kLastPhase = 2;
+constexpr int32_t kMaxCapacity = 24;
+
+std::string quoted(const std::string& id) {
+    return "'" + id + "'";
+}
+
+void checkRange(const std::string& what, int64_t value, int64_t low, int64_t high) {
+    if (value < low || value > high)
+        throw LoadException(what + " is " + std::to_string(value) + ", outside " + std::to_string(low) + " to " +
+                            std::to_string(high));
+}
+
+// What the records must satisfy before they may replace the running game: counts within the game's
+// bounds, the spots of the powers and the player person named by records, troops that never contain
+// themselves. Members whose records have gone are left to the game, which passes over them (a
+// renamed or deleted person leaves its id in troops and spots). Nothing is repaired.
+void checkSavedWorld(const SavedWorld& w) {
+    checkRange("the number of persons", static_cast<int64_t>(w.persons.size()), 0, GameData::kMaxMemberPersons);
+    const auto person = [&](const std::string& id) { return w.persons.find(id) != w.persons.end(); };
+    for (const auto& [id, record] : w.persons) {
+        checkRange("the troop size of person " + quoted(id), static_cast<int64_t>(record->troopMembers.size()), 0,
+                   GameData::kMaxSpotMemberPersons);
+    }
+    // A troop whose members lead troops that lead back to it: walked depth first, in id order.
+    enum class Mark : uint8_t { Unseen, Open, Done };
+    std::map<std::string_view, Mark> marks;
+    for (const auto& [start, record] : w.persons) {
+        if (marks[start] != Mark::Unseen)
             continue;
+        std::vector<std::pair<const UnitData*, size_t>> path = {{record.get(), 0}};
+        marks[start] = Mark::Open;
+        std::vector<std::string_view> ids = {start};
+        while (!path.empty()) {
+            auto& [leader, next] = path.back();
+            if (next == leader->troopMembers.size()) {
+                marks[ids.back()] = Mark::Done;
+                path.pop_back();
+                ids.pop_back();
+                continue;
+            }
+            const std::string& member = leader->troopMembers[next++];
+            // A leader listed in its own troop, and a member whose record has gone (the game
+            // passes over those), lead nowhere.
+            if (member == ids.back() || !person(member))
+                continue;
+            Mark& mark = marks[member];
+            if (mark == Mark::Open)
+                throw LoadException("the troops of persons " + quoted(std::string(ids.back())) + " and " +
+                                    quoted(member) + " contain each other");
+            if (mark == Mark::Done)
+                continue;
+            mark = Mark::Open;
+            const auto found = w.persons.find(member);
+            path.emplace_back(found->second.get(), 0);
+            ids.push_back(found->first);
         }
+    }
+    for (const auto& [name, spot] : w.spots) {
+        checkRange("the number of leaders in spot " + quoted(name), static_cast<int64_t>(spot->members.size()), 0,
+                   GameData::kMaxSpotMemberPersons);
+    }
+    for (const auto& [name, power] : w.powers) {
+        for (const std::string& spot : power->spots) {
+            if (!w.spots.count(spot))
+                throw LoadException("power " + quoted(name) + " holds spot " + quoted(spot) +
+                                    ", which has no record");
+        }
+    }
+    const auto variable = [&](std::string_view name) -> const ScriptVar* {
+        const auto found = w.variables.find(name);
+        return found == w.variables.end() ? nullptr : found->second.get();
+    };
+    if (const ScriptVar* hero = variable("@hero"); hero && !hero->text.empty() && !person(hero->text))
+        throw LoadException("the player person " + quoted(hero->text) + " has no record");
+    for (const char* name : {"@spot_capacity", "@war_capacity"}) {
+        if (const ScriptVar* capacity = variable(name))
+            checkRange(name, capacity->value, 0, kMaxCapacity);
+    }
+    checkRange("the turn", w.turnState.turn, 0, kMaxSavedTurn);
+    checkRange("the phase", w.turnState.phase, 0, kLastPhase);
+}
+
+// One section of records, each read into a new record.
+template <class Record>
+void readRecords(SaveInStream& in, GameData& data, GameData::RecordMap<Record>& kept) {
+    for (std::string key = readSaveString(in); key != saveSeparator; key = readSaveString(in)) {
         auto record = std::make_unique<Record>();
         record->load(in);
         record->gameData = &data;
-        kept->emplace(std::move(key), std::move(record));
+        kept.emplace(std::move(key), std::move(record));
     }
 }
 
-// The same reading for the dry run (world null) and the real read.
-void readSaveContent(SaveInStream& in, GameData& data, SavedWorld* world) {
+// The same reading and checking for the dry run and the real read.
+void readSaveContent(SaveInStream& in, GameData& data, SavedWorld& world) {
     SaveHeader header;
     readSaveHeader(in, header);
     checkMode(header.gameMode);
@@ -65,20 +155,14 @@ void readSaveContent(SaveInStream& in, GameData& data, SavedWorld* world) {
             modeSeen = true;
             checkMode(var->value);
         }
-        if (world)
-            world->variables.emplace(std::move(name), std::move(var));
+        world.variables.emplace(std::move(name), std::move(var));
     }
 
-    UnitData scratchPerson;
-    SpotData scratchSpot;
-    PowerData scratchPower;
-    readRecords(in, data, world ? &world->persons : nullptr, scratchPerson);
-    readRecords(in, data, world ? &world->spots : nullptr, scratchSpot);
-    readRecords(in, data, world ? &world->powers : nullptr, scratchPower);
-
-    GameCtrl::TurnState state = GameCtrl::readState(in);
-    if (world)
-        world->turnState = std::move(state);
+    readRecords(in, data, world.persons);
+    readRecords(in, data, world.spots);
+    readRecords(in, data, world.powers);
+    world.turnState = GameCtrl::readState(in);
+    checkSavedWorld(world);
 }
 
 } // namespace
@@ -144,46 +228,77 @@ std::vector<uint8_t> GameData::buildSaveImage(const uint8_t* header, size_t head
     return std::move(out.bytes);
 }
 
-bool GameData::writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength) {
+bool GameData::writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength,
+                             std::string* failure) {
+    const auto failed = [&](const std::string& reason) {
+        if (failure)
+            *failure = "ファイル名：" + std::string(name) + "\n理由：" + reason;
+        return false;
+    };
     const std::string path = saveHostPath(name);
     if (path.empty() || scenarioFolderHost.empty())
-        return false;
+        return failed("セーブファイルの名前か場所が不正です");
+    // A write cut off by a crash or kill left its temporary file; this row's goes now.
+    plat::removeWriteLeftovers(path);
     const std::vector<uint8_t> image = buildSaveImage(header, headerLength);
     // A save the reader would refuse must not replace one it can read.
     if (image.size() > kMaxSaveFileBytes)
-        return false;
-    return plat::writeFileAtomic(path, image.data(), image.size());
+        return failed("セーブデータが大きすぎます（64MBまで）");
+    plat::FileError error;
+    if (!plat::writeFileAtomic(path, image.data(), image.size(), &error))
+        return failed(plat::utf8ToCp932(error.reason).value_or("?"));
+    return true;
 }
 
 bool GameData::autoSave() {
     SaveOutStream header;
     writeSaveHeader(header, makeSaveHeader());
-    return writeSaveFile("auto.sav", header.bytes.data(), header.position());
+    std::string failure;
+    if (writeSaveFile("auto.sav", header.bytes.data(), header.position(), &failure))
+        return true;
+    // The game goes on, but the player must not take the old file for this moment's.
+    plat::showMessage("自動セーブに失敗しました\n\n" + failure);
+    return false;
+}
+
+void GameData::removeSaveLeftovers() const {
+    if (!scenarioFolderHost.empty())
+        plat::removeWriteLeftoversIn(scenarioFolderHost, ".sav");
 }
 
 void GameData::validateSaveStream(SaveInStream& in, GameCtrl* /*ctrl*/) {
-    readSaveContent(in, *this, nullptr);
+    // The records are read aside whole, so that the references between them can be checked too.
+    SavedWorld world;
+    readSaveContent(in, *this, world);
 }
 
 void GameData::loadGame(std::string_view name) {
     const std::string path = saveHostPath(name);
-    if (path.empty())
-        throw LoadException();
-    auto image = plat::readWholeFile(path, kMaxSaveFileBytes);
-    if (!image)
-        throw LoadException();
-    loadSaveImage(std::move(*image));
+    try {
+        if (path.empty())
+            throw LoadException("not a plain file name");
+        plat::FileError error;
+        auto image = plat::readWholeFile(path, kMaxSaveFileBytes, &error);
+        if (!image)
+            throw LoadException(error.reason);
+        loadSaveImage(std::move(*image));
+    } catch (const LoadException& e) {
+        // The player sees only that the data is bad; the reason goes to the terminal.
+        std::fprintf(stderr, "marchlands: %s: %s\n", path.empty() ? std::string(name).c_str() : path.c_str(),
+                     e.reason().empty() ? "not a save file" : e.reason().c_str());
+        throw;
+    }
 }
 
 void GameData::loadSaveImage(std::vector<uint8_t> image) {
     if (image.size() > kMaxSaveFileBytes)
-        throw LoadException();
+        throw LoadException("larger than 64 MB");
     unscramble(image);
     SaveInStream in(image.data(), image.size());
     validateSaveStream(in, gameCtrl);
     in.rewind();
     SavedWorld world;
-    readSaveContent(in, *this, &world);
+    readSaveContent(in, *this, world);
     image = {};
 
     // Nothing below can fail on the file's content; the old world goes when `world` does.

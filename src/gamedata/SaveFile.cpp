@@ -14,14 +14,14 @@ void SaveOutStream::put(const void* data, size_t size) {
 
 void SaveInStream::take(void* out, size_t size) {
     if (size > left())
-        throw LoadException();
+        throw LoadException("the file ends inside an item");
     std::memcpy(out, data_ + pos_, size);
     pos_ += size;
 }
 
 uint8_t SaveInStream::takeByte() {
     if (pos_ >= size_)
-        throw LoadException();
+        throw LoadException("the file ends inside a text");
     return data_[pos_++];
 }
 
@@ -58,7 +58,7 @@ std::string readSaveString(SaveInStream& in) {
         if (b == 0)
             return text;
         if (b < 0x20)
-            throw LoadException();
+            throw LoadException("a text holds the control byte " + std::to_string(b));
         text.push_back(static_cast<char>(b));
     }
 }
@@ -110,9 +110,10 @@ SaveHeader readSaveHeaderFromImage(std::vector<uint8_t> image) {
 }
 
 SaveHeader readSaveHeaderFromFile(const std::string& hostPath) {
-    auto prefix = plat::readFilePrefix(hostPath, kSaveHeaderPrefix);
+    plat::FileError error;
+    auto prefix = plat::readFilePrefix(hostPath, kSaveHeaderPrefix, &error);
     if (!prefix)
-        throw LoadException();
+        throw LoadException(error.reason);
     return readSaveHeaderFromImage(std::move(*prefix));
 }
 

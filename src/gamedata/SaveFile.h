@@ -6,12 +6,20 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A save file that cannot be read; the running game is untouched when it is raised.
 class LoadException : public std::exception {
   public:
+    LoadException() = default;
+    explicit LoadException(std::string reason) : reason_(std::move(reason)) {}
     const char* what() const noexcept override { return "LoadException"; }
+    // What is wrong with the file, for a person (ASCII); empty when nothing more is known.
+    const std::string& reason() const { return reason_; }
+
+  private:
+    std::string reason_;
 };
 
 // A byte stream being built in memory.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +16,37 @@ namespace plat {
 namespace {
 
 void fail(FileError* error, const std::string& path, const std::string& why) {
-    if (error)
+    if (error) {
         error->message = path + ": " + why;
+        error->reason = why;
+    }
+}
+
+// The name of a temporary file that a write of target makes: target + ".tmp" + six letters or digits.
+bool isLeftoverOf(const std::string& name, const std::string& target) {
+    constexpr std::string_view kMark = ".tmp";
+    if (name.size() != target.size() + kMark.size() + 6 || name.compare(0, target.size(), target) != 0 ||
+        name.compare(target.size(), kMark.size(), kMark) != 0)
+        return false;
+    for (size_t i = target.size() + kMark.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+void removeLeftovers(const std::string& folder, const std::string& target, const std::string& suffix) {
+    for (const DirEntry& entry : listDirectory(folder)) {
+        if (entry.isDirectory || entry.isLink || entry.name.size() < 10)
+            continue;
+        const std::string stem = entry.name.substr(0, entry.name.size() - 10);
+        if (target.empty() ? !stem.ends_with(suffix) || stem.size() == suffix.size() : stem != target)
+            continue;
+        if (isLeftoverOf(entry.name, stem))
+            ::unlink(joinPath(folder, entry.name).c_str());
+    }
+    forgetDirectoryCache();
 }
 
 std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, size_t limit, bool refuseLarger,
@@ -78,20 +108,20 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, Fil
     }
     const auto* p = static_cast<const uint8_t*>(data);
     size_t done = 0;
-    bool ok = true;
+    // The first failure is the one told.
+    int failure = 0;
     while (done < size) {
         const ssize_t n = ::write(fd, p + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            ok = false;
+            failure = n < 0 ? errno : ENOSPC;
             break;
         }
         done += static_cast<size_t>(n);
     }
-    const int savedErrno = errno;
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
+    if (!failure && ::fsync(fd) != 0)
+        failure = errno;
     // Keep the permissions of the file being replaced; a new file gets the usual 0644 less umask.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
@@ -101,15 +131,29 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, Fil
         ::umask(mask);
         ::fchmod(fd, 0644 & ~mask);
     }
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        fail(error, path, std::strerror(ok ? errno : savedErrno));
+    if (::close(fd) != 0 && !failure)
+        failure = errno;
+    if (!failure && ::rename(tmp.c_str(), path.c_str()) != 0)
+        failure = errno;
+    if (failure) {
+        fail(error, path, std::strerror(failure));
         ::unlink(tmp.c_str());
         return false;
     }
     forgetDirectoryCache();
     return true;
+}
+
+void removeWriteLeftovers(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!name.empty())
+        removeLeftovers(folder, name, {});
+}
+
+void removeWriteLeftoversIn(const std::string& folder, const std::string& suffix) {
+    removeLeftovers(folder, {}, suffix);
 }
 
 std::vector<DirEntry> listDirectory(const std::string& path) {

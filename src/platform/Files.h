@@ -9,7 +9,8 @@
 namespace plat {
 
 struct FileError {
-    std::string message; // UTF-8, for a person
+    std::string message; // UTF-8, for a person: the path and the reason
+    std::string reason;  // the reason alone
 };
 
 // Refuses a file larger than maxBytes before reading it; a folder or missing file is an error.
@@ -21,6 +22,11 @@ std::optional<std::vector<uint8_t>> readFilePrefix(const std::string& path, size
 // Writes to a temporary file in the same folder, flushes it and renames it over the target, so the
 // old file survives any failure.
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, FileError* error = nullptr);
+// Removes the temporary files that writes of path cut off by a crash or kill left beside it
+// (path + ".tmp" and six letters or digits).
+void removeWriteLeftovers(const std::string& path);
+// The same for every file of the folder whose name ends with suffix.
+void removeWriteLeftoversIn(const std::string& folder, const std::string& suffix);
 
 struct DirEntry {
     std::string name; // as stored on disk

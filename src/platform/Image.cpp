@@ -1,7 +1,11 @@
 #include "platform/Image.h"
 
+#include "platform/Encoding.h"
+#include "platform/Window.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -38,21 +42,54 @@ std::optional<ImageInfo> probePng(const uint8_t* d, size_t n) {
     return ImageInfo{ImageFormat::Png, static_cast<int32_t>(w), static_cast<int32_t>(h)};
 }
 
-// Every chunk up to IEND lies wholly inside the file. The library's reader does not stop at the
-// end of the data: a chunk that claims more than the file holds has it inflate whatever the
-// reads leave behind, for as long as the length says (tens of seconds for a few hundred bytes).
-bool pngChunksFit(const uint8_t* d, size_t n) {
+// Every chunk up to IEND lies wholly inside the file, and IEND is there: a file cut between two
+// chunks would otherwise give the rows read so far and leave the rest of the picture empty. The
+// library's reader does not stop at the end of the data either: a chunk that claims more than the
+// file holds has it inflate whatever the reads leave behind, for as long as the length says (tens
+// of seconds for a few hundred bytes). Empty when the chunks fit, else what is wrong.
+std::string pngChunksFit(const uint8_t* d, size_t n) {
     size_t at = 8;
     while (at + 12 <= n) {
         const uint64_t len = be32(d + at);
         if (len > 0x7FFFFFFF || at + 12 + len > n)
-            return false;
+            return "a chunk runs past the end of the file";
         if (std::memcmp(d + at + 4, "IEND", 4) == 0)
-            return true;
+            return {};
         at += 12 + len;
     }
-    return at == n;
+    return "the file ends before its end chunk (cut short)";
 }
+
+// A JPEG file holds its end marker after the first scan's header. The entropy-coded data never
+// holds FF D9 (its FF bytes are followed by 00 or a restart marker), so a file without it was cut,
+// and the library would only warn and fill the rest of the picture with grey.
+bool jpegHasEnd(const uint8_t* d, size_t n) {
+    size_t at = 2;
+    while (at + 4 <= n && d[at] == 0xFF) {
+        const uint8_t marker = d[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        at += 2 + be16(d + at + 2);
+        if (marker == 0xDA)
+            break;
+    }
+    for (; at + 1 < n; ++at) {
+        if (d[at] == 0xFF && d[at + 1] == 0xD9)
+            return true;
+    }
+    return false;
+}
+
+std::atomic<bool> memoryNoticeShown{false};
+std::atomic<int64_t> pictureBound{kMaxPictureBytes};
 
 std::optional<ImageInfo> probeJpeg(const uint8_t* d, size_t n) {
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
@@ -202,6 +239,11 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
         error = "not a PNG, JPEG, BMP or TGA picture";
         return false;
     }
+    if (info->width < 1 || info->height < 1) {
+        error = "picture of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
+                " pixels has no pixels";
+        return false;
+    }
     if (!sizeAllowed(info->width, info->height)) {
         error = "picture of " + std::to_string(info->width) + " x " + std::to_string(info->height) +
                 " pixels is too large";
@@ -211,8 +253,16 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
         error = "picture file too large";
         return false;
     }
-    if (info->format == ImageFormat::Png && !pngChunksFit(data, size)) {
-        error = "damaged PNG picture: a chunk runs past the end of the file";
+    if (!pictureFits(info->width, info->height, error))
+        return false;
+    if (info->format == ImageFormat::Png) {
+        if (const std::string why = pngChunksFit(data, size); !why.empty()) {
+            error = "damaged PNG picture: " + why;
+            return false;
+        }
+    }
+    if (info->format == ImageFormat::Jpeg && !jpegHasEnd(data, size)) {
+        error = "damaged JPEG picture: the file ends before its end marker (cut short)";
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
@@ -251,8 +301,30 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
     return true;
 }
 
+int64_t pictureMemoryBound() {
+    return pictureBound.load();
+}
+
+void setPictureMemoryBound(int64_t bytes) {
+    pictureBound = bytes;
+    memoryNoticeShown = false;
+}
+
+bool pictureFits(int32_t width, int32_t height, std::string& error) {
+    const int64_t need = int64_t{width} * height * 4;
+    if (Bitmap::heldBytes() + need <= pictureBound.load())
+        return true;
+    error = std::string(kPictureMemoryRefusal) + " (" + std::to_string(pictureBound.load() >> 20) + " MB)";
+    return false;
+}
+
 void reportImageError(const std::string& path, const std::string& reason) {
     std::fprintf(stderr, "marchlands: %s: %s\n", path.c_str(), reason.c_str());
+    // Pictures past the bound go missing from the game: the player is told once.
+    if (reason.starts_with(kPictureMemoryRefusal) && !memoryNoticeShown.exchange(true))
+        showMessage("画像が使うメモリが上限（" + std::to_string(pictureBound.load() >> 20) +
+                    "MB）を超えたため、表示できない画像があります\n\nファイル名：" +
+                    utf8ToCp932(path).value_or(path));
 }
 
 bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {
@@ -268,6 +340,8 @@ bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::s
         error = "BMP picture of unsupported size";
         return false;
     }
+    if (!pictureFits(static_cast<int32_t>(width), static_cast<int32_t>(height), error))
+        return false;
     const uint32_t bits = h->bitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         error = "BMP picture of unsupported depth";

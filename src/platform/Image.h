@@ -15,6 +15,14 @@ namespace plat {
 
 constexpr int32_t kMaxImageSide = 8192;
 constexpr int64_t kMaxImagePixels = int64_t(1) << 25;
+// All pictures held at once (every bitmap counts) stay below this; a picture that would pass it is
+// refused. Every bundled picture decoded together takes 27 MB; four of the largest allowed fit.
+constexpr int64_t kMaxPictureBytes = int64_t(512) << 20;
+// The bound in force: kMaxPictureBytes unless a test sets another.
+int64_t pictureMemoryBound();
+void setPictureMemoryBound(int64_t bytes);
+// The start of the reason a picture refused for the bound is given.
+constexpr const char* kPictureMemoryRefusal = "refused: the pictures held would pass their memory bound";
 
 enum class ImageFormat { Png, Jpeg, Bmp, Tga };
 
@@ -35,8 +43,12 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
 // other depths get alpha 0. Uncompressed and bit-field files of 1, 4, 8, 16, 24 and 32 bits.
 bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error);
 
+// Whether a picture of that size may be decoded now: false with the reason past kMaxPictureBytes.
+bool pictureFits(int32_t width, int32_t height, std::string& error);
+
 // A picture file that is there but cannot be read or decoded, told on standard error as
-// "marchlands: FILE: reason" (UTF-8 path and reason).
+// "marchlands: FILE: reason" (UTF-8 path and reason); the first picture refused for the memory
+// bound is also told to the player in a message box.
 void reportImageError(const std::string& path, const std::string& reason);
 
 // For the pictures the tools draw: PNG with the pixels' alpha, and a 32-bit bottom-up BMP with the

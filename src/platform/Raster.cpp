@@ -1,6 +1,7 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -172,12 +173,58 @@ void drawArrow(Bitmap& dst, const Box& r, FrameControl kind, int64_t shift) {
 
 } // namespace
 
+namespace {
+
+std::atomic<int64_t> heldBitmapBytes{0};
+
+} // namespace
+
 Bitmap::Bitmap(int32_t width, int32_t height) {
     if (width < 1 || height < 1 || int64_t(width) * height > kMaxPixels)
         return;
     width_ = width;
     height_ = height;
     pixels_ = ZeroedArray<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height));
+    heldBitmapBytes += bytes();
+}
+
+Bitmap::Bitmap(const Bitmap& other) : width_(other.width_), height_(other.height_), pixels_(other.pixels_) {
+    heldBitmapBytes += bytes();
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
+    other.width_ = other.height_ = 0;
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+    if (this != &other) {
+        heldBitmapBytes -= bytes();
+        width_ = other.width_;
+        height_ = other.height_;
+        pixels_ = other.pixels_;
+        heldBitmapBytes += bytes();
+    }
+    return *this;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    if (this != &other) {
+        heldBitmapBytes -= bytes();
+        width_ = other.width_;
+        height_ = other.height_;
+        pixels_ = std::move(other.pixels_);
+        other.width_ = other.height_ = 0;
+    }
+    return *this;
+}
+
+Bitmap::~Bitmap() {
+    heldBitmapBytes -= bytes();
+}
+
+int64_t Bitmap::heldBytes() {
+    return heldBitmapBytes.load();
 }
 
 uint32_t Bitmap::pixel(int32_t x, int32_t y) const {

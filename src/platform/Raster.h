@@ -31,6 +31,14 @@ public:
     Bitmap() = default;
     // Sizes below 1, or more than kMaxPixels pixels, make an empty bitmap; every pixel starts as 0.
     Bitmap(int32_t width, int32_t height);
+    // Every bitmap counts its pixels in heldBytes while it holds them.
+    Bitmap(const Bitmap& other);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    ~Bitmap();
+    // The bytes of pixels all bitmaps hold now: what a new picture is measured against.
+    static int64_t heldBytes();
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
@@ -44,6 +52,8 @@ public:
     void setPixel(int32_t x, int32_t y, uint32_t value);
 
 private:
+    int64_t bytes() const { return static_cast<int64_t>(pixels_.size()) * 4; }
+
     int32_t width_ = 0;
     int32_t height_ = 0;
     ZeroedArray<uint32_t> pixels_;

@@ -158,8 +158,13 @@ std::string usageText() {
            "  --screenshot N:FILE.png  write presented frame N (counted from 0) as PNG; repeatable\n"
            "  --seed N                 fixed random seed\n"
            "  --fixed-clock            a clock that advances only when the game sleeps\n"
+           "  --new-game D             skip the title and the prologue: a new game at difficulty D (0 easy\n"
+           "                           to 3 luna) starts on the world map\n"
            "  --desktop WxH            the desktop size a headless run pretends to have (default 1920x1080)\n"
-           "  --help                   this text\n";
+           "  --help                   this text\n"
+           "\n"
+           "Exit status: 0 for a normal end; 1 when a scenario or data error ended the run or no\n"
+           "scenario was found; 2 for a bad option or input file.\n";
 }
 
 const SessionOptions& session() {

@@ -45,6 +45,9 @@ constexpr const char* kRepeatsTooMany = "データ文の数量の合計が大き
 constexpr const char* kTooManyOperators = "条件式の演算子が多すぎます（4096個まで）";
 constexpr const char* kUnreadable = "スクリプトファイルを読み込めません";
 constexpr const char* kFileTooLarge = "スクリプトファイルが大きすぎます（64MBまで）";
+// A file cut short must not pass for a whole one.
+constexpr const char* kOpenAtEnd = "ブロックが閉じられないままファイルが終わっています\n} の書き忘れか、ファイルが途中で切れています";
+constexpr const char* kCommentOpenAtEnd = "コメントが閉じられないままファイルが終わっています\n*/ の書き忘れか、ファイルが途中で切れています";
 
 // A script file larger than this is refused before it is read.
 constexpr size_t kMaxScriptFileBytes = size_t{64} << 20;
@@ -140,6 +143,24 @@ using DataPtr = std::unique_ptr<ScriptData, ScriptElementFree>;
 
 } // namespace
 
+namespace {
+
+// The text after the last line feed holds nothing but exactly that many closing braces.
+bool closedByUnreadLastLine(std::string_view text, size_t braces) {
+    const size_t lastFeed = text.rfind('\n');
+    const std::string_view tail = lastFeed == std::string_view::npos ? text : text.substr(lastFeed + 1);
+    size_t count = 0;
+    for (const char c : tail) {
+        if (c == '}')
+            ++count;
+        else if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    }
+    return count == braces;
+}
+
+} // namespace
+
 ScriptParser::ScriptParser(ScriptDatabase& database) : database_(database) {}
 
 ScriptParser::~ScriptParser() = default;
@@ -178,6 +199,8 @@ ParseError ScriptParser::parseScriptText(std::string_view text, const ScriptFile
     table_ = nullptr;
     struct_ = nullptr;
     openBlocks_.clear();
+    openLines_.clear();
+    structLine_ = 0;
     openIfs_.assign(kMaxBlockNesting + 1, nullptr);
     elseIfDepths_.assign(kMaxBlockNesting + 1, false);
     ParseError error = nullptr;
@@ -189,8 +212,18 @@ ParseError ScriptParser::parseScriptText(std::string_view text, const ScriptFile
         if (error)
             break;
     }
+    if (!error) {
+        // The braces that close everything may stand on a last line without its line feed, which
+        // is never read: such a file is whole.
+        const size_t needed = openLines_.empty() ? 1 : openLines_.size();
+        const bool closedUnread = struct_ && closedByUnreadLastLine(text, needed);
+        error = checkClosedAtEnd();
+        if (closedUnread)
+            error = nullptr;
+    }
     flushItems();
     openBlocks_.clear();
+    openLines_.clear();
     struct_ = nullptr;
     droppedStructs_.clear();
     droppedBlocks_.clear();
@@ -203,10 +236,8 @@ ParseError ScriptParser::dispatch(std::string_view token) {
         tokens_.readToken(ScriptTokenizer::RestOfLine);
         return nullptr;
     }
-    if (token == "/*") {
-        skipComment();
-        return nullptr;
-    }
+    if (token == "/*")
+        return skipComment();
     if (!table_)
         return parseStructKind(token);
     if (!struct_)
@@ -245,12 +276,30 @@ ParseError ScriptParser::dispatch(std::string_view token) {
     return parseStatement(token);
 }
 
-void ScriptParser::skipComment() {
+ParseError ScriptParser::skipComment() {
+    const int32_t start = tokens_.lineNumber;
     for (;;) {
         const std::string_view token = tokens_.readToken();
-        if (token.empty() || token == "*/")
-            return;
+        if (token == "*/")
+            return nullptr;
+        if (token.empty()) {
+            tokens_.lineNumber = start;
+            return kCommentOpenAtEnd;
+        }
     }
+}
+
+ParseError ScriptParser::checkClosedAtEnd() {
+    // The error names the line where the innermost open block began.
+    if (!openLines_.empty()) {
+        tokens_.lineNumber = openLines_.back();
+        return kOpenAtEnd;
+    }
+    if (table_) {
+        tokens_.lineNumber = structLine_;
+        return kOpenAtEnd;
+    }
+    return nullptr;
 }
 
 ParseError ScriptParser::parseStructKind(std::string_view word) {
@@ -261,7 +310,9 @@ ParseError ScriptParser::parseStructKind(std::string_view word) {
         return kBadKind;
     kindName_.assign(word);
     table_ = table;
+    structLine_ = tokens_.lineNumber;
     openBlocks_.clear();
+    openLines_.clear();
     bodyForm_ = word == "context" || word == "workspace" ? BodyForm::MemberLists
                 : word == "detail"                       ? BodyForm::Texts
                                                          : BodyForm::Statements;
@@ -324,7 +375,7 @@ ParseError ScriptParser::parseStructHead(std::string_view tag) {
         }
     }
     found->markSeen(pass_);
-    openBlocks_.push_back(&block->elements);
+    openBlock(block->elements, structLine_);
     if (overrideMode && kindName_ == "scenario")
         enter("enable", newData("off", 0));
     const std::string_view next = tokens_.readToken();
@@ -340,8 +391,10 @@ ParseError ScriptParser::parseStructHead(std::string_view tag) {
 
 ParseError ScriptParser::parseCloseBrace() {
     for (;;) {
-        if (!openBlocks_.empty())
+        if (!openBlocks_.empty()) {
             openBlocks_.pop_back();
+            openLines_.pop_back();
+        }
         const size_t depth = openBlocks_.size();
         if (depth == 0) {
             flushItems();
@@ -364,15 +417,20 @@ ParseError ScriptParser::parseCloseBrace() {
     }
 }
 
-ParseError ScriptParser::pushBlock(ScriptElements& code) {
+void ScriptParser::openBlock(ScriptElements& code, int32_t line) {
+    openBlocks_.push_back(&code);
+    openLines_.push_back(line);
+}
+
+ParseError ScriptParser::pushBlock(ScriptElements& code, int32_t line) {
     if (openBlocks_.size() >= kMaxBlockNesting)
         return kTooDeep;
-    openBlocks_.push_back(&code);
+    openBlock(code, line);
     return nullptr;
 }
 
 ParseError ScriptParser::parseElse(ScriptIF& statement) {
-    if (ParseError error = pushBlock(statement.elseStatements))
+    if (ParseError error = pushBlock(statement.elseStatements, tokens_.lineNumber))
         return error;
     const std::string_view next = tokens_.readToken();
     if (next == "{")
@@ -386,6 +444,7 @@ ParseError ScriptParser::parseElse(ScriptIF& statement) {
 ParseError ScriptParser::parseIf() {
     if (openBlocks_.empty())
         return kCodeInTagless;
+    const int32_t line = tokens_.lineNumber;
     ConditionResult condition = parseCondition(tokens_);
     if (!condition.root)
         return condition.tooManyOperators ? kTooManyOperators : kBadIfCondition;
@@ -395,7 +454,7 @@ ParseError ScriptParser::parseIf() {
     statement->place = place();
     openBlocks_.back()->push_back(statement);
     openIfs_[openBlocks_.size()] = statement;
-    openBlocks_.push_back(&statement->thenStatements);
+    openBlock(statement->thenStatements, line);
     if (tokens_.readToken() != "{")
         return kNoIfBrace;
     return nullptr;
@@ -404,6 +463,7 @@ ParseError ScriptParser::parseIf() {
 ParseError ScriptParser::parseWhile() {
     if (openBlocks_.empty())
         return kCodeInTagless;
+    const int32_t line = tokens_.lineNumber;
     ConditionResult condition = parseCondition(tokens_);
     if (!condition.root)
         return condition.tooManyOperators ? kTooManyOperators : kBadWhileCondition;
@@ -412,7 +472,7 @@ ParseError ScriptParser::parseWhile() {
     auto* statement = new ScriptWhile(std::move(condition.root));
     statement->place = place();
     openBlocks_.back()->push_back(statement);
-    openBlocks_.push_back(&statement->body);
+    openBlock(statement->body, line);
     if (tokens_.readToken() != "{")
         return kNoWhileBrace;
     return nullptr;
@@ -421,11 +481,12 @@ ParseError ScriptParser::parseWhile() {
 ParseError ScriptParser::parseBattle() {
     if (openBlocks_.empty())
         return kCodeInTagless;
+    const int32_t line = tokens_.lineNumber;
     if (openBlocks_.size() >= kMaxBlockNesting)
         return kTooDeep;
     auto* statement = new ScriptBattle;
     openBlocks_.back()->push_back(statement);
-    openBlocks_.push_back(&statement->body);
+    openBlock(statement->body, line);
     if (tokens_.readToken() != "{")
         return kNoBattleBrace;
     return nullptr;

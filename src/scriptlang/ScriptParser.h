@@ -64,7 +64,9 @@ private:
     ParseError parseBattle();
     ParseError parseStatement(std::string_view name);
     ParseError parseCall(std::string_view name);
-    void skipComment();
+    ParseError skipComment();
+    // At the end of the text: an error when a structure, a block or its head is still open.
+    ParseError checkClosedAtEnd();
     ScriptPlace place() const;
 
     ParseError parseCountedValue(std::string_view item);
@@ -76,7 +78,8 @@ private:
     ParseError parseNameSet(std::string_view item);
     ParseError enterList(std::string_view item, std::unique_ptr<ScriptBlock, ScriptElementFree> block);
 
-    ParseError pushBlock(ScriptElements& code);
+    void openBlock(ScriptElements& code, int32_t line);
+    ParseError pushBlock(ScriptElements& code, int32_t line);
     void enter(std::string_view item, ScriptElement* element);
     void flushItems();
 
@@ -95,6 +98,9 @@ private:
     // Items of the current structure wait here until it ends, so that its list is made once.
     ScriptStruct::Items pendingItems_;
     std::vector<ScriptElements*> openBlocks_;
+    // The line each open block began on, and that of the current structure's kind word.
+    std::vector<int32_t> openLines_;
+    int32_t structLine_ = 0;
     // By depth: the if whose then branch is open above it, and the depths where "else if" opened an
     // else branch.
     std::vector<ScriptIF*> openIfs_;

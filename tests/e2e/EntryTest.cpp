@@ -46,12 +46,12 @@ void twoScenarios(const e2e::TempDir& dir) {
     dir.write("data/second/script/a.dat", "");
 }
 
-TEST(Entry, NoScenarioFolderSaysSoAndExitsZero) {
+TEST(Entry, NoScenarioFolderSaysSoAndFails) {
     e2e::TempDir dir;
     dir.write("data/a_system/script/a.dat", "");
     dir.write("data/pictures/x.png", "");
     const auto r = e2e::runGame(dir.path(), {"--data", "data"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: シナリオフォルダが存在しません")), std::string::npos) << r.err;
 }
 
@@ -153,11 +153,18 @@ TEST(Entry, HelpListsTheWordsAndTheOptions) {
     const auto r = e2e::runGame(dir.path(), {"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.empty()) << r.err;
-    for (const char* text :
-         {"word 1   f: full screen", "word 4   old", "marchlands w 800 600 old", "--data DIR", "--headless",
-          "--frames N", "--input FILE", "--screenshot N:FILE.png", "--seed N", "--fixed-clock",
-          "--desktop WxH", "--help"})
+    for (const char* text : {"word 1   f: full screen", "word 4   old", "marchlands w 800 600 old", "Exit status"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text << " in\n" << r.out;
+    // Every option of the README's table, as the table writes it.
+    const std::string readme = e2e::readFile(std::string(MARCHLANDS_SOURCE_DIR) + "/README.md");
+    int options = 0;
+    for (size_t at = readme.find("\n| `--"); at != std::string::npos; at = readme.find("\n| `--", at + 1)) {
+        const size_t start = at + 4;
+        const std::string option = readme.substr(start, readme.find('`', start) - start);
+        ++options;
+        EXPECT_NE(r.out.find("  " + option + " "), std::string::npos) << option << " in\n" << r.out;
+    }
+    EXPECT_GE(options, 10);
 }
 
 TEST(Entry, WithoutADisplayAWindowRunSaysSoAndFails) {

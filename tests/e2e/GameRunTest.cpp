@@ -115,7 +115,7 @@ TEST(GameRun, AScenarioThatFailsToLoadSaysSoAndEnds) {
     work.write("data/mine/script/a.dat", "unit knight {\n name = a\n}\nunit knight {\n}\n");
     const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "100", "--screenshot",
                                               "1:" + at + "later.png"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: スクリプトテキストに構文エラーがあります")), std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("message:"), r.err.rfind("message:")) << "one box only: " << r.err;

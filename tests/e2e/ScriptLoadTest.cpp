@@ -69,6 +69,13 @@ TEST(ScriptLoad, ASyntaxErrorNamesFileAndLineAndEndsTheStartUp) {
          errorBox(u8"mine/script/faulty.dat", 3, u8"データ文の区切りが不正です")},
         {"sub/wrapped.dat", scrambledText("event e {\n if (1) {\n }\n}\n"),
          errorBox(u8"mine/script/sub/wrapped.dat", 2, u8"if文の条件式が不正です")},
+        // A file cut short is no whole one: the line where the innermost open block began.
+        {"cut.dat", fixture("cut.dat"),
+         errorBox(u8"mine/script/cut.dat", 8,
+                  u8"ブロックが閉じられないままファイルが終わっています\n} の書き忘れか、ファイルが途中で切れています")},
+        {"comment.dat", "unit a {\n}\n/* a note\n",
+         errorBox(u8"mine/script/comment.dat", 3,
+                  u8"コメントが閉じられないままファイルが終わっています\n*/ の書き忘れか、ファイルが途中で切れています")},
     };
     for (const auto& c : cases) {
         e2e::TempDir work;
@@ -77,7 +84,7 @@ TEST(ScriptLoad, ASyntaxErrorNamesFileAndLineAndEndsTheStartUp) {
         work.write("data/mine/script/z.dat", "unit knight {\n}\n");
         const auto before = listing(work.path() + "/data");
         const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
-        EXPECT_EQ(r.exitCode, 0) << c.file;
+        EXPECT_EQ(r.exitCode, 1) << c.file;
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("message:"), r.err.rfind("message:")) << "one box only: " << r.err;
         EXPECT_EQ(listing(work.path() + "/data"), before) << c.file;
@@ -88,7 +95,7 @@ TEST(ScriptLoad, AFolderWithoutScriptFiles) {
     e2e::TempDir work;
     work.write("data/mine/script/readme.txt", "no scripts here\n");
     const auto r = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(errorBox(u8"no file", 0, u8"ファイルがありません")), std::string::npos) << r.err;
 }
 
@@ -105,7 +112,7 @@ TEST(ScriptLoad, AnOverlayIsParsedBeforeTheStandardScripts) {
     // A fault in the standard folder is met after the overlay's files.
     work.write("data/a_default/script/b.dat", "\nunit knight {\n}\n");
     const auto bad = e2e::runGame(work.path(), {"--data", "data", "--frames", "3"});
-    EXPECT_EQ(bad.exitCode, 0);
+    EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find(errorBox(u8"a_default/script/b.dat", 2, u8"構造体のタグ名が重複しています")),
               std::string::npos)
         << bad.err;

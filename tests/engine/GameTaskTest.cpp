@@ -476,4 +476,29 @@ TEST(GameTask, DeleteActorsSparesSpritesAndUndeletableObjects) {
     EXPECT_TRUE(task.pendingList().empty());
 }
 
+// A stage that an error ends never reaches its end: what waited for the end (a finished fade, say)
+// is deleted with the actors, each once, and one owned elsewhere is spared.
+TEST(GameTask, DeleteActorsAlsoDeletesWhatWaitedForTheStageEnd) {
+    int deleted = 0;
+    GameTask task;
+    auto* finished = new Actor(&deleted);
+    auto* kept = new Actor(&deleted);
+    auto* both = new Actor(&deleted);
+    Actor owned(&deleted, true);
+    task.addActor(finished);
+    task.addActor(both);
+    task.addActor(&owned);
+    task.updateActors();
+    task.removeActor(finished, true);
+    task.removeActor(both, true);
+    task.removeActor(&owned, true);
+    task.deleteAtStageEnd(kept);
+    task.deleteAtStageEnd(both);
+    task.addActor(both);
+    task.deleteActors();
+    EXPECT_EQ(deleted, 3);
+    EXPECT_TRUE(task.disposalList().empty());
+    EXPECT_TRUE(task.stageEndList().empty());
+}
+
 } // namespace

@@ -13,7 +13,9 @@
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SaveFile.h"
+#include "engine/Globals.h"
 #include "platform/Files.h"
+#include "platform/Session.h"
 #include "worldui/WarWnd.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +205,47 @@ TEST_F(LoadWndTest, AFileThatFailsToLoadIsMarkedBadAndTheGameStays) {
         EXPECT_EQ(gameImage(data), before);
         EXPECT_EQ(window.onPress(true, p.x, p.y), kMouseIgnored) << "dead until the window opens again";
     }
+}
+
+// A save whose items all read but whose troops contain each other is refused as any bad file;
+// the reason goes to standard error, and in debug mode to a message box too.
+TEST_F(LoadWndTest, AnImpossibleWorldIsMarkedBadWithItsReason) {
+    GameData& data = *world_->data;
+    UnitData& king = *data.findPerson("king");
+    UnitData& other = *data.createPerson("soldier", false, false);
+    king.troopMembers = {"king", other.id};
+    other.troopMembers = {other.id, "king"};
+    saveAs("save4.sav");
+    king.troopMembers.clear();
+    other.troopMembers.clear();
+    const std::vector<uint8_t> before = gameImage(data);
+    // The troops are walked in id order: the cycle is met on the way back to the first.
+    const bool kingFirst = std::string("king") < other.id;
+    const std::string reason = "the troops of persons '" + (kingFirst ? other.id : std::string("king")) + "' and '" +
+                               (kingFirst ? std::string("king") : other.id) + "' contain each other";
+    const plat::SessionOptions saved = plat::session();
+    plat::SessionOptions headless = saved;
+    headless.headless = true;
+    plat::setSession(headless);
+    const bool savedDebug = debugMode;
+    for (const bool debug : {false, true}) {
+        debugMode = debug;
+        openFully();
+        const Point p = rowPoint(4);
+        testing::internal::CaptureStderr();
+        window.onPress(true, p.x, p.y);
+        window.onRelease(p.x, p.y);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(window.shown[4].main, "このデータは不正です");
+        EXPECT_EQ(gameImage(data), before);
+        EXPECT_NE(err.find("save4.sav: " + reason + "\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find(e2e::utf8(u8"message: このデータは不正です\n\nファイル名：save4.sav\n理由：") + reason) !=
+                      std::string::npos,
+                  debug)
+            << err;
+    }
+    debugMode = savedDebug;
+    plat::setSession(saved);
 }
 
 struct LoadHoverCase {

@@ -10,6 +10,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
 #include "platform/PointerEvents.h"
+#include "platform/Session.h"
 #include "flow/GameEvent.h"
 #include "flow/HelpWnd.h"
 #include "flow/SaveWnd.h"
@@ -307,13 +308,21 @@ TEST_F(MenuWndTest, TheEndInHardModeWritesTheAutomaticSaveOrSaysItFailed) {
     menuWnd.onRelease(p.x, p.y);
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/auto.sav"));
 
-    // A save that cannot be written is never announced as done; the question still comes.
+    // A save that cannot be written is never announced as done: a notice names the file and the
+    // reason at once, and the question still comes.
     dialogWnd.reset(&game, &player);
     scenarioFolderHost = dir.path() + "/missing/deeper";
+    const plat::SessionOptions saved = plat::session();
+    plat::SessionOptions headless = saved;
+    headless.headless = true;
+    plat::setSession(headless);
+    testing::internal::CaptureStderr();
     menuWnd.onPress(true, p.x, p.y);
     menuWnd.onRelease(p.x, p.y);
-    EXPECT_EQ(menuQueue(), (std::vector<std::string>{"|1|50|error1|自動セーブに失敗しました",
-                                                     "title|2|50|decide11|タイトル画面に戻りますか？"}));
+    const std::string told = testing::internal::GetCapturedStderr();
+    plat::setSession(saved);
+    EXPECT_EQ(told, e2e::utf8(u8"message: 自動セーブに失敗しました\n\nファイル名：auto.sav\n理由：No such file or directory\n"));
+    EXPECT_EQ(menuQueue(), (std::vector<std::string>{"title|2|50|decide11|タイトル画面に戻りますか？"}));
 }
 
 // The help window's content as a list of pixels.

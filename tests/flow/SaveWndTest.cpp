@@ -251,7 +251,7 @@ TEST_F(SaveWndTest, AWriteThatFailsSaysSoAndTheRowIsReadAgain) {
     click(6);
     EXPECT_TRUE(window.sounds.empty()) << "no decide1";
     ASSERT_EQ(dialogWnd.queue.size(), 1u);
-    EXPECT_EQ(dialogWnd.queue.front().text, "セーブに失敗しました");
+    EXPECT_EQ(dialogWnd.queue.front().text, "セーブに失敗しました\nファイル名：save6.sav\n理由：Is a directory");
     EXPECT_TRUE(plat::isDirectory(plat::joinPath(folder_.path(), "save6.sav")));
     EXPECT_EQ(window.shown[6].main, "no save");
     EXPECT_EQ(window.shown[7].main, "[HARD]       第2回戦闘");

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -286,6 +287,58 @@ TEST(SaveGame, BadFilesAreRejectedWithTheGameUntouched) {
     EXPECT_EQ(running->ctrl.turn, 13);
 }
 
+// Files whose items all read but whose world the game could not play: refused with the reason
+// before anything of the running game is touched, never repaired.
+TEST(SaveGame, ImpossibleWorldsAreRefusedWithTheirReason) {
+    struct Case {
+        const char* reason;
+        std::function<void(gdtest::World&)> damage;
+    };
+    const auto person = [](gdtest::World& w, const char* id) -> UnitData& { return *w.data->findPerson(id); };
+    const Case cases[] = {
+        {"the troops of persons 'queen' and 'duke' contain each other",
+         [&](gdtest::World& w) {
+             person(w, "queen").troopMembers = {"queen", "duke"};
+             person(w, "duke").troopMembers = {"duke", "queen"};
+         }},
+        {"the troop size of person 'queen' is 1001, outside 0 to 1000",
+         [&](gdtest::World& w) { person(w, "queen").troopMembers.assign(1001, "duke"); }},
+        {"power 'crown' holds spot 'nowhere', which has no record",
+         [](gdtest::World& w) { w.data->findPower("crown")->spots.insert("nowhere"); }},
+        {"the player person 'ghost' has no record",
+         [](gdtest::World& w) { w.data->setVariableText("@hero", "ghost", true); }},
+        {"@spot_capacity is 2147483647, outside 0 to 24",
+         [](gdtest::World& w) { w.data->setVariableInt("@spot_capacity", INT32_MAX, true); }},
+        {"the turn is 2147483647, outside 0 to 1000000", [](gdtest::World& w) { w.ctrl.turn = INT32_MAX; }},
+        {"the phase is -1, outside 0 to 2", [](gdtest::World& w) { w.ctrl.phase = -1; }},
+    };
+    auto running = playedWorld();
+    running->ctrl.turn = 13;
+    const std::vector<uint8_t> before = saveContentOf(*running->data);
+    for (const Case& c : cases) {
+        auto w = playedWorld();
+        c.damage(*w);
+        const std::vector<uint8_t> bad = saveContentOf(*w->data);
+        std::string reason = "none";
+        try {
+            running->data->loadSaveImage(bad);
+        } catch (const LoadException& e) {
+            reason = e.reason();
+        }
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(saveContentOf(*running->data), before) << c.reason;
+        SaveInStream in(bad.data(), bad.size());
+        EXPECT_THROW(running->data->validateSaveStream(in, &running->ctrl), LoadException) << c.reason;
+    }
+    EXPECT_EQ(running->ctrl.turn, 13);
+    // A leader listed in its own troop, a member whose record has gone and an empty hero are fine.
+    auto w = playedWorld();
+    person(*w, "queen").troopMembers = {"queen", "duke", "gone"};
+    w->data->setVariableText("@hero", "", true);
+    running->data->loadSaveImage(saveContentOf(*w->data));
+    EXPECT_EQ(saveContentOf(*running->data), saveContentOf(*w->data));
+}
+
 TEST(SaveGame, NamesTheReaderWouldMisreadAreLeftOut) {
     auto w = playedWorld();
     w->data->setVariableInt("----------", 5, true);
@@ -379,10 +432,12 @@ TEST_F(SaveFolder, AFailedWriteKeepsTheOldSaveAndSaysSo) {
     small.rlim_cur = 512;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = w->data->writeSaveFile("slot1.sav", header.data(), header.size());
+    std::string failure;
+    const bool written = w->data->writeSaveFile("slot1.sav", header.data(), header.size(), &failure);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
+    EXPECT_EQ(failure, "ファイル名：slot1.sav\n理由：File too large");
 
     auto other = loadSaveGameWorld();
     other->data->loadGame("slot1.sav");
@@ -401,17 +456,11 @@ TEST_F(SaveFolder, ASaveTooLargeToReadBackIsNotWritten) {
     EXPECT_EQ(saveContentOf(*other->data), old);
 }
 
-TEST_F(SaveFolder, AWriterKilledInTheMiddleKeepsTheOldSave) {
-    auto w = playedWorld();
-    const std::vector<uint8_t> header = fixedHeader();
-    ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
-    const std::vector<uint8_t> old = saveContentOf(*w->data);
-    w->data->setVariableText("padding", std::string(20000, 'x'), true);
-
+// Writes the save of the row in a child that the file size limit kills part way through the file.
+void killedWrite(GameData& data, const char* row, const std::vector<uint8_t>& header) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The file size limit kills the writer with SIGXFSZ part way through the file.
         rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         std::signal(SIGXFSZ, SIG_DFL);
@@ -419,17 +468,55 @@ TEST_F(SaveFolder, AWriterKilledInTheMiddleKeepsTheOldSave) {
         ::getrlimit(RLIMIT_FSIZE, &small);
         small.rlim_cur = 512;
         ::setrlimit(RLIMIT_FSIZE, &small);
-        w->data->writeSaveFile("slot1.sav", header.data(), header.size());
+        data.writeSaveFile(row, header.data(), header.size());
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+}
+
+TEST_F(SaveFolder, AWriterKilledInTheMiddleKeepsTheOldSave) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> header = fixedHeader();
+    ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
+    const std::vector<uint8_t> old = saveContentOf(*w->data);
+    w->data->setVariableText("padding", std::string(20000, 'x'), true);
+    killedWrite(*w->data, "slot1.sav", header);
 
     auto other = loadSaveGameWorld();
     other->data->loadGame("slot1.sav");
     EXPECT_EQ(saveContentOf(*other->data), old);
+}
+
+// The temporary file a killed write leaves goes at the next save of its row or the next start.
+TEST_F(SaveFolder, TheTemporaryFileOfAKilledWriteIsRemovedLater) {
+    auto w = playedWorld();
+    const std::vector<uint8_t> header = fixedHeader();
+    w->data->setVariableText("padding", std::string(20000, 'x'), true);
+    const auto leftovers = [&](const std::string& row) {
+        int n = 0;
+        for (const plat::DirEntry& e : plat::listDirectory(folder_))
+            n += e.name.starts_with(row + ".tmp");
+        return n;
+    };
+    killedWrite(*w->data, "slot1.sav", header);
+    killedWrite(*w->data, "slot2.sav", header);
+    ASSERT_EQ(leftovers("slot1.sav"), 1);
+    ASSERT_EQ(leftovers("slot2.sav"), 1);
+    // Never taken for the save itself.
+    auto other = loadSaveGameWorld();
+    EXPECT_THROW(other->data->loadGame("slot1.sav"), LoadException);
+
+    ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
+    EXPECT_EQ(leftovers("slot1.sav"), 0);
+    EXPECT_EQ(leftovers("slot2.sav"), 1);
+    killedWrite(*w->data, "auto.sav", header);
+    w->data->removeSaveLeftovers();
+    EXPECT_EQ(leftovers("slot2.sav"), 0);
+    EXPECT_EQ(leftovers("auto.sav"), 0);
+    EXPECT_TRUE(plat::isRegularFile(plat::joinPath(folder_, "slot1.sav")));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -32,6 +34,55 @@ TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_FALSE(plat::writeFileAtomic(dir.path() + "/taken", "x", 1));
     EXPECT_EQ(e2e::readFile(dir.path() + "/taken/inside.txt"), "kept");
     EXPECT_EQ(plat::listDirectory(dir.path()).size(), 2u);
+}
+
+// The reason is the system's own, alone and after the path.
+TEST(Files, AFailedWriteGivesItsReason) {
+    e2e::TempDir dir;
+    dir.write("taken/inside.txt", "kept");
+    dir.write("plain", "a file");
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.path() + "/taken", "Is a directory"},
+        {dir.path() + "/plain/under.sav", "Not a directory"},
+        {dir.path() + "/no/such/x.sav", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        plat::FileError error;
+        EXPECT_FALSE(plat::writeFileAtomic(c.path, "x", 1, &error));
+        EXPECT_EQ(error.reason, c.reason) << c.path;
+        EXPECT_EQ(error.message, c.path + ": " + c.reason);
+    }
+}
+
+// What a write cut off by a kill leaves is removed by name: only the temporary files of that target,
+// or of the targets with that ending.
+TEST(Files, LeftoversOfCutOffWritesAreRemovedByName) {
+    e2e::TempDir dir;
+    const std::vector<std::string> all = {
+        "auto.sav",           "auto.sav.tmpAb12Cd", "auto.sav.tmp12345",   "save1.sav.tmpQQQQQQ",
+        "notes.txt.tmpAAAAAA", "save1.sav",         "auto.sav.tmpAb12C-", ".sav.tmpAAAAAA",
+    };
+    for (const std::string& name : all)
+        dir.write(name, "x");
+    dir.write("save2.sav.tmpBBBBBB/inside", "a folder stays");
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const plat::DirEntry& e : plat::listDirectory(dir.path()))
+            out.push_back(e.name);
+        return out;
+    };
+    plat::removeWriteLeftovers(dir.path() + "/auto.sav");
+    EXPECT_EQ(names(), (std::vector<std::string>{".sav.tmpAAAAAA", "auto.sav", "auto.sav.tmp12345",
+                                                 "auto.sav.tmpAb12C-", "notes.txt.tmpAAAAAA", "save1.sav",
+                                                 "save1.sav.tmpQQQQQQ", "save2.sav.tmpBBBBBB"}));
+    plat::removeWriteLeftoversIn(dir.path(), ".sav");
+    EXPECT_EQ(names(), (std::vector<std::string>{".sav.tmpAAAAAA", "auto.sav", "auto.sav.tmp12345",
+                                                 "auto.sav.tmpAb12C-", "notes.txt.tmpAAAAAA", "save1.sav",
+                                                 "save2.sav.tmpBBBBBB"}));
 }
 
 } // namespace

@@ -165,19 +165,123 @@ TEST(Image, DamagedDataIsAnErrorNotACrash) {
     overlong[33] = 0x7F;
     Bytes cutHeader = whole;
     cutHeader.resize(33 + 6);
+    const std::string pastTheEnd = "damaged PNG picture: a chunk runs past the end of the file";
     const struct {
         const char* name;
         Bytes data;
-    } cases[] = {{"cut in half", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
-                 {"overlong chunk", overlong},
-                 {"cut inside a chunk head", cutHeader}};
+        std::string error;
+    } cases[] = {{"cut in half", Bytes(whole.begin(), whole.begin() + whole.size() / 2), pastTheEnd},
+                 {"overlong chunk", overlong, pastTheEnd},
+                 {"cut inside a chunk head", cutHeader,
+                  "damaged PNG picture: the file ends before its end chunk (cut short)"}};
     for (const auto& c : cases) {
         Bitmap out;
         std::string error;
         EXPECT_FALSE(decodeImage(c.data.data(), c.data.size(), out, error)) << c.name;
-        EXPECT_EQ(error, "damaged PNG picture: a chunk runs past the end of the file") << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
         EXPECT_TRUE(out.empty()) << c.name;
     }
+}
+
+// A JPEG of noise, so that its scan data fills most of the file.
+Bytes noiseJpeg(int32_t w, int32_t h) {
+    Bitmap noise(w, h);
+    uint32_t v = 12345;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            v = v * 1103515245u + 12345u;
+            noise.setPixel(x, y, 0xFF000000 | (v >> 8));
+        }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(noise.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    Bytes jpeg(static_cast<size_t>(w) * h * 8 + 4096);
+    SDL_RWops* rw = SDL_RWFromMem(jpeg.data(), static_cast<int>(jpeg.size()));
+    IMG_SaveJPG_RW(s, rw, 0, 90);
+    jpeg.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return jpeg;
+}
+
+// A file cut short is a failure, not half a picture with the rest grey or empty, and each failure
+// says what is wrong.
+TEST(Image, CutPicturesAndEmptyOnesAreFailuresWithTheirReason) {
+    const Bytes png = encodePng(sample(40, 30));
+    const Bytes jpeg = noiseJpeg(64, 48);
+    ASSERT_GT(jpeg.size(), 2000u);
+    ASSERT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+    ASSERT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+    Bytes zero = png;
+    std::fill(zero.begin() + 16, zero.begin() + 24, 0);
+    const std::string cutPng = "damaged PNG picture: the file ends before its end chunk (cut short)";
+    const std::string cutJpeg = "damaged JPEG picture: the file ends before its end marker (cut short)";
+    const struct {
+        const char* name;
+        Bytes data;
+        std::string error;
+    } cases[] = {
+        {"PNG without its end chunk", Bytes(png.begin(), png.end() - 12), cutPng},
+        {"JPEG cut in half", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)), cutJpeg},
+        {"JPEG without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2), cutJpeg},
+        {"PNG of 0 x 0 pixels", zero, "picture of 0 x 0 pixels has no pixels"},
+    };
+    for (const auto& c : cases) {
+        Bitmap out;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.data.data(), c.data.size(), out, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
+    }
+    // Whole ones decode, also with bytes after the JPEG's end.
+    Bytes trailing = jpeg;
+    trailing.insert(trailing.end(), 16, 0);
+    for (const Bytes* whole : std::initializer_list<const Bytes*>{&png, &jpeg, &trailing}) {
+        Bitmap out;
+        std::string error;
+        EXPECT_TRUE(decodeImage(whole->data(), whole->size(), out, error)) << error;
+    }
+}
+
+// Pictures past the memory bound are refused, the first with a message box; what is held counts.
+TEST(Image, PicturesPastTheMemoryBoundAreRefused) {
+    struct BoundGuard {
+        ~BoundGuard() { setPictureMemoryBound(kMaxPictureBytes); }
+    } guard;
+    const Bytes png = encodePng(sample(16, 16));
+    Bitmap out;
+    std::string error;
+    setPictureMemoryBound(Bitmap::heldBytes() + 16 * 16 * 4);
+    EXPECT_TRUE(decodeImage(png.data(), png.size(), out, error)) << error;
+    const int64_t held = Bitmap::heldBytes();
+    Bitmap second;
+    EXPECT_FALSE(decodeImage(png.data(), png.size(), second, error));
+    EXPECT_EQ(error.rfind(kPictureMemoryRefusal, 0), 0u) << error;
+    EXPECT_TRUE(second.empty());
+    const Bytes bmp32 = encodeBmp32(sample(4, 4));
+    EXPECT_FALSE(decodeBmpKeepingAlpha(bmp32.data(), bmp32.size(), second, error));
+    EXPECT_EQ(error.rfind(kPictureMemoryRefusal, 0), 0u) << error;
+    EXPECT_EQ(Bitmap::heldBytes(), held);
+    // Freeing the first makes room again.
+    out = Bitmap();
+    EXPECT_EQ(Bitmap::heldBytes(), held - 16 * 16 * 4);
+    EXPECT_TRUE(decodeImage(png.data(), png.size(), second, error)) << error;
+}
+
+// Copies and moves keep the count of held pixels right.
+TEST(Image, HeldBytesFollowCopiesAndMoves) {
+    const int64_t before = Bitmap::heldBytes();
+    {
+        Bitmap a(10, 10);
+        EXPECT_EQ(Bitmap::heldBytes(), before + 400);
+        Bitmap b = a;
+        EXPECT_EQ(Bitmap::heldBytes(), before + 800);
+        Bitmap c = std::move(a);
+        EXPECT_EQ(Bitmap::heldBytes(), before + 800);
+        b = Bitmap(2, 2);
+        EXPECT_EQ(Bitmap::heldBytes(), before + 416);
+        c = b;
+        EXPECT_EQ(Bitmap::heldBytes(), before + 32);
+    }
+    EXPECT_EQ(Bitmap::heldBytes(), before);
 }
 
 TEST(Image, APictureIsDecodedOnlyAsTheFormatItsHeadNames) {

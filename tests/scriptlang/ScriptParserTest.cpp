@@ -122,15 +122,50 @@ TEST(ScriptParser, StructureEndsWithItsLastBrace) {
     const auto p = parse("event e {\n if (x) {\n  a()\n }\n}\nunit u {\n}\n");
     EXPECT_EQ(p.error, "");
     EXPECT_NE(p.db->findStruct("unit", "u"), nullptr);
-    // An open structure simply ends with the file.
-    EXPECT_EQ(parse("event e {\n if (x) {\n a()\n").error, "");
 }
 
-TEST(ScriptParser, UnterminatedBlockCommentSwallowsTheRest) {
-    const auto p = parse("unit a {\n}\n/* open\nunit b {\n}\n");
-    EXPECT_EQ(p.error, "");
-    EXPECT_EQ(p.db->findStruct("unit", "b"), nullptr);
-    EXPECT_EQ(p.line, 5);
+// A file that ends inside a structure, a block or a comment was cut short: an error naming the
+// line where the innermost open part began, also for lenient scripts.
+TEST(ScriptParser, TextEndingInsideAnOpenPartIsAnError) {
+    const std::string block = "ブロックが閉じられないままファイルが終わっています\n} の書き忘れか、ファイルが途中で切れています";
+    const std::string comment = "コメントが閉じられないままファイルが終わっています\n*/ の書き忘れか、ファイルが途中で切れています";
+    struct Case {
+        const char* text;
+        std::string error;
+        int32_t line;
+    };
+    const Case cases[] = {
+        {"unit a {\n}\nunit\n", block, 3},
+        {"unit a {\n}\nunit b {\n name = x\n", block, 3},
+        {"event e {\n if (x) {\n  a()\n", block, 2},
+        {"event e {\n while (x) {\n  a()\n }\n", block, 1},
+        {"event e {\n if (x) {\n } else {\n  battle {\n\n", block, 4},
+        {"event e {\n if (x) {\n } else {\n  a()\n", block, 3},
+        {"event e {\n if (x) {\n }\n else if (y) {\n  a()\n", block, 4},
+        {"context {\n a = 1\n", block, 1},
+        {"detail {\n", block, 1},
+        {"unit a {\n}\n/* open\nunit b {\n}\n", comment, 3},
+        {"unit a {\n /* half\n", comment, 2},
+        // The last line, unread without its line feed, closes only when it holds the braces alone
+        // and all of them.
+        {"event e {\n if (x) {\n  a()\n}", block, 2},
+        {"unit a {\n name = x\n} x", block, 1},
+    };
+    for (const bool lenient : {false, true}) {
+        GlobalsGuard guard;
+        compatibilityMode = lenient;
+        for (const Case& c : cases) {
+            const auto p = parse(c.text);
+            EXPECT_EQ(p.error, c.error) << c.text << " lenient " << lenient;
+            EXPECT_EQ(p.line, c.line) << c.text << " lenient " << lenient;
+        }
+        // Whole files and closed comments stay fine, also with the last braces without a line feed.
+        EXPECT_EQ(parse("unit a {\n}\n/* a\n b */\n// end").error, "");
+        EXPECT_EQ(parse("unit a {\n name = x\n}").error, "");
+        EXPECT_EQ(parse("event e {\n if (x) {\n  a()\n }}\t\r").error, "");
+        EXPECT_EQ(parse("context {\n a = 1\n}").error, "");
+        EXPECT_EQ(parse("event e {\n if (x) {\n } else if (y) {\n }\n}\n").error, "");
+    }
 }
 
 TEST(ScriptParser, FinalLineWithoutLineFeedIsIgnored) {
@@ -155,7 +190,7 @@ TEST(ScriptParser, NestingUpToTheBound) {
         std::string text = "event e {\n";
         for (size_t i = 0; i < depth; ++i)
             text += "while (x) {\n";
-        return text + "a()\n";
+        return text + "a()\n" + std::string(depth + 1, '}') + "\n";
     };
     // The structure's own block counts as the first level.
     EXPECT_EQ(parse(nested(kMaxBlockNesting - 1)).error, "");
