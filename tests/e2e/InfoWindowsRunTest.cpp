@@ -304,7 +304,7 @@ TEST(InfoWindowsRun, APowersGameGoesOnFromTheLoadWindowThroughPoliticsToASave) {
     EXPECT_GT(infoRunCount(run.shot("turn1.png"), 896, 0, 1024, 32, infoRunWhite), 30);
     const size_t failed = run.tracedAt(u8"save: save6.sav failed\n", loaded);
     ASSERT_NE(failed, std::string::npos) << run.r.err;
-    EXPECT_NE(run.tracedAt(u8"dialog: セーブに失敗しました\nファイル名：save6.sav\n理由：Is a directory [確認]\n", failed), std::string::npos) << run.r.err;
+    EXPECT_NE(run.tracedAt(u8"dialog: セーブに失敗しました\\nファイル名：save6.sav\\n理由：Is a directory [確認]\n", failed), std::string::npos) << run.r.err;
     EXPECT_LT(failed, run.tracedAt(u8"dialog: プレイヤーのターンを終了します [決定|取消]\n")) << run.r.err;
     EXPECT_GT(infoRunCount(run.shot("failed.png"), 340, 330, 690, 440, infoRunLit), 30000);
 
