@@ -10,6 +10,8 @@
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "flow/HeadlessTrace.h"
+#include "flow/GlobalWindows.h"
+#include "flow/ScreenTextWnd.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
@@ -26,7 +28,6 @@ namespace {
 
 constexpr int32_t kRevealStart = -300;
 constexpr int32_t kRevealStep = 100;
-constexpr int32_t kWatchedPageFrames = 150;
 constexpr int32_t kLineHeight = 28;
 
 bool isLead(char c) {
@@ -42,6 +43,9 @@ bool isFullStopAt(std::string_view text, size_t i) {
     return i + 1 < text.size() && static_cast<uint8_t>(text[i]) == 0x81 &&
            static_cast<uint8_t>(text[i + 1]) == 0x42;
 }
+
+// The waits that only a click ends, besides the pages.
+enum WatchedWait : int32_t { kNoWatchedWait = 0, kScreenTextWait, kCaptionWait };
 
 } // namespace
 
@@ -155,6 +159,8 @@ void MessageWnd::reset(GameWindow* window, Player* player) {
     autoCounter = 0;
     armedPress = kNoneValue;
     autoLimit = INT32_MAX;
+    watchedWait = kNoWatchedWait;
+    watchedWaitFrames = 0;
     contentText.font = sharedFont(26, false);
     contentText.textColour = 0xFFFFFF;
 }
@@ -206,7 +212,7 @@ void MessageWnd::draw(bool onlyWhenOpen) {
     autoLimit = INT32_MAX;
     const GameData& data = gameManager.gameData;
     if (!data.playerPower && !data.playerPerson)
-        autoLimit = kWatchedPageFrames;
+        autoLimit = kWatchedWaitFrames;
     autoCounter = 0;
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
     const size_t limit = page >= 0 && page < static_cast<int32_t>(marks.size()) && marks[page] >= 0
@@ -297,6 +303,32 @@ void MessageWnd::advancePage() {
         draw(true);
     }
     gameManager.playSound("change", nullptr);
+}
+
+void MessageWnd::stepWatchedWaits(GameEvent& event, const GameData& data, bool leftHeld) {
+    int32_t wait = kNoWatchedWait;
+    // The title, the prologue and the selection map come before the choice of what to play.
+    if (data.isSpectator() && (event.gameMode == 1 || event.gameMode == 2)) {
+        if (screenTextWnd.isOpen(true) && !screenTextWnd.isAnimating())
+            wait = kScreenTextWait;
+        else if (event.messageWait && !messageActive)
+            wait = kCaptionWait;
+    }
+    if (wait != watchedWait)
+        watchedWaitFrames = 0;
+    watchedWait = wait;
+    if (wait == kNoWatchedWait)
+        return;
+    watchedWaitFrames = std::min(watchedWaitFrames + 1, kWatchedWaitFrames + 1);
+    const bool held = wait == kScreenTextWait ? screenTextWnd.held != kNoneValue : leftHeld;
+    if (watchedWaitFrames <= kWatchedWaitFrames || held)
+        return;
+    if (wait == kScreenTextWait)
+        screenTextWnd.dismiss();
+    else
+        event.messageWait = false;
+    watchedWait = kNoWatchedWait;
+    watchedWaitFrames = 0;
 }
 
 int32_t MessageWnd::onPress(bool left, int32_t, int32_t) {

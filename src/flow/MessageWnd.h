@@ -43,8 +43,15 @@ struct MessageLayout {
 MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, size_t limit,
                                 const Rect& area);
 
+// A watched game has nobody to click: its message pages, and every other wait that only a click
+// ends, end by themselves once they have stood this many frames (and one more).
+constexpr int32_t kWatchedWaitFrames = 150;
+
 // The bobbing mark that asks for the next click.
 class MsgNextMark : public FrontView {};
+
+class GameData;
+class GameEvent;
 
 // The colours of face pictures that show through: the context list "face_colorkey".
 std::vector<int32_t> faceColourKey();
@@ -68,6 +75,10 @@ class MessageWnd : public FadeWnd, public MsgMark {
     // The click's effect: the next page, or the end of the message after the last.
     void advancePage();
     bool lastPageShown() const { return page > markCount; }
+    // Run by the player's controller every frame: in a watched game on the world map or in a battle,
+    // a caption's wait and a screen text end as the click would once they have stood as long as a
+    // page, unless a press is held (left held for a caption, on the text for a screen text).
+    void stepWatchedWaits(GameEvent& event, const GameData& data, bool leftHeld);
     // The text area for the present speaker, in content coordinates.
     Rect textRect() const;
 
@@ -82,6 +93,9 @@ class MessageWnd : public FadeWnd, public MsgMark {
     bool hasSpeaker = false;
     int32_t autoCounter = 0;
     int32_t autoLimit = INT32_MAX;
+    // The watched wait being timed (none, a screen text, a caption) and the frames it has stood.
+    int32_t watchedWait = 0;
+    int32_t watchedWaitFrames = 0;
     int32_t lineCount = 0;
     std::vector<Rect> lineRects;
     std::vector<int32_t> revealPositions;

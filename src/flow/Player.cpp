@@ -85,6 +85,8 @@ void Player::readPointer() {
 
 void Player::act() {
     readPointer();
+    if (gameEvent && gameData)
+        messageWnd.stepWatchedWaits(*gameEvent, *gameData, mouse && mouse->isLeftDown());
     stepZoom();
     // A moving view swallows the frame's input.
     if (stepScroll())

@@ -79,11 +79,15 @@ int32_t ScreenTextWnd::onRelease(int32_t x, int32_t y) {
                       rect.top + clientRect.bottom};
     if (!pointInRect(client, Point{x, y}))
         return kMouseHandled;
+    dismiss();
+    return kMouseHandled;
+}
+
+void ScreenTextWnd::dismiss() {
     close(true);
     if (gameWindow && gameWindow->task())
         gameWindow->task()->endModal("sctext");
     gameManager.playSound("arrow", nullptr);
-    return kMouseHandled;
 }
 
 void ScreenTextWnd::act() {

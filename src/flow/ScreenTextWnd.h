@@ -21,6 +21,8 @@ class ScreenTextWnd : public FadeWnd {
     int32_t onPress(bool left, int32_t x, int32_t y) override;
     int32_t onRelease(int32_t x, int32_t y) override;
     void act() override;
+    // The click's effect: the text closes and the game goes on.
+    void dismiss();
 
     // 0 while a left press on the window is held.
     int32_t held = kNoneValue;

@@ -152,6 +152,45 @@ TEST(MessageRun, PagesEndByClickEnterCtrlOrByThemselvesAndTheScriptGoesOn) {
     }
 }
 
+// Every wait of the game's windows, watched and played: in a watched game those that only a click
+// ends end by themselves once they have stood 151 frames, unless a press is held; a played game
+// keeps them. Notices end by their time either way; questions and choices are the scenario's
+// business and wait in both.
+TEST(MessageRun, AWatchedGameEndsEveryClickOnlyWaitByItself) {
+    const struct {
+        const char* name;
+        std::string steps;
+        std::string input;
+        int frames;
+        bool endsWatched;
+        bool endsPlayed;
+    } cases[] = {
+        {"message pages", "  msg(a#b)\n", "", 400, true, false},
+        {"a caption", "  title(Hi,-50)\n", "", 300, true, false},
+        {"the battle opening caption", "  pb2()\n", "", 300, true, false},
+        {"a screen text", "  stext(遠い国の物語)\n", "", 300, true, false},
+        {"a screen text held pressed", "  stext(遠い国の物語)\n", "100 down left 512 384\n", 380, false, false},
+        {"a screen text released off it", "  stext(遠い国の物語)\n",
+         "100 down left 512 384\n400 up left 512 700\n", 440, true, false},
+        {"a notice", "  dialog(Hi)\n", "", 400, true, true},
+        {"a question", "  select(ask, Hi?)\n", "", 600, false, false},
+        {"a choice", "  choice(pick, one, two)\n", "", 600, false, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool played : {false, true}) {
+            const MessageRunCase run = {c.name, played, c.steps + "  set(a, 1)\n  save()\n", c.input, c.frames,
+                                        {}, {}, ""};
+            e2e::TempDir work;
+            e2e::RunResult r;
+            const std::string dump = runMessageScenario(work, run, r);
+            const std::string how = std::string(c.name) + (played ? ", played" : ", watched");
+            EXPECT_EQ(r.exitCode, 0) << how << "\n" << r.err;
+            const bool ended = dump.find(msgRunVar("a")) != std::string::npos;
+            EXPECT_EQ(ended, played ? c.endsPlayed : c.endsWatched) << how << "\n" << r.err;
+        }
+    }
+}
+
 bool msgRunLit(const plat::Bitmap& shot, int32_t x, int32_t y) {
     return (shot.row(y)[x] & 0xFFFFFF) != 0;
 }

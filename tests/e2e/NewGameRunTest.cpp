@@ -114,6 +114,48 @@ TEST(NewGameRun, TheBundledScenarioReachesTheWorldMapByAPowerAPersonOrAsSpectato
     }
 }
 
+// The king's story (ブラン's report, the choice, the question) is told only when his power is
+// played (the title battle run answers it); a roamer played alone gets a line of its own, and a
+// watcher only the narration, which passes by itself, and is asked nothing.
+TEST(NewGameRun, TheOpeningStoryFitsTheWayOfPlaying) {
+    const std::string brann = e2e::utf8(u8"北の砦から便り");
+    const std::string narration = e2e::utf8(u8"stext: はじまりの大陸");
+    {
+        // ヒルド alone; Return turns the message pages, the click closes the narration.
+        std::string input = newGameTitle(1) + newGameScenario(0) +
+                            "280 move 600 600\n300 click left 600 600\n360 move 172 234\n365 click left 172 234\n"
+                            "420 click left 462 451\n";
+        for (int frame = 440; frame < 1400; frame += 10) {
+            if (frame % 100 == 50)
+                input += std::to_string(frame) + " click left 512 384\n";
+            else if (frame % 20 == 0)
+                input += std::to_string(frame) + " key Return\n";
+        }
+        NewGameRun run;
+        run.play(input, 1400);
+        EXPECT_EQ(run.r.exitCode, 0) << run.r.err;
+        EXPECT_TRUE(run.traced(narration)) << run.r.err;
+        EXPECT_TRUE(run.traced(e2e::utf8(u8"name: ヒルド\nmsg: 雪解けの道がまた開いた。どの旗の下に立つかは、歩きながら決めよう\n")))
+            << run.r.err;
+        EXPECT_FALSE(run.traced(brann)) << run.r.err;
+        EXPECT_FALSE(run.traced("choice:")) << run.r.err;
+    }
+    {
+        NewGameRun run;
+        run.play(newGameTitle(0) + newGameScenario(0) + "300 dblclick 600 600\n360 click left 462 451\n", 2000);
+        EXPECT_EQ(run.r.exitCode, 0) << run.r.err;
+        const size_t world = run.r.err.find("\nstage: 1\n");
+        ASSERT_NE(world, std::string::npos) << run.r.err;
+        const size_t told = run.r.err.find(narration, world);
+        ASSERT_NE(told, std::string::npos) << run.r.err;
+        // The world went on after the narration, with nobody's click.
+        EXPECT_NE(run.r.err.find("\ndialog: ", told), std::string::npos) << run.r.err;
+        EXPECT_FALSE(run.traced(brann)) << run.r.err;
+        EXPECT_FALSE(run.traced("choice:")) << run.r.err;
+        EXPECT_EQ(run.r.err.find(e2e::utf8(u8"[決定|取消]"), world), std::string::npos) << run.r.err;
+    }
+}
+
 TEST(NewGameRun, ARightClickOnTheSelectionMapLeadsBackToTheSecondScenario) {
     NewGameRun run;
     run.play(newGameTitle(1) + newGameScenario(0) + "300 click right 600 600\n" +

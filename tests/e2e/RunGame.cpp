@@ -186,15 +186,12 @@ std::string copyBundledWithoutMaps(const TempDir& work) {
 std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
     const fs::path data = copyBundledWithoutMaps(work);
     // The difficulty's title button, 50 pixels apart; the prologue's text; the first scenario; a
-    // double click on the sea watches; 決定. The story's messages pass by themselves while watching;
-    // its screen text, choice, question and notice are answered.
+    // double click on the sea watches; 決定. The watcher's story passes by itself.
     const std::string button = std::to_string(481 + 50 * difficulty);
     work.write("input.txt", "20 move 512 " + button + "\n30 click left 512 " + button +
                                 "\n120 click left 512 350\n180 move 334 273\n"
                                 "185 click left 334 273\n260 click left 512 404\n300 dblclick 600 600\n"
-                                "360 click left 462 451\n1250 click left 512 360\n1380 move 512 262\n"
-                                "1385 click left 512 262\n1890 move 462 408\n1895 click left 462 408\n"
-                                "1960 move 512 408\n1965 click left 512 408\n");
+                                "360 click left 462 451\n");
     r = runGame(work.path(), {"--data", "data", "--seed", std::to_string(seed), "--input", "input.txt",
                               "--frames", std::to_string(frames), "s", "1024", "768"});
     const std::string save = (data / "a_default" / "auto.sav").string();

@@ -39,8 +39,8 @@ std::string runWorldEvent(const TempDir& work, const std::string& script, const 
                           RunResult& r, const std::vector<std::string>& extraArgs = {});
 
 // The bundled scenario watched from the title in a copy of the built bundled folders in work: the
-// difficulty (0 easy to 2 hard), the first scenario, a spectator's game, its opening story answered,
-// then the frames to run with the seed. The copy has no battle maps, so that a raid's battle gives
+// difficulty (0 easy to 2 hard), the first scenario, a spectator's game, then no input for the
+// frames to run with the seed. The copy has no battle maps, so that a raid's battle gives
 // the world map back at once (the bundled battle itself is played by its own run). Returns the dump
 // of the automatic save, empty when none was written.
 std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty = 0);

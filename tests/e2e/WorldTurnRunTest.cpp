@@ -206,7 +206,7 @@ event world {
 }
 
 // The bundled scenario, watched from the title, soaks for a hundred turns (twenty in a sanitizer
-// build): its opening story is answered, then its three powers make war on each other by
+// build): its opening story passes by itself, then its three powers make war on each other by
 // themselves, raid after raid.
 TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
     e2e::TempDir work;
@@ -219,7 +219,12 @@ TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
 #endif
     const std::string dump = e2e::runBundledWatch(work, 3, frames, r);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find(e2e::utf8(u8"dialog: 兵の支度を始めました [確認]\n")), std::string::npos) << r.err;
+    // The watcher is told the world's opening and asked nothing.
+    EXPECT_NE(r.err.find(e2e::utf8(u8"stext: はじまりの大陸")), std::string::npos) << r.err;
+    const size_t world = r.err.find("\nstage: 1\n");
+    ASSERT_NE(world, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("choice:", world), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(e2e::utf8(u8"[決定|取消]"), world), std::string::npos) << r.err;
     EXPECT_EQ(e2e::dumpNumber(dump, "[turn]", "stopped"), 0) << dump;
     EXPECT_EQ(e2e::dumpNumber(dump, "[turn]", "phase"), 0) << dump;
     EXPECT_GE(e2e::dumpNumber(dump, "[turn]", "turn"), turns) << dump;
