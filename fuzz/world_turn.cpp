@@ -458,14 +458,14 @@ void runSearch(FuzzedDataProvider& in, WorldTurnGame& game, int spots, int power
         break;
     }
     default: {
-        // One object per call: a loop of segments walks the whole step bound each time.
+        // One object per call: the segment beyond it, seen from one of its neighbours.
         const auto found = game.event.spotObjects.find(anyObjectKey(in, game.event));
         if (found == game.event.spotObjects.end())
             break;
         SpotElm* object = found->second.get();
         ownerOfSpotElm(object);
         if (!object->neighbours.empty())
-            farEndOfRoute(
+            otherEndOfSegment(
                 object,
                 object->neighbours[in.ConsumeIntegralInRange<size_t>(0, object->neighbours.size() - 1)]);
         break;
