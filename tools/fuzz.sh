@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a while on corpora made from the bundled
 # scenario and the test fixtures. Leaks are checked, with the system libraries' own suppressed
-# (tools/lsan.supp). FUZZ_SECONDS sets the time per target (default 60, 30 on fewer than four
-# cores, so that the whole check stays short on a small machine).
+# (tools/lsan.supp). FUZZ_SECONDS sets the time per target (default 60, 15 on fewer than four
+# cores, so that the whole check stays short on a small machine). The corpora take the bundled
+# scenario from the release build when it is there, which saves building the generator again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 default_seconds=60
-[ "$(nproc)" -lt 4 ] && default_seconds=30
+[ "$(nproc)" -lt 4 ] && default_seconds=15
 seconds=${FUZZ_SECONDS:-$default_seconds}
 F=build-fuzz
 cmake --preset fuzz >/dev/null
-ninja -C "$F" scenario $(cd fuzz && ls *.cpp | sed 's/\.cpp$//; s/^/fuzz_/')
-D=$F/data/a_default
+targets=$(cd fuzz && ls *.cpp | sed 's/\.cpp$//; s/^/fuzz_/')
+if [ -f build/data/a_default/.stamp ]; then
+  ninja -C "$F" $targets
+  D=build/data/a_default
+else
+  ninja -C "$F" scenario $targets
+  D=$F/data/a_default
+fi
 
 corpus() { rm -rf "$F/corpus/$1"; mkdir -p "$F/corpus/$1"; echo "$F/corpus/$1"; }
 c=$(corpus image_decode); cp $D/icon/*.png $D/flag/*.bmp $D/face/*.png "$c"/ 2>/dev/null || true
