@@ -46,6 +46,7 @@ struct State {
     // target is drawn here into this frame and handed to SDL whole when the frame ends.
     Bitmap frame;
     bool frameDirty = false;
+    bool skipped = false; // drawing is dropped
     SDL_Texture* frameTexture = nullptr;
     SoftRaster raster;
     // The current draw's vertices on the screen, and whether each could be placed there.
@@ -212,10 +213,14 @@ void releaseRendererResources() {
     forgetTarget();
 }
 
+void setDrawingSkipped(bool skipped) {
+    state().skipped = skipped;
+}
+
 void flushDrawing() {
     State& s = state();
     SDL_Renderer* r = target();
-    if (!r || !s.software || !s.frameDirty)
+    if (!r || !s.software || !s.frameDirty || s.skipped)
         return;
     if (!s.frameTexture)
         s.frameTexture =
@@ -385,7 +390,7 @@ Viewport viewport() {
 void clear(uint32_t argb) {
     State& s = state();
     SDL_Renderer* r = target();
-    if (!r)
+    if (!r || s.skipped)
         return;
     if (s.software) {
         std::fill(s.frame.data(), s.frame.data() + static_cast<size_t>(s.width) * s.height, argb);
@@ -400,7 +405,7 @@ void clear(uint32_t argb) {
 void draw(Primitive primitive, const Vertex* vertices, int32_t count, const Texture* texture, Filter filter) {
     State& s = state();
     SDL_Renderer* r = target();
-    if (!r || !vertices || count < (isLinePrimitive(primitive) ? 2 : 3))
+    if (!r || s.skipped || !vertices || count < (isLinePrimitive(primitive) ? 2 : 3))
         return;
     const Matrix wvp = s.world * s.view * s.projection;
     const Viewport vp = effectiveViewport();

@@ -13,6 +13,8 @@ SDL_Renderer* sdlRenderer();
 // The drawing module's side of a frame: hands what it drew to the renderer before the frame is
 // presented, and lets go of its renderer objects before the renderer is destroyed.
 void flushDrawing();
+// While set, what the game draws is dropped: a headless frame that nobody will see.
+void setDrawingSkipped(bool skipped);
 void releaseRendererResources();
 
 // The game's event for an SDL event, stamped with the time it happened on the game's clock: nowMs

@@ -42,6 +42,8 @@ std::optional<std::string> parseSessionOptions(int argc, char** argv, SessionOpt
             out.headless = true;
         } else if (arg == "--fixed-clock") {
             out.fixedClock = true;
+        } else if (arg == "--draw-shots-only") {
+            out.drawShotsOnly = true;
         } else if (arg == "--data") {
             const char* v = needValue(i, "--data");
             if (!v)
@@ -158,6 +160,7 @@ std::string usageText() {
            "  --screenshot N:FILE.png  write presented frame N (counted from 0) as PNG; repeatable\n"
            "  --seed N                 fixed random seed\n"
            "  --fixed-clock            a clock that advances only when the game sleeps\n"
+           "  --draw-shots-only        headless: draw only the frames that --screenshot writes\n"
            "  --new-game D             skip the title and the prologue: a new game at difficulty D (0 easy\n"
            "                           to 3 luna) starts on the world map\n"
            "  --desktop WxH            the desktop size a headless run pretends to have (default 1920x1080)\n"

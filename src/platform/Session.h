@@ -17,6 +17,8 @@ struct SessionOptions {
     std::multimap<int64_t, std::string> screenshots; // frame -> PNG file
     std::optional<uint32_t> seed;
     bool fixedClock = false;
+    // Headless: frames that no --screenshot writes are not drawn (the game runs the same).
+    bool drawShotsOnly = false;
     // Start a new game at this difficulty straight on the world map.
     std::optional<int32_t> newGame;
     int32_t desktopWidth = 1920; // headless desktop size

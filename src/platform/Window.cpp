@@ -40,6 +40,7 @@ public:
         gSdlRenderer = r;
         if (session().headless)
             scripted_.push_back({0, Event{EventType::Activate}});
+        skipUnseenFrame();
     }
 
     ~SdlWindow() override {
@@ -56,6 +57,7 @@ public:
             SDL_DestroyWindow(gSdlWindow);
         gSdlRenderer = nullptr;
         gSdlWindow = nullptr;
+        setDrawingSkipped(false);
     }
 
     bool loadScript(std::string& error) {
@@ -168,7 +170,7 @@ public:
         if (!frameTexture_)
             frameTexture_ = SDL_CreateTexture(gSdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                               width_, height_);
-        if (frameTexture_ && frame.width() == width_ && frame.height() == height_) {
+        if (frameTexture_ && !frameSkipped_ && frame.width() == width_ && frame.height() == height_) {
             SDL_UpdateTexture(frameTexture_, nullptr, frame.data(), width_ * 4);
             SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(gSdlRenderer, frameTexture_, nullptr, nullptr);
@@ -187,6 +189,7 @@ public:
             saveScreenshot(it->second);
         SDL_RenderPresent(gSdlRenderer);
         ++frame_;
+        skipUnseenFrame();
         if (session().frames >= 0 && frame_ >= session().frames)
             quitQueued_ = true;
     }
@@ -218,6 +221,14 @@ private:
         default:
             return false;
         }
+    }
+
+    // A headless frame is drawn only when a screenshot shows it, if the session asks so: the
+    // rasteriser is most of a headless run's time.
+    void skipUnseenFrame() {
+        const SessionOptions& s = session();
+        frameSkipped_ = s.headless && s.drawShotsOnly && s.screenshots.count(frame_) == 0;
+        setDrawingSkipped(frameSkipped_);
     }
 
     bool takeScripted(Event& e) {
@@ -274,6 +285,7 @@ private:
     int32_t lastX_ = INT32_MIN;
     int32_t lastY_ = INT32_MIN;
     int64_t frame_ = 0;
+    bool frameSkipped_ = false;
     bool quitQueued_ = false;
 };
 

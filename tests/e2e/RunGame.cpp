@@ -68,6 +68,8 @@ int startGame(const std::string& workDir, const std::vector<std::string>& args, 
         words.push_back("--headless");
     if (options.fixedClock)
         words.push_back("--fixed-clock");
+    if (options.headless && options.drawShotsOnly)
+        words.push_back("--draw-shots-only");
     words.insert(words.end(), args.begin(), args.end());
 
     std::vector<std::string> envStrings;

@@ -18,10 +18,11 @@ struct RunResult {
 struct RunOptions {
     bool headless = true;              // "--headless"
     bool fixedClock = true;            // "--fixed-clock"
+    bool drawShotsOnly = true;         // "--draw-shots-only": frames without a screenshot are not drawn
     std::vector<std::string> unsetEnv; // variables taken out of the program's environment
 };
 
-// Runs MARCHLANDS_BINARY with "--headless --fixed-clock" (or what the options say) and the given
+// Runs MARCHLANDS_BINARY with "--headless --fixed-clock --draw-shots-only" (or what the options say) and the given
 // arguments, in workDir, with the instance lock kept inside workDir so tests can run side by side.
 // Stdin is empty.
 RunResult runGame(const std::string& workDir, const std::vector<std::string>& args,
