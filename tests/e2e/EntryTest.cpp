@@ -233,3 +233,32 @@ TEST(Entry, SecondCopyExitsWhileTheFirstRuns) {
 }
 
 } // namespace
+
+// Frames that no screenshot shows may go undrawn; the game runs the same and the frames that are
+// written look the same. Played into the world map, where windows fade and the map scrolls.
+TEST(Entry, UndrawnFramesChangeNeitherTheRunNorTheScreenshots) {
+    struct Run {
+        e2e::TempDir work;
+        e2e::RunResult r;
+    } drawn, skipped;
+    for (Run* run : {&drawn, &skipped}) {
+        e2e::copyBundledWithoutMaps(run->work);
+        run->work.write("input.txt", "20 move 512 481\n30 click left 512 481\n120 click left 512 350\n"
+                                     "180 move 334 273\n185 click left 334 273\n260 click left 512 404\n"
+                                     "300 dblclick 600 600\n360 click left 462 451\n");
+        e2e::RunOptions options;
+        options.drawShotsOnly = run == &skipped;
+        run->r = e2e::runGame(run->work.path(),
+                              {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames", "460",
+                               "--screenshot", "150:a.png", "--screenshot", "330:b.png", "--screenshot",
+                               "459:c.png", "s", "1024", "768"},
+                              options);
+        ASSERT_EQ(run->r.exitCode, 0) << run->r.err;
+    }
+    EXPECT_EQ(drawn.r.err, skipped.r.err);
+    for (const char* shot : {"a.png", "b.png", "c.png"}) {
+        const std::string a = e2e::readFile(drawn.work.path() + "/" + shot);
+        ASSERT_FALSE(a.empty()) << shot;
+        EXPECT_TRUE(a == e2e::readFile(skipped.work.path() + "/" + shot)) << shot;
+    }
+}
