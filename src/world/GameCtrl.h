@@ -113,7 +113,8 @@ class GameCtrl : public Actionable, public NoDeletedObject {
     bool gameClear = false;
     // The player handed the rest of the own phase to the computer.
     bool delegated = false;
-    // The player's turn start has done its once-per-phase steps; the phase end clears it.
+    // The player's turn start has done its once-per-phase steps; the phase end clears it, and so
+    // does every way back to the world map, so that the turn starts again there.
     bool playerTurnBegun = false;
     // The phase-event flags, true only inside the "world" event of a phase change.
     bool newTurn = false;
