@@ -113,6 +113,18 @@ TEST(BundledRecords, FacesAndPicturesAreThere) {
     EXPECT_GE(seen, 10);
 }
 
+// The hiring window's first line of an entry is its unit's name: a class there would show none.
+TEST(BundledRecords, TheHireListNamesUnitsWithNames) {
+    const auto w = gdtest::loadBundled("sc_border");
+    const GameData& g = *w->data;
+    const std::vector<std::string> hires = recordNames(g.getContextList("hire_list"));
+    EXPECT_FALSE(hires.empty());
+    for (const std::string& tag : hires) {
+        EXPECT_TRUE(g.hasStructValue("unit", tag)) << tag << " is not a unit";
+        EXPECT_FALSE(g.getStructValue("unit", tag, "name").text.empty()) << tag << " has no name";
+    }
+}
+
 // A person with a face has a class and a race once built, so that the lists show what it is.
 TEST(BundledRecords, PersonsWithAFaceHaveAClassAndARace) {
     const auto w = gdtest::loadBundled("sc_border");
