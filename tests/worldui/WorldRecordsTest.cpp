@@ -30,6 +30,15 @@ std::vector<std::string> recordNames(const ScriptBlock& list) {
     return out;
 }
 
+// The names an item gives, whether written as a list or as a set ("friend", "enemy", "staff").
+std::vector<std::string> namesOf(const GameData& g, const char* kind, const std::string& tag, const char* item) {
+    std::vector<std::string> out = recordNames(g.getStructList(kind, tag, item, 0));
+    for (const std::string& name : g.getStructSet(kind, tag, item).names)
+        if (!name.empty() && name != "@")
+            out.push_back(name);
+    return out;
+}
+
 std::vector<std::string> tagsOf(const GameData& g, const char* kind) {
     std::vector<std::string> out;
     if (const ScriptStructTable* table = g.scripts.findKind(kind))
@@ -66,7 +75,9 @@ const NamedItem kNamedItems[] = {
     {"power", "home", {"spot"}},
     {"power", "member", {"spot"}},
     {"power", "merce", {"unit", "class"}},
-    {"power", "staff", {"unit", "class", "race"}},
+    // Who may lead troops: races, classes and class kinds, never persons.
+    {"power", "staff", {"class", "race"}},
+    {"unit", "staff", {"class", "race"}},
     {"power", "loyals", {"unit"}},
     {"power", "friend", {"power"}},
     {"power", "enemy", {"power"}},
@@ -91,7 +102,7 @@ TEST(BundledRecords, EveryNameInTheRecordsExists) {
     const GameData& g = *w->data;
     for (const NamedItem& n : kNamedItems)
         for (const std::string& tag : tagsOf(g, n.kind))
-            for (const std::string& name : recordNames(g.getStructList(n.kind, tag, n.item, 0)))
+            for (const std::string& name : namesOf(g, n.kind, tag, n.item))
                 EXPECT_TRUE(isOneOf(g, name, n.targets))
                     << n.kind << " " << tag << ": " << n.item << " names " << name << ", which does not exist";
 }
