@@ -186,6 +186,10 @@ void TempStatusWnd::showPerson(std::optional<int32_t> alphaGiven, int32_t x, int
     drawPerson(shown, person);
     skinAlpha = alphaGiven ? std::clamp(*alphaGiven, 0, 255) : configuredSkinAlpha;
     const int32_t w = static_cast<int32_t>(rectWidth(rect)), h = static_cast<int32_t>(rectHeight(rect));
+    // Beside a window near the right edge the corner asked for would leave half the status off the
+    // screen: the window moves in as far as it must.
+    x = static_cast<int32_t>(std::clamp<int64_t>(x, 0, std::max<int64_t>(0, int64_t{screenWidth} - w)));
+    y = static_cast<int32_t>(std::clamp<int64_t>(y, 0, std::max<int64_t>(0, int64_t{screenHeight} - h)));
     rect = Rect{x, y, static_cast<int32_t>(std::clamp<int64_t>(int64_t(x) + w, INT32_MIN, INT32_MAX)),
                 static_cast<int32_t>(std::clamp<int64_t>(int64_t(y) + h, INT32_MIN, INT32_MAX))};
     if (isOpen(true)) {

@@ -264,14 +264,19 @@ int heroRunTinted(const plat::Bitmap& shot, bool pink, int x0, int y0, int x1, i
     return n;
 }
 
-// Pixels of the box brighter than the dark world map: windows' skins and text.
-int heroRunBright(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
+// Pixels of the box that are not the plain world map: windows' skins and text. The skins are dark,
+// so a window is told by its colour, not by its brightness.
+int heroRunWindow(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
+    return (x1 - x0) * (y1 - y0) - heroRunNear(shot, kHeroRunWest, x0, y0, x1, y1, 12) -
+           heroRunNear(shot, kHeroRunEast, x0, y0, x1, y1, 12);
+}
+
+// Pixels of the box that differ between two pictures.
+int heroRunChanged(const plat::Bitmap& a, const plat::Bitmap& b, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t p = shot.pixel(x, y);
-            n += (p >> 16 & 0xFF) > 120 && (p >> 8 & 0xFF) > 100;
-        }
+        for (int x = x0; x < x1; ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
     return n;
 }
 
@@ -332,9 +337,9 @@ TEST(HeroMenuRun, ARankZeroTalentIsRefusedRetainers) {
     EXPECT_EQ(run.count(u8"merce:"), 0u) << run.r.err;
     // The panel at the bottom right with its skin; the map elsewhere; the notice in the middle.
     const plat::Bitmap menu = run.shot("menu.png");
-    EXPECT_GT(heroRunBright(menu, 758, 522, 1008, 752), 20000);
-    EXPECT_EQ(heroRunBright(menu, 0, 300, 700, 700), 0);
-    EXPECT_GT(heroRunBright(run.shot("refused.png"), 340, 330, 680, 430), 20000);
+    EXPECT_GT(heroRunWindow(menu, 758, 522, 1008, 752), 20000);
+    EXPECT_EQ(heroRunWindow(menu, 0, 300, 700, 700), 0);
+    EXPECT_GT(heroRunWindow(run.shot("refused.png"), 340, 330, 680, 430), 20000);
 }
 
 TEST(HeroMenuRun, TheTroopWindowReordersByARightDragAndTheSaveKeepsIt) {
@@ -368,8 +373,8 @@ TEST(HeroMenuRun, TheTroopWindowReordersByARightDragAndTheSaveKeepsIt) {
     EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.dump, "hm_bow"), "frontLine"), "0");
     EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(saved, "hm_bow"), "frontLine"), "1");
     // The member window's skin in the middle of the screen, over the dark map.
-    EXPECT_GT(heroRunBright(run.shot("troop.png"), 280, 330, 600, 450), 20000);
-    EXPECT_EQ(heroRunBright(run.shot("troop.png"), 0, 470, 700, 760), 0);
+    EXPECT_GT(heroRunWindow(run.shot("troop.png"), 280, 330, 600, 450), 20000);
+    EXPECT_EQ(heroRunWindow(run.shot("troop.png"), 0, 470, 700, 760), 0);
     // While the drag runs, the slot under the pointer is framed in cyan.
     EXPECT_GT(heroRunNear(run.shot("dragging.png"), 0x00FFFF, 472, 367, 512, 419, 8), 100);
     EXPECT_EQ(heroRunNear(run.shot("front.png"), 0x00FFFF, 472, 367, 512, 419, 8), 0);
@@ -430,7 +435,7 @@ TEST(HeroMenuRun, ExploringEntersTheSpotsDungeonOnceTheScenarioAllowsIt) {
                                                          u8"dungeon: hm_cave floor 1\n",
                                                          u8"stage: 2\n"})));
     // The dungeon window's skin in the middle; the floor's field once entered.
-    EXPECT_GT(heroRunBright(run.shot("dungeon.png"), 360, 170, 660, 600), 100000);
+    EXPECT_GT(heroRunWindow(run.shot("dungeon.png"), 360, 170, 660, 600), 100000);
     EXPECT_GT(heroRunNear(run.shot("floor.png"), 0x2040A0, 760, 640, 1000, 760, 12), 2000);
 }
 
@@ -449,7 +454,7 @@ TEST(HeroMenuRun, RoamingLeavesThePowerAndTheTurnIsSpent) {
                                                          u8"dialog: すでに行動済みです [確認]\n"})));
     EXPECT_EQ(run.count(u8"dialog: この地で旗上げしますか？"), 0u) << run.r.err;
     // The panel stays at the bottom right through it.
-    EXPECT_GT(heroRunBright(run.shot("acted.png"), 758, 522, 1008, 752), 20000);
+    EXPECT_GT(heroRunWindow(run.shot("acted.png"), 758, 522, 1008, 752), 20000);
 }
 
 TEST(HeroMenuRun, WatchingShowsTheHeroFaintlyWithItsRetainers) {
@@ -468,8 +473,8 @@ TEST(HeroMenuRun, WatchingShowsTheHeroFaintlyWithItsRetainers) {
     EXPECT_NE(run.dump.find("\"@hero\" = \"u_hero\""), std::string::npos) << run.dump;
     // The panel's skin fades to alpha 48; "ヒーローを静観" under the turn.
     const plat::Bitmap alone = run.shot("alone.png"), watching = run.shot("watching.png");
-    EXPECT_GT(heroRunBright(alone, 760, 525, 1005, 610), 10000);
-    EXPECT_LT(heroRunBright(watching, 760, 525, 1005, 610) * 3, heroRunBright(alone, 760, 525, 1005, 610));
+    EXPECT_GT(heroRunWindow(alone, 760, 525, 1005, 610), 10000);
+    EXPECT_LT(heroRunWindow(watching, 760, 525, 1005, 610) * 3, heroRunWindow(alone, 760, 525, 1005, 610));
     EXPECT_EQ(heroRunNear(alone, 0xFFFFFF, 896, 34, 1024, 64, 8), 0);
     EXPECT_GT(heroRunNear(watching, 0xFFFFFF, 896, 34, 1024, 64, 8), 20);
 }
@@ -500,9 +505,8 @@ TEST(HeroMenuRun, APausedWatcherDeclinesOrTakesTheReplayOfAListedPerson) {
     EXPECT_GT(e2e::dumpNumber(declined.dump, "[turn]", "turn"), 1) << declined.dump;
     EXPECT_NE(declined.dump.find("\"@hero\" = \"u_hero\""), std::string::npos) << declined.dump;
     EXPECT_EQ(declined.dump.find("isPlayerPerson = 1"), std::string::npos) << declined.dump;
-    // The question's dark frame over the list, gone once declined; "ヒーローを静観" under the turn.
-    EXPECT_GT(heroRunNear(declined.shot("offer.png"), 0x000000, 330, 320, 695, 445, 24), 1000);
-    EXPECT_EQ(heroRunNear(declined.shot("declined.png"), 0x000000, 330, 320, 695, 445, 24), 0);
+    // The question over the list, gone once declined; "ヒーローを静観" under the turn.
+    EXPECT_GT(heroRunChanged(declined.shot("offer.png"), declined.shot("declined.png"), 330, 320, 695, 445), 1000);
     EXPECT_GT(heroRunNear(declined.shot("watching.png"), 0xFFFFFF, 896, 34, 1024, 64, 8), 20);
 
     // 決定: the rival is played from its turn on, the hero forgotten.
@@ -516,7 +520,7 @@ TEST(HeroMenuRun, APausedWatcherDeclinesOrTakesTheReplayOfAListedPerson) {
     EXPECT_EQ(taken.dump.find("\"@hero\" = \"u_hero\""), std::string::npos) << taken.dump;
     // The rival's menu at full strength, no watching line under the turn.
     const plat::Bitmap playing = taken.shot("playing.png");
-    EXPECT_GT(heroRunBright(playing, 760, 525, 1005, 610), 10000);
+    EXPECT_GT(heroRunWindow(playing, 760, 525, 1005, 610), 10000);
     EXPECT_EQ(heroRunNear(playing, 0xFFFFFF, 896, 34, 1024, 64, 8), 0);
 }
 

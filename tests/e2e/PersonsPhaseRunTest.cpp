@@ -98,10 +98,10 @@ int64_t personsRunCount(const plat::Bitmap& shot, int x0, int y0, int x1, int y1
     return n;
 }
 
-// The dialog's parchment.
-bool personsRunParchment(uint32_t p) {
+// The dialog's night-blue skin.
+bool personsRunDialogSkin(uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return r > 150 && g > 140 && b > 90 && r > b + 30;
+    return b > r + 25 && b > g + 15;
 }
 
 // The caption's grey to white letters.
@@ -163,7 +163,7 @@ TEST(PersonsPhaseRun, ACaptainHiresThenRisesAndMarchesIntoBattle) {
 
     // Both notices stand in the middle of the screen.
     for (const char* name : {"hire.png", "rise.png"})
-        EXPECT_GT(personsRunCount(personsRunShot(work, name), 330, 300, 700, 470, personsRunParchment), 20000)
+        EXPECT_GT(personsRunCount(personsRunShot(work, name), 330, 300, 700, 470, personsRunDialogSkin), 20000)
             << name;
     // The flag marches from the fort toward the town, is gone on arrival, and the caption follows.
     const double first = personsRunFlagX(personsRunShot(work, "march1.png"));

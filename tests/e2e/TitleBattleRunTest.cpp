@@ -114,7 +114,11 @@ TEST(TitleBattleRun, APowerPlayedFromTheTitleSortiesAndTheSaveHoldsTheBattlesRes
     // its step.
     const long reward = e2e::battleRewardCaption(err);
     ASSERT_GE(reward, 0) << err;
-    EXPECT_EQ(titleBattleVariable(first.dump, "money"), reward) << first.dump;
+    // The main menu's money is the king's treasury, which the world's scripts meet again after the
+    // battle; until then the reward stands on top of it.
+    const std::string treasury = e2e::dumpRecordField(e2e::dumpRecord(first.dump, "p_ardent"), "money");
+    ASSERT_FALSE(treasury.empty()) << first.dump;
+    EXPECT_EQ(titleBattleVariable(first.dump, "money"), std::stol(treasury) + reward) << first.dump;
     const long tick = titleBattleVariable(first.dump, "region_tick");
     ASSERT_GT(tick, 0) << first.dump;
     EXPECT_EQ(titleBattleVariable(first.dump, "region"), 5 + tick) << first.dump;

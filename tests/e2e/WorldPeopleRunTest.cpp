@@ -51,12 +51,12 @@ TEST(WorldPeopleRun, TheBundledWorldDealsHiresAndRisesAlikeForOneSeed) {
                                u8"に当たるようです [確認]\n"})
         deals += peopleRunCount(err, e2e::utf8(act));
     EXPECT_GE(deals, 1u) << err;
-    // Employment: the forest realm's archer takes on the roaming archer of its town.
+    // Employment: the forest realm's master, an archer, takes on the roaming archer of its town.
     EXPECT_NE(err.find(e2e::utf8(
-                  u8"dialog: ヴェルダンス森国の\\nレン（射手）が\\nリサ（射手）を登用しました [確認]\n")),
+                  u8"dialog: ヴェルダンス森国の\\nシルウェン（射手）が\\nリサ（射手）を登用しました [確認]\n")),
               std::string::npos)
         << err;
-    // The persons phase: the same archer hires the wanderer of his town into his troop, and the
+    // The persons phase: the archer Wren hires the wanderer of his town into his troop, and the
     // captain of the border fort leaves his king.
     EXPECT_NE(err.find(e2e::utf8(u8"dialog: レン（射手）が\\nドルン（兵士）を仲間に加えました [確認]\n")),
               std::string::npos)
@@ -65,13 +65,13 @@ TEST(WorldPeopleRun, TheBundledWorldDealsHiresAndRisesAlikeForOneSeed) {
         peopleRunCount(err, e2e::utf8(u8"dialog: ヴァルドが\\nアーデント王国から出奔しました [確認]\n")), 1u)
         << err;
 
-    // The save: the hired and recruited roamers serve, and the king's troops were filled with the
-    // mercenaries of his list.
+    // The save: the hired and recruited roamers serve, and the king's treasury has grown with the
+    // income of his spots.
     EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(first.dump, "u_lysa"), "locationSpot"), "\"\"")
         << first.dump;
     EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(first.dump, "u_dorn"), "locationSpot"), "\"\"")
         << first.dump;
-    EXPECT_FALSE(e2e::dumpRecord(first.dump, "sellsword").empty()) << first.dump;
+    EXPECT_GT(e2e::dumpNumber(first.dump, "\"p_ardent\"\n", "money"), 3000) << first.dump;
 }
 
 } // namespace

@@ -495,6 +495,33 @@ TEST_F(StatusWndTest, TheHoverWindowSlidesInWholeFromTheNearerSide) {
     tempStatusWnd.close(false);
 }
 
+// Shown beside a window near an edge, the hover window moves in until all of it is on the screen;
+// where it fits it stands where it was asked to.
+TEST_F(StatusWndTest, TheHoverWindowStaysWhollyOnTheScreen) {
+    const int32_t w = static_cast<int32_t>(rectWidth(tempStatusWnd.rect));
+    const int32_t h = static_cast<int32_t>(rectHeight(tempStatusWnd.rect));
+    ASSERT_GT(w, 0);
+    ASSERT_LT(w, screenWidth);
+    ASSERT_LT(h, screenHeight);
+    const struct {
+        int32_t x, y, left, top;
+    } cases[] = {
+        {30, 40, 30, 40},
+        {screenWidth - w / 2, 40, screenWidth - w, 40},
+        {screenWidth + 100, screenHeight, screenWidth - w, screenHeight - h},
+        {-50, -20, 0, 0},
+    };
+    for (const auto& c : cases) {
+        tempStatusWnd.showPerson(std::nullopt, c.x, c.y, *members[0]);
+        for (int i = 0; i < 12; ++i)
+            tempStatusWnd.act();
+        ASSERT_TRUE(tempStatusWnd.isOpen(true)) << c.x << "," << c.y;
+        EXPECT_EQ(tempStatusWnd.finalRect.left, c.left) << c.x << "," << c.y;
+        EXPECT_EQ(tempStatusWnd.finalRect.top, c.top) << c.x << "," << c.y;
+        tempStatusWnd.close(false);
+    }
+}
+
 TEST_F(StatusWndTest, APersonDestroyedWhileShownClosesEveryWindowShowingIt) {
     tempStatusWnd.showPerson(std::nullopt, 0, 0, *members[1]);
     for (int i = 0; i < 12; ++i)

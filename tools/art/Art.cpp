@@ -55,14 +55,16 @@ struct Palette {
     uint32_t seed;
 };
 
+// Every skin is dark enough that the windows' white, yellow, cyan and pale texts read on it at a
+// contrast of 4.5:1 or more; the trims stay bright, since no text stands on a frame.
 const Palette kPalettes[] = {
-    {{196, 170, 122}, {232, 214, 170}, {120, 92, 56}, {176, 134, 48}, 11},    // parchment
-    {{96, 100, 108}, {150, 154, 160}, {44, 46, 52}, {180, 180, 190}, 23},     // stone
-    {{110, 72, 40}, {160, 112, 66}, {58, 34, 18}, {200, 160, 80}, 37},        // wood
-    {{24, 34, 72}, {60, 80, 140}, {8, 12, 30}, {200, 180, 110}, 41},          // night
-    {{210, 208, 200}, {245, 244, 238}, {150, 146, 140}, {120, 140, 170}, 53}, // marble
-    {{58, 88, 52}, {98, 134, 84}, {26, 42, 24}, {190, 170, 90}, 67},          // moss
-    {{120, 28, 34}, {176, 60, 60}, {60, 10, 14}, {220, 180, 90}, 71},         // crimson
+    {{46, 36, 28}, {86, 68, 50}, {18, 13, 9}, {176, 134, 48}, 11},     // walnut
+    {{40, 44, 52}, {70, 76, 88}, {14, 15, 18}, {170, 170, 180}, 23},   // slate
+    {{56, 36, 22}, {90, 62, 38}, {26, 16, 8}, {200, 160, 80}, 37},     // wood
+    {{24, 34, 72}, {60, 80, 140}, {8, 12, 30}, {200, 180, 110}, 41},   // night
+    {{34, 40, 56}, {62, 72, 96}, {12, 14, 22}, {120, 140, 170}, 53},   // blue stone
+    {{30, 48, 28}, {54, 78, 46}, {12, 22, 12}, {190, 170, 90}, 67},    // moss
+    {{70, 18, 22}, {110, 36, 40}, {34, 6, 8}, {220, 180, 90}, 71},     // crimson
 };
 
 Bitmap panel(int32_t w, int32_t h, const Palette& p) {
@@ -129,9 +131,10 @@ Bitmap buttonSkin(const Palette& p) {
             const double d = std::hypot(x + 0.5 - qx, y + 0.5 - qy) - r;
             if (d > 0.5)
                 continue;
-            Colour c = mix(shade(p.trim, 1.3), shade(p.trim, 0.7), y / 31.0);
+            // A dark face under the white captions, ringed by the trim.
+            Colour c = mix(shade(p.light, 1.1), shade(p.base, 0.8), y / 31.0);
             if (d > -2)
-                c = shade(p.dark, 0.7);
+                c = p.trim;
             c.a = 255;
             b.setPixel(x, y, pack(c));
         }
@@ -207,6 +210,8 @@ const FaceLook kFaces[] = {
     {"orc", {110, 150, 80}, {30, 30, 20}, {100, 70, 40}, {120, 100, 80}, 0, false},
     {"elf", {246, 222, 196}, {240, 230, 160}, {70, 140, 90}, {180, 220, 190}, 0, false},
     {"stonelord", {196, 168, 150}, {150, 140, 132}, {104, 96, 88}, {128, 116, 104}, 1, true},
+    // The fen archer: a hooded marsh woman, no crown.
+    {"fenarcher", {214, 184, 150}, {96, 60, 40}, {72, 96, 70}, {128, 150, 122}, 3, false},
 };
 
 // A figure standing on the bottom edge, 200 x 300 on a clear background: the speaker's picture
