@@ -185,8 +185,20 @@ std::string copyBundledWithoutMaps(const TempDir& work) {
     return data.string();
 }
 
-std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
-    const fs::path data = copyBundledWithoutMaps(work);
+namespace {
+
+// The built bundled folders copied into work's "data" folder; the data folder.
+fs::path copyBundled(const TempDir& work) {
+    const fs::path data = fs::path(work.path()) / "data";
+    fs::create_directories(data);
+    for (const char* folder : {"a_default", "a_system"})
+        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
+    return data;
+}
+
+// The bundled scenario in the data folder watched from the title; the dump of its automatic save.
+std::string watchBundled(const TempDir& work, const fs::path& data, int seed, int frames, RunResult& r,
+                         int difficulty) {
     // The difficulty's title button, 50 pixels apart; the prologue's text; the first scenario; a
     // double click on the sea watches; 決定. The watcher's story passes by itself.
     const std::string button = std::to_string(481 + 50 * difficulty);
@@ -198,6 +210,16 @@ std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult
                               "--frames", std::to_string(frames), "s", "1024", "768"});
     const std::string save = (data / "a_default" / "auto.sav").string();
     return readFile(save).empty() ? std::string() : runSavedump(work.path(), {save}).out;
+}
+
+} // namespace
+
+std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
+    return watchBundled(work, copyBundledWithoutMaps(work), seed, frames, r, difficulty);
+}
+
+std::string runBundledWatchOnMaps(const TempDir& work, int seed, int frames, RunResult& r) {
+    return watchBundled(work, copyBundled(work), seed, frames, r, 0);
 }
 
 TempDir::TempDir() {

@@ -46,6 +46,10 @@ std::string runWorldEvent(const TempDir& work, const std::string& script, const 
 // of the automatic save, empty when none was written.
 std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty = 0);
 
+// The bundled scenario watched as runBundledWatch does, but in a whole copy of the built bundled
+// folders: the battles are fought on their maps by the computer on both sides.
+std::string runBundledWatchOnMaps(const TempDir& work, int seed, int frames, RunResult& r);
+
 // Copies the built bundled folders into work's "data" folder, without battle maps, so that a raid's
 // battle gives the world map back at once. Returns the data folder.
 std::string copyBundledWithoutMaps(const TempDir& work);

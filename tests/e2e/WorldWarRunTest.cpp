@@ -180,9 +180,9 @@ std::string warRunUndated(std::string dump) {
 TEST(WorldWarRun, TheBundledWarRepeatsWithItsSeed) {
     // About twenty turns of the watched war (six under the sanitizer), three times.
 #if defined(__SANITIZE_ADDRESS__)
-    const int frames = 3000;
+    const int frames = 3000, turns = 4;
 #else
-    const int frames = 5500;
+    const int frames = 5500, turns = 10;
 #endif
     struct Run {
         e2e::TempDir work;
@@ -196,6 +196,12 @@ TEST(WorldWarRun, TheBundledWarRepeatsWithItsSeed) {
         ASSERT_EQ(run->r.exitCode, 0) << run->r.err;
         ASSERT_NE(run->dump.find("\n  turn = "), std::string::npos) << run->r.err;
         EXPECT_GT(warRunCount(run->r.err, "stage: 2\n"), 2u) << run->r.err;
+        // Left alone, the watcher is asked nothing and the turns go by.
+        EXPECT_EQ(run->r.err.find("message:"), std::string::npos) << run->r.err;
+        EXPECT_EQ(run->r.err.find(e2e::utf8(u8"[決定|取消]"), run->r.err.find("stage: 1\n")), std::string::npos)
+            << run->r.err;
+        EXPECT_GE(e2e::dumpNumber(run->dump, "[turn]", "turn"), turns) << run->dump;
+        EXPECT_EQ(e2e::dumpNumber(run->dump, "[turn]", "stopped"), 0) << run->dump;
     }
     EXPECT_EQ(warRunUndated(first.dump), warRunUndated(again.dump));
     EXPECT_EQ(first.r.err, again.r.err);

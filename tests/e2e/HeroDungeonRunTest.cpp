@@ -1,0 +1,127 @@
+// Single-person play of the bundled scenario from the title, headless at 1024 x 768, by mouse
+// clicks at the places the windows stand: EASY, 辺境の七王国, a click off the spots of the selection
+// map and the roamer ヒルド of the old watchtower, the opening story answered, then the hero menu's
+// 探索, 古塚's B 1 階 and 決定. On the floor ヒルド stands as the party: the corps strip's first button
+// selects her and a right click on the minimap sends her to the open exit; the floor is cleared and
+// the next one begins. No battle-end caption shows on a floor. Each step is checked in the trace
+// and on its screenshot.
+#include "e2e/RunGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screen points at 1024 x 768.
+// The title's EASY; the prologue's text; the first scenario of the list; the selection map's
+// notice; off the spots; the first row of the persons list (ヒルド); 決定 of the new game's question.
+const char* const kHeroDungeonToTheWorld =
+    "20 move 512 481\n30 click left 512 481\n"
+    "120 click left 512 350\n180 move 334 273\n185 click left 334 273\n260 click left 512 404\n"
+    "280 move 600 600\n300 click left 600 600\n360 move 172 234\n365 click left 172 234\n"
+    "420 click left 462 451\n";
+
+// The opening story: two message pages, the screen text, the choice's first row, a third page, the
+// question's 決定 and the notice's 確認.
+const char* const kHeroDungeonStory =
+    "720 click left 512 650\n800 click left 512 650\n880 click left 512 650\n960 click left 512 650\n"
+    "1040 click left 512 650\n1120 click left 512 360\n1300 move 512 262\n1305 click left 512 262\n"
+    "1400 click left 512 650\n1480 click left 512 650\n1560 click left 512 650\n"
+    "1640 move 462 408\n1645 click left 462 408\n1720 move 512 438\n1725 click left 512 438\n";
+
+// The hero menu's 探索; the dungeon window's B 1 階; 決定 of its two-line question; the floor's
+// opening caption clicked away; the corps strip's first button; a right click on the minimap at
+// the open exit; the notice of the next floor's 確認.
+const char* const kHeroDungeonFirstFloor =
+    "2100 move 792 732\n2105 click left 792 732\n2200 move 512 228\n2205 click left 512 228\n"
+    "2300 move 462 418\n2305 click left 462 418\n2720 click left 320 240\n"
+    "2800 move 36 731\n2805 click left 36 731\n2820 move 879 672\n2825 click right 879 672\n"
+    "4500 click left 512 438\n";
+
+struct HeroDungeonRun {
+    e2e::TempDir work;
+    e2e::RunResult r;
+
+    void play(const std::string& input, int frames, const std::vector<std::string>& shots) {
+        fs::create_directories(fs::path(work.path()) / "data");
+        for (const char* folder : {"a_default", "a_system"})
+            fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder,
+                     fs::copy_options::recursive);
+        work.write("input.txt", input);
+        std::vector<std::string> args = {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames",
+                                         std::to_string(frames)};
+        for (const std::string& shot : shots)
+            args.insert(args.end(), {"--screenshot", shot});
+        args.insert(args.end(), {"s", "1024", "768"});
+        r = e2e::runGame(work.path(), args);
+    }
+    // Where the line was traced at or after from; npos when it was not.
+    size_t at(const char8_t* line, size_t from = 0) const {
+        return from == std::string::npos ? from : r.err.find(e2e::utf8(line), from);
+    }
+    plat::Bitmap shot(const std::string& name) const {
+        plat::Bitmap picture;
+        std::string error;
+        EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << name << ": " << error;
+        return picture;
+    }
+};
+
+// Pixels of the box that are not black.
+int heroDungeonLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) != 0;
+    return n;
+}
+
+TEST(HeroDungeonRun, ARoamerExploresTheBarrowWithHerTroopOfOne) {
+    HeroDungeonRun run;
+    run.play(std::string(kHeroDungeonToTheWorld) + kHeroDungeonStory + kHeroDungeonFirstFloor, 4600, {"2090:world.png", "2190:window.png", "3190:floor.png", "4490:next.png"});
+    ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
+
+    // The person chosen alone, the world map with her hero menu at the watchtower.
+    const size_t chosen = run.at(u8"人物：  ヒルド\\n\\nこれでよろしいですか？ [決定|取消]\n");
+    ASSERT_NE(chosen, std::string::npos) << run.r.err;
+    const size_t world = run.at(u8"stage: 1\n", chosen);
+    const size_t menu = run.at(u8"heromenu: ヒルド 放浪中 浪人 400\n", world);
+    ASSERT_NE(menu, std::string::npos) << run.r.err;
+
+    // 探索: the dungeon window with its first floor, the question, the floor.
+    const size_t listed = run.at(u8"dungeon: 古塚: B 1 階\n", menu);
+    const size_t asked = run.at(u8"dialog: 古塚 B 1 階$を探索しますか？ [決定|取消]\n", listed);
+    const size_t entered = run.at(u8"dungeon: d_barrow floor 1\nstage: 2\n", asked);
+    ASSERT_NE(entered, std::string::npos) << run.r.err;
+
+    // Sent to the exit, she clears the floor and the party goes on.
+    const size_t second = run.at(u8"dungeon: d_barrow floor 2\n", entered);
+    const size_t cleared = run.at(u8"dialog: 1階をクリアしました [確認]\n", second);
+    const size_t onward = run.at(u8"dialog: 次のフロアへ進みます [確認]\nstage: 2\n", cleared);
+    ASSERT_NE(onward, std::string::npos) << run.r.err;
+    EXPECT_EQ(run.at(u8"全ユニットが撤収しました"), std::string::npos) << run.r.err;
+    EXPECT_EQ(run.at(u8"探索に失敗しました"), std::string::npos) << run.r.err;
+
+    // No battle-end caption or reward shows on a floor.
+    EXPECT_EQ(run.at(u8"caption: "), std::string::npos) << run.r.err;
+
+    // The hero menu at the bottom right; the dungeon window in the middle.
+    EXPECT_GT(heroDungeonLit(run.shot("world.png"), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
+    EXPECT_GT(heroDungeonLit(run.shot("window.png"), 350, 160, 670, 600), 320 * 440 * 9 / 10);
+    // On the floor the corps strip has her button beside its three fixed ones, and the life
+    // window a row for her: the party stands on the floor.
+    const plat::Bitmap floor = run.shot("floor.png");
+    EXPECT_GT(heroDungeonLit(floor, 92, 714, 124, 748), 32 * 34 * 3 / 4);
+    EXPECT_GT(heroDungeonLit(floor, 876, 12, 910, 40), 34 * 28 * 3 / 4);
+    // The next floor's notice with her face in the middle of the screen.
+    EXPECT_GT(heroDungeonLit(run.shot("next.png"), 356, 316, 452, 410), 96 * 94 * 9 / 10);
+}
+
+} // namespace
