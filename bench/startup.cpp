@@ -9,7 +9,8 @@
 // --floor-child FIFO opens a window of the game's size with the game's headless driver, software
 // renderer and framebuffer hint, presents one cleared frame and sends its pixels through the pipe.
 // It is measured the same way, and the game's benchmarks measure it beside each of their own runs
-// and report their figures as multiples of it.
+// and report their figures as multiples of it. A watched game of 20,000 frames gives the peak
+// memory of a long run.
 #include "GeneratedScenario.h"
 #include "platform/Files.h"
 #include "platform/Sys.h"
@@ -303,6 +304,42 @@ void BM_StartupGenerated20MB(benchmark::State& state) {
     run(state, w.generatedData, w.generatedBytes);
 }
 BENCHMARK(BM_StartupGenerated20MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A watched game of the bundled scenario, 20,000 frames from the title (the computer plays every
+// power, battles included), in a copy of the bundled folders since the game saves into them: its
+// peak resident memory over the whole run.
+void BM_WatchedBundled20000Frames(benchmark::State& state) {
+    const fs::path data = workspace().root / "watched";
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    fs::create_directories(data);
+    for (const char* folder : {"a_default", "a_system"})
+        fs::copy(buildFolder() / "data" / folder, data / folder, fs::copy_options::recursive);
+    // The first title button, the prologue's text, the first scenario, a double click on the sea
+    // watches, 決定.
+    const std::string input = "20 move 512 481\n30 click left 512 481\n120 click left 512 350\n180 move 334 273\n"
+                              "185 click left 334 273\n260 click left 512 404\n300 dblclick 600 600\n"
+                              "360 click left 462 451\n";
+    const fs::path inputFile = workspace().root / "watched-input.txt";
+    plat::writeFileAtomic(inputFile.string(), input.data(), input.size());
+    std::vector<double> peaks, exits;
+    for (auto _ : state) {
+        const StartupFigures f =
+            measure(buildFolder() / "marchlands", {"--headless", "--fixed-clock", "--data", data.string(), "--seed",
+                                                   "3", "--input", inputFile.string(), "--frames", "20000",
+                                                   "--screenshot", "2:FIFO"});
+        if (!f.ok) {
+            state.SkipWithError("the watched game did not run to its end");
+            return;
+        }
+        state.SetIterationTime(f.exit);
+        peaks.push_back(f.peakMiB);
+        exits.push_back(f.exit);
+    }
+    state.counters["peak_MiB"] = median(peaks);
+    state.counters["to_exit_s"] = median(exits);
+}
+BENCHMARK(BM_WatchedBundled20000Frames)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

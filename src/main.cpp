@@ -5,8 +5,17 @@
 
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Blocks of 256 KiB and more (files read whole, decoded pictures) go back to the system when
+    // freed. The default threshold rises to the largest block freed, after which such blocks stay
+    // in the heap and hold the process's memory high for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(plat::usageText().c_str(), stdout);

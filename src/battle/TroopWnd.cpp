@@ -185,7 +185,7 @@ void TroopWnd::reset(GameWindow* window, Player* player) {
     pressedButton = hoveredButton = kNoneValue;
     buttonCount = 0;
     retreatArmed = false;
-    windowText = TextDC{&windowDC.bitmap, sharedFont(12, false), kWhite};
+    windowText = TextDC{&windowPicture().bitmap, sharedFont(12, false), kWhite};
     contentText = TextDC{&contentDC.bitmap, sharedFont(12, false), kWhite};
 }
 
@@ -239,7 +239,7 @@ void TroopWnd::refresh() {
 }
 
 void TroopWnd::drawHeaderButton(int32_t button, bool pressed) {
-    plat::Bitmap& dst = windowDC.bitmap;
+    plat::Bitmap& dst = windowPicture().bitmap;
     Rect r = buttonRects[button];
     if (button == kClear) {
         plat::drawFrameControl(dst, r, plat::FrameControl::Close, pressed);
@@ -265,7 +265,7 @@ void TroopWnd::drawButtonAt(int32_t button, bool pressed) {
 }
 
 void TroopWnd::reframe(int32_t button, uint32_t colour) {
-    wndlines::frameTwice(windowDC.bitmap, buttonRects[button], colour);
+    wndlines::frameTwice(windowPicture().bitmap, buttonRects[button], colour);
 }
 
 void TroopWnd::draw(bool onlyIfOpen) {
@@ -339,7 +339,7 @@ void TroopWnd::draw(bool onlyIfOpen) {
         const bool isMode = std::any_of(units.begin(), units.end(), [s](const Unit* u) { return u->skillMode == s; });
         if (!isMode)
             continue;
-        plat::Bitmap& dst = i < kHeaderButtons ? windowDC.bitmap : content;
+        plat::Bitmap& dst = i < kHeaderButtons ? windowPicture().bitmap : content;
         wndlines::frameTwice(dst, insetBy(buttonRects[i], 1), kCyan);
     }
     for (int32_t i = kHeaderButtons; i < buttonCount; ++i) {

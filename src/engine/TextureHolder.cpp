@@ -55,8 +55,14 @@ bool stage(const MemoryDC& picture, const plat::Texture& texture, const Rect& re
     return true;
 }
 
+// Staging a picture of the screen's size or more (an atlas, a stage background) touches megabytes
+// of the work bitmap that nothing else reaches again: a fresh one hands them back to the system.
+constexpr int64_t kLargeUploadPixels = int64_t(1024) * 768;
+
 void commit(plat::Texture& texture, int32_t w, int32_t h) {
     texture.write(0, 0, workDIB.bitmap.data(), static_cast<size_t>(workDIB.bitmap.width()), w, h);
+    if (int64_t(w) * h >= kLargeUploadPixels)
+        createWorkDIB();
 }
 
 uint32_t withAlpha(uint32_t pixel, uint32_t alpha) {

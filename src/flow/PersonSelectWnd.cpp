@@ -168,9 +168,9 @@ void PersonSelectWnd::buildList() {
     placeWindow(*this, kept.left, kept.top);
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
 
-    plat::fillRect(windowDC.bitmap, titleRect, plat::kTextKeyColour);
+    plat::fillRect(windowPicture().bitmap, titleRect, plat::kTextKeyColour);
     const std::string owner = listedPower->id.empty() ? std::string("中立勢力") : listedPower->getName();
-    drawLine(windowDC.bitmap, windowText.font, owner + "の人材", titleRect, kTitleColour);
+    drawLine(windowPicture().bitmap, windowText.font, owner + "の人材", titleRect, kTitleColour);
 
     rows.assign(persons.size(), PersonRow{});
     for (int32_t k = 0; k < rowCount; ++k) {

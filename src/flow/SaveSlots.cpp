@@ -121,7 +121,7 @@ void SlotListWnd::resetSlots(GameWindow* window, Player* player, std::string_vie
     }
     // The title in yellow, centred in the top 30 pixels of the header band.
     const Rect band{clientRect.left, clientRect.top, clientRect.right, clientRect.top + 30};
-    drawLine(windowDC.bitmap, sharedFont(14, false), title, band, kTextYellow);
+    drawLine(windowPicture().bitmap, sharedFont(14, false), title, band, kTextYellow);
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(12, false);
     contentText.textColour = 0xFFFFFF;

@@ -40,13 +40,13 @@ Rect headerTop(const FrameWnd& window) {
 
 // The text centred on one line in a rectangle of the window picture, in the title colour.
 void drawTitle(FrameWnd& window, const Rect& r, std::string_view text) {
-    window.windowText.bitmap = &window.windowDC.bitmap;
+    window.windowText.bitmap = &window.windowPicture().bitmap;
     window.windowText.textColour = kTitleColour;
-    drawLine(window.windowDC.bitmap, window.windowText.font, text, r, kTitleColour);
+    drawLine(window.windowPicture().bitmap, window.windowText.font, text, r, kTitleColour);
 }
 
 void dressPictures(FrameWnd& window) {
-    window.windowText.bitmap = &window.windowDC.bitmap;
+    window.windowText.bitmap = &window.windowPicture().bitmap;
     window.windowText.font = sharedFont(16, true);
     window.windowText.textColour = kTitleColour;
     window.contentText.bitmap = &window.contentDC.bitmap;

@@ -118,7 +118,7 @@ void ToolWnd::reset(GameWindow* window, Player* player) {
 
 void ToolWnd::drawCaption() {
     const Rect header{clientRect.left, clientRect.top, clientRect.right, contentViewRect.top};
-    drawLine(windowDC.bitmap, windowText.font, "機能ウィンドウ", header, kCaptionColour);
+    drawLine(windowPicture().bitmap, windowText.font, "機能ウィンドウ", header, kCaptionColour);
 }
 
 void ToolWnd::redraw(bool presentIt) {

@@ -85,7 +85,7 @@ void BrigadeWnd::reset(GameWindow* window, Player* player) {
     pressed = hovered = kNoneValue;
     listed = 0;
     contentText.bitmap = &contentDC.bitmap;
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, false);
     windowText.textColour = kYellow;
     rollOffer(data());

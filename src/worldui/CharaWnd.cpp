@@ -108,7 +108,7 @@ void CharaWnd::reset(GameWindow* window, Player* player) {
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(12, false);
     contentText.textColour = kWhite;
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(16, false);
     windowText.textColour = kYellow;
 }
@@ -164,9 +164,9 @@ void CharaWnd::buildMemberList(bool redraw) {
     plat::fillRect(dst, Rect{0, 0, dst.width(), dst.height()}, plat::kTextKeyColour);
     headerRect = Rect{clientRect.left, clientRect.top, clientRect.right - 8, clientRect.top + 28};
     shownHeader = headerText(static_cast<int64_t>(leaders.size()), capacity);
-    plat::fillRect(windowDC.bitmap, headerRect, kWindowKey);
-    drawLine(windowDC.bitmap, sharedFont(16, false), shownHeader, headerRect, kYellow);
-    plat::frameRect(windowDC.bitmap, headerRect, kWhite);
+    plat::fillRect(windowPicture().bitmap, headerRect, kWindowKey);
+    drawLine(windowPicture().bitmap, sharedFont(16, false), shownHeader, headerRect, kYellow);
+    plat::frameRect(windowPicture().bitmap, headerRect, kWhite);
 
     cellUnits.fill(nullptr);
     trainable.fill(false);

@@ -63,7 +63,7 @@ void ClassChgWnd::reset(GameWindow* window, Player* player) {
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(16, false);
     contentText.textColour = 0xFFFFFF;
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, false);
     windowText.textColour = kTitleColour;
 }

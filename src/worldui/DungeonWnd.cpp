@@ -43,7 +43,7 @@ void DungeonWnd::reset(GameWindow* window, Player* player) {
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(16, false);
     contentText.textColour = 0xFFFFFF;
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(16, true);
     windowText.textColour = kTitleColour;
 }

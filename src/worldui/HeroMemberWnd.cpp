@@ -135,7 +135,7 @@ void HeroMemberWnd::reset(GameWindow* window, Player* player) {
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(12, false);
     contentText.textColour = kWhite;
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, false);
     windowText.textColour = kTitleColour;
 }
@@ -204,9 +204,9 @@ void HeroMemberWnd::draw(bool present) {
     seenGeneration = shown.recordGeneration;
     plat::Bitmap& dst = contentDC.bitmap;
     plat::fillRect(dst, Rect{0, 0, dst.width(), dst.height()}, plat::kTextKeyColour);
-    plat::fillRect(windowDC.bitmap, titleBand, plat::kTextKeyColour);
+    plat::fillRect(windowPicture().bitmap, titleBand, plat::kTextKeyColour);
     Rect band = titleBand;
-    plat::drawEdge(windowDC.bitmap, band, plat::EdgeEtched, plat::BorderRect);
+    plat::drawEdge(windowPicture().bitmap, band, plat::EdgeEtched, plat::BorderRect);
 
     slotPersons.fill(nullptr);
     for (std::string& id : slotIds)
@@ -214,7 +214,7 @@ void HeroMemberWnd::draw(bool present) {
     UnitData* leader = shown.playerPerson;
     if (leader) {
         const std::string title = leader->getName() + "の部隊";
-        drawLine(windowDC.bitmap, sharedFont(14, false), title, titleText, kTitleColour, LineAlign::Left, true);
+        drawLine(windowPicture().bitmap, sharedFont(14, false), title, titleText, kTitleColour, LineAlign::Left, true);
         slotPersons[0] = leader;
         for (int32_t i = 1; i < kSlots; ++i) {
             if (static_cast<size_t>(i - 1) >= leader->troopMembers.size())

@@ -50,7 +50,7 @@ void InfoListWnd::resetTable(GameWindow* window, Player* player) {
     pressedLeft = false;
     drawnRows = 0;
     rowsData_ = nullptr;
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(12, false);
     windowText.textColour = kHeadColour;
     contentText.bitmap = &contentDC.bitmap;
@@ -105,7 +105,7 @@ void InfoListWnd::clearTable() {
 
 void InfoListWnd::drawHeads() {
     // A layout turns the window picture's text white again.
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(12, false);
     windowText.textColour = kHeadColour;
     for (int32_t c = 0; c < table_.columns; ++c)
@@ -144,7 +144,7 @@ int32_t InfoListWnd::rowAt(int32_t x, int32_t y) const {
 
 void InfoListWnd::drawHeadEdge(int32_t column, uint32_t edge) {
     Rect r = headRect(column);
-    plat::drawEdge(windowDC.bitmap, r, edge, plat::BorderRect);
+    plat::drawEdge(windowPicture().bitmap, r, edge, plat::BorderRect);
     present(false);
 }
 

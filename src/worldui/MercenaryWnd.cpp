@@ -68,7 +68,7 @@ void MercenaryWnd::reset(GameWindow* window, Player* player) {
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(14, false);
     contentText.textColour = kAffordableColour;
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, false);
     windowText.textColour = kTitleColour;
 }

@@ -100,7 +100,7 @@ void PoliticsWnd::reset(GameWindow* window, Player* player) {
     contentText.font = sharedFont(14, false);
     contentText.textColour = kWhite;
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, true);
     windowText.textColour = kCaptionColour;
 }
@@ -198,9 +198,9 @@ void PoliticsWnd::refresh(bool onlyIfOpen, bool front) {
 
 void PoliticsWnd::drawCaption(GameData& shown) {
     // A layout turns the window picture's text white again.
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.textColour = kCaptionColour;
-    plat::Bitmap& dst = windowDC.bitmap;
+    plat::Bitmap& dst = windowPicture().bitmap;
     plat::fillRect(dst, flagRect, plat::kTextKeyColour);
     plat::fillRect(dst, captionRect, plat::kTextKeyColour);
     if (!campMode(shown) && shown.playerPower) {
@@ -350,10 +350,10 @@ void PoliWnd::reset(GameWindow* window, Player* player) {
     candidateId.clear();
     for (int32_t i = 0; i < kCells; ++i)
         cells[i] = cellRect(i);
-    windowText.bitmap = &windowDC.bitmap;
+    windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(16, false);
     windowText.textColour = kWhite;
-    plat::fillRect(windowDC.bitmap, titleRect, plat::kTextKeyColour);
+    plat::fillRect(windowPicture().bitmap, titleRect, plat::kTextKeyColour);
 }
 
 Rect PoliWnd::cellRect(int32_t index) {
@@ -414,10 +414,10 @@ void PoliWnd::refresh(bool onlyIfOpen) {
         return;
     GameData& shown = data();
     SpotData* spot = shownSpot();
-    plat::fillRect(windowDC.bitmap, titleRect, plat::kTextKeyColour);
+    plat::fillRect(windowPicture().bitmap, titleRect, plat::kTextKeyColour);
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
     if (spot)
-        drawLine(windowDC.bitmap, windowText.font, spot->getName(), titleRect, windowText.textColour);
+        drawLine(windowPicture().bitmap, windowText.font, spot->getName(), titleRect, windowText.textColour);
 
     for (int32_t i = 0; i < cellCount; ++i)
         cellIds[i].clear();

@@ -117,9 +117,9 @@ class TroopWndTest : public wndtest::WndFixture {
         return wnd.onPress(left, p.x, p.y);
     }
     // The pixel of a header button's frame, one pixel inside its edge.
-    uint32_t frameColour(int32_t button) const {
+    uint32_t frameColour(int32_t button) {
         const Rect r = wnd.buttonRects[button];
-        return troopWndPixel(wnd.windowDC, r.left + 1, (r.top + r.bottom) / 2);
+        return troopWndPixel(wnd.windowPicture(), r.left + 1, (r.top + r.bottom) / 2);
     }
 
     GameEvent battle;
@@ -319,9 +319,9 @@ TEST_F(TroopWndTest, TheFramesShowTheCurrentSettings) {
     EXPECT_NE(frameColour(TroopWnd::kArmyLine), 0x00FF00u);
     // 標準 is every unit's mode: the cyan frame one pixel in.
     const Rect s = wnd.buttonRects[TroopWnd::kStandard];
-    EXPECT_EQ(troopWndPixel(wnd.windowDC, s.left + 1, (s.top + s.bottom) / 2), 0x00FFFFu);
+    EXPECT_EQ(troopWndPixel(wnd.windowPicture(), s.left + 1, (s.top + s.bottom) / 2), 0x00FFFFu);
     const Rect f = wnd.buttonRects[TroopWnd::kForbid];
-    EXPECT_NE(troopWndPixel(wnd.windowDC, f.left + 1, (f.top + f.bottom) / 2), 0x00FFFFu);
+    EXPECT_NE(troopWndPixel(wnd.windowPicture(), f.left + 1, (f.top + f.bottom) / 2), 0x00FFFFu);
 }
 
 TEST_F(TroopWndTest, IconsChooseAndBlockSkillsWithTheirMarks) {

@@ -289,7 +289,7 @@ TEST_F(BrigadeWndTest, EachBoxIsDrawnInTheColourOfItsState) {
     data().setVariableInt("brigade_employ", 2, false);
     openGrown();
     const Rect& c = window.clientRect;
-    EXPECT_GT(pixelsOf(window.windowDC.bitmap, Rect{c.left, c.top, c.right, c.top + 32}, 0xFFFF00), 20);
+    EXPECT_GT(pixelsOf(window.windowPicture().bitmap, Rect{c.left, c.top, c.right, c.top + 32}, 0xFFFF00), 20);
     const auto name = [](int32_t i) { return Rect{24, 120 * i + 4, 200, 120 * i + 36}; };
     const auto status = [](int32_t i) { return Rect{250, 120 * i + 4, 368, 120 * i + 36}; };
     const auto members = [](int32_t i) { return Rect{34, 120 * i + 46, 358, 120 * i + 82}; };

@@ -151,7 +151,7 @@ TEST_F(DungeonWndTest, TheTitleAndTheCaptionsAreDrawn) {
     openOn("dw_cave");
     const Rect& c = window.clientRect;
     const Rect titleBand{c.left, c.top, c.right, c.top + 32};
-    EXPECT_GT(pixelsOf(window.windowDC.bitmap, titleBand, 0xC8C8FF), 20);
+    EXPECT_GT(pixelsOf(window.windowPicture().bitmap, titleBand, 0xC8C8FF), 20);
     for (int32_t k = 1; k <= 2; ++k)
         EXPECT_GT(pixelsOf(window.contentDC.bitmap, DungeonWnd::buttonRect(k), 0xFFFFFF), 20) << k;
     // No third button, nothing below the second.
@@ -160,7 +160,7 @@ TEST_F(DungeonWndTest, TheTitleAndTheCaptionsAreDrawn) {
     // A dungeon without a name leaves the band empty.
     openOn("dw_unknown");
     EXPECT_EQ(window.floors, 0);
-    EXPECT_EQ(pixelsOf(window.windowDC.bitmap, titleBand, 0xC8C8FF), 0);
+    EXPECT_EQ(pixelsOf(window.windowPicture().bitmap, titleBand, 0xC8C8FF), 0);
 }
 
 TEST_F(DungeonWndTest, ItOpensCentredGrowingOutOfTheSpotWithTheArmySound) {

@@ -204,7 +204,7 @@ TEST_F(MercenaryWndTest, TheTitleNamesTheEmployerAndTheEntriesShowWhatMoneyAffor
     openFor(leader);
     const Rect& c = window.clientRect;
     const Rect titleBand{c.left, c.top, c.right, c.top + 32};
-    const int32_t named = pixelsOf(window.windowDC.bitmap, titleBand, 0xFFFF00);
+    const int32_t named = pixelsOf(window.windowPicture().bitmap, titleBand, 0xFFFF00);
     EXPECT_GT(named, 20);
     // Lines of an affordable entry in white with a raised edge; of a dear one in pink without.
     const auto lines = [](int32_t i) { return Rect{60, 80 * i, 280, 80 * i + 68}; };
@@ -221,7 +221,7 @@ TEST_F(MercenaryWndTest, TheTitleNamesTheEmployerAndTheEntriesShowWhatMoneyAffor
     // Without an employer the title is the plain one, which is shorter.
     window.close(false);
     openFor(nullptr);
-    const int32_t plain = pixelsOf(window.windowDC.bitmap, titleBand, 0xFFFF00);
+    const int32_t plain = pixelsOf(window.windowPicture().bitmap, titleBand, 0xFFFF00);
     EXPECT_GT(plain, 20);
     EXPECT_NE(plain, named);
 }

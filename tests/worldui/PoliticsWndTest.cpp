@@ -324,7 +324,7 @@ TEST_F(PoliticsWndTest, ThePlayersStateChoosesTheListAndTheCaption) {
         list.refresh(false, false);
         ASSERT_GE(list.entryCount, 1);
         EXPECT_EQ(list.entries[0].id, c.firstEntry);
-        EXPECT_GT(pixelsOf(list.windowDC.bitmap, list.captionRect, 0x00FFFF), 0);
+        EXPECT_GT(pixelsOf(list.windowPicture().bitmap, list.captionRect, 0x00FFFF), 0);
     }
 }
 
@@ -465,7 +465,7 @@ TEST_F(PoliticsWndTest, TheGridSortsTheSpotsPersonsAndFramesTheGroupEnders) {
         EXPECT_EQ(units.cellPerson(i), nullptr) << i;
     EXPECT_GT(pixelsOf(units.contentDC.bitmap, PoliWnd::cellRect(0), 0x00FFFF), 0);
     EXPECT_EQ(pixelsOf(units.contentDC.bitmap, PoliWnd::cellRect(8), 0x00FFFF), 0);
-    EXPECT_GT(pixelsOf(units.windowDC.bitmap, units.titleRect, 0xFFFFFF), 0);
+    EXPECT_GT(pixelsOf(units.windowPicture().bitmap, units.titleRect, 0xFFFFFF), 0);
     // Centred on the screen.
     EXPECT_EQ(units.rect.left, static_cast<int32_t>((screenWidth - rectWidth(units.windowRect)) / 2));
     EXPECT_EQ(units.rect.top, static_cast<int32_t>((screenHeight - rectHeight(units.windowRect)) / 2));

@@ -35,9 +35,9 @@ void resizeWhileOpening(FadeWnd& wnd, int32_t clientWidth, int32_t contentWidth,
 Rect drawTitleBand(FrameWnd& wnd, int32_t height, std::string_view title, uint32_t colour) {
     const Rect& client = wnd.clientRect;
     const Rect band{client.left, client.top, client.right, client.top + height};
-    plat::fillRect(wnd.windowDC.bitmap, band, plat::kTextKeyColour);
-    wnd.windowText.bitmap = &wnd.windowDC.bitmap;
+    plat::fillRect(wnd.windowPicture().bitmap, band, plat::kTextKeyColour);
+    wnd.windowText.bitmap = &wnd.windowPicture().bitmap;
     wnd.windowText.textColour = colour;
-    drawLine(wnd.windowDC.bitmap, wnd.windowText.font, title, band, colour);
+    drawLine(wnd.windowPicture().bitmap, wnd.windowText.font, title, band, colour);
     return band;
 }

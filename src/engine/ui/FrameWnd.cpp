@@ -69,7 +69,8 @@ void FrameWnd::attach(GameWindow* window, Player* player) {
     dragX = dragY = thumbGrabX = thumbGrabY = kNoneValue;
     if (hasScrollBar) {
         moveThumb(trackRect.top);
-        drawScrollBar(false);
+        if (!framePending)
+            drawScrollBar(false);
     }
 }
 
@@ -184,7 +185,7 @@ void FrameWnd::layout(int32_t clientWidth, int32_t contentWidth, int32_t content
 
     makePictures(create);
     skinToDraw = frameSkin;
-    drawFrame();
+    framePending = true;
 }
 
 void FrameWnd::resize(int32_t clientWidth, int32_t contentWidth, int32_t contentHeight,
@@ -267,6 +268,12 @@ void FrameWnd::drawTiledBorder(const MemoryDC& skin, int32_t base) {
     tile(ww - 32, 0, base + 32, 0);
 }
 
+MemoryDC& FrameWnd::windowPicture() {
+    if (std::exchange(framePending, false))
+        drawFrame();
+    return windowDC;
+}
+
 void FrameWnd::drawFrame() {
     plat::Bitmap& dst = windowDC.bitmap;
     plat::fillRect(dst, windowRect, kWindowKey);
@@ -298,7 +305,7 @@ void FrameWnd::drawFrame() {
 }
 
 void FrameWnd::drawScrollBar(bool thumbSunken) {
-    plat::Bitmap& dst = windowDC.bitmap;
+    plat::Bitmap& dst = windowPicture().bitmap;
     plat::fillRect(dst, trackRect, kWindowKey);
     Rect track = trackRect;
     plat::drawEdge(dst, track, plat::EdgeEtched, plat::BorderRect);
@@ -331,16 +338,16 @@ void FrameWnd::presentOrOpenAt(int32_t right, int32_t bottom) {
 }
 
 void FrameWnd::present(bool front, std::span<const Rect> fadeRects, std::span<const int32_t> fadeOffsets) {
-    plat::copyBits(windowDC.bitmap, contentViewRect.left, contentViewRect.top, contentDC.bitmap, 0,
-                   scrollOffset(), width32(contentViewRect), height32(contentViewRect));
-    if (hasCloseBox)
-        plat::drawFrameControl(windowDC.bitmap, closeBoxRect, plat::FrameControl::Close, false);
     if (front)
         bringToFront();
-    // Nobody sees a closed window's texture: it stays blank, costing no memory, until the window
-    // opens, which presents it anew.
+    // Nobody sees a closed window: its window picture and texture stay blank, costing no memory,
+    // until the window opens, which presents it anew.
     if (!opened && !drawnBy(gameWindow, this))
         return;
+    plat::copyBits(windowPicture().bitmap, contentViewRect.left, contentViewRect.top, contentDC.bitmap, 0,
+                   scrollOffset(), width32(contentViewRect), height32(contentViewRect));
+    if (hasCloseBox)
+        plat::drawFrameControl(windowPicture().bitmap, closeBoxRect, plat::FrameControl::Close, false);
     if (fadeRects.empty()) {
         uploadTexture();
         return;
@@ -348,7 +355,7 @@ void FrameWnd::present(bool front, std::span<const Rect> fadeRects, std::span<co
     if (!texture || !texture->texture)
         return;
     drawSkinBackground();
-    uploadRectWithSoftEdges(std::vector<Rect>(fadeRects.begin(), fadeRects.end()), windowRect, windowDC,
+    uploadRectWithSoftEdges(std::vector<Rect>(fadeRects.begin(), fadeRects.end()), windowRect, windowPicture(),
                             skinDC, std::vector<int32_t>(fadeOffsets.begin(), fadeOffsets.end()),
                             texture->texture.get(), skinAlpha);
 }
@@ -358,10 +365,10 @@ void FrameWnd::uploadTexture() {
         return;
     drawSkinBackground();
     if (frameStyle == kWideFrame)
-        uploadRectWithRoundedMask(clientRect, windowRect, windowDC, skinDC, texture->texture.get(),
+        uploadRectWithRoundedMask(clientRect, windowRect, windowPicture(), skinDC, texture->texture.get(),
                                   skinAlpha);
     else
-        uploadRectWithMask(windowRect, windowDC, skinDC, texture->texture.get(), skinAlpha);
+        uploadRectWithMask(windowRect, windowPicture(), skinDC, texture->texture.get(), skinAlpha);
 }
 
 void FrameWnd::bringToFront() {
@@ -391,7 +398,8 @@ int32_t FrameWnd::close(bool) {
     openingStep = closingStep = kNoneValue;
     if (hasScrollBar) {
         moveThumb(trackRect.top);
-        drawScrollBar(false);
+        if (!framePending)
+            drawScrollBar(false);
     }
     if (!hidden && controller)
         controller->removeOpenWindow(this);
@@ -421,6 +429,8 @@ void FrameWnd::restore() {
 void FrameWnd::drawButton(const Rect& r, TextDC& dc, std::string_view caption) {
     if (!dc.bitmap)
         return;
+    if (dc.bitmap == &windowDC.bitmap)
+        windowPicture(); // the frame goes under the button
     plat::Bitmap& dst = *dc.bitmap;
     if (buttonSkin != kNoneValue && !windowSkins[buttonSkin].bitmap.empty()) {
         const plat::Bitmap& skin = windowSkins[buttonSkin].bitmap;
@@ -487,7 +497,7 @@ int32_t FrameWnd::mouseDown(bool left, int32_t x, int32_t y) {
     }
     if (left && hasCloseBox && contains(closeBoxRect, wx, wy)) {
         closeBoxArmed = true;
-        plat::invertRect(windowDC.bitmap, closeBoxRect);
+        plat::invertRect(windowPicture().bitmap, closeBoxRect);
         uploadTexture();
         return kMouseCapture;
     }
@@ -502,7 +512,7 @@ int32_t FrameWnd::mouseDown(bool left, int32_t x, int32_t y) {
         if (contains(upArrowRect, wx, wy) || contains(downArrowRect, wx, wy)) {
             const bool up = contains(upArrowRect, wx, wy);
             (up ? upArrowHeld : downArrowHeld) = true;
-            plat::invertRect(windowDC.bitmap, up ? upArrowRect : downArrowRect);
+            plat::invertRect(windowPicture().bitmap, up ? upArrowRect : downArrowRect);
             uploadTexture();
             return kMouseCapture;
         }
@@ -536,7 +546,7 @@ int32_t FrameWnd::mouseUp(int32_t x, int32_t y) {
     const int32_t wx = x - rect.left, wy = y - rect.top;
     bool closed = false;
     if (closeBoxArmed) {
-        plat::invertRect(windowDC.bitmap, closeBoxRect);
+        plat::invertRect(windowPicture().bitmap, closeBoxRect);
         uploadTexture();
         if (contains(closeBoxRect, wx, wy)) {
             close(true);
@@ -544,7 +554,7 @@ int32_t FrameWnd::mouseUp(int32_t x, int32_t y) {
             closed = true;
         }
     } else if (upArrowHeld || downArrowHeld) {
-        plat::invertRect(windowDC.bitmap, upArrowHeld ? upArrowRect : downArrowRect);
+        plat::invertRect(windowPicture().bitmap, upArrowHeld ? upArrowRect : downArrowRect);
         uploadTexture();
     } else if (thumbGrabY != kNoneValue) {
         drawScrollBar(false);

@@ -93,6 +93,11 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
     void present(bool bringToFront, std::span<const Rect> fadeRects = {},
                  std::span<const int32_t> fadeOffsets = {});
     void uploadTexture();
+    // The window picture with its frame drawn: the frame waits until the picture is first wanted,
+    // so that a window never shown never fills its picture.
+    MemoryDC& windowPicture();
+    // Whether the frame still waits for the window picture to be wanted.
+    bool frameWaiting() const { return framePending; }
     // An open window shows its redrawn content in front; a closed one opens at its size with its
     // bottom-right corner at the point.
     void presentOrOpenAt(int32_t right, int32_t bottom);
@@ -155,7 +160,6 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
     Rect clientRect;
     Rect contentViewRect;
     Rect windowRect;
-    MemoryDC windowDC;
     Rect contentRect;
     MemoryDC contentDC;
     Rect skinRect;
@@ -172,6 +176,9 @@ class FrameWnd : public FrontView, public Actionable, public NoDeletedObject {
     void drawScrollBar(bool thumbSunken);
 
   private:
+    MemoryDC windowDC;
+    bool framePending = false;
+
     void readSkinSettings();
     void makePictures(bool create);
     // Draws the skin picture from skinToDraw, if one is still to be drawn.

@@ -105,8 +105,8 @@ TEST_F(FrameWndTest, LayoutGivesEachStyleItsRectangles) {
         EXPECT_EQ(box(w.closeBoxRect), box(c.closeBox));
         EXPECT_EQ(w.hasScrollBar, c.scroll);
         EXPECT_EQ(box(w.rect), box(c.window));
-        EXPECT_EQ(w.windowDC.width(), c.window.right);
-        EXPECT_EQ(w.windowDC.height(), c.window.bottom);
+        EXPECT_EQ(w.windowPicture().width(), c.window.right);
+        EXPECT_EQ(w.windowPicture().height(), c.window.bottom);
         EXPECT_EQ(w.contentDC.height(), std::max(c.shape.contentHeight, c.shape.visible));
         ASSERT_TRUE(w.texture && w.texture->texture);
         EXPECT_FLOAT_EQ(w.texture->uScale, float(c.window.right) / float(w.texture->textureWidth));
@@ -180,9 +180,9 @@ TEST_F(FrameWndTest, StyleOneDrawsAShadowAndUploadsTheKeyAsSkin) {
     build(w, {1, 200, 20, 100, 100, false});
     w.skinAlpha = 128;
     w.open(nullptr);
-    EXPECT_EQ(w.windowDC.bitmap.pixel(20, 20), kWindowKey);
-    EXPECT_EQ(w.windowDC.bitmap.pixel(236, 156), 0u);
-    EXPECT_EQ(w.windowDC.bitmap.pixel(4, 156), kWindowKey);
+    EXPECT_EQ(w.windowPicture().bitmap.pixel(20, 20), kWindowKey);
+    EXPECT_EQ(w.windowPicture().bitmap.pixel(236, 156), 0u);
+    EXPECT_EQ(w.windowPicture().bitmap.pixel(4, 156), kWindowKey);
     const plat::Texture& t = *w.texture->texture;
     // The shadow lies outside the skin: translucent black; the key shows the (black) skin at its alpha.
     EXPECT_EQ(t.shownTexel(236, 156), 0x60000000u);
@@ -198,7 +198,8 @@ TEST_F(FrameWndTest, ShadowFrameAndSkinPictureAtEveryRelayout) {
     TestWnd<FrameWnd> w;
     build(w, {1, 200, 20, 100, 100, false});
     for (const auto& size : sizes) {
-        plat::fillRect(w.windowDC.bitmap, Rect{0, 0, w.windowDC.width(), w.windowDC.height()}, 0x123456);
+        MemoryDC& picture = w.windowPicture();
+        plat::fillRect(picture.bitmap, Rect{0, 0, picture.width(), picture.height()}, 0x123456);
         plat::fillRect(w.skinDC.bitmap, Rect{0, 0, w.skinDC.width(), w.skinDC.height()}, 0x654321);
         w.resize(size.clientWidth, size.clientWidth, size.visible, size.visible);
         const int32_t ww = w.windowRect.right, wh = w.windowRect.bottom;
@@ -206,14 +207,14 @@ TEST_F(FrameWndTest, ShadowFrameAndSkinPictureAtEveryRelayout) {
         plat::fillRect(expected, w.windowRect, kWindowKey);
         plat::fillRect(expected, Rect{8, 8, ww, wh}, 0);
         plat::fillRect(expected, w.skinRect, kWindowKey);
-        ASSERT_EQ(w.windowDC.width(), ww);
-        ASSERT_EQ(w.windowDC.height(), wh);
+        ASSERT_EQ(w.windowPicture().width(), ww);
+        ASSERT_EQ(w.windowPicture().height(), wh);
         ASSERT_EQ(w.skinDC.width(), w.skinRect.right);
         ASSERT_EQ(w.skinDC.height(), w.skinRect.bottom);
         int32_t wrong = 0, stained = 0;
         for (int32_t y = 0; y < wh; ++y)
             for (int32_t x = 0; x < ww; ++x)
-                wrong += w.windowDC.bitmap.pixel(x, y) != expected.pixel(x, y);
+                wrong += w.windowPicture().bitmap.pixel(x, y) != expected.pixel(x, y);
         for (int32_t y = 0; y < w.skinDC.height(); ++y)
             for (int32_t x = 0; x < w.skinDC.width(); ++x)
                 stained += w.skinDC.bitmap.pixel(x, y) != 0;
@@ -247,7 +248,7 @@ TEST_F(FrameWndTest, SkinPictureIsDrawnWhenFirstShownFromTheSkinOfTheLayout) {
         w.frameSkin = 17;
         if (byButton) {
             w.drawButton(Rect{20, 20, 60, 40}, w.windowText, "");
-            EXPECT_EQ(w.windowDC.bitmap.pixel(30, 30), 0x336699u);
+            EXPECT_EQ(w.windowPicture().bitmap.pixel(30, 30), 0x336699u);
         } else {
             w.open(nullptr);
             EXPECT_EQ(w.texture->texture->shownTexel(30, 30), 0xFF336699u);
@@ -255,6 +256,38 @@ TEST_F(FrameWndTest, SkinPictureIsDrawnWhenFirstShownFromTheSkinOfTheLayout) {
         EXPECT_EQ(countSkinPixels(w, 0x336699), all);
     }
     releaseMemoryDC(skin);
+}
+
+// A closed window's frame waits, however often its content is presented, until the window opens
+// or something draws on its window picture; what then shows is the frame under the content.
+TEST_F(FrameWndTest, TheFrameWaitsUntilTheWindowPictureIsWanted) {
+    for (const bool byOpening : {true, false}) {
+        SCOPED_TRACE(byOpening ? "open" : "drawn on");
+        TestWnd<FrameWnd> w;
+        build(w, {1, 200, 20, 100, 100, true});
+        plat::fillRect(w.contentDC.bitmap, Rect{0, 0, 200, 100}, 0x00FF00);
+        w.present(false);
+        w.present(true);
+        EXPECT_TRUE(w.frameWaiting());
+        if (byOpening) {
+            w.open(nullptr);
+            EXPECT_FALSE(w.frameWaiting());
+            EXPECT_EQ(w.texture->texture->shownTexel(w.contentViewRect.left + 5, w.contentViewRect.top + 5),
+                      0xFF00FF00u);
+        } else {
+            w.drawButton(Rect{20, 20, 60, 40}, w.windowText, "");
+            EXPECT_FALSE(w.frameWaiting());
+        }
+        const plat::Bitmap& picture = w.windowPicture().bitmap;
+        EXPECT_EQ(picture.pixel(4, 4), kWindowKey);
+        EXPECT_EQ(picture.pixel(w.windowRect.right - 2, w.windowRect.bottom - 2), 0u); // the shadow
+        EXPECT_EQ(picture.pixel(w.contentViewRect.left + 5, w.contentViewRect.top + 5),
+                  byOpening ? 0x00FF00u : kWindowKey);
+        // A new layout draws its frame anew, again only when wanted.
+        w.resize(150, 150, 80, 80);
+        EXPECT_TRUE(w.frameWaiting());
+        w.close(false);
+    }
 }
 
 TEST_F(FrameWndTest, ButtonsShowTheButtonSkinOrTheFrameSkinUnderARaisedEdge) {
@@ -276,18 +309,18 @@ TEST_F(FrameWndTest, ButtonsShowTheButtonSkinOrTheFrameSkinUnderARaisedEdge) {
         TestWnd<FrameWnd> w;
         build(w, {0, 100, 0, 40, 40, false});
         w.buttonSkin = c.buttonSkin;
-        plat::fillRect(w.windowDC.bitmap, w.windowRect, 0x123456);
+        plat::fillRect(w.windowPicture().bitmap, w.windowRect, 0x123456);
         w.windowText.font = font.get();
         w.drawButton(button, w.windowText, "OK");
-        EXPECT_EQ(w.windowDC.bitmap.pixel(20, 14), c.inside);
-        EXPECT_EQ(w.windowDC.bitmap.pixel(80, 26), c.keyQuarter);
-        EXPECT_NE(w.windowDC.bitmap.pixel(10, 10), c.inside); // the edge
+        EXPECT_EQ(w.windowPicture().bitmap.pixel(20, 14), c.inside);
+        EXPECT_EQ(w.windowPicture().bitmap.pixel(80, 26), c.keyQuarter);
+        EXPECT_NE(w.windowPicture().bitmap.pixel(10, 10), c.inside); // the edge
         if (!font)
             continue;
         int white = 0;
         for (int32_t x = 11; x < 89; ++x)
             for (int32_t y = 11; y < 29; ++y)
-                white += w.windowDC.bitmap.pixel(x, y) == 0xFFFFFF;
+                white += w.windowPicture().bitmap.pixel(x, y) == 0xFFFFFF;
         EXPECT_GT(white, 10); // the caption, in the window picture's white
     }
     releaseMemoryDC(skin);
@@ -399,16 +432,16 @@ TEST_F(FrameWndMouseTest, PressesAnswerWithTheirResultCodes) {
 }
 
 TEST_F(FrameWndMouseTest, CloseBoxClosesOnlyWhenReleasedOnIt) {
-    const uint32_t before = w.windowDC.bitmap.pixel(220, 20);
+    const uint32_t before = w.windowPicture().bitmap.pixel(220, 20);
     ASSERT_EQ(w.mouseDown(true, sx(220), sy(20)), kMouseCapture);
     EXPECT_TRUE(w.closeBoxArmed);
-    EXPECT_NE(w.windowDC.bitmap.pixel(220, 20), before);
+    EXPECT_NE(w.windowPicture().bitmap.pixel(220, 20), before);
     EXPECT_EQ(w.mouseDown(true, sx(100), sy(100)), kMouseHandled); // armed: held presses are taken
     w.releaseAnswer = 7;
     EXPECT_EQ(w.mouseUp(sx(100), sy(100)), 7);
     EXPECT_TRUE(w.isOpen(false));
     EXPECT_FALSE(w.closeBoxArmed);
-    EXPECT_EQ(w.windowDC.bitmap.pixel(220, 20), before);
+    EXPECT_EQ(w.windowPicture().bitmap.pixel(220, 20), before);
     EXPECT_EQ(w.releases, 1);
 
     ASSERT_EQ(w.mouseDown(true, sx(220), sy(20)), kMouseCapture);
@@ -529,7 +562,7 @@ TEST_F(FrameWndMouseTest, PresentShowsTheContentFromTheScrollOffset) {
     for (int32_t y = 0; y < 300; ++y)
         plat::fillRect(w.contentDC.bitmap, Rect{0, y, 200, y + 1}, plat::rgb(0, y % 256, y / 256 + 10));
     w.scrollBy(24); // offset 100
-    const uint32_t shown = w.windowDC.bitmap.pixel(16, 36);
+    const uint32_t shown = w.windowPicture().bitmap.pixel(16, 36);
     EXPECT_EQ(shown, plat::rgb(0, 100, 10));
     EXPECT_EQ(w.texture->texture->shownTexel(21, 135), 0xFF000000u | plat::rgb(0, 199, 10));
 }
