@@ -183,6 +183,14 @@ std::string copyBundledWithoutMaps(const TempDir& work) {
     return data.string();
 }
 
+std::string copyBundled(const TempDir& work) {
+    const fs::path data = fs::path(work.path()) / "data";
+    fs::create_directories(data);
+    for (const char* folder : {"a_default", "a_system"})
+        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
+    return data.string();
+}
+
 std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
     const fs::path data = copyBundledWithoutMaps(work);
     // The difficulty's title button, 50 pixels apart; the prologue's text; the first scenario; a
