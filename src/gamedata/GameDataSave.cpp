@@ -46,7 +46,6 @@ void checkMode(int32_t mode) {
 
 // Bounds of a world the game can play.
 constexpr int32_t kMaxSavedTurn = 1000000;
-constexpr int32_t kLastPhase = 2;
 constexpr int32_t kMaxCapacity = 24;
 
 std::string quoted(const std::string& id) {
@@ -126,7 +125,9 @@ void checkSavedWorld(const SavedWorld& w) {
             checkRange(name, capacity->value, 0, kMaxCapacity);
     }
     checkRange("the turn", w.turnState.turn, 0, kMaxSavedTurn);
-    checkRange("the phase", w.turnState.phase, 0, kLastPhase);
+    // 0 opens the turn, 1 is the persons phase, 2 + i the i-th power's and the last the turn end: a
+    // save made in any power's phase is one the game can play on.
+    checkRange("the phase", w.turnState.phase, 0, static_cast<int64_t>(w.turnState.powerOrder.size()) + 2);
 }
 
 // One section of records, each read into a new record.

@@ -170,11 +170,16 @@ long battleRewardCaption(const std::string& err) {
     return at == std::string::npos ? -1 : std::stol(err.substr(at + head.size()));
 }
 
-std::string copyBundledWithoutMaps(const TempDir& work) {
+std::string copyBundled(const TempDir& work) {
     const fs::path data = fs::path(work.path()) / "data";
     fs::create_directories(data);
     for (const char* folder : {"a_default", "a_system"})
         fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
+    return data.string();
+}
+
+std::string copyBundledWithoutMaps(const TempDir& work) {
+    const fs::path data = copyBundled(work);
     std::error_code ec;
     std::vector<fs::path> maps;
     for (const auto& entry : fs::directory_iterator(data / "a_default" / "stage", ec))
@@ -186,15 +191,6 @@ std::string copyBundledWithoutMaps(const TempDir& work) {
 }
 
 namespace {
-
-// The built bundled folders copied into work's "data" folder; the data folder.
-fs::path copyBundled(const TempDir& work) {
-    const fs::path data = fs::path(work.path()) / "data";
-    fs::create_directories(data);
-    for (const char* folder : {"a_default", "a_system"})
-        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
-    return data;
-}
 
 // The bundled scenario in the data folder watched from the title; the dump of its automatic save.
 std::string watchBundled(const TempDir& work, const fs::path& data, int seed, int frames, RunResult& r,

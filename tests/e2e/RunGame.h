@@ -54,6 +54,10 @@ std::string runBundledWatchOnMaps(const TempDir& work, int seed, int frames, Run
 // battle gives the world map back at once. Returns the data folder.
 std::string copyBundledWithoutMaps(const TempDir& work);
 
+// Copies the built bundled folders, battle maps and all, into work's "data" folder, where the game
+// writes its saves. Returns the data folder.
+std::string copyBundled(const TempDir& work);
+
 // The lines of one record in a save dump, empty when the save holds no such record.
 std::vector<std::string> dumpRecord(const std::string& dump, const std::string& id);
 // The value after "  NAME = " in a record's lines, empty when absent.

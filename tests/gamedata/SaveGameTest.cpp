@@ -310,7 +310,9 @@ TEST(SaveGame, ImpossibleWorldsAreRefusedWithTheirReason) {
         {"@spot_capacity is 2147483647, outside 0 to 24",
          [](gdtest::World& w) { w.data->setVariableInt("@spot_capacity", INT32_MAX, true); }},
         {"the turn is 2147483647, outside 0 to 1000000", [](gdtest::World& w) { w.ctrl.turn = INT32_MAX; }},
-        {"the phase is -1, outside 0 to 2", [](gdtest::World& w) { w.ctrl.phase = -1; }},
+        {"the phase is -1, outside 0 to 4", [](gdtest::World& w) { w.ctrl.phase = -1; }},
+        // Two powers: their phases 2 and 3, the turn end 4.
+        {"the phase is 5, outside 0 to 4", [](gdtest::World& w) { w.ctrl.phase = 5; }},
     };
     auto running = playedWorld();
     running->ctrl.turn = 13;
@@ -337,6 +339,17 @@ TEST(SaveGame, ImpossibleWorldsAreRefusedWithTheirReason) {
     w->data->setVariableText("@hero", "", true);
     running->data->loadSaveImage(saveContentOf(*w->data));
     EXPECT_EQ(saveContentOf(*running->data), saveContentOf(*w->data));
+}
+
+TEST(SaveGame, ASaveMadeInAnyPowersPhaseLoads) {
+    // The played power may come second in the turn order, and the turn end is a phase too.
+    for (const int32_t phase : {0, 1, 2, 3, 4}) {
+        auto w = playedWorld();
+        w->ctrl.phase = phase;
+        auto other = loadSaveGameWorld();
+        other->data->loadSaveImage(saveContentOf(*w->data));
+        EXPECT_EQ(other->ctrl.phase, phase);
+    }
 }
 
 TEST(SaveGame, NamesTheReaderWouldMisreadAreLeftOut) {
