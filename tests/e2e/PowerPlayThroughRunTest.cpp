@@ -112,6 +112,7 @@ std::string powerPlayInput() {
     in.click(4850, 925, 635);
     in.click(4900, 505, 301);
     in.endTurn(5000, 900);
+    in.click(5300, 462, 418);
     return in.text();
 }
 
@@ -140,7 +141,7 @@ bool powerPlaySame(const plat::Bitmap& a, const plat::Bitmap& b, int x0, int y0,
     return true;
 }
 
-TEST(PowerPlayThroughRun, DISABLED_ThreeTurnsWithBattlesHiresTrainingAndALoadEachEndedThroughTheTurnWindow) {
+TEST(PowerPlayThroughRun, ThreeTurnsWithBattlesHiresTrainingAndALoadEachEndedThroughTheTurnWindow) {
     e2e::TempDir work;
     const std::string data = e2e::copyBundled(work);
     ASSERT_FALSE(data.empty());
@@ -174,8 +175,8 @@ TEST(PowerPlayThroughRun, DISABLED_ThreeTurnsWithBattlesHiresTrainingAndALoadEac
     }
 
     // The hires and the training.
-    EXPECT_EQ(count(u8"hire: c_bowman+21 leads a troop\n"), 1u) << err;
-    EXPECT_EQ(count(u8"hire: c_bowman+22 joins c_bowman+21\n"), 1u) << err;
+    EXPECT_EQ(count(u8"hire: m_bowman leads a troop\n"), 1u) << err;
+    EXPECT_EQ(count(u8"hire: m_bowman+1 joins m_bowman\n"), 1u) << err;
     EXPECT_EQ(count(u8"help: 「訓練」してレベルをあげます。"), 1u) << err;
 
     // The save on row 1 and the load back: the world map, not a refusal.
