@@ -340,7 +340,9 @@ bool Unit::flee(bool force) {
         return false;
     const Rect field = gameEvent ? gameEvent->battleBounds : stage->displayRect;
     const Point here = indexPoint(*this);
-    Point goal = stage->borderPoint(rectCentre(field), here);
+    // A floor is walled all round: its way out is the entrance, which lets escaping units leave.
+    const DStart* entrance = gameEvent && gameEvent->dungeonMap ? stage->dungeonEntrance : nullptr;
+    Point goal = entrance ? Point{entrance->anchorX, entrance->anchorY} : stage->borderPoint(rectCentre(field), here);
     const double toBorder = pointDistance(here, goal);
     const double toThreat =
         target && !target->escaping ? distanceBetween(indexX, indexY, target->footX, target->footY) : kNoDistance;

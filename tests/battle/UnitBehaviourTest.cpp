@@ -660,24 +660,35 @@ TEST(UnitBehaviour, ShootersBackOffStraightAwayFromANearTarget) {
 }
 
 TEST(UnitBehaviour, FleeingUnitsRunForTheBorderUnlessAThreatIsNearer) {
+    // On a floor the way out is the entrance at (1200, 1400), not the border.
     const struct {
         const char* name;
         Point at;
         Point threat; // x < 0: no target
         bool threatEscaping;
+        bool floor;
         Point expected;
     } cases[] = {
         // The border 1500 pixels up, the threat 100 below: 1000 straight away from it.
-        {"threat near, border far", {1600, 1500}, {1600, 1600}, false, {1600, 500}},
-        {"threat beyond the border", {1600, 1500}, {1600, 3100}, false, {1600, 0}},
-        {"border within 1000", {1600, 700}, {1600, 800}, false, {1600, 0}},
-        {"escaping threat", {1600, 1500}, {1600, 1600}, true, {1600, 0}},
-        {"no threat", {1600, 1500}, {-1, 0}, false, {1600, 0}},
+        {"threat near, border far", {1600, 1500}, {1600, 1600}, false, false, {1600, 500}},
+        {"threat beyond the border", {1600, 1500}, {1600, 3100}, false, false, {1600, 0}},
+        {"border within 1000", {1600, 700}, {1600, 800}, false, false, {1600, 0}},
+        {"escaping threat", {1600, 1500}, {1600, 1600}, true, false, {1600, 0}},
+        {"no threat", {1600, 1500}, {-1, 0}, false, false, {1600, 0}},
+        {"floor, no threat", {1600, 1500}, {-1, 0}, false, true, {1200, 1400}},
+        {"floor, threat farther than the entrance", {1600, 1500}, {1600, 3100}, false, true, {1200, 1400}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BehaviourField f;
         f.openMap(100);
+        DungeonFloorMap floor;
+        DStart entrance;
+        entrance.anchorX = 1200;
+        entrance.anchorY = 1400;
+        f.field.stage.dungeonEntrance = &entrance;
+        if (c.floor)
+            f.world->event.dungeonMap = &floor;
         Unit* u = f.unit(f.friends(), c.at.x, c.at.y);
         u->ailment[Unit::kFear] = -1;
         if (c.threat.x >= 0) {
@@ -688,6 +699,8 @@ TEST(UnitBehaviour, FleeingUnitsRunForTheBorderUnlessAThreatIsNearer) {
         ASSERT_FALSE(u->route.empty());
         EXPECT_EQ(u->route.back().x, c.expected.x);
         EXPECT_EQ(u->route.back().y, c.expected.y);
+        f.field.stage.dungeonEntrance = nullptr;
+        f.world->event.dungeonMap = nullptr;
     }
 }
 
