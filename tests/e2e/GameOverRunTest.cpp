@@ -68,14 +68,6 @@ event world {
 }
 )";
 
-int gameOverRunLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += (shot.pixel(x, y) & 0xFFFFFF) != 0;
-    return n;
-}
-
 struct GameOverRun {
     e2e::TempDir work;
     e2e::RunResult r;
@@ -123,18 +115,18 @@ TEST(GameOverRun, GameOverLeadsToTheTitleAndANewGameTurnsFromTurnZero) {
     // above it stays.
     const plat::Bitmap before = run.shot("asked.png");
     const plat::Bitmap over = run.shot("over.png");
-    EXPECT_GT(gameOverRunLit(over, 380, 287, 650, 330), 1500);
-    EXPECT_EQ(gameOverRunLit(over, 0, 287, 300, 330), 0);
-    EXPECT_EQ(gameOverRunLit(over, 330, 340, 700, 440), 0) << "the question is gone";
-    EXPECT_GT(gameOverRunLit(before, 330, 340, 700, 440), 10000) << "the question shows";
-    EXPECT_GT(gameOverRunLit(over, 180, 160, 230, 230), 200) << "the west castle";
+    EXPECT_GT(e2e::litPixels(over, 380, 287, 650, 330), 1500);
+    EXPECT_EQ(e2e::litPixels(over, 0, 287, 300, 330), 0);
+    EXPECT_EQ(e2e::litPixels(over, 330, 340, 700, 440), 0) << "the question is gone";
+    EXPECT_GT(e2e::litPixels(before, 330, 340, 700, 440), 10000) << "the question shows";
+    EXPECT_GT(e2e::litPixels(over, 180, 160, 230, 230), 200) << "the west castle";
     // The title's five buttons, and the new game's world map with both spots.
     const plat::Bitmap titleShot = run.shot("title.png");
-    EXPECT_GT(gameOverRunLit(titleShot, 431, 461, 593, 700), 20000);
-    EXPECT_EQ(gameOverRunLit(titleShot, 0, 0, 1024, 300), 0);
+    EXPECT_GT(e2e::litPixels(titleShot, 431, 461, 593, 700), 20000);
+    EXPECT_EQ(e2e::litPixels(titleShot, 0, 0, 1024, 300), 0);
     const plat::Bitmap again = run.shot("again.png");
-    EXPECT_GT(gameOverRunLit(again, 180, 160, 230, 230), 200);
-    EXPECT_GT(gameOverRunLit(again, 680, 160, 730, 230), 200);
+    EXPECT_GT(e2e::litPixels(again, 180, 160, 230, 230), 200);
+    EXPECT_GT(e2e::litPixels(again, 680, 160, 730, 230), 200);
 }
 
 TEST(GameOverRun, RefusedTheGameGoesOn) {
@@ -148,7 +140,7 @@ TEST(GameOverRun, RefusedTheGameGoesOn) {
     EXPECT_EQ(e2e::dumpNumber(run.dump, "[header]", "gameMode"), 0) << run.dump;
     EXPECT_GE(e2e::dumpNumber(run.dump, "[turn]", "turn"), 3) << run.dump;
     EXPECT_NE(run.dump.find("  \"asked\" = \"\", 1\n"), std::string::npos) << run.dump;
-    EXPECT_EQ(gameOverRunLit(run.shot("on.png"), 380, 287, 650, 330), 0) << "no caption";
+    EXPECT_EQ(e2e::litPixels(run.shot("on.png"), 380, 287, 650, 330), 0) << "no caption";
 }
 
 } // namespace

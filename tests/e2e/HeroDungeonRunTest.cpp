@@ -92,15 +92,6 @@ struct HeroDungeonRun {
     }
 };
 
-// Pixels of the box that are not black.
-int heroDungeonLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += (shot.pixel(x, y) & 0xFFFFFF) != 0;
-    return n;
-}
-
 TEST(HeroDungeonRun, ARoamerExploresTheBarrowWithHerTroopOfOne) {
     HeroDungeonRun run;
     run.play(std::string(kHeroDungeonToTheWorld) + kHeroDungeonStory + kHeroDungeonFirstFloor +
@@ -154,22 +145,22 @@ TEST(HeroDungeonRun, ARoamerExploresTheBarrowWithHerTroopOfOne) {
     EXPECT_EQ(run.at(u8"caption: "), std::string::npos) << run.r.err;
 
     // The hero menu at the bottom right; the dungeon window in the middle.
-    EXPECT_GT(heroDungeonLit(run.shot("world.png"), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
-    EXPECT_GT(heroDungeonLit(run.shot("window.png"), 350, 160, 670, 600), 320 * 440 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot("world.png"), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot("window.png"), 350, 160, 670, 600), 320 * 440 * 9 / 10);
     // On the floor the corps strip has her button beside its three fixed ones, and the life
     // window a row for her: the party stands on the floor.
     const plat::Bitmap floor = run.shot("floor.png");
-    EXPECT_GT(heroDungeonLit(floor, 92, 714, 124, 748), 32 * 34 * 3 / 4);
-    EXPECT_GT(heroDungeonLit(floor, 876, 12, 910, 40), 34 * 28 * 3 / 4);
+    EXPECT_GT(e2e::litPixels(floor, 92, 714, 124, 748), 32 * 34 * 3 / 4);
+    EXPECT_GT(e2e::litPixels(floor, 876, 12, 910, 40), 34 * 28 * 3 / 4);
     // The next floor's notice with her face in the middle of the screen.
-    EXPECT_GT(heroDungeonLit(run.shot("next.png"), 356, 316, 452, 410), 96 * 94 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot("next.png"), 356, 316, 452, 410), 96 * 94 * 9 / 10);
     // The withdrawal's question and the turn end's in the middle of the screen; the hero menu back
     // after the floor and at the start of the next turn.
-    EXPECT_GT(heroDungeonLit(run.shot("retreat.png"), 340, 330, 680, 430), 340 * 100 * 9 / 10);
-    EXPECT_GT(heroDungeonLit(run.shot("turnend.png"), 340, 330, 680, 430), 340 * 100 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot("retreat.png"), 340, 330, 680, 430), 340 * 100 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot("turnend.png"), 340, 330, 680, 430), 340 * 100 * 9 / 10);
     for (const char* name : {"home.png", "turn2.png"}) {
         SCOPED_TRACE(name);
-        EXPECT_GT(heroDungeonLit(run.shot(name), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
+        EXPECT_GT(e2e::litPixels(run.shot(name), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
     }
 
     // The automatic save was made at the start of the second turn (counted from 0).

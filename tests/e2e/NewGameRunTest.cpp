@@ -58,15 +58,6 @@ struct NewGameRun {
     }
 };
 
-// Lit pixels of the box.
-int newGameLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += (shot.pixel(x, y) & 0xFFFFFF) != 0;
-    return n;
-}
-
 TEST(NewGameRun, TheBundledScenarioReachesTheWorldMapByAPowerAPersonOrAsSpectator) {
     const std::string border = e2e::utf8(u8"シナリオ：  辺境の七王国\\n");
     const struct {
@@ -110,7 +101,7 @@ TEST(NewGameRun, TheBundledScenarioReachesTheWorldMapByAPowerAPersonOrAsSpectato
         // The title's picture and buttons, the prologue's picture, the selection map with its
         // spots, the world map with its background and the main menu.
         for (const char* name : {"title.png", "prologue.png", "select.png", "world.png"})
-            EXPECT_GT(newGameLit(run.shot(name), 0, 0, 1024, 768), 1024 * 768 * 9 / 10) << c.name << " " << name;
+            EXPECT_GT(e2e::litPixels(run.shot(name), 0, 0, 1024, 768), 1024 * 768 * 9 / 10) << c.name << " " << name;
     }
 }
 

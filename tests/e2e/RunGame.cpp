@@ -249,4 +249,12 @@ bool decodeFile(const std::string& path, plat::Bitmap& out, std::string& error) 
     return plat::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
 }
 
+int litPixels(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) != 0;
+    return n;
+}
+
 } // namespace e2e

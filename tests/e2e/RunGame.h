@@ -101,4 +101,7 @@ std::string readFile(const std::string& path);
 // A screenshot (or any picture file) decoded; false with the reason in error.
 bool decodeFile(const std::string& path, plat::Bitmap& out, std::string& error);
 
+// Pixels of the box [x0, x1) x [y0, y1) that are not black.
+int litPixels(const plat::Bitmap& shot, int x0, int y0, int x1, int y1);
+
 } // namespace e2e
