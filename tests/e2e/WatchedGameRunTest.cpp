@@ -2,8 +2,7 @@
 // prologue, 辺境の七王国, a double click off the spots of the selection map and 決定, then no input
 // at all. The world runs by itself: its narration passes, battles open, are fought on their maps by
 // the computer on both sides to their end captions, and the world map comes back each time; two
-// runs of one seed end in the same automatic save. (Battles fought on maps take thousands of frames
-// each; the many turns of a watched war without maps are run by WorldWarRun.)
+// runs of one seed end in the same automatic save, ten turns on.
 #include "e2e/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +12,9 @@
 
 namespace {
 
-// Three battles fought in the release build; under the sanitizer, which runs several times
-// slower, the first.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kWatchedFrames = 5000, kWatchedBattles = 1;
-#else
-constexpr int kWatchedFrames = 12000, kWatchedBattles = 3;
-#endif
+// Ten turns with their battles: a drawn frame costs, an undrawn one little, so the same run serves
+// the sanitizer build too.
+constexpr int kWatchedFrames = 130000, kWatchedBattles = 3, kWatchedTurns = 10;
 
 struct WatchedRun {
     e2e::TempDir work;
@@ -66,7 +61,8 @@ TEST(WatchedGameRun, TheBundledGameRunsByItselfThroughTurnsAndBattlesAlikeForOne
         EXPECT_EQ(err.find(e2e::utf8(u8"[決定|取消]"), world), std::string::npos) << err;
         EXPECT_GE(watchedBattles(err), kWatchedBattles) << err;
         ASSERT_FALSE(run->dump.empty()) << err;
-        EXPECT_GE(e2e::dumpNumber(run->dump, "[turn]", "turn"), 1) << run->dump;
+        // Turns count from 0 in the save.
+        EXPECT_GE(e2e::dumpNumber(run->dump, "[turn]", "turn") + 1, kWatchedTurns) << run->dump;
         EXPECT_EQ(e2e::dumpNumber(run->dump, "[turn]", "stopped"), 0) << run->dump;
     }
     EXPECT_EQ(e2e::dumpWithoutTime(first.dump), e2e::dumpWithoutTime(again.dump));
