@@ -1,8 +1,9 @@
 // The bundled scenario played as a player plays it, from the title, with clicks and keys alone:
-// アーデント王国 on EASY into its third turn. The first turn fights two battles from the main menu,
+// アーデント王国 on EASY through three turns. The first turn fights two battles from the main menu,
 // hires two bowmen and trains a spearman; the second fights one more, saves, hires again and loads
-// the save back; each turn is ended through the turn window. The game keeps the turn going after
-// every way back to the world map, and the automatic save of the third turn's start closes the run.
+// the save back; the third is ended at once; each turn is ended through the turn window. The game
+// keeps the turn going after every way back to the world map, and the automatic save of the fourth
+// turn's start closes the run.
 #include "e2e/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPowerPlayFrames = 6000;
+constexpr int kPowerPlayFrames = 7200;
 
 // Frames of the screenshots the run checks.
 constexpr int kShotFirstMenu = 1140;
@@ -113,6 +114,10 @@ std::string powerPlayInput() {
     in.click(4900, 505, 301);
     in.endTurn(5000, 900);
     in.click(5300, 462, 418);
+
+    // Turn 3: ended at once.
+    in.endTurn(6100, 700);
+    in.click(6400, 462, 418);
     return in.text();
 }
 
@@ -188,17 +193,17 @@ TEST(PowerPlayThroughRun, ThreeTurnsWithBattlesHiresTrainingAndALoadEachEndedThr
 
     // Each of the two turns ended through the turn window's question, each followed by the
     // salaries of the turn's end.
-    EXPECT_EQ(count(u8"dialog: プレイヤーのターンを終了します [決定|取消]\n"), 2u) << err;
-    EXPECT_EQ(count(u8"の維持費を支払いました [確認]\n"), 2u) << err;
+    EXPECT_EQ(count(u8"dialog: プレイヤーのターンを終了します [決定|取消]\n"), 3u) << err;
+    EXPECT_EQ(count(u8"の維持費を支払いました [確認]\n"), 3u) << err;
 
     // The save made in the middle of the second turn, in the king's phase.
     const std::string saved = e2e::runSavedump(work.path(), {data + "/a_default/save1.sav"}).out;
     EXPECT_EQ(e2e::dumpNumber(saved, "[turn]", "turn"), 1) << saved;
     const int64_t kingsPhase = e2e::dumpNumber(saved, "[turn]", "phase");
     EXPECT_GE(kingsPhase, 2) << saved;
-    // The automatic save of the third turn's start, in the king's phase again.
+    // The automatic save of the fourth turn's start (turns count from 0), in the king's phase again.
     const std::string automatic = e2e::runSavedump(work.path(), {data + "/a_default/auto.sav"}).out;
-    EXPECT_EQ(e2e::dumpNumber(automatic, "[turn]", "turn"), 2) << automatic;
+    EXPECT_EQ(e2e::dumpNumber(automatic, "[turn]", "turn"), 3) << automatic;
     EXPECT_GE(e2e::dumpNumber(automatic, "[turn]", "phase"), 2) << automatic;
 
     // What the player saw: "turn 1" over the main menu, the formation window with the trained
