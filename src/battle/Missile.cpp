@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t kShakeAmplitude = 2;
+constexpr int32_t kMissileShakeAmplitude = 2;
 constexpr int32_t kDefaultUnitMax = 300;
 
 bool capNoticeShown = false;
@@ -129,7 +129,7 @@ void Missile::act() {
     if (s.shake > 0 && shaker && owner) {
         const bool now = motion == Motion::kDrop && speed >= 0 ? height <= 0 && afterCount == 0 : age == 0;
         if (now && pointInRect(owner->getVisibleWorldRect(), centreOf(*this)))
-            shaker->shake(s.shake, kShakeAmplitude);
+            shaker->shake(s.shake, kMissileShakeAmplitude);
     }
     if (age == 0 && s.nextFirst) {
         onFinish(nullptr);

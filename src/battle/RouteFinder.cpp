@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr Point kOctantSteps[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+constexpr Point kRouteFinderOctantSteps[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
 constexpr int32_t kSearchOffsets[8] = {0, -1, 1, -2, 2, -3, 3, 4};
 constexpr uint8_t kWorkFree = 0;
 constexpr uint8_t kWorkTaken = 1;
@@ -416,7 +416,7 @@ bool RouteFinder::canWalkStraight(const Point& from, const Point& to, bool fullR
             return true;
         if (step == steps)
             return false;
-        const Point d = kOctantSteps[octantBetween(at, goal)];
+        const Point d = kRouteFinderOctantSteps[octantBetween(at, goal)];
         at = {at.x + d.x, at.y + d.y};
         if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height)
             return false;
@@ -445,7 +445,7 @@ std::optional<Point> RouteFinder::nearestAreaCell(int32_t row, int32_t column, i
         if (cellAreas_[cellIndex(cell.x, cell.y)] != nullptr)
             return cell;
         for (const int32_t offset : kSearchOffsets) {
-            const Point d = kOctantSteps[(octant + offset) & 7];
+            const Point d = kRouteFinderOctantSteps[(octant + offset) & 7];
             const Point next{cell.x + d.x, cell.y + d.y};
             if (!inside(next.x, next.y) || visitStamp_[cellIndex(next.x, next.y)] == visitGeneration_)
                 continue;

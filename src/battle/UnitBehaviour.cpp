@@ -8,6 +8,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
+#include "battle/UnitChecks.h"
 #include "engine/Picture.h"
 #include "engine/Utility.h"
 #include "flow/GameEvent.h"
@@ -20,6 +21,9 @@
 
 namespace {
 
+using unit_checks::isNone;
+using unit_checks::isSingleSkill;
+
 constexpr double kNoDistance = 2147483647.0;
 // A formation order sends a member within this distance of its leader along the leader's route.
 constexpr double kFollowLeaderRange = 192.0;
@@ -31,8 +35,6 @@ constexpr int32_t kLeaveMargin = 200;
 constexpr double kFleeRun = 1000.0;
 constexpr int32_t kLifeBarFrames = 150;
 constexpr int32_t kDamageNumberFrames = 50;
-
-bool isNone(const Point& p) { return p.x == kNoneValue; }
 
 Point indexPoint(const Unit& u) { return {u.indexX, u.indexY}; }
 
@@ -48,10 +50,6 @@ Unit* adjacentEnemyOf(const Unit& u) {
 bool battleRunning(const Unit& u) { return u.gameEvent && u.gameEvent->inBattle; }
 
 // A skill rather than one of the mode records (kinds 7 and 8).
-bool isSingleSkill(const SkillData* mode) {
-    return mode && mode->func >= SkillData::kSword && mode->func <= SkillData::kStatus;
-}
-
 bool isSword(const SkillData* skill) { return skill && skill->func == SkillData::kSword; }
 
 const SkillData* firstUsableSkill(const Unit& u) { return u.usableSkills.empty() ? nullptr : u.usableSkills.front(); }

@@ -26,7 +26,7 @@ constexpr double kCircleStartRadius = 32.0;
 
 bool isNonePoint(const Point& p) { return p.x == kNoneValue && p.y == kNoneValue; }
 
-Point centreOf(const Chara& c) { return {halfwayBetween(c.left, c.right), halfwayBetween(c.top, c.bottom)}; }
+Point fireCentreOf(const Chara& c) { return {halfwayBetween(c.left, c.right), halfwayBetween(c.top, c.bottom)}; }
 
 Point footOf(const Chara& c) { return {halfwayBetween(c.left, c.right), c.bottom}; }
 
@@ -99,7 +99,7 @@ void resetFlight(Missile& m) {
 // The starting values of the missile's motion.
 void setUpMotion(Missile& m, const SkillData& s, const Point& firerCentre, const Point& aim, int32_t shot) {
     if (s.damage == -2 && s.nextLast)
-        m.travelled = s.range - distanceOf(centreOf(m), aim);
+        m.travelled = s.range - distanceOf(fireCentreOf(m), aim);
     switch (Missile::motionOf(s)) {
     case Missile::Motion::kCircle:
     case Missile::Motion::kSwing: {
@@ -170,8 +170,8 @@ Missile* Unit::fireSkill(const SkillData* skill, Chara* firer, Chara* target, st
     const bool centred = s.center || s.moveArc || s.moveCircle || s.d360;
     const bool placed = s.moveDrop || (!s.moveArc && !s.moveCircle && s.speed == 0.0);
     const bool aimGiven = !isNonePoint(aim);
-    const auto spot = [centred](const Chara& c) { return centred ? centreOf(c) : footOf(c); };
-    Point firerCentre = centreOf(*firer);
+    const auto spot = [centred](const Chara& c) { return centred ? fireCentreOf(c) : footOf(c); };
+    Point firerCentre = fireCentreOf(*firer);
     int32_t firerBottom = firer->bottom;
     Point origin = spot(*firer);
 
@@ -179,7 +179,7 @@ Missile* Unit::fireSkill(const SkillData* skill, Chara* firer, Chara* target, st
     if (heading) {
         if (!placed) {
             const double d = aimGiven ? distanceOf(origin, aim)
-                             : target ? distanceOf(origin, centreOf(*target))
+                             : target ? distanceOf(origin, fireCentreOf(*target))
                                       : static_cast<double>(s.range);
             p = offsetBy(origin, polarOffset(*heading, d));
         } else {
@@ -243,7 +243,7 @@ Missile* Unit::fireSkill(const SkillData* skill, Chara* firer, Chara* target, st
         (s.forceRay || firingUnit->selected || (firingUnit->troop && firingUnit->troop->highlighted))) {
         m->rays = &event->attackRays;
         m->rayOn = 1;
-        m->rayStart = centreOf(*firingUnit);
+        m->rayStart = fireCentreOf(*firingUnit);
         m->rayEnd = kNonePoint;
     }
 
@@ -270,7 +270,7 @@ Missile* Unit::fireSkill(const SkillData* skill, Chara* firer, Chara* target, st
     setUpMotion(*m, s, firerCentre, p, shot);
 
     if (s.d360 && (!s.center || s.centerAtEnd)) {
-        const Point reach = offsetBy(centreOf(*firer), polarOffset(m->drawAngle, std::abs(m->Chara::height()) / 2));
+        const Point reach = offsetBy(fireCentreOf(*firer), polarOffset(m->drawAngle, std::abs(m->Chara::height()) / 2));
         m->moveCentreTo(reach.x, reach.y);
     }
     if (s.d360 && m->fixedOrientation)

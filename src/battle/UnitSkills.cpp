@@ -13,6 +13,7 @@
 #include "battle/TroopWnd.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
+#include "battle/UnitChecks.h"
 #include "engine/GameManager.h"
 #include "engine/Utility.h"
 #include "engine/ui/CharaGeometry.h"
@@ -31,6 +32,9 @@
 
 namespace {
 
+using unit_checks::isNone;
+using unit_checks::isSingleSkill;
+
 constexpr int32_t kModeForbid = BuiltinSkills::kDefaultOrderFunc;
 constexpr int32_t kModeKind = BuiltinSkills::kKindFunc;
 constexpr int32_t kMaxSlideFrames = 99;
@@ -46,14 +50,6 @@ constexpr int32_t kOctantSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0,
 bool shotMarkerShown(const Unit& unit) {
     const auto* player = dynamic_cast<const Player*>(unit.side);
     return player && player->lockOnFlag.shown();
-}
-
-bool isNone(const Point& p) {
-    return p.x == kNoneValue;
-}
-
-bool isSingleSkill(const SkillData* mode) {
-    return mode && mode->func >= SkillData::kSword && mode->func <= SkillData::kStatus;
 }
 
 bool isStandardMode(const SkillData* mode) {
@@ -92,7 +88,7 @@ bool keptByKindMode(const std::string& kind, const SkillData& s) {
     return true;
 }
 
-Point footOf(const Chara& c) {
+Point skillFootOf(const Chara& c) {
     return {halfwayBetween(c.left, c.right), c.bottom};
 }
 
@@ -100,7 +96,7 @@ Point offsetPoint(const Point& p, const Point& d) {
     return {saturateInt32(int64_t{p.x} + d.x), saturateInt32(int64_t{p.y} + d.y)};
 }
 
-double distanceOf(const Point& a, const Point& b) {
+double skillDistanceOf(const Point& a, const Point& b) {
     return distanceBetween(a.x, a.y, b.x, b.y);
 }
 
@@ -109,7 +105,7 @@ double headingToward(const Point& to, const Point& from) {
     return angleBetween(to.x, to.y, from.x, from.y);
 }
 
-int32_t octantOf(double angle) {
+int32_t skillOctantOf(double angle) {
     const double o = std::trunc((angle + kEighthPi) / kQuarterPi);
     if (!std::isfinite(o))
         return 0;
@@ -185,7 +181,7 @@ bool useByKind(Unit& u, const SkillData* skill) {
 
 // The follow-up of a sword or charge skill goes off now or rides the lunge to its far end.
 void lungeWithFollowUp(Unit& u, const SkillData* skill, const Point& aim, double fraction) {
-    const Point foot = footOf(u);
+    const Point foot = skillFootOf(u);
     const SkillData* carried = nullptr;
     if (const SkillData* next = skillNamed(u, followUpName(*skill))) {
         if (skill->nextFirst) {
@@ -373,7 +369,7 @@ bool Unit::specialConditionsMet(const SkillData* skill) const {
     const int32_t mask =
         side->kind == Person::kPlayerKind || side->kind == Person::kSecondComputerKind ? 2 : 5;
     std::vector<Unit*> crowd;
-    index->unitsInRect(squareAround(footOf(*nearestEnemy), kCrowdHalfSize), mask, nullptr, &crowd);
+    index->unitsInRect(squareAround(skillFootOf(*nearestEnemy), kCrowdHalfSize), mask, nullptr, &crowd);
     const int64_t cap = side->opponent ? std::min(side->opponent->livingUnits, kCrowdCountCap) : 0;
     if (cap <= 0)
         return false;
@@ -399,9 +395,9 @@ bool Unit::tryCharge() {
     Unit* e = adjacentEnemy;
     if (!c || !e || walkCounter < c->height)
         return false;
-    const Point foot = footOf(*this);
-    const Point aim = footOf(*e);
-    const int32_t o = octantOf(headingToward(aim, foot));
+    const Point foot = skillFootOf(*this);
+    const Point aim = skillFootOf(*e);
+    const int32_t o = skillOctantOf(headingToward(aim, foot));
     if (4 - std::abs(std::abs(facing - o) - 4) > 1)
         return false;
     walkCounter =
@@ -424,8 +420,8 @@ bool Unit::useSword(const SkillData* skill) {
     Unit* e = adjacentEnemy;
     if (!e)
         return false;
-    const Point foot = footOf(*this);
-    Point aim = footOf(*e);
+    const Point foot = skillFootOf(*this);
+    Point aim = skillFootOf(*e);
     if (!playerControlled && stance == 0) {
         chasePoint = aim;
         chaseTarget = e;
@@ -433,7 +429,7 @@ bool Unit::useSword(const SkillData* skill) {
         clearChase();
     }
     const double toward = headingToward(aim, foot);
-    facing = octantOf(toward);
+    facing = skillOctantOf(toward);
     mp = saturateInt32(int64_t{mp} - s.mp);
     walkCounter = 0;
     if (s.rush > 1 && !(forcedSkill && forcedSkillCount > 0)) {
@@ -469,9 +465,9 @@ bool Unit::useMissile(const SkillData* skill) {
     if ((playerControlled || s.special > 0) && s.mp > mp)
         return false;
     const Point p = currentShotPoint();
-    const Point foot = footOf(*this);
-    const Point enemyFoot = footOf(*n);
-    if (distanceOf(foot, enemyFoot) > s.check) {
+    const Point foot = skillFootOf(*this);
+    const Point enemyFoot = skillFootOf(*n);
+    if (skillDistanceOf(foot, enemyFoot) > s.check) {
         const bool freeReach = playerControlled &&
                                ((s.special == 0 && s.range > 0 && !isStandardMode(skillMode) && !isNone(p)) ||
                                 s.special < 0 || (s.special > 0 && isKindMode(skillMode, "special")));
@@ -491,7 +487,7 @@ bool Unit::useMissile(const SkillData* skill) {
         h = selected ? playerOrderHeading(*this) : troop->heading;
     else
         h = headingToward(enemyFoot, foot);
-    facing = octantOf(h);
+    facing = skillOctantOf(h);
     if (!s.forceFire) {
         if (lineCheck == 2)
             return false;
@@ -525,12 +521,12 @@ bool Unit::useMissileOnAll(const SkillData* skill) {
         aimed = side;
     if (!aimed)
         return false;
-    const Point foot = footOf(*this);
+    const Point foot = skillFootOf(*this);
     bool any = false;
     // By index: a missile's hit may add summoned units to the list.
     for (size_t i = 0; i < aimed->units.size(); ++i) {
         Unit* u = aimed->units[i];
-        if (!u || u->dead || distanceOf(footOf(*u), foot) > s.range)
+        if (!u || u->dead || skillDistanceOf(skillFootOf(*u), foot) > s.range)
             continue;
         fireSkill(skill, this, u, std::nullopt, kNonePoint, 0);
         any = true;
@@ -565,9 +561,9 @@ bool Unit::useSummon(const SkillData* skill) {
     if ((playerControlled || s.special > 0) && s.mp > mp)
         return false;
     const Point p = currentShotPoint();
-    const Point foot = footOf(*this);
+    const Point foot = skillFootOf(*this);
     if (s.check != 0 && isNone(p)) {
-        if (!nearestEnemy || distanceOf(foot, footOf(*nearestEnemy)) > s.check)
+        if (!nearestEnemy || skillDistanceOf(foot, skillFootOf(*nearestEnemy)) > s.check)
             return false;
     }
     if (!playerControlled && mp < s.mp)
@@ -575,7 +571,7 @@ bool Unit::useSummon(const SkillData* skill) {
     mp = saturateInt32(int64_t{mp} - s.mp);
     Point q = p;
     if (isNone(q) && s.check != 0 && nearestEnemy)
-        q = footOf(*nearestEnemy);
+        q = skillFootOf(*nearestEnemy);
     if (s.rush == 0)
         summonUnits(skill, this, foot.x, foot.y, q);
     else
@@ -643,7 +639,7 @@ bool Unit::useHeal(const SkillData* skill) {
         return false;
     if (!playerControlled && mp < s.mp)
         return mprec > 0;
-    facing = octantOf(headingToward(footOf(*v), footOf(*this)));
+    facing = skillOctantOf(headingToward(skillFootOf(*v), skillFootOf(*this)));
     mp = saturateInt32(int64_t{mp} - s.mp);
     spawnHeal(skill, this, v);
     firePair(*this, s, nullptr);
@@ -680,7 +676,7 @@ void Unit::planSlide(const Point& aim, const SkillData* carried, const Point& fr
     stepIndex = 0;
     const SkillData& s = *skill;
     // Single precision, as the game's arithmetic runs.
-    float d = static_cast<float>(distanceOf(from, aim) * fraction);
+    float d = static_cast<float>(skillDistanceOf(from, aim) * fraction);
     float v = 4.0f;
     const bool sword = s.func == SkillData::kSword;
     const bool charge = s.func == SkillData::kCharge;

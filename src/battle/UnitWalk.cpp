@@ -25,15 +25,15 @@ constexpr int32_t kSideSteps[2][7] = {{-1, 1, -2, 2, -3, 3, 4}, {1, -1, 2, -2, 3
 // The closest a unit comes to a chase or back-off point before it counts as there.
 constexpr double kPointReach = 32.0;
 
-int32_t octantOf(double angle) {
+int32_t walkOctantOf(double angle) {
     return static_cast<int32_t>(static_cast<int64_t>(std::trunc((angle + kEighthPi) / kQuarterPi)) & 7);
 }
 
 int32_t facingGap(int32_t f, int32_t g) { return 4 - std::abs(std::abs(f - g) - 4); }
 
-bool isNone(const Point& p) { return p.x == kNoneValue && p.y == kNoneValue; }
+bool walkIsNone(const Point& p) { return p.x == kNoneValue && p.y == kNoneValue; }
 
-Point offsetPoint(const Point& p, const Point& d) {
+Point walkOffsetPoint(const Point& p, const Point& d) {
     return {saturateInt32(int64_t{p.x} + d.x), saturateInt32(int64_t{p.y} + d.y)};
 }
 
@@ -87,7 +87,7 @@ void Unit::setDestination(int32_t x, int32_t y, bool keepChase, int32_t routeOpt
     clearChase();
     avoidPoint = kNonePoint;
     if (x != footX || y != footY)
-        facing = octantOf(angleBetween(x, y, footX, footY));
+        facing = walkOctantOf(angleBetween(x, y, footX, footY));
     if (playerControlled)
         hideDestinationMark(*this);
 }
@@ -153,7 +153,7 @@ void Unit::walkStep() {
         pressTimer = 0;
         return;
     }
-    if (route.empty() && isNone(chasePoint) && isNone(avoidPoint)) {
+    if (route.empty() && walkIsNone(chasePoint) && walkIsNone(avoidPoint)) {
         walkCounter = walkCounter > 1 ? walkCounter - 1 : 0;
         pressTimer = 0;
         return;
@@ -162,8 +162,8 @@ void Unit::walkStep() {
         return;
     const Point foot{footX, footY};
     Point goal;
-    if (!isNone(avoidPoint) || !isNone(chasePoint)) {
-        const bool backingOff = !isNone(avoidPoint);
+    if (!walkIsNone(avoidPoint) || !walkIsNone(chasePoint)) {
+        const bool backingOff = !walkIsNone(avoidPoint);
         if (!backingOff && chaseTarget)
             chasePoint = {chaseTarget->footX, chaseTarget->footY};
         goal = backingOff ? avoidPoint : chasePoint;
@@ -181,9 +181,9 @@ void Unit::walkStep() {
             if (route.empty()) {
                 orderTimer = 0;
                 if (selected)
-                    facing = octantOf(playerOrderHeading(*this));
+                    facing = walkOctantOf(playerOrderHeading(*this));
                 else if (troop)
-                    facing = octantOf(troop->heading);
+                    facing = walkOctantOf(troop->heading);
                 return;
             }
         }
@@ -199,7 +199,7 @@ void Unit::walkStep() {
         walkCounter = walkCounter < INT32_MAX ? walkCounter + 1 : walkCounter;
     else
         walkCounter = walkCounter > 2 ? walkCounter - 2 : 0;
-    const Point next = offsetPoint(foot, step);
+    const Point next = walkOffsetPoint(foot, step);
     planStep(foot, next);
     if (NewGameModel* index = spatialIndex())
         index->moveUnit(next.x, next.y, this);
@@ -220,7 +220,7 @@ Point Unit::walkToward(int32_t x, int32_t y) {
     const Point foot{footX, footY};
     const int32_t dist = truncToInt32(distanceBetween(footX, footY, x, y) + 0.5);
     const int32_t step = std::min(dist, std::max(radius, 8));
-    const int32_t wanted = octantOf(angleBetween(x, y, footX, footY));
+    const int32_t wanted = walkOctantOf(angleBetween(x, y, footX, footY));
     const int32_t cur = facing;
     const NewGameModel* index = spatialIndex();
 
@@ -229,13 +229,13 @@ Point Unit::walkToward(int32_t x, int32_t y) {
     const auto tryDirection = [&](double angle, bool wantedTrial) {
         const bool shortStep = step < 4 && !wantedTrial;
         const int32_t limit = shortStep ? 0 : step - 3;
-        const Point p = offsetPoint(foot, polarOffset(angle, step));
+        const Point p = walkOffsetPoint(foot, polarOffset(angle, step));
         const int32_t overlap = index ? index->isOccupied(this, p.x, p.y, limit) : 0;
         const int64_t free = int64_t{step} - overlap;
         if (free < (shortStep ? 1 : 4))
             return false;
         blockedCount = 0;
-        facing = octantOf(angle);
+        facing = walkOctantOf(angle);
         answer = polarOffset(angle, static_cast<double>(free));
         return true;
     };
@@ -256,7 +256,7 @@ Point Unit::walkToward(int32_t x, int32_t y) {
             return {0, 0};
         }
         detourSteps = strict ? 0 : 1;
-        const bool turnable = (!playerControlled && isNone(avoidPoint)) || facingGap(cur, wanted) < 3;
+        const bool turnable = (!playerControlled && walkIsNone(avoidPoint)) || facingGap(cur, wanted) < 3;
         if (cur != wanted && turnable && tryDirection(angleOf(cur), false))
             return answer;
     }
@@ -273,7 +273,7 @@ Point Unit::walkToward(int32_t x, int32_t y) {
         first = 0;
     if (blockedCount < INT32_MAX)
         ++blockedCount;
-    const bool keepNearWanted = playerControlled || !isNone(avoidPoint);
+    const bool keepNearWanted = playerControlled || !walkIsNone(avoidPoint);
     for (int32_t e = first; e <= last; ++e) {
         const int32_t d = (cur + table[e]) & 7;
         if (d == wanted || (keepNearWanted && facingGap(d, wanted) >= 3))

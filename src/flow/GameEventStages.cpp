@@ -19,6 +19,7 @@
 #include "flow/MenuWnd.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
+#include "gamedata/ScriptValue.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Encoding.h"
@@ -289,11 +290,6 @@ void fadeIn(GameEvent& event) {
 void releaseWorldTiles(GameEvent& event) {
     if (GameView* view = viewOf(event))
         view->releaseWorldTiles();
-}
-
-std::string textOf(const ScriptElement* element) {
-    const auto* data = dynamic_cast<const ScriptData*>(element);
-    return data ? data->text : std::string();
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kTitleColour = 0xC8C8FF;
+constexpr uint32_t kScenarioSelectWndTitleColour = 0xC8C8FF;
 constexpr int32_t kHeaderHeight = 32;
 constexpr int32_t kOpenSteps = 12;
 // The selection stage, where the player chooses a power or a person.
@@ -41,14 +41,14 @@ Rect headerTop(const FrameWnd& window) {
 // The text centred on one line in a rectangle of the window picture, in the title colour.
 void drawTitle(FrameWnd& window, const Rect& r, std::string_view text) {
     window.windowText.bitmap = &window.windowPicture().bitmap;
-    window.windowText.textColour = kTitleColour;
-    drawLine(window.windowPicture().bitmap, window.windowText.font, text, r, kTitleColour);
+    window.windowText.textColour = kScenarioSelectWndTitleColour;
+    drawLine(window.windowPicture().bitmap, window.windowText.font, text, r, kScenarioSelectWndTitleColour);
 }
 
 void dressPictures(FrameWnd& window) {
     window.windowText.bitmap = &window.windowPicture().bitmap;
     window.windowText.font = sharedFont(16, true);
-    window.windowText.textColour = kTitleColour;
+    window.windowText.textColour = kScenarioSelectWndTitleColour;
     window.contentText.bitmap = &window.contentDC.bitmap;
     window.contentText.font = sharedFont(16, false);
     window.contentText.textColour = 0xFFFFFF;

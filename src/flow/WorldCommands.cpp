@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kWorldMap = 1;
+constexpr int32_t kWorldCommandsWorldMap = 1;
 
 bool isPhaseOfPlayer(const GameEvent& event, const PowerData& power) {
     return power.playerControlled && event.gameCtrl && event.gameCtrl->currentPower() == &power;
@@ -53,7 +53,7 @@ bool addPower(CommandArgs& a) {
             continue;
         if (event.gameCtrl)
             event.gameCtrl->addPower(*power);
-        if (event.gameMode == kWorldMap)
+        if (event.gameMode == kWorldCommandsWorldMap)
             refreshPowerSpots(event, *power);
     }
     return false;
@@ -75,7 +75,7 @@ bool addSpot(CommandArgs& a) {
             former->spots.erase(spot->id);
         power->spots.insert(spot->id);
     }
-    if (power && event.gameMode == kWorldMap)
+    if (power && event.gameMode == kWorldCommandsWorldMap)
         refreshPowerSpots(event, *power);
     return false;
 }
@@ -132,7 +132,7 @@ bool unionPower(CommandArgs& a) {
     data.dropPlayerPower(*taken);
     redrawMenuFor(event, *taker);
     taker->assignRanks();
-    if (event.gameMode == kWorldMap)
+    if (event.gameMode == kWorldCommandsWorldMap)
         refreshPowerSpots(event, *taker);
     return false;
 }
@@ -155,7 +155,7 @@ bool changePowerFlag(CommandArgs& a) {
     if (!power)
         return false;
     power->flagImage = image;
-    if (event.gameMode == kWorldMap)
+    if (event.gameMode == kWorldCommandsWorldMap)
         refreshPowerSpots(event, *power);
     return false;
 }

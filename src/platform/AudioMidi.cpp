@@ -8,10 +8,10 @@ namespace plat {
 
 namespace {
 
-uint32_t be32(const uint8_t* p) {
+uint32_t midiBe32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
-uint16_t be16(const uint8_t* p) {
+uint16_t midiBe16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
@@ -127,13 +127,13 @@ bool readTrack(const uint8_t* bytes, size_t begin, size_t end, MidiSong& song, s
 } // namespace
 
 std::optional<MidiSong> parseMidi(const uint8_t* bytes, size_t size, std::string* error) {
-    if (size < 14 || std::memcmp(bytes, "MThd", 4) != 0 || be32(bytes + 4) < 6) {
+    if (size < 14 || std::memcmp(bytes, "MThd", 4) != 0 || midiBe32(bytes + 4) < 6) {
         fail(error, "not a standard MIDI file");
         return std::nullopt;
     }
-    const uint16_t format = be16(bytes + 8);
-    const uint16_t tracks = be16(bytes + 10);
-    const uint16_t division = be16(bytes + 12);
+    const uint16_t format = midiBe16(bytes + 8);
+    const uint16_t tracks = midiBe16(bytes + 10);
+    const uint16_t division = midiBe16(bytes + 12);
     if (format > 2 || tracks == 0) {
         fail(error, "unsupported MIDI format");
         return std::nullopt;
@@ -150,10 +150,10 @@ std::optional<MidiSong> parseMidi(const uint8_t* bytes, size_t size, std::string
         fail(error, "bad time division");
         return std::nullopt;
     }
-    size_t pos = 8 + static_cast<size_t>(be32(bytes + 4));
+    size_t pos = 8 + static_cast<size_t>(midiBe32(bytes + 4));
     int found = 0;
     while (found < tracks && pos + 8 <= size) {
-        const uint32_t length = be32(bytes + pos + 4);
+        const uint32_t length = midiBe32(bytes + pos + 4);
         const size_t body = pos + 8;
         if (length > size - body) {
             fail(error, "track runs past the end of the file");

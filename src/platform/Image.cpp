@@ -314,7 +314,8 @@ bool pictureFits(int32_t width, int32_t height, std::string& error) {
     const int64_t need = int64_t{width} * height * 4;
     if (Bitmap::heldBytes() + need <= pictureBound.load())
         return true;
-    error = std::string(kPictureMemoryRefusal) + " (" + std::to_string(pictureBound.load() >> 20) + " MB)";
+    error = kPictureMemoryRefusal;
+    error += " (" + std::to_string(pictureBound.load() >> 20) + " MB)";
     return false;
 }
 

@@ -8,10 +8,10 @@ namespace plat {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) {
+uint32_t wavLe32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t le16(const uint8_t* p) {
+uint16_t wavLe16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
@@ -23,7 +23,7 @@ struct Chunk {
 // The first chunk with the id at or after offset, stepping over word-aligned chunks before end.
 std::optional<Chunk> findChunk(const uint8_t* bytes, size_t offset, size_t end, const char* id) {
     while (offset + 8 <= end) {
-        const uint32_t size = le32(bytes + offset + 4);
+        const uint32_t size = wavLe32(bytes + offset + 4);
         if (std::memcmp(bytes + offset, id, 4) == 0)
             return Chunk{offset + 8, size};
         const uint64_t next = uint64_t(offset) + 8 + size + (size & 1u);
@@ -39,17 +39,17 @@ std::optional<Chunk> findChunk(const uint8_t* bytes, size_t offset, size_t end, 
 std::optional<WavSound> parseWav(const uint8_t* bytes, size_t size) {
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return std::nullopt;
-    const uint64_t riffEnd = uint64_t(8) + le32(bytes + 4);
+    const uint64_t riffEnd = uint64_t(8) + wavLe32(bytes + 4);
     const size_t end = riffEnd < size ? static_cast<size_t>(riffEnd) : size;
     const auto fmt = findChunk(bytes, 12, end, "fmt ");
     if (!fmt || fmt->size < 16 || fmt->body + 16 > size)
         return std::nullopt;
     const uint8_t* f = bytes + fmt->body;
     WavSound wav;
-    const uint16_t tag = le16(f);
-    wav.channels = le16(f + 2);
-    wav.rate = le32(f + 4);
-    wav.bits = le16(f + 14);
+    const uint16_t tag = wavLe16(f);
+    wav.channels = wavLe16(f + 2);
+    wav.rate = wavLe32(f + 4);
+    wav.bits = wavLe16(f + 14);
     if (tag != 1 || (wav.channels != 1 && wav.channels != 2) || (wav.bits != 8 && wav.bits != 16) ||
         wav.rate < 1000 || wav.rate > 192000)
         return std::nullopt;
@@ -74,7 +74,7 @@ SfxClip::SfxClip(const WavSound& wav) : rate_(wav.rate), channels_(wav.channels)
         if (wav.bits == 8)
             samples_[i] = static_cast<int16_t>((int(wav.data[i]) - 128) * 256);
         else
-            samples_[i] = static_cast<int16_t>(le16(&wav.data[i * 2]));
+            samples_[i] = static_cast<int16_t>(wavLe16(&wav.data[i * 2]));
     }
     frames_ = count / static_cast<size_t>(channels_);
 }

@@ -12,7 +12,7 @@
 namespace plat {
 namespace {
 
-uint32_t channel(uint32_t p, int shift) {
+uint32_t softChannel(uint32_t p, int shift) {
     return (p >> shift) & 0xFF;
 }
 
@@ -42,8 +42,8 @@ uint32_t sampleLinear(const uint32_t* texels, int32_t tw, int32_t th, double u, 
     const double w00 = (1 - ax) * (1 - ay), w10 = ax * (1 - ay), w01 = (1 - ax) * ay, w11 = ax * ay;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const double c = channel(p00, shift) * w00 + channel(p10, shift) * w10 + channel(p01, shift) * w01 +
-                         channel(p11, shift) * w11;
+        const double c = softChannel(p00, shift) * w00 + softChannel(p10, shift) * w10 + softChannel(p01, shift) * w01 +
+                         softChannel(p11, shift) * w11;
         out |= static_cast<uint32_t>(std::min(c + 0.5, 255.0)) << shift;
     }
     return out;
@@ -185,7 +185,7 @@ void SoftRaster::drawTriangleReference(Bitmap& frame, const Rect& clip, ScreenVe
                     colour[3] = t >> 24;
                 } else {
                     for (int i = 0; i < 4; ++i)
-                        colour[i] = modulate(colour[i], channel(t, i * 8));
+                        colour[i] = modulate(colour[i], softChannel(t, i * 8));
                 }
             }
             const uint32_t alpha = colour[3];
@@ -198,7 +198,7 @@ void SoftRaster::drawTriangleReference(Bitmap& frame, const Rect& clip, ScreenVe
             const uint32_t d = row[x];
             uint32_t out = 0;
             for (int i = 0; i < 4; ++i)
-                out |= ((colour[i] * alpha + channel(d, i * 8) * (255 - alpha) + 127) / 255) << (i * 8);
+                out |= ((colour[i] * alpha + softChannel(d, i * 8) * (255 - alpha) + 127) / 255) << (i * 8);
             row[x] = out;
         }
     }
@@ -227,14 +227,14 @@ uint32_t blendPixel(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24, na = 255 - a;
     uint32_t out = 0;
     for (int i = 0; i < 32; i += 8)
-        out |= div255(channel(s, i) * a + channel(d, i) * na) << i;
+        out |= div255(softChannel(s, i) * a + softChannel(d, i) * na) << i;
     return out;
 }
 
 uint32_t modulatePixel(uint32_t s, uint32_t colour) {
     uint32_t out = 0;
     for (int i = 0; i < 32; i += 8)
-        out |= div255(channel(s, i) * channel(colour, i)) << i;
+        out |= div255(softChannel(s, i) * softChannel(colour, i)) << i;
     return out;
 }
 

@@ -35,9 +35,9 @@ namespace {
 constexpr int32_t kCellSide = 48;
 constexpr int32_t kSetupVisibleHeight = 460;
 constexpr int32_t kVisibleHeight = 420;
-constexpr int32_t kFadeSteps = 8;
+constexpr int32_t kCharaWndFadeSteps = 8;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kYellow = 0xFFFF00;
+constexpr uint32_t kCharaWndYellow = 0xFFFF00;
 constexpr uint32_t kFrontColour = 0x800000;
 constexpr uint32_t kRearColour = 0x0000A0;
 constexpr int32_t kTempStatusAlpha = 160;
@@ -110,7 +110,7 @@ void CharaWnd::reset(GameWindow* window, Player* player) {
     contentText.textColour = kWhite;
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(16, false);
-    windowText.textColour = kYellow;
+    windowText.textColour = kCharaWndYellow;
 }
 
 void CharaWnd::open(const Point& clickPoint) {
@@ -127,7 +127,7 @@ void CharaWnd::open(const Point& clickPoint) {
         const int64_t left = (int64_t(screenWidth) - 2 * w) / 2, top = (int64_t(screenHeight) - h) / 2;
         rect = Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
                     static_cast<int32_t>(top + h)};
-        const FadeSpec plan = makeFadeSpec(*this, 0, true, clickPoint, Point{32, 32}, kFadeSteps, kFadeSteps);
+        const FadeSpec plan = makeFadeSpec(*this, 0, true, clickPoint, Point{32, 32}, kCharaWndFadeSteps, kCharaWndFadeSteps);
         FadeWnd::open(&plan);
     }
     playSoundNamed("open");
@@ -165,7 +165,7 @@ void CharaWnd::buildMemberList(bool redraw) {
     headerRect = Rect{clientRect.left, clientRect.top, clientRect.right - 8, clientRect.top + 28};
     shownHeader = headerText(static_cast<int64_t>(leaders.size()), capacity);
     plat::fillRect(windowPicture().bitmap, headerRect, kWindowKey);
-    drawLine(windowPicture().bitmap, sharedFont(16, false), shownHeader, headerRect, kYellow);
+    drawLine(windowPicture().bitmap, sharedFont(16, false), shownHeader, headerRect, kCharaWndYellow);
     plat::frameRect(windowPicture().bitmap, headerRect, kWhite);
 
     cellUnits.fill(nullptr);
@@ -248,7 +248,7 @@ void CharaWnd::drawCell(int32_t cell, int64_t money, int32_t limit) {
         const int32_t x = box.left + (kCellSide - w) / 2, y = box.top + (kCellSide - h) / 2;
         const Rect mark{x, y, x + w, y + h};
         plat::fillRect(dst, mark, kWhite);
-        drawLine(dst, font, "E", mark, kYellow);
+        drawLine(dst, font, "E", mark, kCharaWndYellow);
     }
     drawLine(dst, font, "lv " + std::to_string(unit.level), levelRects[cell], kWhite);
     trainable[cell] = isTrainable(unit, limit, money);

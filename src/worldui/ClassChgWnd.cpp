@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int32_t kFadeSteps = 8;
-constexpr int32_t kVisibleHeight = 300;
+constexpr int32_t kClassChgWndFadeSteps = 8;
+constexpr int32_t kClassChgWndVisibleHeight = 300;
 constexpr int32_t kHeaderHeight = 40;
 constexpr uint32_t kTitleColour = 0xFFFF00;
 constexpr uint32_t kDisabledColour = 0xFFDCFF;
@@ -48,7 +48,7 @@ void ClassChgWnd::setup() {
     wearSkin(0, 224);
     hasCloseBox = true;
     movable = true;
-    layout(kWidth, kWidth, kContentHeight, kVisibleHeight, kHeaderHeight, true);
+    layout(kWidth, kWidth, kContentHeight, kClassChgWndVisibleHeight, kHeaderHeight, true);
     present(false);
     headerRect = Rect{clientRect.left, clientRect.top, clientRect.right, clientRect.top + 32};
 }
@@ -111,7 +111,7 @@ void ClassChgWnd::open(UnitData& person, const Point& clickPoint) {
         const auto held = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
         rect = Rect{held(left), beside.top, held(left + w), held(int64_t(beside.top) + h)};
         const FadeSpec plan =
-            makeFadeSpec(*this, 48, true, clickPoint, Point{32, 32}, kFadeSteps, kFadeSteps);
+            makeFadeSpec(*this, 48, true, clickPoint, Point{32, 32}, kClassChgWndFadeSteps, kClassChgWndFadeSteps);
         FadeWnd::open(&plan);
     }
     playSoundNamed("open");
@@ -122,7 +122,7 @@ void ClassChgWnd::buildList() {
     rowCount = 0;
     pressedButton = kNoneValue;
     if (!person) {
-        resize(kWidth, kWidth, 8, kVisibleHeight);
+        resize(kWidth, kWidth, 8, kClassChgWndVisibleHeight);
         plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
         return;
     }
@@ -138,7 +138,7 @@ void ClassChgWnd::buildList() {
         levels[rowCount] = entry->number;
         ++rowCount;
     }
-    resize(kWidth, kWidth, rowCount * kRowHeight + 8, kVisibleHeight);
+    resize(kWidth, kWidth, rowCount * kRowHeight + 8, kClassChgWndVisibleHeight);
 
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
     windowText.font = sharedFont(14, false);

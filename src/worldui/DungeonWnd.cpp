@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr uint32_t kTitleColour = 0xC8C8FF;
-constexpr int32_t kFadeSteps = 8;
+constexpr uint32_t kDungeonWndTitleColour = 0xC8C8FF;
+constexpr int32_t kDungeonWndFadeSteps = 8;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void DungeonWnd::reset(GameWindow* window, Player* player) {
     contentText.textColour = 0xFFFFFF;
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(16, true);
-    windowText.textColour = kTitleColour;
+    windowText.textColour = kDungeonWndTitleColour;
 }
 
 int32_t DungeonWnd::floorCount(int64_t cleared, int64_t max) {
@@ -82,7 +82,7 @@ void DungeonWnd::buildFloorList() {
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
     const std::string title = shown.getStructValue("dungeon", dungeonTag, "name").text;
     // A layout turns the window picture's text white again.
-    drawTitleBand(*this, kHeaderHeight, title, kTitleColour);
+    drawTitleBand(*this, kHeaderHeight, title, kDungeonWndTitleColour);
 
     contentText.bitmap = &contentDC.bitmap;
     std::string listed = title + ":";
@@ -108,7 +108,7 @@ void DungeonWnd::open(std::string_view spotName, std::string_view tag) {
         const Spot* object = spot->getMapObject();
         anchor = Point{object->centreX(), object->centreY()};
     }
-    const FadeSpec plan = makeFadeSpec(*this, 48, false, anchor, Point{32, 32}, kFadeSteps, kFadeSteps);
+    const FadeSpec plan = makeFadeSpec(*this, 48, false, anchor, Point{32, 32}, kDungeonWndFadeSteps, kDungeonWndFadeSteps);
     FadeWnd::open(&plan);
     playSoundNamed("army");
 }

@@ -32,17 +32,17 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kYellow = 0xFFFF00;
-constexpr uint32_t kTitleColour = 0xFFC800;
-constexpr uint32_t kFrontColour = 0x800000;
+constexpr uint32_t kHeroMemberWndWhite = 0xFFFFFF;
+constexpr uint32_t kHeroMemberWndYellow = 0xFFFF00;
+constexpr uint32_t kHeroMemberWndTitleColour = 0xFFC800;
+constexpr uint32_t kHeroMemberWndFrontColour = 0x800000;
 constexpr uint32_t kBackColour = 0x0000A0;
 constexpr uint32_t kDropColour = 0x00FFFF;
 constexpr int32_t kSlotStep = 56;
 constexpr int32_t kPictureSide = 40;
-constexpr int32_t kFadeSteps = 8;
+constexpr int32_t kHeroMemberWndFadeSteps = 8;
 constexpr int32_t kTempStatusTop = 160;
-constexpr const char* kWindowHelp = "キャラを左クリックするとステータスが表示されます\n"
+constexpr const char* kHeroMemberWndWindowHelp = "キャラを左クリックするとステータスが表示されます\n"
                                     "リーダー以外のキャラを右ドラッグすると位置を変更できます";
 
 bool inSlots(int32_t slot) {
@@ -134,10 +134,10 @@ void HeroMemberWnd::reset(GameWindow* window, Player* player) {
         id.clear();
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(12, false);
-    contentText.textColour = kWhite;
+    contentText.textColour = kHeroMemberWndWhite;
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, false);
-    windowText.textColour = kTitleColour;
+    windowText.textColour = kHeroMemberWndTitleColour;
 }
 
 void HeroMemberWnd::open(const Point& clickPoint) {
@@ -153,7 +153,7 @@ void HeroMemberWnd::open(const Point& clickPoint) {
     if (isOpen(true)) {
         present(true);
     } else {
-        const FadeSpec plan = makeFadeSpec(*this, 48, true, clickPoint, Point{32, 16}, kFadeSteps, kFadeSteps);
+        const FadeSpec plan = makeFadeSpec(*this, 48, true, clickPoint, Point{32, 16}, kHeroMemberWndFadeSteps, kHeroMemberWndFadeSteps);
         FadeWnd::open(&plan);
     }
     playSoundNamed("open");
@@ -162,13 +162,13 @@ void HeroMemberWnd::open(const Point& clickPoint) {
 void HeroMemberWnd::drawToggles(int32_t slot, bool front) {
     plat::Bitmap& dst = contentDC.bitmap;
     Rect f = frontRect(slot), b = backRect(slot);
-    plat::fillRect(dst, f, front ? kFrontColour : plat::kTextKeyColour);
+    plat::fillRect(dst, f, front ? kHeroMemberWndFrontColour : plat::kTextKeyColour);
     plat::fillRect(dst, b, front ? plat::kTextKeyColour : kBackColour);
     plat::drawEdge(dst, f, front ? plat::EdgeRaised : plat::EdgeBump, plat::BorderRect);
     plat::drawEdge(dst, b, front ? plat::EdgeBump : plat::EdgeRaised, plat::BorderRect);
     const plat::Font* font = sharedFont(12, false);
-    drawLine(dst, font, "F", frontRect(slot), kWhite);
-    drawLine(dst, font, "B", backRect(slot), kWhite);
+    drawLine(dst, font, "F", frontRect(slot), kHeroMemberWndWhite);
+    drawLine(dst, font, "B", backRect(slot), kHeroMemberWndWhite);
 }
 
 void HeroMemberWnd::drawSlot(int32_t slot) {
@@ -192,9 +192,9 @@ void HeroMemberWnd::drawSlot(int32_t slot) {
         const int32_t x = box.left + (kPictureSide - w) / 2, y = box.top + (int32_t(rectHeight(box)) - h) / 2;
         const Rect mark{x, y, x + w, y + h};
         plat::fillRect(dst, mark, 0x000000);
-        drawLine(dst, font, "E", mark, kYellow);
+        drawLine(dst, font, "E", mark, kHeroMemberWndYellow);
     }
-    drawLine(dst, font, "lv" + std::to_string(unit.level), levelRect(slot), kWhite);
+    drawLine(dst, font, "lv" + std::to_string(unit.level), levelRect(slot), kHeroMemberWndWhite);
 }
 
 void HeroMemberWnd::draw(bool present) {
@@ -214,7 +214,7 @@ void HeroMemberWnd::draw(bool present) {
     UnitData* leader = shown.playerPerson;
     if (leader) {
         const std::string title = leader->getName() + "の部隊";
-        drawLine(windowPicture().bitmap, sharedFont(14, false), title, titleText, kTitleColour, LineAlign::Left, true);
+        drawLine(windowPicture().bitmap, sharedFont(14, false), title, titleText, kHeroMemberWndTitleColour, LineAlign::Left, true);
         slotPersons[0] = leader;
         for (int32_t i = 1; i < kSlots; ++i) {
             if (static_cast<size_t>(i - 1) >= leader->troopMembers.size())
@@ -423,7 +423,7 @@ int32_t HeroMemberWnd::onHover(int32_t x, int32_t y) {
         return kMouseIgnored;
     closeHoverWindows();
     hoveredSlot = kWindowHovered;
-    showHelp(kWindowHelp);
+    showHelp(kHeroMemberWndWindowHelp);
     hideFlashMark();
     return kMouseHandled;
 }

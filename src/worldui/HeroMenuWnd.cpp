@@ -35,12 +35,12 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kHeroMenuWndWhite = 0xFFFFFF;
 constexpr uint32_t kLabelColour = 0x00FFFF;
 constexpr uint32_t kGovernorColour = 0xFFC880;
 constexpr uint32_t kPrecedenceColour = 0xFFFF00;
 constexpr uint32_t kQuotaColour = 0xFFC800;
-constexpr int32_t kFadeSteps = 8;
+constexpr int32_t kHeroMenuWndFadeSteps = 8;
 constexpr int32_t kSpotMargin = 32;
 
 const Rect kNameRect{24, 4, 230, 32};
@@ -114,7 +114,7 @@ void HeroMenuWnd::reset(GameWindow* window, Player* player) {
     pressed = hovered = kNoneValue;
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(12, false);
-    contentText.textColour = kWhite;
+    contentText.textColour = kHeroMenuWndWhite;
     std::copy(std::begin(kButtonRects), std::end(kButtonRects), buttons.begin());
     GameData& shown = data();
     if (shown.getStructValue("scenario", shown.scenarioName, "dungeon").text != "on")
@@ -266,11 +266,11 @@ void HeroMenuWnd::paint(const Status& s) {
     plat::fillRect(dst, Rect{0, 0, dst.width(), dst.height()}, plat::kTextKeyColour);
     contentText.bitmap = &dst;
     contentText.font = sharedFont(12, false);
-    contentText.textColour = kWhite;
+    contentText.textColour = kHeroMenuWndWhite;
 
     if (s.watching) {
         if (!s.retainers.empty()) {
-            TextDC text{&dst, sharedFont(14, false), kWhite};
+            TextDC text{&dst, sharedFont(14, false), kHeroMenuWndWhite};
             drawText(text, s.retainers, kRetainerRect, 16, false);
         }
     } else {
@@ -281,7 +281,7 @@ void HeroMenuWnd::paint(const Status& s) {
 
     const std::string suffix = s.governor ? kGovernorSuffix : "";
     const plat::Font* nameFont = fittingFont(s.name + suffix, 206, {16, 14, 12});
-    drawLine(dst, nameFont, s.name, kNameRect, kWhite, LineAlign::Left, true);
+    drawLine(dst, nameFont, s.name, kNameRect, kHeroMenuWndWhite, LineAlign::Left, true);
     if (!suffix.empty() && nameFont) {
         Rect after = kNameRect;
         after.left = saturateInt32(int64_t(after.left) + nameFont->measure(s.name));
@@ -301,21 +301,21 @@ void HeroMenuWnd::paint(const Status& s) {
     drawLine(dst, font14, "身分", kRankRect, kLabelColour, LineAlign::Left, true);
     drawLine(dst, font14, "所持金", kMoneyRect, kLabelColour, LineAlign::Left, true);
     const plat::Font* rankFont = s.retainer ? fittingFont(s.rankText, 122, {14, 12, 10}) : font14;
-    drawLine(dst, rankFont, s.rankText, kRankRect, kWhite, LineAlign::Right, true);
+    drawLine(dst, rankFont, s.rankText, kRankRect, kHeroMenuWndWhite, LineAlign::Right, true);
     if (!s.precedence.empty())
         drawLine(dst, font14, s.precedence, kPrecedenceRect, kPrecedenceColour, LineAlign::Left, true);
     if (!s.quota.empty())
         drawLine(dst, sharedFont(12, false), s.quota, kPrecedenceRect, kQuotaColour, LineAlign::Right, true);
-    drawLine(dst, font14, std::to_string(s.money), kMoneyRect, kWhite, LineAlign::Right, true);
+    drawLine(dst, font14, std::to_string(s.money), kMoneyRect, kHeroMenuWndWhite, LineAlign::Right, true);
 
     if (s.wandering) {
-        drawLine(dst, sharedFont(16, false), "放浪中", kPowerRect, kWhite, LineAlign::Centre, true);
+        drawLine(dst, sharedFont(16, false), "放浪中", kPowerRect, kHeroMenuWndWhite, LineAlign::Centre, true);
     } else {
         if (!s.flagImage.empty())
             if (const auto* halves = getFlagBitmaps(s.flagImage); halves && halves->first)
                 plat::colourKeyBlit(dst, kFlagRect, *halves->first, Rect{0, 0, 32, 32},
                                     colorRefToRgb(atlasColourKey));
-        drawLine(dst, fittingFont(s.powerName, 104, {14, 12, 10}), s.powerName, kPowerRect, kWhite,
+        drawLine(dst, fittingFont(s.powerName, 104, {14, 12, 10}), s.powerName, kPowerRect, kHeroMenuWndWhite,
                  LineAlign::Right, true);
     }
     traceHeadless("heromenu", s.name + suffix + " " + (s.wandering ? std::string("放浪中") : s.powerName) + " " +
@@ -352,7 +352,7 @@ void HeroMenuWnd::refresh() {
     }
     const Point anchor{saturateInt32(w / 2 - screenWidth / 2 + int64_t(rect.left)),
                        saturateInt32(int64_t(rect.top) + h / 2)};
-    const FadeSpec plan = makeFadeSpec(*this, 0, true, anchor, std::nullopt, kFadeSteps, kFadeSteps);
+    const FadeSpec plan = makeFadeSpec(*this, 0, true, anchor, std::nullopt, kHeroMenuWndFadeSteps, kHeroMenuWndFadeSteps);
     FadeWnd::open(&plan);
 }
 

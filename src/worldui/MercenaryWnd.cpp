@@ -31,7 +31,7 @@ constexpr uint32_t kTitleColour = 0xFFFF00;
 constexpr uint32_t kAffordableColour = 0xFFFFFF;
 constexpr uint32_t kTooDearColour = 0xFFA0A0;
 constexpr int32_t kTextLeft = 60;
-constexpr int32_t kFadeSteps = 8;
+constexpr int32_t kMercenaryWndFadeSteps = 8;
 constexpr const char* kHelp = "左クリックすると一人雇います。\n右クリックすると一部隊単位でまとめて雇えます。";
 constexpr const char* kNoRoom = "部隊の最大数を越えてしまいます";
 
@@ -110,7 +110,7 @@ void MercenaryWnd::open(UnitData* person, const Point& clickPoint) {
     const int64_t centre = (int64_t(troops.left) + troops.right) / 2;
     const int64_t left = centre > screenWidth / 2 ? int64_t(troops.left) - w : int64_t(troops.right);
     const Rect placed{saturateInt32(left), troops.top, saturateInt32(left + w), saturateInt32(int64_t(troops.top) + h)};
-    fadeOpenAt(*this, placed, clickPoint, 48, kFadeSteps);
+    fadeOpenAt(*this, placed, clickPoint, 48, kMercenaryWndFadeSteps);
     playSoundNamed("open");
 }
 

@@ -31,7 +31,7 @@ constexpr uint32_t kCaptionColour = 0x00FFFF;
 constexpr uint32_t kLabelColour = 0x00FFFF;
 constexpr uint32_t kValueColour = 0xFFFF00;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr int32_t kFadeSteps = 8;
+constexpr int32_t kPoliticsWndFadeSteps = 8;
 
 // Grows out of its own centre on the screen.
 void fadeOpen(FadeWnd& window, const Rect& placed) {
@@ -41,7 +41,7 @@ void fadeOpen(FadeWnd& window, const Rect& placed) {
     window.rect = placed;
     const Point centre{static_cast<int32_t>((int64_t(placed.left) + placed.right) / 2),
                        static_cast<int32_t>((int64_t(placed.top) + placed.bottom) / 2)};
-    const FadeSpec plan = makeFadeSpec(window, 32, true, centre, Point{32, 32}, kFadeSteps, kFadeSteps);
+    const FadeSpec plan = makeFadeSpec(window, 32, true, centre, Point{32, 32}, kPoliticsWndFadeSteps, kPoliticsWndFadeSteps);
     window.FadeWnd::open(&plan);
 }
 

@@ -27,22 +27,22 @@
 
 namespace {
 
-constexpr int32_t kSpans[PowersInfoWnd::kColumns][2] = {{0, 160},   {160, 230}, {230, 290}, {290, 350},
+constexpr int32_t kPowersInfoWndSpans[PowersInfoWnd::kColumns][2] = {{0, 160},   {160, 230}, {230, 290}, {290, 350},
                                                          {350, 410}, {410, 460}, {460, 520}};
-constexpr const char* const kCaptions[PowersInfoWnd::kColumns] = {"勢力名", "友好度", "総戦力", "総収入",
+constexpr const char* const kPowersInfoWndCaptions[PowersInfoWnd::kColumns] = {"勢力名", "友好度", "総戦力", "総収入",
                                                                   "軍資金", "領地数", "ユニット数"};
-constexpr uint32_t kSpotMarkColour = 0xFF2020;
-constexpr int32_t kSpotMarkKind = 29;
+constexpr uint32_t kPowersInfoWndSpotMarkColour = 0xFF2020;
+constexpr int32_t kPowersInfoWndSpotMarkKind = 29;
 constexpr int32_t kFlowLeft = 36;
-constexpr int32_t kRowFlashRight = 520;
-constexpr InfoListWnd::Table kTable{"powerinfo",
+constexpr int32_t kPowersInfoWndRowFlashRight = 520;
+constexpr InfoListWnd::Table kPowersInfoWndTable{"powerinfo",
                                     PowersInfoWnd::kWidth,
                                     PowersInfoWnd::kContentHeight,
                                     PowersInfoWnd::kVisibleHeight,
                                     PowersInfoWnd::kRowHeight,
                                     PowersInfoWnd::kMaxRows,
                                     PowersInfoWnd::kColumns,
-                                    kSpans};
+                                    kPowersInfoWndSpans};
 
 // Treaties run to their end turn; -1 never ends.
 int32_t leagueTurnsLeft(const GameData& data, const PowerData& a, const PowerData& b) {
@@ -56,7 +56,7 @@ int32_t leagueTurnsLeft(const GameData& data, const PowerData& a, const PowerDat
 
 } // namespace
 
-PowersInfoWnd::PowersInfoWnd() : InfoListWnd(kTable) {}
+PowersInfoWnd::PowersInfoWnd() : InfoListWnd(kPowersInfoWndTable) {}
 
 PowersInfoWnd::~PowersInfoWnd() = default;
 
@@ -75,15 +75,15 @@ void PowersInfoWnd::reset(GameWindow* window, Player* player) {
 }
 
 Rect PowersInfoWnd::columnSpan(int32_t column) {
-    return Rect{kSpans[column][0], 0, kSpans[column][1], 0};
+    return Rect{kPowersInfoWndSpans[column][0], 0, kPowersInfoWndSpans[column][1], 0};
 }
 
 Rect PowersInfoWnd::nameCell(int32_t row) {
-    return tableCell(kTable, 0, row);
+    return tableCell(kPowersInfoWndTable, 0, row);
 }
 
 std::string_view PowersInfoWnd::caption(int32_t column) const {
-    return kCaptions[column];
+    return kPowersInfoWndCaptions[column];
 }
 
 PowerData* PowersInfoWnd::referencePower(GameData& data) {
@@ -252,9 +252,9 @@ int32_t PowersInfoWnd::onHover(int32_t x, int32_t y) {
         if (event)
             event->hideSpotMarks();
         for (SpotData* spot : power->getSpots())
-            ringSpot(*spot, kSpotMarkKind, kSpotMarkColour);
+            ringSpot(*spot, kPowersInfoWndSpotMarkKind, kPowersInfoWndSpotMarkColour);
         showHelp(power->getTreatyText());
-        flashRow(row, kRowFlashRight);
+        flashRow(row, kPowersInfoWndRowFlashRight);
         return kMouseHandled;
     }
     if (hovered == kElsewhere)

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int32_t kFadeSteps = 8;
+constexpr int32_t kStatusWndFadeSteps = 8;
 constexpr int32_t kParameters = 11;
 // Rows 1..11 in the order they are shown.
 constexpr std::string_view kShownKeys[kParameters] = {"hp",     "mp",    "attack", "defense", "magic", "magdef",
@@ -41,7 +41,7 @@ const char* const kRowLabels[StatusWnd::kRows] = {"近接距離", "HP",   "MP", 
                                                   "精神",     "抵抗", "素早さ", "技術",   "HP回復",
                                                   "MP回復",   "移動力", "士気"};
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kStatusWndWhite = 0xFFFFFF;
 constexpr uint32_t kCyan = 0x00FFFF;
 constexpr uint32_t kRaised = 0xFFFF00;
 constexpr uint32_t kLowered = 0x00FF00;
@@ -107,7 +107,7 @@ void StatusWnd::reset(GameWindow* window, Player* player) {
     skillCount = 0;
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(16, false);
-    contentText.textColour = kWhite;
+    contentText.textColour = kStatusWndWhite;
     if (!contentDC.bitmap.empty())
         plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
 }
@@ -168,7 +168,7 @@ void StatusWnd::open(UnitData& person) {
     if (isOpen(true)) {
         present(true);
     } else {
-        const FadeSpec plan = makeFadeSpec(*this, 32, true, std::nullopt, Point{32, 32}, kFadeSteps, kFadeSteps);
+        const FadeSpec plan = makeFadeSpec(*this, 32, true, std::nullopt, Point{32, 32}, kStatusWndFadeSteps, kStatusWndFadeSteps);
         FadeWnd::open(&plan);
     }
     playSoundNamed("open");
@@ -199,7 +199,7 @@ void TempStatusWnd::showPerson(std::optional<int32_t> alphaGiven, int32_t x, int
         const int64_t shift = centreX < screenWidth / 2 ? -(screenWidth / 4) : screenWidth / 4;
         const Point start{static_cast<int32_t>(std::clamp<int64_t>(centreX + shift, INT32_MIN, INT32_MAX)),
                           static_cast<int32_t>(std::clamp<int64_t>(centreY, INT32_MIN, INT32_MAX))};
-        const FadeSpec plan = makeFadeSpec(*this, 0, true, start, std::nullopt, kFadeSteps, kFadeSteps);
+        const FadeSpec plan = makeFadeSpec(*this, 0, true, start, std::nullopt, kStatusWndFadeSteps, kStatusWndFadeSteps);
         FadeWnd::open(&plan);
     }
     playSoundNamed("open");
@@ -235,10 +235,10 @@ void StatusWnd::drawFigures(GameData& shown, const UnitData& person) {
     int32_t handRange = person.getValue("hand_range").number;
     if (handRange == 0)
         handRange = shown.contextInt("unit_hand_range");
-    drawLine(dst, font, std::to_string(handRange), statlines::valueCell(0), kWhite, LineAlign::Right);
+    drawLine(dst, font, std::to_string(handRange), statlines::valueCell(0), kStatusWndWhite, LineAlign::Right);
     for (int32_t i = 0; i < kParameters; ++i) {
         const int32_t now = f.effective[i], base = f.base[i];
-        const uint32_t colour = now == base ? kWhite : now > base ? kRaised : kLowered;
+        const uint32_t colour = now == base ? kStatusWndWhite : now > base ? kRaised : kLowered;
         drawLine(dst, font, std::to_string(now) + "/" + std::to_string(base), statlines::valueCell(i + 1),
                  colour, LineAlign::Right);
     }
@@ -365,12 +365,12 @@ void StatusWnd::drawPerson(GameData& shown, const UnitData& person) {
     const std::string race = shown.getStructValue("race", person.raceName, "name").text;
     const std::string suffix = shown.contextText("race_suffix");
     statlines::drawTwoParts(dst, font, kNameRect, shown.getStructValue("unit", person.unitName, "name").text,
-                            kWhite, race.empty() ? std::string() : "  (" + race + suffix + ")", kRaceColour);
+                            kStatusWndWhite, race.empty() ? std::string() : "  (" + race + suffix + ")", kRaceColour);
     const std::string sex = person.sex == 1 ? " (男性)" : person.sex == 2 ? " (女性)" : "";
     statlines::drawTwoParts(dst, font, kClassRect,
                             "Lv" + std::to_string(person.level) + "  " +
                                 shown.getStructValue("class", person.className, "name").text,
-                            kWhite, sex, person.sex == 2 ? kFemaleColour : kMaleColour);
+                            kStatusWndWhite, sex, person.sex == 2 ? kFemaleColour : kMaleColour);
     if (!isOwnPerson(shown, person))
         drawLine(dst, font, "人件費 " + std::to_string(person.getValue("cost").number), kUpkeepRect, kPriceColour);
     drawLine(dst, font, "訓練費 " + std::to_string(person.getValue("t_price").number), kTrainCostRect,
@@ -378,7 +378,7 @@ void StatusWnd::drawPerson(GameData& shown, const UnitData& person) {
     drawLine(dst, font, "EXP " + std::to_string(person.exp) + "/" + std::to_string(person.nextExp), kExpRect,
              kExpColour);
     for (int32_t i = 0; i < kRows; ++i)
-        drawLine(dst, font, kRowLabels[i], statlines::labelCell(i), i % 2 == 0 ? kCyan : kWhite,
+        drawLine(dst, font, kRowLabels[i], statlines::labelCell(i), i % 2 == 0 ? kCyan : kStatusWndWhite,
                  LineAlign::Right);
 
     drawFigures(shown, person);
@@ -390,7 +390,7 @@ void StatusWnd::drawButtons(GameData& shown, const UnitData& person) {
     hireEnabled = mayHire(person);
     dismissEnabled = mayDismiss(shown, person);
     trainEnabled = CharaWnd::isTrainable(person, CharaWnd::trainingLimit(shown), shown.getVariable("money").value);
-    TextDC text{&contentDC.bitmap, sharedFont(12, false), kWhite};
+    TextDC text{&contentDC.bitmap, sharedFont(12, false), kStatusWndWhite};
     const char* const captions[4] = {"雇用", "解雇", "転職", "訓練"};
     const bool active[4] = {hireEnabled, dismissEnabled, true, trainEnabled};
     for (int32_t i = 0; i < 4; ++i) {
@@ -400,7 +400,7 @@ void StatusWnd::drawButtons(GameData& shown, const UnitData& person) {
         }
         Rect r = kButtonRects[i];
         plat::drawEdge(contentDC.bitmap, r, plat::EdgeSunken, plat::BorderRect);
-        drawLine(contentDC.bitmap, text.font, captions[i], kButtonRects[i], kWhite);
+        drawLine(contentDC.bitmap, text.font, captions[i], kButtonRects[i], kStatusWndWhite);
     }
 }
 
