@@ -9,7 +9,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/Picture.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/IntMath.h"

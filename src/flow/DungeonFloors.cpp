@@ -6,7 +6,7 @@
 #include "battle/TimeWnd.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/FadeSheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

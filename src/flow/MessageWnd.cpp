@@ -2,10 +2,10 @@
 
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/TextureHolder.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"

@@ -1,6 +1,6 @@
 #include "worldui/PersonsInfoWnd.h"
 
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
