@@ -3,7 +3,7 @@
 // save and load windows' row summary, the whole file through the dry run with its full check of the
 // records (bounds, references, troop cycles, the player person) and the real read; a file that
 // loads must pass that check again when saved, and save and load again to the same bytes.
-#include "engine/DataPath.h"
+#include "engine/base/DataPath.h"
 #include "flow/SaveSlots.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"

@@ -2,7 +2,7 @@
 // hidden, owners, zones, persons with their costs), a "world" event that changes the map, and a
 // turn state. The graph searches, the power standing tests, phase and turn ends and a bounded
 // number of driver frames then run on it in-process.
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"

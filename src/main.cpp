@@ -1,4 +1,4 @@
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ProgramEntry.h"
 #include "platform/Session.h"
 #include "platform/Sys.h"

@@ -8,6 +8,7 @@ jobs=$(nproc)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
+bash tools/check_layers.sh
 cmake --preset release >/dev/null
 ninja -C build
 (cd build && ctest --output-on-failure -j "$jobs") | tee -a "$log"

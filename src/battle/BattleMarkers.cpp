@@ -1,10 +1,10 @@
 #include "battle/BattleMarkers.h"
 
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "platform/Gfx.h"
 #include "platform/PathResolver.h"

@@ -3,9 +3,9 @@
 #include "battle/FieldData.h"
 #include "battle/NewGameStage.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/ContextSettings.h"
 

@@ -2,11 +2,11 @@
 
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/WndLines.h"
 #include "flow/BattleSelection.h"

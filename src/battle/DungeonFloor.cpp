@@ -1,9 +1,9 @@
 #include "battle/DungeonFloor.h"
 
 #include "battle/NewGameStage.h"
-#include "engine/DataPath.h"
-#include "engine/Globals.h"
-#include "engine/Utility.h"
+#include "engine/base/DataPath.h"
+#include "engine/base/Globals.h"
+#include "engine/base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/ScriptValue.h"
 #include "platform/Encoding.h"

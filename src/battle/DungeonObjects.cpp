@@ -6,7 +6,7 @@
 #include "battle/Person.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/GameEvent.h"

@@ -3,7 +3,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 
 #include <algorithm>
 

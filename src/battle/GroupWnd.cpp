@@ -4,7 +4,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "flow/BattleSelection.h"
 #include "flow/GameEvent.h"

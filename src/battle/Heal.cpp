@@ -7,7 +7,7 @@
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/Picture.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kShakeAmplitude = 2;
+constexpr int32_t kHealShakeAmplitude = 2;
 constexpr int32_t kBulgeBase = 96;
 constexpr int32_t kBulgeSpread = 64;
 
@@ -54,7 +54,7 @@ void shakeIfVisible(Chara& sprite, int32_t shake) {
         return;
     GameView* view = sprite.owner->view();
     if (view && pointInRect(sprite.owner->getVisibleWorldRect(), healCentreOf(sprite)))
-        view->shake(shake, kShakeAmplitude);
+        view->shake(shake, kHealShakeAmplitude);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "battle/GroupWnd.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/HelpWnd.h"

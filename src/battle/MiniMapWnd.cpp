@@ -8,7 +8,7 @@
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/TextureHolder.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/SharedFonts.h"

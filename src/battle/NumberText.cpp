@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int32_t kRisePerFrame = 2;
+constexpr int32_t kNumberTextRisePerFrame = 2;
 constexpr int32_t kFadeStart = 32;
-constexpr int32_t kFadePerFrame = 12;
+constexpr int32_t kNumberTextFadePerFrame = 12;
 constexpr int32_t kLargest = 9999;
 
 } // namespace
@@ -55,9 +55,9 @@ void NumberText::act() {
         return;
     }
     if (owner)
-        owner->moveCharaBy(this, 0, -kRisePerFrame);
+        owner->moveCharaBy(this, 0, -kNumberTextRisePerFrame);
     if (age > kFadeStart)
-        setAlpha(alpha() - kFadePerFrame);
+        setAlpha(alpha() - kNumberTextFadePerFrame);
 }
 
 int32_t NumberText::buildQuads(std::span<QuadVertex> out) {

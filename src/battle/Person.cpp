@@ -6,7 +6,7 @@
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
 #include "engine/ui/CharaGeometry.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "gamedata/ContextSettings.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"

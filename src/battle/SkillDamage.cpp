@@ -3,7 +3,7 @@
 #include "battle/FlyText.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"

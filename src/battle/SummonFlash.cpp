@@ -9,7 +9,7 @@
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/Picture.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int32_t kShakeAmplitude = 2;
+constexpr int32_t kSummonFlashShakeAmplitude = 2;
 constexpr int32_t kDefaultRange = 96;
 constexpr int32_t kFlashSide = 20;
 constexpr int32_t kDefaultFlashStep = 10;
@@ -232,7 +232,7 @@ Unit* summonUnits(const SkillData* skill, Unit* summoner, int32_t x, int32_t y, 
         GameView* view = window->view();
         const Point c{halfwayBetween(flash->left, flash->right), halfwayBetween(flash->top, flash->bottom)};
         if (view && pointInRect(window->getVisibleWorldRect(), c))
-            view->shake(s.shake, kShakeAmplitude);
+            view->shake(s.shake, kSummonFlashShakeAmplitude);
     }
     return unit;
 }

@@ -4,9 +4,9 @@
 #include "battle/FlyText.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/MemoryDC.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t kDarkBlue = 0x000020;
 constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kTroopWndWhite = 0xFFFFFF;
 constexpr uint32_t kYellow = 0xFFFF00;
 constexpr uint32_t kYellowGreen = 0x80FF00;
 constexpr uint32_t kGreen = 0x00FF00;
@@ -185,8 +185,8 @@ void TroopWnd::reset(GameWindow* window, Player* player) {
     pressedButton = hoveredButton = kNoneValue;
     buttonCount = 0;
     retreatArmed = false;
-    windowText = TextDC{&windowPicture().bitmap, sharedFont(12, false), kWhite};
-    contentText = TextDC{&contentDC.bitmap, sharedFont(12, false), kWhite};
+    windowText = TextDC{&windowPicture().bitmap, sharedFont(12, false), kTroopWndWhite};
+    contentText = TextDC{&contentDC.bitmap, sharedFont(12, false), kTroopWndWhite};
 }
 
 bool TroopWnd::battleRunning() const {
@@ -247,7 +247,7 @@ void TroopWnd::drawHeaderButton(int32_t button, bool pressed) {
         return;
     }
     plat::fillRect(dst, r, kHeader[button].fill);
-    drawLine(dst, windowText.font, kHeader[button].label, r, kWhite);
+    drawLine(dst, windowText.font, kHeader[button].label, r, kTroopWndWhite);
     if (button == kRetreat || pressed)
         plat::drawEdge(dst, r, pressed ? kPressedEdge : plat::EdgeRaised, plat::BorderRect);
 }

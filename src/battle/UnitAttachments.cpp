@@ -8,7 +8,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"

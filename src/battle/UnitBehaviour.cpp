@@ -10,7 +10,7 @@
 #include "battle/UnitAttachments.h"
 #include "battle/UnitChecks.h"
 #include "engine/Picture.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/IntMath.h"

@@ -8,7 +8,7 @@
 #include "battle/UnitAttachments.h"
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "gamedata/ContextSettings.h"

@@ -5,7 +5,7 @@
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/GameEvent.h"
 #include "gamedata/IntMath.h"

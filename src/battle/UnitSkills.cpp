@@ -15,7 +15,7 @@
 #include "battle/UnitAttachments.h"
 #include "battle/UnitChecks.h"
 #include "engine/GameManager.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
@@ -45,7 +45,7 @@ constexpr int32_t kCrowdCountCap = 500;
 constexpr int32_t kShotPickHalfSize = 16;
 constexpr int32_t kReloadCircle = 5;
 constexpr int32_t kUseBlinkFrames = 20;
-constexpr int32_t kOctantSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+constexpr int32_t kUnitSkillsOctantSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
 
 bool shotMarkerShown(const Unit& unit) {
     const auto* player = dynamic_cast<const Player*>(unit.side);
@@ -535,7 +535,7 @@ bool Unit::useMissileOnAll(const SkillData* skill) {
         return false;
     mp = saturateInt32(int64_t{mp} - s.mp);
     if (s.slide != 0) {
-        const int32_t* d = kOctantSteps[facing & 7];
+        const int32_t* d = kUnitSkillsOctantSteps[facing & 7];
         const Point reach{saturateInt32(int64_t{s.slide} * d[0]), saturateInt32(int64_t{s.slide} * d[1])};
         planSlide(offsetPoint(foot, reach), nullptr, foot, skill, 1.0);
     }

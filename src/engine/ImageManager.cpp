@@ -1,7 +1,7 @@
 #include "engine/ImageManager.h"
 
-#include "engine/DataPath.h"
-#include "engine/Globals.h"
+#include "engine/base/DataPath.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/ImageSource.h"
 #include "platform/Files.h"

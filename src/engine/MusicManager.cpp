@@ -1,8 +1,8 @@
 #include "engine/MusicManager.h"
 
-#include "engine/DataPath.h"
-#include "engine/Globals.h"
-#include "engine/Utility.h"
+#include "engine/base/DataPath.h"
+#include "engine/base/Globals.h"
+#include "engine/base/Utility.h"
 #include "platform/Music.h"
 #include "platform/PathResolver.h"
 #include "platform/Sys.h"

@@ -1,9 +1,9 @@
 #include "engine/ProgramEntry.h"
 
-#include "engine/DataPath.h"
+#include "engine/base/DataPath.h"
 #include "engine/GameManager.h"
 #include "engine/GameRun.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 #include "platform/Font.h"

@@ -7,7 +7,7 @@
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "scriptlang/GameException.h"
-#include "scriptlang/GameScriptRuntime.h"
+#include "flow/GameScriptRuntime.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The end of a battle, the fall of a power and the fate of its persons.
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

@@ -6,7 +6,7 @@
 #include "battle/TimeWnd.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/FadeSheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kNoticeFrames = 100;
+constexpr int32_t kDungeonFloorsNoticeFrames = 100;
 constexpr int32_t kFloorEndFrames = 500;
 
 // Kept for the run: every floor is fought over this spot of no world.
@@ -119,7 +119,7 @@ bool GameEvent::setupDungeonFloor(std::string_view tag, int32_t floorIndex) {
         return false;
     // Nobody to explore with: a floor without a party would only fail.
     if (!gameData->playerPerson) {
-        notice(*this, std::string(DungeonWnd::kNoExplorerText), kNoticeFrames, nullptr);
+        notice(*this, std::string(DungeonWnd::kNoExplorerText), kDungeonFloorsNoticeFrames, nullptr);
         return false;
     }
     DungeonFloor floor;
@@ -138,14 +138,14 @@ void GameEvent::checkDungeonEnd() {
         return;
     // Withdrawal waits for the last falling body, and goes before the clock.
     if (Person::allUnitsDead(player) && corpseCount <= 0) {
-        notice(*this, "全ユニットが撤収しました", kNoticeFrames, nullptr);
+        notice(*this, "全ユニットが撤収しました", kDungeonFloorsNoticeFrames, nullptr);
         changeDungeonFloor(false);
     } else if (timeWnd.timeLeft() <= 0) {
-        notice(*this, "時間切れです", kNoticeFrames, nullptr);
+        notice(*this, "時間切れです", kDungeonFloorsNoticeFrames, nullptr);
         changeDungeonFloor(false);
     } else if (floorCleared) {
         notice(*this, std::to_string(int64_t{currentDungeonFloor.floorIndex} + 1) + "階をクリアしました",
-               kNoticeFrames, nullptr);
+               kDungeonFloorsNoticeFrames, nullptr);
         changeDungeonFloor(true);
     }
 }

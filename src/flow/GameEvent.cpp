@@ -11,8 +11,8 @@
 #include "battle/ObjectPool.h"
 #include "battle/RushMissile.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
-#include "engine/Utility.h"
+#include "engine/base/Globals.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/FrontView.h"
 #include "flow/Player.h"
 #include "flow/HeadlessTrace.h"
@@ -121,7 +121,9 @@ SpotElm* GameEvent::findMapObject(std::string_view name) const {
     return it == spotObjects.end() ? nullptr : it->second.get();
 }
 
-GameEvent::GameEvent() : waitCounter(kNoneValue) {}
+GameEvent::GameEvent() : waitCounter(kNoneValue) {
+    setWordReader(&ExpresString::evaluate);
+}
 
 plat::Rect GameEvent::screenBounds() {
     return plat::Rect{0, 0, screenWidth, screenHeight};

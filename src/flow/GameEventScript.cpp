@@ -7,7 +7,7 @@
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "scriptlang/GameException.h"
-#include "scriptlang/GameScriptRuntime.h"
+#include "flow/GameScriptRuntime.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
-#include "scriptlang/GameScriptRuntime.h"
+#include "flow/GameScriptRuntime.h"
 #include "scriptlang/NoneValue.h"
 #include "scriptlang/ScriptElement.h"
 #include "world/Spot.h"

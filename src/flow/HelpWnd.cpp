@@ -4,7 +4,7 @@
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"

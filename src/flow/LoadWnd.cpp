@@ -1,7 +1,7 @@
 #include "flow/LoadWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "flow/GameEvent.h"
 #include "flow/HeadlessTrace.h"
 #include "flow/HelpWnd.h"

@@ -1,10 +1,10 @@
 #include "flow/MenuWnd.h"
 
-#include "engine/DataPath.h"
+#include "engine/base/DataPath.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"

@@ -2,10 +2,10 @@
 
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/TextureHolder.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
@@ -28,7 +28,7 @@ namespace {
 
 constexpr int32_t kRevealStart = -300;
 constexpr int32_t kRevealStep = 100;
-constexpr int32_t kLineHeight = 28;
+constexpr int32_t kMessageWndLineHeight = 28;
 
 bool isLead(char c) {
     return plat::isCp932Lead(static_cast<uint8_t>(c));
@@ -93,7 +93,7 @@ MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, s
         // Only the line just laid out can take a hanging "。".
         bool full = false;
         Point hanging{};
-        Rect line{x, y, x, y + kLineHeight};
+        Rect line{x, y, x, y + kMessageWndLineHeight};
         for (;;) {
             const int32_t width = font.measure(text.substr(begin, end - begin));
             // An empty run is never full, so a box narrower than a character still moves on.

@@ -2,7 +2,7 @@
 
 #include "engine/GameManager.h"
 #include "engine/ImageManager.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/MessageWnd.h"
 #include "flow/HeadlessTrace.h"

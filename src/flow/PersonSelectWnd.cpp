@@ -1,7 +1,7 @@
 #include "flow/PersonSelectWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/ButtonFlashMark.h"
@@ -48,7 +48,7 @@ constexpr int32_t kCellLeft = 4;
 constexpr int32_t kCellWidth = 40;
 constexpr int32_t kCellHeight = 32;
 constexpr int32_t kTextLeft = 50;
-constexpr int32_t kLineHeight = 16;
+constexpr int32_t kPersonSelectWndLineHeight = 16;
 constexpr uint32_t kTitleColour = 0xC8C8FF;
 constexpr uint32_t kLevelColour = 0xFFFF80;
 constexpr const char* kGeneralHelp = "勢力ではなく、一人の人材を選択してプレイします。";
@@ -204,12 +204,12 @@ void PersonSelectWnd::drawRow(int32_t k) {
     const std::string nameLine = data.getStructValue("unit", person.unitName, "name").text + " (" +
                                  data.getStructValue("race", person.raceName, "name").text +
                                  data.contextText("race_suffix") + ")";
-    drawLine(dst, contentText.font, nameLine, Rect{kTextLeft, top, kWidth, top + kLineHeight},
+    drawLine(dst, contentText.font, nameLine, Rect{kTextLeft, top, kWidth, top + kPersonSelectWndLineHeight},
                     0xFFFFFF);
     const std::string levelLine = "Lv" + std::to_string(person.level) + "  " +
                                   data.getStructValue("class", person.className, "name").text;
     drawLine(dst, contentText.font, levelLine,
-                    Rect{kTextLeft, top + kLineHeight, kWidth, top + 2 * kLineHeight}, kLevelColour);
+                    Rect{kTextLeft, top + kPersonSelectWndLineHeight, kWidth, top + 2 * kPersonSelectWndLineHeight}, kLevelColour);
 }
 
 int32_t PersonSelectWnd::close(bool animate) {

@@ -3,7 +3,7 @@
 #include "engine/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/MsgMark.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"

@@ -2,7 +2,7 @@
 #include "engine/Device.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/GameEvent.h"

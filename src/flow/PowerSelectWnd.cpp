@@ -1,7 +1,7 @@
 #include "flow/PowerSelectWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/ButtonFlashMark.h"

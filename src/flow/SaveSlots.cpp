@@ -1,8 +1,8 @@
 #include "flow/SaveSlots.h"
 
-#include "engine/DataPath.h"
+#include "engine/base/DataPath.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWnd.h"

@@ -1,6 +1,6 @@
 #include "flow/SaveWnd.h"
 
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "flow/HeadlessTrace.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"

@@ -1,15 +1,15 @@
 // The event commands of the world background, fades, shakes, the view, pictures and sprites.
 #include "battle/Block.h"
 #include "battle/Unit.h"
-#include "engine/DataPath.h"
+#include "engine/base/DataPath.h"
 #include "engine/GameManager.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/TextureHolder.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/FrontView.h"
@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int32_t kShakeFrames = 50;
-constexpr int32_t kShakeAmplitude = 8;
+constexpr int32_t kSceneCommandsShakeAmplitude = 8;
 
 // Where the last scroll started, for backScroll.
 Point backScrollPoint{0, 0};
@@ -119,7 +119,7 @@ bool fadeinCommand(CommandArgs& a) {
 
 bool shakeCommand(CommandArgs& a) {
     const int32_t frames = a.count() > 0 ? a.number(0) : kShakeFrames;
-    const int32_t amplitude = a.count() > 1 ? a.number(1) : kShakeAmplitude;
+    const int32_t amplitude = a.count() > 1 ? a.number(1) : kSceneCommandsShakeAmplitude;
     if (GameView* view = sceneView(a.event))
         view->shake(frames, amplitude);
     return false;

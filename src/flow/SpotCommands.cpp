@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kWorldMap = 1;
+constexpr int32_t kSpotCommandsWorldMap = 1;
 constexpr int32_t kPersonMark = 3;
 
 bool showSpot(CommandArgs& a) {
@@ -93,7 +93,7 @@ bool showSpotMark(CommandArgs& a) {
     GameEvent& event = a.event;
     const std::string name = a.text(0);
     const int32_t kind = a.count() > 1 ? a.number(1) : kPersonMark;
-    if (event.gameMode != kWorldMap)
+    if (event.gameMode != kSpotCommandsWorldMap)
         return false;
     GameData& data = *event.gameData;
     if (Spot* spot = event.findSpotObject(name)) {
@@ -120,7 +120,7 @@ bool showSpotMark(CommandArgs& a) {
 }
 
 bool hideSpotMark(CommandArgs& a) {
-    if (a.event.gameMode == kWorldMap)
+    if (a.event.gameMode == kSpotCommandsWorldMap)
         a.event.hideSpotMarks();
     return false;
 }

@@ -1,7 +1,7 @@
 // Writing and reading save files.
-#include "engine/DataPath.h"
+#include "engine/base/DataPath.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"

@@ -2,7 +2,7 @@
 
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 
 #include <algorithm>
 

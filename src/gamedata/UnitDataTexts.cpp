@@ -1,6 +1,6 @@
 #include "gamedata/UnitData.h"
 
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "world/GraphSearch.h"

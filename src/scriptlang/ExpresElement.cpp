@@ -1,6 +1,6 @@
 #include "scriptlang/ExpresElement.h"
 
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "scriptlang/GameException.h"
 #include "scriptlang/ScriptRuntime.h"
 
@@ -23,8 +23,19 @@ int32_t ExpresString::evalInt(ScriptRuntime& game) const {
     return game.numberVariable(text);
 }
 
+namespace {
+
+WordReader wordReader = nullptr;
+
+} // namespace
+
+void setWordReader(WordReader read) {
+    wordReader = read;
+}
+
 std::string ExpresString::evalString(ScriptRuntime& game) const {
-    return evaluate(game.gameEvent(), *this);
+    const GameEvent& event = game.gameEvent();
+    return wordReader ? wordReader(event, *this) : text;
 }
 
 bool ExpresString::isString() const {

@@ -54,6 +54,11 @@ public:
     std::string text;
 };
 
+// How evalString reads a word against the game state. The game state owns the string variables and
+// sets this to ExpresString::evaluate when it is built, so every runtime's game state has set it.
+using WordReader = std::string (*)(const GameEvent& event, const ExpresString& word);
+void setWordReader(WordReader read);
+
 class ExpresFunc : public ExpresElement {
 public:
     explicit ExpresFunc(std::string n) : name(std::move(n)) {}

@@ -1,7 +1,7 @@
 #include "scriptlang/ScriptParser.h"
 
-#include "engine/DataPath.h"
-#include "engine/Globals.h"
+#include "engine/base/DataPath.h"
+#include "engine/base/Globals.h"
 #include "platform/Files.h"
 #include "scriptlang/ConditionParser.h"
 #include "scriptlang/ScriptDatabase.h"

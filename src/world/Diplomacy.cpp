@@ -1,6 +1,6 @@
 // Diplomacy: a computer power's step over its partners, the three proposals weighed by the asked
 // power or put to the player as questions, and the player's answers to them.
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kNoticeFrames = 500;
+constexpr int32_t kDiplomacyNoticeFrames = 500;
 constexpr int32_t kQuestionFrames = 50;
 constexpr int32_t kFriendshipNoticeFrames = 31;
 constexpr int32_t kAllianceNoticeFrames = 61;
@@ -33,12 +33,12 @@ Player* playerOf(GameData& data) {
 void showNotice(GameData& data, std::string_view text, std::string_view face, const char* sound) {
     if (Player* p = playerOf(data)) {
         if (face.empty())
-            p->showDialog(text, "", 1, kNoticeFrames, sound);
+            p->showDialog(text, "", 1, kDiplomacyNoticeFrames, sound);
         else
-            p->showFaceDialog(text, "", 1, face, kNoticeFrames, sound);
+            p->showFaceDialog(text, "", 1, face, kDiplomacyNoticeFrames, sound);
         return;
     }
-    dialogWnd.showDialog("", text, "", 1, kNoticeFrames, sound, face);
+    dialogWnd.showDialog("", text, "", 1, kDiplomacyNoticeFrames, sound, face);
 }
 
 void acceptanceNotice(GameData& data, std::string_view text, const PowerData& facePower) {

@@ -1,7 +1,7 @@
 // The ends of a game: lost, cleared by a script, or won at peace with every text of the ending.
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
-#include "engine/Utility.h"
+#include "engine/base/Globals.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

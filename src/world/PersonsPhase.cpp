@@ -1,6 +1,6 @@
 // The persons phase: one computer-led person after another, leaders hire the roamers of their
 // spot, and persons who have had enough of their power rise against it, until one sets out.
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr size_t kFullTroop = 7;
+constexpr size_t kPersonsPhaseFullTroop = 7;
 constexpr size_t kMostStealSpots = 10;
 
 // What one step looks up again and again, found once: the spot of every stationed person, the
@@ -284,7 +284,7 @@ void GameCtrl::recruitPerson(UnitData& p) {
     }
 
     for (const Offer& offer : offers) {
-        if (p.troopMembers.size() >= kFullTroop && ordinary.empty())
+        if (p.troopMembers.size() >= kPersonsPhaseFullTroop && ordinary.empty())
             break;
         UnitData& r = *offer.person;
         if (r.isPlayerPerson || leadsOwnTroop(r) || offer.refused)
@@ -296,7 +296,7 @@ void GameCtrl::recruitPerson(UnitData& p) {
 
         data.removeRoamer(r.id);
         UnitData* dropped = nullptr;
-        if (p.troopMembers.size() >= kFullTroop) {
+        if (p.troopMembers.size() >= kPersonsPhaseFullTroop) {
             // Its record stays: only the troop and the spot let it go.
             dropped = ordinary.back();
             ordinary.pop_back();

@@ -1,6 +1,6 @@
 // The raid step of a computer power: the first target worth attacking is weighed against the
 // troops of the power's spots around it, and a battle starts when they are strong enough.
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"

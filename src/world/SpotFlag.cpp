@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr int32_t kSide = 32;
+constexpr int32_t kSpotFlagSide = 32;
 
 // One half of the flag into its texture, the atlas key left out.
 void uploadHalf(std::unique_ptr<TextureHolder>& holder, const plat::Bitmap& half) {
     MemoryDC picture;
     picture.bitmap = half;
-    const Rect box{0, 0, kSide, kSide};
+    const Rect box{0, 0, kSpotFlagSide, kSpotFlagSide};
     const auto mode = static_cast<int32_t>(atlasColourKey);
     if (holder && holder->texture) {
         uploadRectToTexture(picture, holder->texture.get(), box, mode);
@@ -62,9 +62,9 @@ void SpotFlag::update() {
     uploadHalf(textureA_, *halves->first);
     uploadHalf(textureB_, *halves->second);
     left = saturate(int64_t(spot_->centreX()) - 8);
-    top = saturate(int64_t(spot_->top) - kSide + 14);
-    right = saturate(int64_t(left) + kSide);
-    bottom = saturate(int64_t(top) + kSide);
+    top = saturate(int64_t(spot_->top) - kSpotFlagSide + 14);
+    right = saturate(int64_t(left) + kSpotFlagSide);
+    bottom = saturate(int64_t(top) + kSpotFlagSide);
     // A flag over a spot that is off the map would stand alone.
     if (spot_->isShown())
         putOnScreen();

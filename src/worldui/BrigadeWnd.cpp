@@ -1,10 +1,10 @@
 #include "worldui/BrigadeWnd.h"
 
-#include "engine/DataPath.h"
+#include "engine/base/DataPath.h"
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWndParts.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint32_t kYellow = 0xFFFF00;
+constexpr uint32_t kBrigadeWndYellow = 0xFFFF00;
 constexpr uint32_t kContractedColour = 0x00FFFF;
 constexpr uint32_t kTooDearColour = 0xFF8080;
 constexpr uint32_t kContractibleColour = 0xFFFFFF;
@@ -87,7 +87,7 @@ void BrigadeWnd::reset(GameWindow* window, Player* player) {
     contentText.bitmap = &contentDC.bitmap;
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, false);
-    windowText.textColour = kYellow;
+    windowText.textColour = kBrigadeWndYellow;
     rollOffer(data());
 }
 
@@ -176,7 +176,7 @@ void BrigadeWnd::buildList(bool redraw) {
 
     resizeWhileOpening(*this, kWidth, kWidth, kRowHeight * listed + 8, kVisibleHeight);
 
-    drawTitleBand(*this, kTitleHeight, "傭兵団との契約", kYellow);
+    drawTitleBand(*this, kTitleHeight, "傭兵団との契約", kBrigadeWndYellow);
 
     contentText.bitmap = &contentDC.bitmap;
     const int64_t money = shown.getVariable("money").value;
@@ -206,7 +206,7 @@ void BrigadeWnd::drawBrigade(int32_t index, bool contracted, int64_t money) {
     const int32_t top = box.top - 4;
     const Rect header{24, top + 4, 368, top + 36};
     drawLine(dst, sharedFont(16, false), name, header, colour, LineAlign::Left);
-    drawLine(dst, sharedFont(14, false), status, header, kYellow, LineAlign::Right);
+    drawLine(dst, sharedFont(14, false), status, header, kBrigadeWndYellow, LineAlign::Right);
     plat::frameRect(dst, Rect{24, top + 36, 368, top + 92}, kMemberFrameColour);
     drawWrapped(dst, sharedFont(14, false), memberText(shown, brigade.tag), Rect{34, top + 46, 358, top + 82},
                 colour);

@@ -2,7 +2,7 @@
 
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
@@ -32,14 +32,14 @@
 
 namespace {
 
-constexpr int32_t kCellSide = 48;
+constexpr int32_t kCharaWndCellSide = 48;
 constexpr int32_t kSetupVisibleHeight = 460;
 constexpr int32_t kVisibleHeight = 420;
 constexpr int32_t kCharaWndFadeSteps = 8;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kCharaWndWhite = 0xFFFFFF;
 constexpr uint32_t kCharaWndYellow = 0xFFFF00;
-constexpr uint32_t kFrontColour = 0x800000;
-constexpr uint32_t kRearColour = 0x0000A0;
+constexpr uint32_t kCharaWndFrontColour = 0x800000;
+constexpr uint32_t kCharaWndRearColour = 0x0000A0;
 constexpr int32_t kTempStatusAlpha = 160;
 
 constexpr const char* kDragHelp =
@@ -107,7 +107,7 @@ void CharaWnd::reset(GameWindow* window, Player* player) {
     cellCount = rows = 0;
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(12, false);
-    contentText.textColour = kWhite;
+    contentText.textColour = kCharaWndWhite;
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(16, false);
     windowText.textColour = kCharaWndYellow;
@@ -166,7 +166,7 @@ void CharaWnd::buildMemberList(bool redraw) {
     shownHeader = headerText(static_cast<int64_t>(leaders.size()), capacity);
     plat::fillRect(windowPicture().bitmap, headerRect, kWindowKey);
     drawLine(windowPicture().bitmap, sharedFont(16, false), shownHeader, headerRect, kCharaWndYellow);
-    plat::frameRect(windowPicture().bitmap, headerRect, kWhite);
+    plat::frameRect(windowPicture().bitmap, headerRect, kCharaWndWhite);
 
     cellUnits.fill(nullptr);
     trainable.fill(false);
@@ -221,13 +221,13 @@ void CharaWnd::buildMemberList(bool redraw) {
 void CharaWnd::drawLineBoxes(int32_t row, bool front) {
     plat::Bitmap& dst = contentDC.bitmap;
     Rect f = lineRects[2 * row], b = lineRects[2 * row + 1];
-    plat::fillRect(dst, f, front ? kFrontColour : plat::kTextKeyColour);
-    plat::fillRect(dst, b, front ? plat::kTextKeyColour : kRearColour);
+    plat::fillRect(dst, f, front ? kCharaWndFrontColour : plat::kTextKeyColour);
+    plat::fillRect(dst, b, front ? plat::kTextKeyColour : kCharaWndRearColour);
     plat::drawEdge(dst, f, front ? plat::EdgeRaised : plat::EdgeBump, plat::BorderRect);
     plat::drawEdge(dst, b, front ? plat::EdgeBump : plat::EdgeRaised, plat::BorderRect);
     const plat::Font* font = sharedFont(12, false);
-    drawLine(dst, font, "F", lineRects[2 * row], kWhite);
-    drawLine(dst, font, "B", lineRects[2 * row + 1], kWhite);
+    drawLine(dst, font, "F", lineRects[2 * row], kCharaWndWhite);
+    drawLine(dst, font, "B", lineRects[2 * row + 1], kCharaWndWhite);
 }
 
 void CharaWnd::drawCell(int32_t cell, int64_t money, int32_t limit) {
@@ -236,21 +236,21 @@ void CharaWnd::drawCell(int32_t cell, int64_t money, int32_t limit) {
     const Rect& box = cellRects[cell];
     const plat::Bitmap* picture = getAtlasBitmap(unit.getImageName(true));
     if (picture && !picture->empty()) {
-        const int32_t w = std::min(picture->width(), kCellSide), h = std::min(picture->height(), kCellSide);
+        const int32_t w = std::min(picture->width(), kCharaWndCellSide), h = std::min(picture->height(), kCharaWndCellSide);
         const int32_t sx = (picture->width() - w) / 2;
-        const int32_t x = box.left + (kCellSide - w) / 2;
+        const int32_t x = box.left + (kCharaWndCellSide - w) / 2;
         plat::colourKeyBlit(dst, Rect{x, box.top, x + w, box.top + h}, *picture, Rect{sx, 0, sx + w, h},
                             colorRefToRgb(atlasColourKey));
     }
     const plat::Font* font = sharedFont(12, false);
     if (unit.gameData && unit.hasActedThisTurn() && font) {
         const int32_t w = font->measure("E") + 2, h = font->height();
-        const int32_t x = box.left + (kCellSide - w) / 2, y = box.top + (kCellSide - h) / 2;
+        const int32_t x = box.left + (kCharaWndCellSide - w) / 2, y = box.top + (kCharaWndCellSide - h) / 2;
         const Rect mark{x, y, x + w, y + h};
-        plat::fillRect(dst, mark, kWhite);
+        plat::fillRect(dst, mark, kCharaWndWhite);
         drawLine(dst, font, "E", mark, kCharaWndYellow);
     }
-    drawLine(dst, font, "lv " + std::to_string(unit.level), levelRects[cell], kWhite);
+    drawLine(dst, font, "lv " + std::to_string(unit.level), levelRects[cell], kCharaWndWhite);
     trainable[cell] = isTrainable(unit, limit, money);
     if (trainable[cell])
         drawLevelEdge(cell, plat::EdgeRaised);

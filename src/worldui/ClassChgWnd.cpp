@@ -1,7 +1,7 @@
 #include "worldui/ClassChgWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
@@ -26,8 +26,8 @@ namespace {
 
 constexpr int32_t kClassChgWndFadeSteps = 8;
 constexpr int32_t kClassChgWndVisibleHeight = 300;
-constexpr int32_t kHeaderHeight = 40;
-constexpr uint32_t kTitleColour = 0xFFFF00;
+constexpr int32_t kClassChgWndHeaderHeight = 40;
+constexpr uint32_t kClassChgWndTitleColour = 0xFFFF00;
 constexpr uint32_t kDisabledColour = 0xFFDCFF;
 constexpr uint32_t kRequirementColour = 0x00FFFF;
 
@@ -48,7 +48,7 @@ void ClassChgWnd::setup() {
     wearSkin(0, 224);
     hasCloseBox = true;
     movable = true;
-    layout(kWidth, kWidth, kContentHeight, kClassChgWndVisibleHeight, kHeaderHeight, true);
+    layout(kWidth, kWidth, kContentHeight, kClassChgWndVisibleHeight, kClassChgWndHeaderHeight, true);
     present(false);
     headerRect = Rect{clientRect.left, clientRect.top, clientRect.right, clientRect.top + 32};
 }
@@ -65,7 +65,7 @@ void ClassChgWnd::reset(GameWindow* window, Player* player) {
     contentText.textColour = 0xFFFFFF;
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, false);
-    windowText.textColour = kTitleColour;
+    windowText.textColour = kClassChgWndTitleColour;
 }
 
 UnitData* ClassChgWnd::shownPerson() {
@@ -142,7 +142,7 @@ void ClassChgWnd::buildList() {
 
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
     windowText.font = sharedFont(14, false);
-    headerRect = drawTitleBand(*this, 32, person->getName() + "の転職", kTitleColour);
+    headerRect = drawTitleBand(*this, 32, person->getName() + "の転職", kClassChgWndTitleColour);
 
     contentText.bitmap = &contentDC.bitmap;
     const int64_t money = shown.getVariable("money").value;

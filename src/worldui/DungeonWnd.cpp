@@ -1,7 +1,7 @@
 #include "worldui/DungeonWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWndParts.h"

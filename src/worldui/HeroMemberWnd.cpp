@@ -2,7 +2,7 @@
 
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
@@ -39,7 +39,7 @@ constexpr uint32_t kHeroMemberWndFrontColour = 0x800000;
 constexpr uint32_t kBackColour = 0x0000A0;
 constexpr uint32_t kDropColour = 0x00FFFF;
 constexpr int32_t kSlotStep = 56;
-constexpr int32_t kPictureSide = 40;
+constexpr int32_t kHeroMemberWndPictureSide = 40;
 constexpr int32_t kHeroMemberWndFadeSteps = 8;
 constexpr int32_t kTempStatusTop = 160;
 constexpr const char* kHeroMemberWndWindowHelp = "キャラを左クリックするとステータスが表示されます\n"
@@ -97,12 +97,12 @@ Rect HeroMemberWnd::slotRect(int32_t slot) {
 
 Rect HeroMemberWnd::pictureRect(int32_t slot) {
     const Rect r = slotRect(slot);
-    return Rect{r.left, r.top, r.left + kPictureSide, r.top + kPictureSide};
+    return Rect{r.left, r.top, r.left + kHeroMemberWndPictureSide, r.top + kHeroMemberWndPictureSide};
 }
 
 Rect HeroMemberWnd::levelRect(int32_t slot) {
     const Rect r = slotRect(slot);
-    return Rect{r.left, r.top + 40, r.left + kPictureSide, r.top + 52};
+    return Rect{r.left, r.top + 40, r.left + kHeroMemberWndPictureSide, r.top + 52};
 }
 
 Rect HeroMemberWnd::frontRect(int32_t slot) {
@@ -176,20 +176,20 @@ void HeroMemberWnd::drawSlot(int32_t slot) {
     plat::Bitmap& dst = contentDC.bitmap;
     drawToggles(slot, unit.frontLine);
     const Rect s = slotRect(slot);
-    const Rect box{s.left, s.top + 4, s.left + kPictureSide, s.top + kPictureSide};
+    const Rect box{s.left, s.top + 4, s.left + kHeroMemberWndPictureSide, s.top + kHeroMemberWndPictureSide};
     const plat::Bitmap* picture = getAtlasBitmap(unit.getImageName(true));
     if (picture && !picture->empty()) {
-        const int32_t w = std::min(picture->width(), kPictureSide);
-        const int32_t h = std::min(picture->height(), kPictureSide - 4);
+        const int32_t w = std::min(picture->width(), kHeroMemberWndPictureSide);
+        const int32_t h = std::min(picture->height(), kHeroMemberWndPictureSide - 4);
         const int32_t sx = (picture->width() - w) / 2;
-        const int32_t x = box.left + (kPictureSide - w) / 2;
+        const int32_t x = box.left + (kHeroMemberWndPictureSide - w) / 2;
         plat::colourKeyBlit(dst, Rect{x, box.top, x + w, box.top + h}, *picture, Rect{sx, 0, sx + w, h},
                             colorRefToRgb(atlasColourKey));
     }
     const plat::Font* font = sharedFont(12, false);
     if (unit.gameData && unit.hasActedThisTurn() && font) {
         const int32_t w = font->measure("E") + 2, h = font->height();
-        const int32_t x = box.left + (kPictureSide - w) / 2, y = box.top + (int32_t(rectHeight(box)) - h) / 2;
+        const int32_t x = box.left + (kHeroMemberWndPictureSide - w) / 2, y = box.top + (int32_t(rectHeight(box)) - h) / 2;
         const Rect mark{x, y, x + w, y + h};
         plat::fillRect(dst, mark, 0x000000);
         drawLine(dst, font, "E", mark, kHeroMemberWndYellow);

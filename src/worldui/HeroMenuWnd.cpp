@@ -2,7 +2,7 @@
 
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
@@ -36,7 +36,7 @@
 namespace {
 
 constexpr uint32_t kHeroMenuWndWhite = 0xFFFFFF;
-constexpr uint32_t kLabelColour = 0x00FFFF;
+constexpr uint32_t kHeroMenuWndLabelColour = 0x00FFFF;
 constexpr uint32_t kGovernorColour = 0xFFC880;
 constexpr uint32_t kPrecedenceColour = 0xFFFF00;
 constexpr uint32_t kQuotaColour = 0xFFC800;
@@ -298,8 +298,8 @@ void HeroMenuWnd::paint(const Status& s) {
     plat::drawEdge(dst, faceEdge, plat::EdgeEtched, plat::BorderRect);
 
     const plat::Font* font14 = sharedFont(14, false);
-    drawLine(dst, font14, "身分", kRankRect, kLabelColour, LineAlign::Left, true);
-    drawLine(dst, font14, "所持金", kMoneyRect, kLabelColour, LineAlign::Left, true);
+    drawLine(dst, font14, "身分", kRankRect, kHeroMenuWndLabelColour, LineAlign::Left, true);
+    drawLine(dst, font14, "所持金", kMoneyRect, kHeroMenuWndLabelColour, LineAlign::Left, true);
     const plat::Font* rankFont = s.retainer ? fittingFont(s.rankText, 122, {14, 12, 10}) : font14;
     drawLine(dst, rankFont, s.rankText, kRankRect, kHeroMenuWndWhite, LineAlign::Right, true);
     if (!s.precedence.empty())

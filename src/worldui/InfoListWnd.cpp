@@ -1,7 +1,7 @@
 #include "worldui/InfoListWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
@@ -21,7 +21,7 @@ constexpr const char* kHeadHelp = "左クリックで降順、右クリックで
 constexpr uint32_t kHeadColour = 0xFFC800;
 constexpr uint32_t kCellFrame = 0xC8C8FF;
 constexpr int32_t kHeadHeight = 32;
-constexpr int32_t kFadeSteps = 8;
+constexpr int32_t kInfoListWndFadeSteps = 8;
 
 } // namespace
 
@@ -81,7 +81,7 @@ void InfoListWnd::openCentred() {
         present(true);
     } else {
         const Point centre{saturateInt32(left + w / 2), saturateInt32(top + h / 2)};
-        const FadeSpec plan = makeFadeSpec(*this, 48, true, centre, Point{32, 32}, kFadeSteps, kFadeSteps);
+        const FadeSpec plan = makeFadeSpec(*this, 48, true, centre, Point{32, 32}, kInfoListWndFadeSteps, kInfoListWndFadeSteps);
         FadeWnd::open(&plan);
     }
     playSoundNamed("open");

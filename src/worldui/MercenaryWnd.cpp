@@ -1,7 +1,7 @@
 #include "worldui/MercenaryWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/BoxButtons.h"
@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr uint32_t kTitleColour = 0xFFFF00;
+constexpr uint32_t kMercenaryWndTitleColour = 0xFFFF00;
 constexpr uint32_t kAffordableColour = 0xFFFFFF;
-constexpr uint32_t kTooDearColour = 0xFFA0A0;
-constexpr int32_t kTextLeft = 60;
+constexpr uint32_t kMercenaryWndTooDearColour = 0xFFA0A0;
+constexpr int32_t kMercenaryWndTextLeft = 60;
 constexpr int32_t kMercenaryWndFadeSteps = 8;
 constexpr const char* kHelp = "左クリックすると一人雇います。\n右クリックすると一部隊単位でまとめて雇えます。";
 constexpr const char* kNoRoom = "部隊の最大数を越えてしまいます";
@@ -70,7 +70,7 @@ void MercenaryWnd::reset(GameWindow* window, Player* player) {
     contentText.textColour = kAffordableColour;
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, false);
-    windowText.textColour = kTitleColour;
+    windowText.textColour = kMercenaryWndTitleColour;
 }
 
 Rect MercenaryWnd::pictureBox(int32_t index) {
@@ -138,7 +138,7 @@ void MercenaryWnd::buildList(bool redraw) {
 
     const UnitData* hirer = employer();
     const std::string title = hirer ? hirer->getName() + "の雇用" : std::string("傭兵の雇用");
-    drawTitleBand(*this, kTitleHeight, title, kTitleColour);
+    drawTitleBand(*this, kTitleHeight, title, kMercenaryWndTitleColour);
 
     contentText.bitmap = &contentDC.bitmap;
     for (int32_t i = 0; i < entryCount; ++i)
@@ -173,7 +173,7 @@ void MercenaryWnd::drawEntry(int32_t index, int64_t money) {
         plat::drawEdge(dst, edge, plat::EdgeRaised, plat::BorderRect);
     }
 
-    const uint32_t colour = entry.affordable ? kAffordableColour : kTooDearColour;
+    const uint32_t colour = entry.affordable ? kAffordableColour : kMercenaryWndTooDearColour;
     const int32_t top = box.top - 4;
     const std::string race = shown.getUnitOrClassValue(entry.tag, "race").text;
     const std::string line1 = shown.getStructValue("unit", person.unitName, "name").text + " (" +
@@ -182,9 +182,9 @@ void MercenaryWnd::drawEntry(int32_t index, int64_t money) {
     const std::string line2 = "Lv" + std::to_string(person.level) + "  " +
                               shown.getStructValue("class", person.className, "name").text;
     const plat::Font* font = contentText.font;
-    drawLine(dst, font, line1, Rect{kTextLeft, top + 4, kWidth, top + 24}, colour);
-    drawLine(dst, font, line2, Rect{kTextLeft, top + 24, kWidth, top + 48}, colour);
-    drawLine(dst, font, std::to_string(entry.price), Rect{kTextLeft, top + 48, kWidth, top + 68}, colour);
+    drawLine(dst, font, line1, Rect{kMercenaryWndTextLeft, top + 4, kWidth, top + 24}, colour);
+    drawLine(dst, font, line2, Rect{kMercenaryWndTextLeft, top + 24, kWidth, top + 48}, colour);
+    drawLine(dst, font, std::to_string(entry.price), Rect{kMercenaryWndTextLeft, top + 48, kWidth, top + 68}, colour);
 }
 
 int32_t MercenaryWnd::close(bool animate) {

@@ -1,6 +1,6 @@
 #include "worldui/PersonsInfoWnd.h"
 
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kSpans[PersonsInfoWnd::kColumns][2] = {{0, 120},   {120, 180}, {180, 220},
                                                           {220, 290}, {290, 390}, {390, 490},
                                                           {490, 580}, {580, 650}, {650, 710}};
-constexpr const char* const kCaptions[PersonsInfoWnd::kColumns] = {
+constexpr const char* const kPersonsInfoWndCaptions[PersonsInfoWnd::kColumns] = {
     "人材名", "身分", "Lv", "", "クラス", "所属勢力", "所在地", "忠誠/上司", "戦闘力"};
 constexpr uint32_t kSpotMarkColour = 0xFF41A0;
 constexpr int32_t kSpotMarkKind = 3;
@@ -41,7 +41,7 @@ constexpr InfoListWnd::Table kTable{"personinfo",
                                     PersonsInfoWnd::kMaxRows,
                                     PersonsInfoWnd::kColumns,
                                     kSpans};
-constexpr int64_t kLargest = INT32_MAX;
+constexpr int64_t kPersonsInfoWndLargest = INT32_MAX;
 constexpr int64_t kSmallest = INT32_MIN;
 
 bool roams(const UnitData& person) {
@@ -83,7 +83,7 @@ Rect PersonsInfoWnd::nameCell(int32_t row) {
 }
 
 std::string_view PersonsInfoWnd::caption(int32_t column) const {
-    return column == 3 ? std::string_view(raceCaption) : kCaptions[column];
+    return column == 3 ? std::string_view(raceCaption) : kPersonsInfoWndCaptions[column];
 }
 
 std::string PersonsInfoWnd::rankText(const UnitData& person, const UnitData* leader) {
@@ -109,7 +109,7 @@ std::string PersonsInfoWnd::rankText(const UnitData& person, const UnitData* lea
 
 int64_t PersonsInfoWnd::rankKey(const UnitData& person, const UnitData* leader) {
     if (person.isMaster)
-        return kLargest;
+        return kPersonsInfoWndLargest;
     if (roams(person))
         return -20;
     if (leader)
@@ -119,7 +119,7 @@ int64_t PersonsInfoWnd::rankKey(const UnitData& person, const UnitData* leader) 
 
 int64_t PersonsInfoWnd::superiorKey(const UnitData& person, const UnitData* leader) {
     if (person.isMaster)
-        return kLargest;
+        return kPersonsInfoWndLargest;
     if (leader) {
         const int64_t key = textNameKey(leader->id);
         return -(key < 0 ? -key : key);
@@ -251,7 +251,7 @@ void PersonsInfoWnd::computeKeys(GameData& shown, int32_t column) {
             break;
         }
         case 5:
-            key = !row.power ? kSmallest : row.power == shown.playerPower ? kLargest : textNameKey(row.power->id);
+            key = !row.power ? kSmallest : row.power == shown.playerPower ? kPersonsInfoWndLargest : textNameKey(row.power->id);
             break;
         case 6:
             if (!row.spot) {

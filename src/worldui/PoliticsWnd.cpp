@@ -1,7 +1,7 @@
 #include "worldui/PoliticsWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/ButtonFlashMark.h"
@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr uint32_t kCaptionColour = 0x00FFFF;
-constexpr uint32_t kLabelColour = 0x00FFFF;
+constexpr uint32_t kPoliticsWndCaptionColour = 0x00FFFF;
+constexpr uint32_t kPoliticsWndLabelColour = 0x00FFFF;
 constexpr uint32_t kValueColour = 0xFFFF00;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kPoliticsWndWhite = 0xFFFFFF;
 constexpr int32_t kPoliticsWndFadeSteps = 8;
 
 // Grows out of its own centre on the screen.
@@ -98,11 +98,11 @@ void PoliticsWnd::reset(GameWindow* window, Player* player) {
     entryCount = 0;
     contentText.bitmap = &contentDC.bitmap;
     contentText.font = sharedFont(14, false);
-    contentText.textColour = kWhite;
+    contentText.textColour = kPoliticsWndWhite;
     plat::fillRect(contentDC.bitmap, contentRect, plat::kTextKeyColour);
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(14, true);
-    windowText.textColour = kCaptionColour;
+    windowText.textColour = kPoliticsWndCaptionColour;
 }
 
 bool PoliticsWnd::campMode(const GameData& data) {
@@ -168,7 +168,7 @@ void PoliticsWnd::refresh(bool onlyIfOpen, bool front) {
         if (SpotData* spot = shown.findSpot(target)) {
             entry.id = spot->id;
             entry.kind = kSpotEntry;
-            drawLine(dst, font, label, row, kWhite);
+            drawLine(dst, font, label, row, kPoliticsWndWhite);
             Rect edge = row;
             plat::drawEdge(dst, edge, plat::EdgeRaised, plat::BorderRect);
         } else if (label == "@") {
@@ -178,7 +178,7 @@ void PoliticsWnd::refresh(bool onlyIfOpen, bool front) {
         } else {
             entry.id = target;
             entry.kind = kVariableEntry;
-            drawLine(dst, font, label, row, kLabelColour, LineAlign::Left);
+            drawLine(dst, font, label, row, kPoliticsWndLabelColour, LineAlign::Left);
             drawLine(dst, font, std::to_string(variableValue(shown, target)), row, kValueColour, LineAlign::Right);
         }
         entry.detailTag = *values[i + 2];
@@ -199,7 +199,7 @@ void PoliticsWnd::refresh(bool onlyIfOpen, bool front) {
 void PoliticsWnd::drawCaption(GameData& shown) {
     // A layout turns the window picture's text white again.
     windowText.bitmap = &windowPicture().bitmap;
-    windowText.textColour = kCaptionColour;
+    windowText.textColour = kPoliticsWndCaptionColour;
     plat::Bitmap& dst = windowPicture().bitmap;
     plat::fillRect(dst, flagRect, plat::kTextKeyColour);
     plat::fillRect(dst, captionRect, plat::kTextKeyColour);
@@ -209,7 +209,7 @@ void PoliticsWnd::drawCaption(GameData& shown) {
             halves && halves->first && !halves->first->empty())
             plat::colourKeyBlit(dst, flagRect, *halves->first, Rect{0, 0, 32, 32}, colorRefToRgb(atlasColourKey));
     }
-    drawLine(dst, windowText.font, caption(shown), captionRect, kCaptionColour, LineAlign::Left);
+    drawLine(dst, windowText.font, caption(shown), captionRect, kPoliticsWndCaptionColour, LineAlign::Left);
 }
 
 void PoliticsWnd::open() {
@@ -352,7 +352,7 @@ void PoliWnd::reset(GameWindow* window, Player* player) {
         cells[i] = cellRect(i);
     windowText.bitmap = &windowPicture().bitmap;
     windowText.font = sharedFont(16, false);
-    windowText.textColour = kWhite;
+    windowText.textColour = kPoliticsWndWhite;
     plat::fillRect(windowPicture().bitmap, titleRect, plat::kTextKeyColour);
 }
 

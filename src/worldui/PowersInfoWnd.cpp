@@ -1,6 +1,6 @@
 #include "worldui/PowersInfoWnd.h"
 
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/ButtonFlashMark.h"

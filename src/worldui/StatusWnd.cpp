@@ -1,7 +1,7 @@
 #include "worldui/StatusWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
@@ -42,23 +42,23 @@ const char* const kRowLabels[StatusWnd::kRows] = {"近接距離", "HP",   "MP", 
                                                   "MP回復",   "移動力", "士気"};
 
 constexpr uint32_t kStatusWndWhite = 0xFFFFFF;
-constexpr uint32_t kCyan = 0x00FFFF;
+constexpr uint32_t kStatusWndCyan = 0x00FFFF;
 constexpr uint32_t kRaised = 0xFFFF00;
 constexpr uint32_t kLowered = 0x00FF00;
-constexpr uint32_t kRaceColour = 0xE0FFE0;
-constexpr uint32_t kFemaleColour = 0xFFE0E0;
-constexpr uint32_t kMaleColour = 0xE0E0FF;
+constexpr uint32_t kStatusWndRaceColour = 0xE0FFE0;
+constexpr uint32_t kStatusWndFemaleColour = 0xFFE0E0;
+constexpr uint32_t kStatusWndMaleColour = 0xE0E0FF;
 constexpr uint32_t kPriceColour = 0xFFC800;
-constexpr uint32_t kExpColour = 0xC8FFFF;
+constexpr uint32_t kStatusWndExpColour = 0xC8FFFF;
 
-constexpr Rect kFlagRect{340, 8, 372, 40};
-constexpr Rect kExpRect{0, 50, 380, 70};
+constexpr Rect kStatusWndFlagRect{340, 8, 372, 40};
+constexpr Rect kStatusWndExpRect{0, 50, 380, 70};
 constexpr Rect kTrainCostRect{0, 70, 100, 90};
 constexpr Rect kUpkeepRect{280, 70, 380, 90};
 constexpr Rect kParameterFrame{10, 100, 180, 380};
-constexpr Rect kFaceRect{270, 280, 370, 380};
-constexpr int32_t kPictureSide = 40;
-constexpr int32_t kIconLeft = 190, kIconTop = 100, kIconRight = 370, kIconWidth = 24, kIconGap = 2;
+constexpr Rect kStatusWndFaceRect{270, 280, 370, 380};
+constexpr int32_t kStatusWndPictureSide = 40;
+constexpr int32_t kStatusWndIconLeft = 190, kIconTop = 100, kIconRight = 370, kIconWidth = 24, kIconGap = 2;
 constexpr size_t kTallIconLimit = 28;
 constexpr int32_t kAttributeLeft = 190, kAttributeTop = 210, kAttributeBottom = 380;
 constexpr size_t kSmallAttributeCount = 8;
@@ -348,37 +348,37 @@ void StatusWnd::drawPerson(GameData& shown, const UnitData& person) {
 
     const uint32_t key = colorRefToRgb(atlasColourKey);
     if (const plat::Bitmap* picture = getAtlasBitmap(person.getImageName(true)); picture && !picture->empty()) {
-        const int32_t x = std::max(0, (kPictureSide - picture->width()) / 2);
-        const int32_t y = std::max(0, (kPictureSide - picture->height()) / 2);
+        const int32_t x = std::max(0, (kStatusWndPictureSide - picture->width()) / 2);
+        const int32_t y = std::max(0, (kStatusWndPictureSide - picture->height()) / 2);
         plat::colourKeyBlit(dst, Rect{x, y, x + picture->width(), y + picture->height()}, *picture,
                             Rect{0, 0, picture->width(), picture->height()}, key);
     }
     const std::string flag = shown.getBattlePowerText("flag", true);
     if (const auto* halves = flag.empty() ? nullptr : getFlagBitmaps(flag);
         halves && halves->first && !halves->first->empty())
-        plat::colourKeyBlit(dst, kFlagRect, *halves->first, Rect{0, 0, 32, 32}, key);
+        plat::colourKeyBlit(dst, kStatusWndFlagRect, *halves->first, Rect{0, 0, 32, 32}, key);
     const std::string faceName = person.getValue("face").text;
     if (const plat::Bitmap* face = faceName.empty() ? nullptr : getFaceBitmap(faceName); face && !face->empty())
-        blitFaceCentred(*face, faceColourKey(), contentDC, false, kFaceRect);
+        blitFaceCentred(*face, faceColourKey(), contentDC, false, kStatusWndFaceRect);
 
     const plat::Font* font = sharedFont(16, false);
     const std::string race = shown.getStructValue("race", person.raceName, "name").text;
     const std::string suffix = shown.contextText("race_suffix");
     statlines::drawTwoParts(dst, font, kNameRect, shown.getStructValue("unit", person.unitName, "name").text,
-                            kStatusWndWhite, race.empty() ? std::string() : "  (" + race + suffix + ")", kRaceColour);
+                            kStatusWndWhite, race.empty() ? std::string() : "  (" + race + suffix + ")", kStatusWndRaceColour);
     const std::string sex = person.sex == 1 ? " (男性)" : person.sex == 2 ? " (女性)" : "";
     statlines::drawTwoParts(dst, font, kClassRect,
                             "Lv" + std::to_string(person.level) + "  " +
                                 shown.getStructValue("class", person.className, "name").text,
-                            kStatusWndWhite, sex, person.sex == 2 ? kFemaleColour : kMaleColour);
+                            kStatusWndWhite, sex, person.sex == 2 ? kStatusWndFemaleColour : kStatusWndMaleColour);
     if (!isOwnPerson(shown, person))
         drawLine(dst, font, "人件費 " + std::to_string(person.getValue("cost").number), kUpkeepRect, kPriceColour);
     drawLine(dst, font, "訓練費 " + std::to_string(person.getValue("t_price").number), kTrainCostRect,
              kPriceColour);
-    drawLine(dst, font, "EXP " + std::to_string(person.exp) + "/" + std::to_string(person.nextExp), kExpRect,
-             kExpColour);
+    drawLine(dst, font, "EXP " + std::to_string(person.exp) + "/" + std::to_string(person.nextExp), kStatusWndExpRect,
+             kStatusWndExpColour);
     for (int32_t i = 0; i < kRows; ++i)
-        drawLine(dst, font, kRowLabels[i], statlines::labelCell(i), i % 2 == 0 ? kCyan : kStatusWndWhite,
+        drawLine(dst, font, kRowLabels[i], statlines::labelCell(i), i % 2 == 0 ? kStatusWndCyan : kStatusWndWhite,
                  LineAlign::Right);
 
     drawFigures(shown, person);
@@ -407,13 +407,13 @@ void StatusWnd::drawButtons(GameData& shown, const UnitData& person) {
 void StatusWnd::drawSkillIcons(GameData& shown, const UnitData& person, const std::vector<std::string>& skills) {
     const bool shortIcons = skills.size() > kTallIconLimit;
     const int32_t height = shortIcons ? 20 : 24, step = height + 2;
-    int32_t x = kIconLeft, y = kIconTop;
+    int32_t x = kStatusWndIconLeft, y = kIconTop;
     skillCount = 0;
     for (const std::string& skillName : skills) {
         if (skillCount >= kMaxSkillIcons)
             break;
         if (x + kIconWidth > kIconRight) {
-            x = kIconLeft;
+            x = kStatusWndIconLeft;
             y += step;
         }
         const Rect cell{x, y, x + kIconWidth, y + height};

@@ -1,7 +1,7 @@
 #include "worldui/TurnWnd.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"

@@ -8,7 +8,7 @@
 #include "battle/UnitField.h"
 #include "engine/GameManager.h"
 #include "engine/GameTask.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"

@@ -5,7 +5,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameManager.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/GameEvent.h"
 #include "platform/Sys.h"
 

@@ -17,7 +17,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/GameDataTestUtil.h"
 

@@ -1,5 +1,5 @@
-#include "engine/DataPath.h"
-#include "engine/Globals.h"
+#include "engine/base/DataPath.h"
+#include "engine/base/Globals.h"
 #include "engine/ProgramEntry.h"
 #include "e2e/RunGame.h"
 

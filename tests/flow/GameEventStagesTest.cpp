@@ -7,7 +7,7 @@
 #include "engine/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/FadeSheet.h"
 #include "flow/ChoiceWnd.h"

@@ -10,7 +10,7 @@
 #include "engine/GameManager.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/TiledImage.h"
 #include "engine/ui/FadeSheet.h"

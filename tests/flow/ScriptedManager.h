@@ -6,7 +6,7 @@
 #include "engine/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "scriptlang/ScriptParser.h"
 
 #include <gtest/gtest.h>

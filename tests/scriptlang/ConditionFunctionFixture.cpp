@@ -3,7 +3,7 @@
 #include "gamedata/UnitData.h"
 #include "scriptlang/ConditionFunctions.h"
 #include "scriptlang/GameException.h"
-#include "scriptlang/GameScriptRuntime.h"
+#include "flow/GameScriptRuntime.h"
 #include "scriptlang/ScriptTestUtil.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/GameManager.h"
 #include "engine/GameWindow.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "platform/Gfx.h"
 
 FadeSheet* lingeringSheet = nullptr;

@@ -2,7 +2,7 @@
 
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/Utility.h"
+#include "engine/base/Utility.h"
 #include "flow/Player.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/ui/MessageSheet.h"
 
 #include "engine/GameManager.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 #include "engine/Picture.h"
 #include "engine/TextureHolder.h"
 

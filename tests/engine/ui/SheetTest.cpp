@@ -7,7 +7,7 @@
 #include "battle/NewGameModel.h"
 #include "engine/GameManager.h"
 #include "engine/GameView.h"
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/Globals.h"
+#include "engine/base/Globals.h"
 
 #include "platform/Files.h"
 

@@ -1,7 +1,7 @@
-#include "engine/DataPath.h"
+#include "engine/base/DataPath.h"
 
-#include "engine/Globals.h"
-#include "engine/Utility.h"
+#include "engine/base/Globals.h"
+#include "engine/base/Utility.h"
 #include "platform/PathResolver.h"
 
 #include <cstring>

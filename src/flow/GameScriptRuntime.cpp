@@ -1,7 +1,7 @@
-#include "scriptlang/GameScriptRuntime.h"
+#include "flow/GameScriptRuntime.h"
 
+#include "flow/ConditionFunctionCalls.h"
 #include "gamedata/GameData.h"
-#include "scriptlang/ConditionFunctions.h"
 
 int32_t GameScriptRuntime::numberVariable(const std::string& name) {
     return data_.getVariable(name).value;
