@@ -225,8 +225,7 @@ const plat::Bitmap* getAtlasBitmap(const std::string& name) {
     if (found == imageRects.end() || !mainAtlas || !mainAtlas->texture)
         return nullptr;
     const plat::Texture& texture = *mainAtlas->texture;
-    const uint16_t* texels = texture.texels16();
-    if (!texels)
+    if (texture.format() != plat::TexelFormat::A4R4G4B4)
         return nullptr;
     const Rect& r = found->second;
     const int32_t limitW = std::min(mainAtlasPictureWidth, texture.width());
@@ -246,14 +245,15 @@ const plat::Bitmap* getAtlasBitmap(const std::string& name) {
     for (int32_t y = top; y < bottom; ++y) {
         uint32_t* row = out.row(y - top);
         for (int32_t x = left; x < right; ++x) {
-            const uint16_t t = texels[static_cast<size_t>(y) * texture.width() + x];
-            if (!(t >> 12)) {
+            // Each channel shows its four bits twice over: the low four are the texel's.
+            const uint32_t t = texture.shownTexel(x, y);
+            if (!(t >> 28)) {
                 row[x - left] = key;
                 continue;
             }
             uint32_t p = 0;
-            for (int shift = 0; shift < 16; shift += 4)
-                p |= (((t >> shift) & 0xFu) * 16 + 15) << (2 * shift);
+            for (int shift = 0; shift < 32; shift += 8)
+                p |= (((t >> shift) & 0xFu) * 16 + 15) << shift;
             row[x - left] = p;
         }
     }

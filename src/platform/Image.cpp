@@ -327,75 +327,117 @@ void reportImageError(const std::string& path, const std::string& reason) {
                     utf8ToCp932(path).value_or(path));
 }
 
-bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {
-    out = Bitmap();
-    const auto h = data ? readBmpHeader(data, size) : std::nullopt;
+namespace {
+
+// What an atlas BMP's pixels need to be read, as its header gives it.
+struct BmpLayout {
+    int64_t width = 0, height = 0;
+    bool topDown = false;
+    uint32_t bits = 0;
+    bool bitFields = false;
+    uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+    size_t stride = 0;
+    size_t offset = 0;
+    uint32_t headerSize = 0;
+    uint32_t coloursUsed = 0;
+};
+
+// The header's checks, from the file's first `available` bytes and its whole size.
+std::optional<BmpLayout> bmpLayout(const uint8_t* data, size_t available, uint64_t fileSize, std::string& error) {
+    const auto h = data ? readBmpHeader(data, available) : std::nullopt;
     if (!h) {
         error = "not a BMP picture";
-        return false;
+        return std::nullopt;
     }
-    const bool topDown = h->height < 0;
-    const int64_t width = h->width, height = topDown ? -h->height : h->height;
-    if (!sizeAllowed(width, height)) {
+    BmpLayout l;
+    l.topDown = h->height < 0;
+    l.width = h->width;
+    l.height = l.topDown ? -h->height : h->height;
+    if (!sizeAllowed(l.width, l.height)) {
         error = "BMP picture of unsupported size";
-        return false;
+        return std::nullopt;
     }
-    if (!pictureFits(static_cast<int32_t>(width), static_cast<int32_t>(height), error))
-        return false;
-    const uint32_t bits = h->bitCount;
+    l.bits = h->bitCount;
+    l.headerSize = h->headerSize;
+    l.coloursUsed = h->coloursUsed;
+    const uint32_t bits = l.bits;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         error = "BMP picture of unsupported depth";
-        return false;
+        return std::nullopt;
     }
-    const bool bitFields = h->compression == 3 || h->compression == 6;
-    if (h->compression != 0 && !(bitFields && (bits == 16 || bits == 32))) {
+    l.bitFields = h->compression == 3 || h->compression == 6;
+    if (h->compression != 0 && !(l.bitFields && (bits == 16 || bits == 32))) {
         error = "compressed BMP pictures are not supported";
-        return false;
+        return std::nullopt;
     }
-    uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     if (bits == 16) {
-        masks[0] = 0x7C00;
-        masks[1] = 0x03E0;
-        masks[2] = 0x001F;
+        l.masks[0] = 0x7C00;
+        l.masks[1] = 0x03E0;
+        l.masks[2] = 0x001F;
     }
     if (bits == 32) {
-        masks[0] = 0x00FF0000;
-        masks[1] = 0x0000FF00;
-        masks[2] = 0x000000FF;
-        masks[3] = 0xFF000000;
+        l.masks[0] = 0x00FF0000;
+        l.masks[1] = 0x0000FF00;
+        l.masks[2] = 0x000000FF;
+        l.masks[3] = 0xFF000000;
     }
-    if (bitFields) {
+    if (l.bitFields) {
         // Masks follow a plain 40-byte header, or sit inside the larger ones.
         const size_t at = 14 + 40;
         const size_t count = h->compression == 6 || h->headerSize >= 56 ? 4 : 3;
-        if (size < at + 4 * count) {
+        if (available < at + 4 * count) {
             error = "BMP picture cut short";
-            return false;
+            return std::nullopt;
         }
         for (size_t i = 0; i < count; ++i)
-            masks[i] = le32(data + at + 4 * i);
+            l.masks[i] = le32(data + at + 4 * i);
         if (count == 3)
-            masks[3] = 0;
+            l.masks[3] = 0;
     }
+    l.stride = ((static_cast<size_t>(l.width) * bits + 31) / 32) * 4;
+    l.offset = h->pixelOffset;
+    if (l.offset > fileSize || (fileSize - l.offset) / l.stride < static_cast<uint64_t>(l.height)) {
+        error = "BMP picture cut short";
+        return std::nullopt;
+    }
+    return l;
+}
+
+} // namespace
+
+std::optional<ImageInfo> checkBmpKeepingAlpha(const uint8_t* head, size_t headSize, uint64_t fileSize,
+                                              std::string& error) {
+    const auto l = bmpLayout(head, std::min<uint64_t>(headSize, fileSize), fileSize, error);
+    if (!l)
+        return std::nullopt;
+    return ImageInfo{ImageFormat::Bmp, static_cast<int32_t>(l->width), static_cast<int32_t>(l->height)};
+}
+
+bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {
+    out = Bitmap();
+    const auto l = bmpLayout(data, size, size, error);
+    if (!l)
+        return false;
+    const int64_t width = l->width, height = l->height;
+    const bool topDown = l->topDown, bitFields = l->bitFields;
+    const uint32_t bits = l->bits;
+    const uint32_t* masks = l->masks;
+    const size_t stride = l->stride, offset = l->offset;
+    if (!pictureFits(static_cast<int32_t>(width), static_cast<int32_t>(height), error))
+        return false;
     std::vector<uint32_t> palette;
     if (bits <= 8) {
-        const bool core = h->headerSize == 12;
+        const bool core = l->headerSize == 12;
         const size_t entry = core ? 3 : 4;
-        const size_t at = 14 + static_cast<size_t>(h->headerSize);
+        const size_t at = 14 + static_cast<size_t>(l->headerSize);
         size_t count = size_t(1) << bits;
-        if (!core && h->coloursUsed > 0 && h->coloursUsed < count)
-            count = h->coloursUsed;
+        if (!core && l->coloursUsed > 0 && l->coloursUsed < count)
+            count = l->coloursUsed;
         palette.assign(size_t(1) << bits, 0);
         for (size_t i = 0; i < count && at + (i + 1) * entry <= size; ++i) {
             const uint8_t* p = data + at + i * entry;
             palette[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
         }
-    }
-    const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-    const size_t offset = h->pixelOffset;
-    if (offset > size || (size - offset) / stride < static_cast<size_t>(height)) {
-        error = "BMP picture cut short";
-        return false;
     }
     out = Bitmap(static_cast<int32_t>(width), static_cast<int32_t>(height));
     if (out.empty()) {

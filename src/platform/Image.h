@@ -42,6 +42,11 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
 // A BMP file as the atlases are read: 32-bit pixels keep their fourth byte as alpha, pixels of
 // other depths get alpha 0. Uncompressed and bit-field files of 1, 4, 8, 16, 24 and 32 bits.
 bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error);
+// Whether decodeBmpKeepingAlpha could read the file, judged from its first headSize bytes (a few
+// hundred are plenty) and its whole size: its width and height, else nothing with the reason. Only
+// the memory bound is left to the decoding.
+std::optional<ImageInfo> checkBmpKeepingAlpha(const uint8_t* head, size_t headSize, uint64_t fileSize,
+                                              std::string& error);
 
 // Whether a picture of that size may be decoded now: false with the reason past kMaxPictureBytes.
 bool pictureFits(int32_t width, int32_t height, std::string& error);
