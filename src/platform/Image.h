@@ -59,6 +59,10 @@ void reportImageError(const std::string& path, const std::string& reason);
 // For the pictures the tools draw: PNG with the pixels' alpha, and a 32-bit bottom-up BMP with the
 // alpha in the fourth byte. Empty when the bitmap is.
 std::vector<uint8_t> encodePng(const Bitmap& picture);
+// A PNG of red, green and blue from pixels 0xXXRRGGBB (rows pitchPixels apart; alpha left out),
+// written quickly rather than small, for screenshots. Empty for no pixels or a side past
+// kMaxImageSide.
+std::vector<uint8_t> encodeOpaquePng(const uint32_t* pixels, int32_t width, int32_t height, size_t pitchPixels);
 std::vector<uint8_t> encodeBmp32(const Bitmap& picture);
 
 } // namespace plat
