@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 std::map<std::string, Rect> imageRects;
@@ -22,6 +23,8 @@ int32_t mainAtlasPictureHeight = 0;
 namespace {
 
 constexpr size_t kMaxAtlasPictureBytes = size_t(160) << 20;
+// Every BMP header with its colour masks fits in this.
+constexpr size_t kAtlasHeaderBytes = 512;
 // The spread is cubic in a rectangle's side; beyond this many pixel visits it stops early, which
 // only a picture far larger than any sprite can reach.
 constexpr int64_t kMaxBloomVisits = int64_t(1) << 28;
@@ -64,42 +67,86 @@ std::optional<std::vector<uint8_t>> readAtlasFile(const std::string& path, size_
     return file;
 }
 
-void readAtlasPicture(const std::map<std::string, Rect>& table, const std::string& suffix,
-                      const std::vector<std::string>& bloomNames) {
-    const std::string path = resolveDataPath("image/image" + suffix + ".dat");
-    if (path.empty())
-        return;
+// The atlas picture as drawn: the ring drawn into the main one, the key cleared from the bloom one
+// and its glow spread.
+bool decodeAtlasPicture(const std::string& path, const std::map<std::string, Rect>& table,
+                        const std::string& suffix, const std::vector<std::string>& bloomNames, ColorRef key,
+                        plat::Bitmap& picture) {
     const auto file = readAtlasFile(path, kMaxAtlasPictureBytes);
     if (!file)
-        return;
-    plat::Bitmap picture;
+        return false;
     std::string error;
     if (!plat::decodeBmpKeepingAlpha(file->data(), file->size(), picture, error)) {
         plat::reportImageError(path, error);
-        return;
+        return false;
     }
     if (suffix.empty()) {
         const auto circle = table.find("t_circle");
         if (circle != table.end())
-            prepareMainAtlasPicture(picture, circle->second, atlasColourKey);
-    } else if (suffix == "2") {
-        makeColourKeyTransparent(picture, bloomAtlasColourKey);
+            prepareMainAtlasPicture(picture, circle->second, key);
+    } else {
+        makeColourKeyTransparent(picture, key);
         for (const auto& [name, rect] : table)
             if (bloomWanted(name, bloomNames))
                 spreadBloom(picture, rect);
     }
+    return true;
+}
+
+// Only the header is read now: most stages never draw from an atlas, and those that do draw from
+// it only after their first frames, so its pixels are decoded, prepared and uploaded when it is
+// first drawn or read. The texture gets its size at once, for the texture coordinates.
+void readAtlasPicture(const std::map<std::string, Rect>& table, const std::string& suffix,
+                      const std::vector<std::string>& bloomNames) {
     if (!suffix.empty() && suffix != "2")
         return;
-    MemoryDC dc;
-    dc.bitmap = std::move(picture);
-    auto texture = createTextureFromDC(Rect{0, 0, dc.width(), dc.height()}, dc, kUploadOwnAlpha, false, true);
+    const std::string path = resolveDataPath("image/image" + suffix + ".dat");
+    if (path.empty())
+        return;
+    plat::FileError readError;
+    const auto head = plat::readFilePrefix(path, kAtlasHeaderBytes, &readError);
+    std::error_code sizeError;
+    const uintmax_t fileSize = head ? std::filesystem::file_size(path, sizeError) : 0;
+    if (!head || sizeError) {
+        if (plat::pathExists(path))
+            std::fprintf(stderr, "marchlands: %s\n",
+                         head ? (path + ": " + sizeError.message()).c_str() : readError.message.c_str());
+        return;
+    }
+    if (fileSize > kMaxAtlasPictureBytes) {
+        std::fprintf(stderr, "marchlands: %s: file too large\n", path.c_str());
+        return;
+    }
+    std::string error;
+    const auto info = plat::checkBmpKeepingAlpha(head->data(), head->size(), fileSize, error);
+    if (!info) {
+        plat::reportImageError(path, error);
+        return;
+    }
+    const int32_t width = info->width, height = info->height;
+    std::unique_ptr<TextureHolder> texture;
+    if (width > plat::Texture::kMaxSide || height > plat::Texture::kMaxSide)
+        texture = std::make_unique<TextureHolder>();
+    else
+        texture = createBlankTexture(width, height, plat::TexelFormat::A4R4G4B4, true);
+    if (texture->texture) {
+        const ColorRef key = suffix.empty() ? atlasColourKey : bloomAtlasColourKey;
+        texture->texture->fillOnFirstUse([path, table, suffix, bloomNames, key](plat::Texture& t) {
+            plat::Bitmap picture;
+            if (!decodeAtlasPicture(path, table, suffix, bloomNames, key, picture))
+                return; // told; the atlas stays transparent
+            // As an upload through the work bitmap would give: its size bounds the part uploaded.
+            t.write(0, 0, picture.data(), static_cast<size_t>(picture.width()),
+                    std::min(picture.width(), kWorkDIBSize), std::min(picture.height(), kWorkDIBSize));
+        });
+    }
     auto& slot = suffix.empty() ? mainAtlas : bloomAtlas;
     if (slot)
         releaseTexture(slot.get());
     slot = std::move(texture);
     if (suffix.empty()) {
-        mainAtlasPictureWidth = dc.width();
-        mainAtlasPictureHeight = dc.height();
+        mainAtlasPictureWidth = width;
+        mainAtlasPictureHeight = height;
     }
 }
 

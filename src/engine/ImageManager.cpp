@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 MemoryDC windowSkins[kWindowSkinCount];
 int32_t windowSkinStyles[kWindowSkinCount];
@@ -225,8 +226,7 @@ const plat::Bitmap* getAtlasBitmap(const std::string& name) {
     if (found == imageRects.end() || !mainAtlas || !mainAtlas->texture)
         return nullptr;
     const plat::Texture& texture = *mainAtlas->texture;
-    const uint16_t* texels = texture.texels16();
-    if (!texels)
+    if (texture.format() != plat::TexelFormat::A4R4G4B4)
         return nullptr;
     const Rect& r = found->second;
     const int32_t limitW = std::min(mainAtlasPictureWidth, texture.width());
@@ -246,14 +246,15 @@ const plat::Bitmap* getAtlasBitmap(const std::string& name) {
     for (int32_t y = top; y < bottom; ++y) {
         uint32_t* row = out.row(y - top);
         for (int32_t x = left; x < right; ++x) {
-            const uint16_t t = texels[static_cast<size_t>(y) * texture.width() + x];
-            if (!(t >> 12)) {
+            // Each channel shows its four bits twice over: the low four are the texel's.
+            const uint32_t t = texture.shownTexel(x, y);
+            if (!(t >> 28)) {
                 row[x - left] = key;
                 continue;
             }
             uint32_t p = 0;
-            for (int shift = 0; shift < 16; shift += 4)
-                p |= (((t >> shift) & 0xFu) * 16 + 15) << (2 * shift);
+            for (int shift = 0; shift < 32; shift += 8)
+                p |= (((t >> shift) & 0xFu) * 16 + 15) << shift;
             row[x - left] = p;
         }
     }
@@ -297,24 +298,44 @@ Rect blitFaceCentred(const plat::Bitmap& face, const std::vector<int32_t>& faceC
     return drawn;
 }
 
+namespace {
+
+// The skin files found at the start and not read yet: the title's windows wear a few of the
+// twenty, so each is read when a window first wears or draws it.
+std::string unreadSkinPaths[kWindowSkinCount];
+
+void readWindowSkin(int32_t i) {
+    const std::string path = std::exchange(unreadSkinPaths[i], std::string());
+    MemoryDC& skin = windowSkins[i];
+    if (path.empty() || !skin.bitmap.empty() || !readImageFile(path, skin))
+        return;
+    uint32_t* p = skin.bitmap.data();
+    const size_t n = static_cast<size_t>(skin.width()) * static_cast<size_t>(skin.height());
+    for (size_t k = 0; k < n; ++k)
+        if (!(p[k] >> 24))
+            p[k] = kSkinMarker;
+    if (skin.width() == 192 && skin.height() == 128 && skin.bitmap.pixel(160, 32) == kSkinMarker) {
+        plat::fillRect(skin.bitmap, Rect{144, 16, 176, 48}, kSkinMarker);
+        windowSkinStyles[i] = 1;
+    } else if (skin.width() == 128 && skin.height() == 128 && skin.bitmap.pixel(96, 32) == kSkinMarker) {
+        plat::fillRect(skin.bitmap, Rect{80, 16, 112, 48}, kSkinMarker);
+        windowSkinStyles[i] = 2;
+    }
+}
+
+} // namespace
+
+const MemoryDC& windowSkin(int32_t i) {
+    if (!unreadSkinPaths[i].empty())
+        readWindowSkin(i);
+    return windowSkins[i];
+}
+
 void loadSystemImages() {
     for (int32_t i = 0; i < kWindowSkinCount; ++i) {
         windowSkinStyles[i] = 0;
-        MemoryDC& skin = windowSkins[i];
-        if (!readDataPicture("image/wnd" + std::to_string(i) + ".png", skin))
-            continue;
-        uint32_t* p = skin.bitmap.data();
-        const size_t n = static_cast<size_t>(skin.width()) * static_cast<size_t>(skin.height());
-        for (size_t k = 0; k < n; ++k)
-            if (!(p[k] >> 24))
-                p[k] = kSkinMarker;
-        if (skin.width() == 192 && skin.height() == 128 && skin.bitmap.pixel(160, 32) == kSkinMarker) {
-            plat::fillRect(skin.bitmap, Rect{144, 16, 176, 48}, kSkinMarker);
-            windowSkinStyles[i] = 1;
-        } else if (skin.width() == 128 && skin.height() == 128 && skin.bitmap.pixel(96, 32) == kSkinMarker) {
-            plat::fillRect(skin.bitmap, Rect{80, 16, 112, 48}, kSkinMarker);
-            windowSkinStyles[i] = 2;
-        }
+        releaseMemoryDC(windowSkins[i]);
+        unreadSkinPaths[i] = resolveDataPath("image/wnd" + std::to_string(i) + ".png");
     }
     if (!readSystemPicture("a_system/nextmsg.png", nextmsgPicture))
         readDataPicture("image/nextmsg.png", nextmsgPicture);
@@ -327,6 +348,8 @@ void releaseImages() {
     releaseImageAtlases();
     for (MemoryDC& skin : windowSkins)
         releaseMemoryDC(skin);
+    for (std::string& path : unreadSkinPaths)
+        path.clear();
     releaseMemoryDC(nextmsgPicture);
     releaseMemoryDC(alltpPicture);
     faceCache().clear();

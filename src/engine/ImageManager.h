@@ -20,6 +20,9 @@ constexpr size_t kMaxImageFileBytes = size_t(160) << 20;
 
 extern MemoryDC windowSkins[kWindowSkinCount];
 extern int32_t windowSkinStyles[kWindowSkinCount]; // 0, 1 or 2
+// Skin i (0 <= i < kWindowSkinCount) with its style, its file read at the first ask after
+// loadSystemImages; a skin put in place by hand before then is kept.
+const MemoryDC& windowSkin(int32_t i);
 extern MemoryDC nextmsgPicture;
 extern MemoryDC alltpPicture;
 

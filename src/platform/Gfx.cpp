@@ -23,14 +23,15 @@ std::unordered_set<Texture*>& liveTextures() {
     return *set;
 }
 
-uint32_t expand4444(uint16_t t) {
-    const uint32_t a = (t >> 12) & 0xF, r = (t >> 8) & 0xF, g = (t >> 4) & 0xF, b = t & 0xF;
-    return ((a * 17) << 24) | ((r * 17) << 16) | ((g * 17) << 8) | (b * 17);
-}
-
 uint16_t pack4444(uint32_t p) {
     return static_cast<uint16_t>(((p >> 16) & 0xF000) | ((p >> 12) & 0x0F00) | ((p >> 8) & 0x00F0) |
                                  ((p >> 4) & 0x000F));
+}
+
+// A pixel as its 16-bit texel shows: a 4-bit channel c shows as c x 17, its four bits twice over.
+uint32_t shown4444(uint32_t p) {
+    const uint32_t top = p & 0xF0F0F0F0u;
+    return top | (top >> 4);
 }
 
 struct State {
@@ -113,6 +114,7 @@ Viewport effectiveViewport() {
 
 struct TextureAccess {
     static SDL_Texture* native(const Texture& tc, SDL_Renderer* r) {
+        tc.settle();
         Texture& t = const_cast<Texture&>(tc);
         if (!t.native_)
             t.native_ = new NativeTexture;
@@ -130,7 +132,10 @@ struct TextureAccess {
         }
         return t.native_->texture;
     }
-    static const ZeroedArray<uint32_t>& shown(const Texture& t) { return t.shown_; }
+    static const ZeroedArray<uint32_t>& shown(const Texture& t) {
+        t.settle();
+        return t.shown_;
+    }
     // The renderer destroys its textures itself.
     static void dropNative(Texture& t) {
         if (t.native_)
@@ -143,8 +148,6 @@ Texture::Texture(int32_t width, int32_t height, TexelFormat format)
     : width_(width), height_(height), format_(format) {
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     shown_ = ZeroedArray<uint32_t>(n);
-    if (format == TexelFormat::A4R4G4B4)
-        texels16_ = ZeroedArray<uint16_t>(n);
     liveTextures().insert(this);
 }
 
@@ -164,9 +167,23 @@ Texture::~Texture() {
     }
 }
 
+void Texture::fillOnFirstUse(std::function<void(Texture&)> fill) {
+    fill_ = std::move(fill);
+}
+
+void Texture::settle() const {
+    if (!fill_)
+        return;
+    // Forgotten before it runs: its own writes settle nothing.
+    const std::function<void(Texture&)> fill = std::move(fill_);
+    fill_ = nullptr;
+    fill(const_cast<Texture&>(*this));
+}
+
 void Texture::write(int32_t x, int32_t y, const uint32_t* pixels, size_t pitchPixels, int32_t w, int32_t h) {
     if (!pixels || w <= 0 || h <= 0)
         return;
+    settle();
     const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
     const int64_t x1 = std::min<int64_t>(int64_t(x) + w, width_),
                   y1 = std::min<int64_t>(int64_t(y) + h, height_);
@@ -181,26 +198,38 @@ void Texture::write(int32_t x, int32_t y, const uint32_t* pixels, size_t pitchPi
             std::memcpy(shown_.data() + at, src, n * 4);
             continue;
         }
-        for (size_t i = 0; i < n; ++i) {
-            const uint16_t t = pack4444(src[i]);
-            texels16_[at + i] = t;
-            shown_[at + i] = expand4444(t);
-        }
+        for (size_t i = 0; i < n; ++i)
+            shown_[at + i] = shown4444(src[i]);
     }
     nativeStale_ = true;
+    texels16Stale_ = true;
 }
 
 const uint32_t* Texture::texels32() const {
-    return format_ == TexelFormat::A8R8G8B8 ? shown_.data() : nullptr;
+    if (format_ != TexelFormat::A8R8G8B8)
+        return nullptr;
+    settle();
+    return shown_.data();
 }
 
 const uint16_t* Texture::texels16() const {
-    return format_ == TexelFormat::A4R4G4B4 ? texels16_.data() : nullptr;
+    if (format_ != TexelFormat::A4R4G4B4)
+        return nullptr;
+    settle();
+    if (texels16_.empty())
+        texels16_ = ZeroedArray<uint16_t>(shown_.size());
+    if (texels16Stale_) {
+        for (size_t i = 0; i < shown_.size(); ++i)
+            texels16_[i] = pack4444(shown_[i]);
+        texels16Stale_ = false;
+    }
+    return texels16_.data();
 }
 
 uint32_t Texture::shownTexel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
+    settle();
     return shown_[static_cast<size_t>(y) * width_ + x];
 }
 

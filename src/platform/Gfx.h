@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,21 +41,28 @@ class Texture {
     // at (x, y), clipped to the texture. A4R4G4B4 keeps the top four bits of every channel.
     void write(int32_t x, int32_t y, const uint32_t* pixels, size_t pitchPixels, int32_t w, int32_t h);
     // The stored texels, rows width() apart: texels32 for A8R8G8B8, texels16 for A4R4G4B4; the
-    // other one is null.
+    // other one is null. A4R4G4B4 texels are kept only as shown: texels16 packs them anew after a
+    // write, and its pointer holds until the next write.
     const uint32_t* texels32() const;
     const uint16_t* texels16() const;
     // The colour drawing shows for a texel, 0xAARRGGBB: a 4-bit channel c shows as c x 17.
     uint32_t shownTexel(int32_t x, int32_t y) const;
+    // Texels that cost nothing until used: the fill writes them just before the texture is first
+    // drawn, read or written, and is then forgotten.
+    void fillOnFirstUse(std::function<void(Texture&)> fill);
 
   private:
     Texture(int32_t width, int32_t height, TexelFormat format);
     friend struct TextureAccess;
+    void settle() const;
 
     int32_t width_;
     int32_t height_;
     TexelFormat format_;
-    ZeroedArray<uint16_t> texels16_;
+    mutable ZeroedArray<uint16_t> texels16_; // packed from shown_ when asked for
+    mutable bool texels16Stale_ = false; // written since packed (a new texture is zeros in both)
     ZeroedArray<uint32_t> shown_; // A8R8G8B8: the texels themselves
+    mutable std::function<void(Texture&)> fill_;
     NativeTexture* native_ = nullptr;
     bool nativeStale_ = true;
 };

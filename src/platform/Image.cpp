@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -275,6 +276,39 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
             std::string("damaged ") + kNames[static_cast<int>(info->format)] + " picture: " + IMG_GetError();
         return false;
     }
+    // Pictures with alpha come as 8-bit channels in another order: swapped straight into the
+    // bitmap, where a general conversion would take longer than the decoding.
+    const uint32_t loadedFormat = loaded->format->format;
+    if ((loadedFormat == SDL_PIXELFORMAT_ABGR8888 || loadedFormat == SDL_PIXELFORMAT_ARGB8888) &&
+        !SDL_HasColorKey(loaded) && !SDL_MUSTLOCK(loaded)) {
+        if (loaded->w != info->width || loaded->h != info->height) {
+            SDL_FreeSurface(loaded);
+            error = "picture size differs from its header";
+            return false;
+        }
+        out = Bitmap(loaded->w, loaded->h);
+        if (out.empty()) {
+            SDL_FreeSurface(loaded);
+            error = "out of memory";
+            return false;
+        }
+        const bool swap = loadedFormat == SDL_PIXELFORMAT_ABGR8888;
+        for (int32_t y = 0; y < loaded->h; ++y) {
+            const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(loaded->pixels) +
+                                                                static_cast<size_t>(y) * loaded->pitch);
+            uint32_t* dst = out.row(y);
+            if (!swap) {
+                std::memcpy(dst, src, static_cast<size_t>(loaded->w) * 4);
+                continue;
+            }
+            for (int32_t x = 0; x < loaded->w; ++x) {
+                const uint32_t p = src[x];
+                dst[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            }
+        }
+        SDL_FreeSurface(loaded);
+        return true;
+    }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!s) {
@@ -328,75 +362,117 @@ void reportImageError(const std::string& path, const std::string& reason) {
                     utf8ToCp932(path).value_or(path));
 }
 
-bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {
-    out = Bitmap();
-    const auto h = data ? readBmpHeader(data, size) : std::nullopt;
+namespace {
+
+// What an atlas BMP's pixels need to be read, as its header gives it.
+struct BmpLayout {
+    int64_t width = 0, height = 0;
+    bool topDown = false;
+    uint32_t bits = 0;
+    bool bitFields = false;
+    uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+    size_t stride = 0;
+    size_t offset = 0;
+    uint32_t headerSize = 0;
+    uint32_t coloursUsed = 0;
+};
+
+// The header's checks, from the file's first `available` bytes and its whole size.
+std::optional<BmpLayout> bmpLayout(const uint8_t* data, size_t available, uint64_t fileSize, std::string& error) {
+    const auto h = data ? readBmpHeader(data, available) : std::nullopt;
     if (!h) {
         error = "not a BMP picture";
-        return false;
+        return std::nullopt;
     }
-    const bool topDown = h->height < 0;
-    const int64_t width = h->width, height = topDown ? -h->height : h->height;
-    if (!sizeAllowed(width, height)) {
+    BmpLayout l;
+    l.topDown = h->height < 0;
+    l.width = h->width;
+    l.height = l.topDown ? -h->height : h->height;
+    if (!sizeAllowed(l.width, l.height)) {
         error = "BMP picture of unsupported size";
-        return false;
+        return std::nullopt;
     }
-    if (!pictureFits(static_cast<int32_t>(width), static_cast<int32_t>(height), error))
-        return false;
-    const uint32_t bits = h->bitCount;
+    l.bits = h->bitCount;
+    l.headerSize = h->headerSize;
+    l.coloursUsed = h->coloursUsed;
+    const uint32_t bits = l.bits;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         error = "BMP picture of unsupported depth";
-        return false;
+        return std::nullopt;
     }
-    const bool bitFields = h->compression == 3 || h->compression == 6;
-    if (h->compression != 0 && !(bitFields && (bits == 16 || bits == 32))) {
+    l.bitFields = h->compression == 3 || h->compression == 6;
+    if (h->compression != 0 && !(l.bitFields && (bits == 16 || bits == 32))) {
         error = "compressed BMP pictures are not supported";
-        return false;
+        return std::nullopt;
     }
-    uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     if (bits == 16) {
-        masks[0] = 0x7C00;
-        masks[1] = 0x03E0;
-        masks[2] = 0x001F;
+        l.masks[0] = 0x7C00;
+        l.masks[1] = 0x03E0;
+        l.masks[2] = 0x001F;
     }
     if (bits == 32) {
-        masks[0] = 0x00FF0000;
-        masks[1] = 0x0000FF00;
-        masks[2] = 0x000000FF;
-        masks[3] = 0xFF000000;
+        l.masks[0] = 0x00FF0000;
+        l.masks[1] = 0x0000FF00;
+        l.masks[2] = 0x000000FF;
+        l.masks[3] = 0xFF000000;
     }
-    if (bitFields) {
+    if (l.bitFields) {
         // Masks follow a plain 40-byte header, or sit inside the larger ones.
         const size_t at = 14 + 40;
         const size_t count = h->compression == 6 || h->headerSize >= 56 ? 4 : 3;
-        if (size < at + 4 * count) {
+        if (available < at + 4 * count) {
             error = "BMP picture cut short";
-            return false;
+            return std::nullopt;
         }
         for (size_t i = 0; i < count; ++i)
-            masks[i] = le32(data + at + 4 * i);
+            l.masks[i] = le32(data + at + 4 * i);
         if (count == 3)
-            masks[3] = 0;
+            l.masks[3] = 0;
     }
+    l.stride = ((static_cast<size_t>(l.width) * bits + 31) / 32) * 4;
+    l.offset = h->pixelOffset;
+    if (l.offset > fileSize || (fileSize - l.offset) / l.stride < static_cast<uint64_t>(l.height)) {
+        error = "BMP picture cut short";
+        return std::nullopt;
+    }
+    return l;
+}
+
+} // namespace
+
+std::optional<ImageInfo> checkBmpKeepingAlpha(const uint8_t* head, size_t headSize, uint64_t fileSize,
+                                              std::string& error) {
+    const auto l = bmpLayout(head, std::min<uint64_t>(headSize, fileSize), fileSize, error);
+    if (!l)
+        return std::nullopt;
+    return ImageInfo{ImageFormat::Bmp, static_cast<int32_t>(l->width), static_cast<int32_t>(l->height)};
+}
+
+bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {
+    out = Bitmap();
+    const auto l = bmpLayout(data, size, size, error);
+    if (!l)
+        return false;
+    const int64_t width = l->width, height = l->height;
+    const bool topDown = l->topDown, bitFields = l->bitFields;
+    const uint32_t bits = l->bits;
+    const uint32_t* masks = l->masks;
+    const size_t stride = l->stride, offset = l->offset;
+    if (!pictureFits(static_cast<int32_t>(width), static_cast<int32_t>(height), error))
+        return false;
     std::vector<uint32_t> palette;
     if (bits <= 8) {
-        const bool core = h->headerSize == 12;
+        const bool core = l->headerSize == 12;
         const size_t entry = core ? 3 : 4;
-        const size_t at = 14 + static_cast<size_t>(h->headerSize);
+        const size_t at = 14 + static_cast<size_t>(l->headerSize);
         size_t count = size_t(1) << bits;
-        if (!core && h->coloursUsed > 0 && h->coloursUsed < count)
-            count = h->coloursUsed;
+        if (!core && l->coloursUsed > 0 && l->coloursUsed < count)
+            count = l->coloursUsed;
         palette.assign(size_t(1) << bits, 0);
         for (size_t i = 0; i < count && at + (i + 1) * entry <= size; ++i) {
             const uint8_t* p = data + at + i * entry;
             palette[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
         }
-    }
-    const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-    const size_t offset = h->pixelOffset;
-    if (offset > size || (size - offset) / stride < static_cast<size_t>(height)) {
-        error = "BMP picture cut short";
-        return false;
     }
     out = Bitmap(static_cast<int32_t>(width), static_cast<int32_t>(height));
     if (out.empty()) {
@@ -473,6 +549,188 @@ std::vector<uint8_t> encodePng(const Bitmap& picture) {
     if (IMG_SavePNG_RW(s, rw, 1) != 0)
         out.clear();
     SDL_FreeSurface(s);
+    return out;
+}
+
+namespace {
+
+// The zlib stream of a PNG in one block of deflate's fixed codes, whose only matches repeat the
+// pixel before or the pixel above: screens are mostly runs and rows alike, and this is many times
+// quicker than a general compressor.
+class BitWriter {
+  public:
+    explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+    // The low `count` bits of value, first bit first.
+    void bits(uint32_t value, int count) {
+        acc_ |= uint64_t(value) << filled_;
+        filled_ += count;
+        while (filled_ >= 8) {
+            out_.push_back(static_cast<uint8_t>(acc_));
+            acc_ >>= 8;
+            filled_ -= 8;
+        }
+    }
+    // A Huffman code, its first bit the code's highest.
+    void code(uint32_t code, int length) {
+        uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i)
+            reversed |= ((code >> i) & 1u) << (length - 1 - i);
+        bits(reversed, length);
+    }
+    void flush() {
+        if (filled_ > 0)
+            bits(0, 8 - filled_);
+    }
+
+  private:
+    std::vector<uint8_t>& out_;
+    uint64_t acc_ = 0;
+    int filled_ = 0;
+};
+
+void fixedSymbol(BitWriter& w, uint32_t symbol) {
+    if (symbol < 144)
+        w.code(0x30 + symbol, 8);
+    else if (symbol < 256)
+        w.code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+        w.code(symbol - 256, 7);
+    else
+        w.code(0xC0 + symbol - 280, 8);
+}
+
+void fixedMatch(BitWriter& w, uint32_t length, uint32_t distance) {
+    static const uint16_t lengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const uint8_t lengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const uint16_t distBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                          33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const uint8_t distExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    int l = 28;
+    while (lengthBase[l] > length)
+        --l;
+    fixedSymbol(w, 257 + static_cast<uint32_t>(l));
+    w.bits(length - lengthBase[l], lengthExtra[l]);
+    int d = 29;
+    while (distBase[d] > distance)
+        --d;
+    w.code(static_cast<uint32_t>(d), 5);
+    w.bits(distance - distBase[d], distExtra[d]);
+}
+
+uint32_t adler32(const uint8_t* p, size_t n) {
+    uint32_t a = 1, b = 0;
+    while (n > 0) {
+        const size_t chunk = std::min<size_t>(n, 5552); // no overflow before the modulo
+        for (size_t i = 0; i < chunk; ++i) {
+            a += p[i];
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
+        p += chunk;
+        n -= chunk;
+    }
+    return (b << 16) | a;
+}
+
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i)
+        crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void putBe32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    putBe32(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBe32(out, crc32(out.data() + start, out.size() - start));
+}
+
+} // namespace
+
+std::vector<uint8_t> encodeOpaquePng(const uint32_t* pixels, int32_t width, int32_t height, size_t pitchPixels) {
+    std::vector<uint8_t> out;
+    if (!pixels || width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        return out;
+    // Rows of a filter byte (none) and red, green, blue.
+    const size_t stride = size_t(width) * 3 + 1;
+    std::vector<uint8_t> raw(stride * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* r = raw.data() + size_t(y) * stride;
+        const uint32_t* src = pixels + size_t(y) * pitchPixels;
+        *r++ = 0;
+        for (int32_t x = 0; x < width; ++x) {
+            *r++ = static_cast<uint8_t>(src[x] >> 16);
+            *r++ = static_cast<uint8_t>(src[x] >> 8);
+            *r++ = static_cast<uint8_t>(src[x]);
+        }
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    z.reserve(raw.size() / 4 + 64);
+    {
+        BitWriter w(z);
+        w.bits(1, 1); // the last block
+        w.bits(1, 2); // fixed codes
+        const size_t n = raw.size();
+        const size_t up = stride <= 32768 ? stride : 0; // beyond deflate's reach: runs alone
+        size_t i = 0;
+        while (i < n) {
+            const size_t most = std::min<size_t>(258, n - i);
+            size_t best = 0, bestDistance = 0;
+            for (const size_t d : {size_t(3), up}) {
+                if (d == 0 || i < d)
+                    continue;
+                size_t len = 0;
+                while (len < most && raw[i + len] == raw[i + len - d])
+                    ++len;
+                if (len > best) {
+                    best = len;
+                    bestDistance = d;
+                }
+            }
+            if (best >= 3) {
+                fixedMatch(w, static_cast<uint32_t>(best), static_cast<uint32_t>(bestDistance));
+                i += best;
+            } else {
+                fixedSymbol(w, raw[i]);
+                ++i;
+            }
+        }
+        fixedSymbol(w, 256);
+        w.flush();
+    }
+    putBe32(z, adler32(raw.data(), raw.size()));
+
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    out.assign(signature, signature + 8);
+    std::vector<uint8_t> header;
+    putBe32(header, static_cast<uint32_t>(width));
+    putBe32(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit red, green, blue; no interlace
+    pngChunk(out, "IHDR", header);
+    pngChunk(out, "IDAT", z);
+    pngChunk(out, "IEND", {});
     return out;
 }
 

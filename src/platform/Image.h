@@ -42,6 +42,11 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
 // A BMP file as the atlases are read: 32-bit pixels keep their fourth byte as alpha, pixels of
 // other depths get alpha 0. Uncompressed and bit-field files of 1, 4, 8, 16, 24 and 32 bits.
 bool decodeBmpKeepingAlpha(const uint8_t* data, size_t size, Bitmap& out, std::string& error);
+// Whether decodeBmpKeepingAlpha could read the file, judged from its first headSize bytes (a few
+// hundred are plenty) and its whole size: its width and height, else nothing with the reason. Only
+// the memory bound is left to the decoding.
+std::optional<ImageInfo> checkBmpKeepingAlpha(const uint8_t* head, size_t headSize, uint64_t fileSize,
+                                              std::string& error);
 
 // Whether a picture of that size may be decoded now: false with the reason past kMaxPictureBytes.
 bool pictureFits(int32_t width, int32_t height, std::string& error);
@@ -54,6 +59,10 @@ void reportImageError(const std::string& path, const std::string& reason);
 // For the pictures the tools draw: PNG with the pixels' alpha, and a 32-bit bottom-up BMP with the
 // alpha in the fourth byte. Empty when the bitmap is.
 std::vector<uint8_t> encodePng(const Bitmap& picture);
+// A PNG of red, green and blue from pixels 0xXXRRGGBB (rows pitchPixels apart; alpha left out),
+// written quickly rather than small, for screenshots. Empty for no pixels or a side past
+// kMaxImageSide.
+std::vector<uint8_t> encodeOpaquePng(const uint32_t* pixels, int32_t width, int32_t height, size_t pitchPixels);
 std::vector<uint8_t> encodeBmp32(const Bitmap& picture);
 
 } // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Encoding.h"
+#include "platform/Image.h"
 #include "platform/InputQueue.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SdlContext.h"
@@ -257,13 +258,13 @@ private:
         if (!s)
             return;
         if (SDL_RenderReadPixels(gSdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0) {
-            for (int y = 0; y < s->h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-                for (int x = 0; x < s->w; ++x)
-                    row[x] |= 0xFF000000u;
-            }
-            if (IMG_SavePNG(s, file.c_str()) != 0)
-                std::fprintf(stderr, "marchlands: cannot write %s: %s\n", file.c_str(), IMG_GetError());
+            // The screen is opaque: its PNG carries no alpha.
+            const std::vector<uint8_t> png = encodeOpaquePng(static_cast<const uint32_t*>(s->pixels), s->w, s->h,
+                                                             static_cast<size_t>(s->pitch) / 4);
+            FILE* out = png.empty() ? nullptr : std::fopen(file.c_str(), "wb");
+            const bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+            if ((out && std::fclose(out) != 0) || !written)
+                std::fprintf(stderr, "marchlands: cannot write %s\n", file.c_str());
         }
         SDL_FreeSurface(s);
     }

@@ -98,6 +98,34 @@ TEST_F(ImageAtlasTest, TextureCoordinatesUseTheTextureSize) {
     EXPECT_EQ(mainAtlas->texture->texels16()[0], 0xF369);
 }
 
+TEST_F(ImageAtlasTest, TheAtlasPictureIsReadWhenTheAtlasIsFirstUsed) {
+    put("image/imagedata.dat", table(0, {{"s", {0, 0, 4, 4}}}));
+    put("image/image.dat", bmp(flat(8, 4, 0xFF336699)));
+    loadImageAtlas("", {});
+    ASSERT_TRUE(mainAtlas && mainAtlas->texture);
+    EXPECT_EQ(mainAtlasPictureWidth, 8);
+    EXPECT_FALSE(getImageUV("s").isEmpty());
+    // Loading read only the header: the pixels come from the file as it is at the first use.
+    put("image/image.dat", bmp(flat(8, 4, 0xFFCC9966)));
+    EXPECT_EQ(mainAtlas->texture->texels16()[0], 0xFC96);
+    // The pixels stay once read.
+    put("image/image.dat", bmp(flat(8, 4, 0xFF000000)));
+    EXPECT_EQ(mainAtlas->texture->shownTexel(7, 3), 0xFFCC9966u);
+}
+
+TEST_F(ImageAtlasTest, AnAtlasPictureSpoiltAfterLoadingIsToldAndLeftTransparent) {
+    put("image/imagedata2.dat", table(0, {{"g", {0, 0, 4, 4}}}));
+    put("image/image2.dat", bmp(flat(4, 4, 0xFF808080)));
+    loadImageAtlas("2", {});
+    ASSERT_TRUE(bloomAtlas && bloomAtlas->texture);
+    put("image/image2.dat", "not a bitmap any more");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bloomAtlas->texture->shownTexel(1, 1), 0u);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("image2.dat"), std::string::npos) << told;
+    EXPECT_NE(told.find("not a BMP picture"), std::string::npos) << told;
+}
+
 TEST_F(ImageAtlasTest, SixteenPixelsInA256Texture) {
     put("image/imagedata.dat", table(0, {{"s", {0, 0, 16, 16}}}));
     put("image/image.dat", bmp(flat(200, 256, 0xFF000000)));
@@ -137,6 +165,14 @@ TEST_F(ImageAtlasTest, MissingFilesLeaveTheAtlasOut) {
     loadImageAtlas("", {});
     EXPECT_FALSE(mainAtlas);
     expectRect(getImageRect("a"), {0, 0, 4, 4});
+    EXPECT_TRUE(getImageUV("a").isEmpty());
+
+    // A picture whose header is sound but whose pixels are cut short is refused at the load.
+    std::string cut = bmp(flat(4, 4, 0xFF000000));
+    cut.resize(cut.size() - 1);
+    put("image/image.dat", cut);
+    loadImageAtlas("", {});
+    EXPECT_FALSE(mainAtlas);
     EXPECT_TRUE(getImageUV("a").isEmpty());
 
     // A table ended at once still loads the picture.

@@ -219,6 +219,11 @@ TEST_F(ImageManagerTest, SystemImagesGiveSkinStyles) {
     dir_.write("a_system/alltp.png", png(flat(7, 7, 0xFF00FF00)));
     plat::forgetDirectoryCache();
     loadSystemImages();
+    // The skins are read when first asked for.
+    EXPECT_TRUE(windowSkins[0].bitmap.empty());
+    EXPECT_EQ(windowSkinStyles[0], 0);
+    for (int32_t i = 0; i < 5; ++i)
+        windowSkin(i);
     EXPECT_EQ(windowSkinStyles[0], 1);
     EXPECT_EQ(windowSkinStyles[1], 2);
     EXPECT_EQ(windowSkinStyles[2], 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace plat {
@@ -59,6 +60,65 @@ TEST(GfxTexture, WritesAreClippedToTheTexture) {
     t->write(100, 100, block.data(), 3, 3, 3);
     t->write(0, 0, nullptr, 3, 3, 3);
     EXPECT_EQ(std::vector<uint32_t>(t->texels32(), t->texels32() + 16), expected);
+}
+
+TEST(GfxTexture, SixteenBitTexelsFollowEveryWrite) {
+    const auto t = Texture::create(2, 1, TexelFormat::A4R4G4B4);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->texels16()[0], 0u);
+    const uint32_t first[2] = {0xFF102030, 0x80FFFFFF};
+    t->write(0, 0, first, 2, 2, 1);
+    EXPECT_EQ(t->texels16()[0], 0xF123);
+    EXPECT_EQ(t->texels16()[1], 0x8FFF);
+    const uint32_t second = 0x10A0B0C0;
+    t->write(1, 0, &second, 1, 1, 1);
+    EXPECT_EQ(t->texels16()[0], 0xF123);
+    EXPECT_EQ(t->texels16()[1], 0x1ABC);
+    EXPECT_EQ(t->shownTexel(1, 0), 0x11AABBCCu);
+}
+
+TEST(GfxTexture, AFillLeftForTheFirstUseRunsOnceBeforeAnyReadOrWrite) {
+    const uint32_t filled = 0xFF0000FF;
+    int runs = 0;
+    const auto withFill = [&](TexelFormat format) {
+        auto t = Texture::create(2, 2, format);
+        t->fillOnFirstUse([&](Texture& texture) {
+            ++runs;
+            const uint32_t block[4] = {filled, filled, filled, filled};
+            texture.write(0, 0, block, 2, 2, 2);
+        });
+        return t;
+    };
+    const struct {
+        const char* use;
+        TexelFormat format;
+        std::function<uint32_t(Texture&)> read; // the texel at (0, 1) as it is read
+    } cases[] = {
+        {"shown texel", TexelFormat::A8R8G8B8, [](Texture& t) { return t.shownTexel(0, 1); }},
+        {"32-bit texels", TexelFormat::A8R8G8B8, [](Texture& t) { return t.texels32()[2]; }},
+        {"16-bit texels", TexelFormat::A4R4G4B4, [](Texture& t) { return uint32_t(t.texels16()[2]); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.use);
+        runs = 0;
+        const auto t = withFill(c.format);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(c.read(*t), c.format == TexelFormat::A8R8G8B8 ? filled : 0xF00Fu);
+        EXPECT_EQ(c.read(*t), c.format == TexelFormat::A8R8G8B8 ? filled : 0xF00Fu);
+        EXPECT_EQ(runs, 1);
+    }
+    // A write lands over the filled texels, not under them.
+    runs = 0;
+    const auto t = withFill(TexelFormat::A8R8G8B8);
+    const uint32_t one = 0xFF00FF00;
+    t->write(1, 1, &one, 1, 1, 1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(t->shownTexel(1, 1), one);
+    EXPECT_EQ(t->shownTexel(0, 0), filled);
+    // A texture never used never fills.
+    runs = 0;
+    withFill(TexelFormat::A8R8G8B8).reset();
+    EXPECT_EQ(runs, 0);
 }
 
 TEST(Gfx, TransformsAreKeptAndDrawingWithoutAWindowDoesNothing) {

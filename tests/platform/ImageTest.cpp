@@ -103,6 +103,51 @@ TEST(Image, PngKeepsColourAndAlpha) {
     EXPECT_EQ(pixels(out), pixels(in));
 }
 
+TEST(Image, OpaquePngGivesBackEveryPixelOpaque) {
+    // Runs, rows like the one above, runs longer than one match, noise, and the widest rows.
+    const auto runsAndNoise = [](int32_t w, int32_t h) {
+        Bitmap b(w, h);
+        uint32_t seed = 12345;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const bool noisy = (y % 5 == 3) || (x > w / 2 && y % 3 == 0);
+                b.setPixel(x, y, noisy ? seed >> 3 : (x < w / 3 ? 0x00102030u : uint32_t(x / 7) * 0x010203u));
+            }
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bitmap picture;
+    } cases[] = {
+        {"one pixel", Bitmap(1, 1)},
+        {"the alpha dropped", sample(9, 4)},
+        {"runs and noise", runsAndNoise(300, 40)},
+        {"a screen", runsAndNoise(1024, 24)},
+        {"the widest rows", runsAndNoise(kMaxImageSide, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bitmap& in = c.picture;
+        // Rows two pixels apart more than the picture is wide: the pitch is followed.
+        const int32_t pitch = in.width() + 2;
+        std::vector<uint32_t> rows(static_cast<size_t>(pitch) * in.height(), 0xDEADBEEF);
+        for (int32_t y = 0; y < in.height(); ++y)
+            std::copy(in.row(y), in.row(y) + in.width(), rows.begin() + static_cast<size_t>(y) * pitch);
+        const Bytes png = encodeOpaquePng(rows.data(), in.width(), in.height(), static_cast<size_t>(pitch));
+        Bitmap out;
+        std::string error;
+        ASSERT_TRUE(decodeImage(png.data(), png.size(), out, error)) << error;
+        std::vector<uint32_t> expected = pixels(in);
+        for (uint32_t& p : expected)
+            p |= 0xFF000000u;
+        EXPECT_EQ(pixels(out), expected);
+    }
+    EXPECT_TRUE(encodeOpaquePng(nullptr, 4, 4, 4).empty());
+    const uint32_t one = 0;
+    EXPECT_TRUE(encodeOpaquePng(&one, 0, 1, 1).empty());
+}
+
 TEST(Image, JpegAndTgaDecode) {
     // A flat colour survives JPEG's losses closely enough.
     Bitmap flat(16, 8);

@@ -225,7 +225,7 @@ void FrameWnd::makePictures(bool create) {
 }
 
 void FrameWnd::wearSkin(int32_t skin, int32_t alpha) {
-    const bool loaded = skin >= 0 && skin < kWindowSkinCount && !windowSkins[skin].bitmap.empty();
+    const bool loaded = skin >= 0 && skin < kWindowSkinCount && !windowSkin(skin).bitmap.empty();
     frameStyle = loaded ? kTiledFrame : kShadowFrame;
     frameSkin = skin;
     skinAlpha = configuredSkinAlpha = roundToInt(alpha * wndAlpha);
@@ -236,7 +236,7 @@ void FrameWnd::drawSkinBackground() {
     const int32_t drawn = std::exchange(skinToDraw, kNoneValue);
     if (drawn == kNoneValue)
         return;
-    const MemoryDC& skin = windowSkins[drawn];
+    const MemoryDC& skin = windowSkin(drawn);
     if (skin.bitmap.empty())
         return;
     Rect source{0, 0, skin.width(), skin.height()};
@@ -291,9 +291,10 @@ void FrameWnd::drawFrame() {
             plat::fillRect(dst, skinRect, kWindowKey);
         }
     } else if (frameStyle == kTiledFrame && frameSkin != kNoneValue) {
+        const MemoryDC& skin = windowSkin(frameSkin);
         const int32_t style = windowSkinStyles[frameSkin];
         if (style == 1 || style == 2)
-            drawTiledBorder(windowSkins[frameSkin], style == 1 ? 128 : 64);
+            drawTiledBorder(skin, style == 1 ? 128 : 64);
     }
     if (hasScrollBar) {
         drawScrollBar(false);
@@ -432,8 +433,8 @@ void FrameWnd::drawButton(const Rect& r, TextDC& dc, std::string_view caption) {
     if (dc.bitmap == &windowDC.bitmap)
         windowPicture(); // the frame goes under the button
     plat::Bitmap& dst = *dc.bitmap;
-    if (buttonSkin != kNoneValue && !windowSkins[buttonSkin].bitmap.empty()) {
-        const plat::Bitmap& skin = windowSkins[buttonSkin].bitmap;
+    if (buttonSkin != kNoneValue && !windowSkin(buttonSkin).bitmap.empty()) {
+        const plat::Bitmap& skin = windowSkin(buttonSkin).bitmap;
         plat::colourKeyBlit(dst, r, skin, Rect{0, 0, skin.width(), skin.height()}, kWindowKey);
     } else if (frameSkin != kNoneValue) {
         drawSkinBackground();

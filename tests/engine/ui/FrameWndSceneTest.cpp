@@ -247,6 +247,8 @@ TEST_F(FrameWndSceneTest, WindowsOpenScrollCloseAndACaptionAndAFadeEndTheStage) 
     window_->setInputBuffered(true);
     windowActive = true;
     loadSystemImages();
+    windowSkin(0);
+    windowSkin(1);
     ASSERT_EQ(windowSkinStyles[0], 1);
     ASSERT_EQ(windowSkinStyles[1], 2);
 
