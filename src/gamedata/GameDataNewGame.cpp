@@ -216,7 +216,7 @@ std::vector<std::string> GameData::getSpotMonsterNames(std::string_view spotName
 std::vector<SpotData*> GameData::getRaisableSpots() {
     std::vector<SpotData*> raisable;
     for (const auto& [name, spot] : spots) {
-        if (spot->getValue("no_raise").text == "on" || !spot->getMapObject()->isShown())
+        if (spot->getValue("no_raise").text == "on" || !mapObjectHooks().isShown(*spot->getMapObject()))
             continue;
         if (spot->getPower() != &neutralPower)
             continue;
