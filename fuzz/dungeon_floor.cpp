@@ -4,11 +4,13 @@
 #include "battle/Block.h"
 #include "battle/DungeonFloor.h"
 #include "battle/NewGameStage.h"
+#include "battle/SkillTargets.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "platform/Session.h"
 #include "platform/Sys.h"
 #include "scriptlang/ScriptParser.h"
+#include "world/Spot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +81,9 @@ NewGameStage& fuzzStage() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // What the game's start-up gives the game data.
+    installSkillTargetOrders();
+    installMapObjectHooks();
     NewGameStage& stage = fuzzStage();
     Input in{data, size};
     const uint8_t flags = in.byte();

@@ -4,6 +4,7 @@
 // of them, route keys, refused file names and numbers up to the int32 edges. The calls run as one
 // event through the runner on a small world with its spots and routes shown, on the world map or in
 // a battle, with a view and a player controller; the world then saves and loads what it saved.
+#include "battle/SkillTargets.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
@@ -18,6 +19,7 @@
 #include "scriptlang/GameException.h"
 #include "scriptlang/ScriptParser.h"
 #include "world/GameCtrl.h"
+#include "world/Spot.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -309,6 +311,9 @@ void runToEnd(CommandsGame& game, const char* name, int32_t mode) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // What the game's start-up gives the game data.
+    installSkillTargetOrders();
+    installMapObjectHooks();
     screenWidth = 640;
     screenHeight = 480;
     makeFuzzFolder();

@@ -1,17 +1,22 @@
 // Fuzz target for the event runner: the input is one script file; its "world" event and stories
 // run headless for up to 100 passes, as the world map would run them frame by frame.
+#include "battle/SkillTargets.h"
 #include "engine/base/Globals.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "scriptlang/GameException.h"
 #include "scriptlang/ScriptParser.h"
 #include "world/GameCtrl.h"
+#include "world/Spot.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    // What the game's start-up gives the game data.
+    installSkillTargetOrders();
+    installMapObjectHooks();
     // The first byte picks the lenient and debug modes.
     const uint8_t modes = size > 0 ? bytes[0] : 0;
     compatibilityMode = (modes & 1) != 0;

@@ -3,11 +3,13 @@
 // save and load windows' row summary, the whole file through the dry run with its full check of the
 // records (bounds, references, troop cycles, the player person) and the real read; a file that
 // loads must pass that check again when saved, and save and load again to the same bytes.
+#include "battle/SkillTargets.h"
 #include "engine/base/DataPath.h"
 #include "flow/SaveSlots.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "world/GameCtrl.h"
+#include "world/Spot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,9 @@ std::vector<uint8_t> content(GameData& data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    // What the game's start-up gives the game data.
+    installSkillTargetOrders();
+    installMapObjectHooks();
     try {
         readSaveHeaderFromImage(std::vector<uint8_t>(bytes, bytes + std::min(size, kSaveHeaderPrefix)));
     } catch (const LoadException&) {

@@ -8,6 +8,7 @@
 // hero member window are opened, drawn, sorted, hovered, clicked and dragged in, while persons and
 // powers are destroyed under them.
 // Besides crashes it checks that the windows lengthen no member list past seven.
+#include "battle/SkillTargets.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
@@ -980,6 +981,9 @@ void endStage(TroopGame& game) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // What the game's start-up gives the game data.
+    installSkillTargetOrders();
+    installMapObjectHooks();
     screenWidth = 1024;
     screenHeight = 768;
     createSharedFonts();

@@ -2,6 +2,7 @@
 // hidden, owners, zones, persons with their costs), a "world" event that changes the map, and a
 // turn state. The graph searches, the power standing tests, phase and turn ends and a bounded
 // number of driver frames then run on it in-process.
+#include "battle/SkillTargets.h"
 #include "engine/base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
@@ -651,6 +652,9 @@ void runControl(FuzzedDataProvider& in, WorldTurnGame& game, int powers) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    // What the game's start-up gives the game data.
+    installSkillTargetOrders();
+    installMapObjectHooks();
     FuzzedDataProvider in(bytes, size);
     plat::srand15(in.ConsumeIntegral<uint32_t>());
     const int spots = in.ConsumeIntegralInRange<int>(1, kMaxSpots);

@@ -34,7 +34,7 @@ ImageUV pictureNamed(GameData* data, const std::string& pictureName) {
     return getImageUV(pictureName);
 }
 
-int32_t magnitude(int32_t v) {
+int32_t staticUnitMagnitude(int32_t v) {
     return saturateInt32(std::llabs(int64_t(v)));
 }
 
@@ -95,9 +95,9 @@ StaticUnit* StaticUnit::setupFromObject(GameWindow* window, int32_t x, int32_t y
         object->brokenAlpha = data->getStructValue("object", name, "image2_a").number;
     }
     if (object->brokenWidth == 0)
-        object->brokenWidth = magnitude(object->width());
+        object->brokenWidth = staticUnitMagnitude(object->width());
     if (object->brokenHeight == 0)
-        object->brokenHeight = magnitude(object->height());
+        object->brokenHeight = staticUnitMagnitude(object->height());
     if (object->brokenAlpha == 0)
         object->brokenAlpha = object->alpha();
 
@@ -124,7 +124,7 @@ bool StaticUnit::takeDamage(int32_t amount, Unit*, const SkillData*) {
         return true;
     }
     if (gameData && owner) {
-        const int32_t size = saturateInt32(2 * int64_t(std::min(magnitude(width()), magnitude(height()))));
+        const int32_t size = saturateInt32(2 * int64_t(std::min(staticUnitMagnitude(width()), staticUnitMagnitude(height()))));
         const int32_t centreX = saturateInt32((int64_t(left) + right) / 2);
         FlashObj::spawnNamed(gameData->getSkill("BreakFire"), owner, centreX,
                              saturateInt32(int64_t(bottom) - kBreakFlashRise), size, size);

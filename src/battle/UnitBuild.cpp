@@ -31,7 +31,7 @@ int32_t roundedPercent(int32_t factor, int32_t value) {
         static_cast<double>(static_cast<float>(factor) * static_cast<float>(value) * 0.01f + 0.5f));
 }
 
-int64_t magnitude(int32_t v) {
+int64_t unitBuildMagnitude(int32_t v) {
     return v < 0 ? -int64_t(v) : int64_t(v);
 }
 
@@ -261,7 +261,7 @@ void Unit::loadParameters() {
         size_t frontCount = 0;
         for (const std::string& name : leaderRecord->skills) {
             const auto found = passable.find(name);
-            if (found == passable.end() || magnitude(found->second) > r.level)
+            if (found == passable.end() || unitBuildMagnitude(found->second) > r.level)
                 continue;
             if (std::find(names.begin(), names.end(), name) != names.end())
                 continue;

@@ -22,7 +22,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"
-#include "gamedata/SkillTargeting.h"
+#include "battle/SkillTargets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,6 +7,7 @@
 #include "battle/ObjectPool.h"
 #include "battle/PauseWnd.h"
 #include "battle/RushMissile.h"
+#include "battle/SkillTargets.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ProgramEntry.h"
@@ -21,6 +22,7 @@
 #include "platform/Sys.h"
 #include "platform/Window.h"
 #include "scriptlang/ConditionFunctions.h"
+#include "world/Spot.h"
 
 #include <map>
 
@@ -96,6 +98,10 @@ void GameMngBase::playRandomSound(const std::vector<std::string>& names, const C
 
 GameManager::GameManager() {
     gameData.images = &atlasImageSource();
+    // Before any scenario is read: its heal skills are bound to the battle's target orders, and
+    // its records ask after their map objects.
+    installSkillTargetOrders();
+    installMapObjectHooks();
 }
 
 GameManager::~GameManager() {

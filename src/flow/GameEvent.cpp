@@ -11,12 +11,14 @@
 #include "battle/ObjectPool.h"
 #include "battle/RushMissile.h"
 #include "engine/GameManager.h"
+#include "engine/GameView.h"
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/FrontView.h"
 #include "flow/Player.h"
 #include "flow/HeadlessTrace.h"
 #include "gamedata/UnitData.h"
+#include "gamedata/WorldHooks.h"
 #include "platform/Encoding.h"
 #include "scriptlang/ExpresElement.h"
 #include "scriptlang/GameException.h"
@@ -121,8 +123,38 @@ SpotElm* GameEvent::findMapObject(std::string_view name) const {
     return it == spotObjects.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+const GameEventHooks kGameEventHooks = {
+    [](GameEvent& event) { event.clearSpotObjects(); },
+    [](GameEvent& event) { event.clearScript(); },
+    [](GameEvent& event, std::string_view text, int32_t number, std::string_view sound, std::string_view face) {
+        event.logNotice(text, number, sound, face);
+    },
+    [](const GameEvent& event, std::string_view name) { return event.findSpotObject(name); },
+    [](GameEvent& event, const std::string& text) {
+        Player* player = event.playerController();
+        if (!player)
+            return;
+        player->clearSelection();
+        player->showDialog(text, "", 1, 100, nullptr);
+        player->redrawMainMenu();
+    },
+    [](GameEvent& event) {
+        if (Player* player = event.playerController())
+            player->spotMusic = false;
+        // The next world stage tiles the loaded game's picture again.
+        if (GameView* view = event.manager ? event.manager->gameWindow.view() : nullptr)
+            view->releaseWorldTiles();
+    },
+};
+
+} // namespace
+
 GameEvent::GameEvent() : waitCounter(kNoneValue) {
     setWordReader(&ExpresString::evaluate);
+    // The game data calls the runner through this table.
+    setGameEventHooks(&kGameEventHooks);
 }
 
 plat::Rect GameEvent::screenBounds() {

@@ -6,8 +6,8 @@
 #include "gamedata/SkillData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "gamedata/WorldHooks.h"
 #include "scriptlang/GameException.h"
-#include "world/GameCtrl.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -309,5 +309,5 @@ void GameData::countMemberPerson(const ScriptBlock& list) {
 }
 
 int32_t GameData::currentTurn() const {
-    return gameCtrl ? gameCtrl->turn : 0;
+    return gameCtrl ? gameCtrlHooks().turn(*gameCtrl) : 0;
 }

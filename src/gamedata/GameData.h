@@ -231,6 +231,7 @@ public:
     UnitData* removeRoamer(std::string_view personId);
     // At the spot (available ones), or everywhere (with availableOnly, only available ones).
     std::vector<UnitData*> getRoamers(const std::string* spotName, bool availableOnly) const;
+    // Built with the world (world/RecordsOnMap.cpp), as it walks the map.
     void moveRoamers();
     // Zones: the context lists prefix + 0 .. prefix + 99; zonesOff when there are none.
     void loadZones(std::string_view prefix);
@@ -243,6 +244,7 @@ public:
     static constexpr int32_t kZoneColorCount = 19;
     static const uint32_t zonePalette[kZoneColorCount];
     // Tints the shown spots of every zone in the zone's colour, or takes the tint away.
+    // Built with the world (world/RecordsOnMap.cpp), as it colours the map.
     void showZoneColors(bool show);
 
     // Save files, named by a plain file name inside the scenario folder. Writing goes through a

@@ -1,8 +1,7 @@
 // Actor troops, the values of the battle's two powers and the soldiers' pay.
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
+#include "gamedata/WorldHooks.h"
 
 #include <algorithm>
 #include <string>
@@ -148,11 +147,7 @@ void GameData::paySoldierSalaries() {
         return;
     ScriptVar& money = getVariable("money");
     money.value = static_cast<int32_t>(static_cast<uint32_t>(money.value) - static_cast<uint32_t>(paid));
-    Player* player = gameEvent ? gameEvent->playerController() : nullptr;
-    if (!player)
-        return;
-    player->clearSelection();
-    player->showDialog("配下の兵士達に合計 " + std::to_string(paid) + " の給料を支払いました", "", 1, 100,
-                       nullptr);
-    player->redrawMainMenu();
+    if (gameEvent)
+        gameEventHooks().showPayNotice(*gameEvent,
+                                       "配下の兵士達に合計 " + std::to_string(paid) + " の給料を支払いました");
 }

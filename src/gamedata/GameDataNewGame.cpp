@@ -1,13 +1,11 @@
 // Game modes, the start of a scenario, a new game and the monsters of ownerless spots.
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
-#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "gamedata/WorldHooks.h"
 #include "platform/Window.h"
-#include "world/GameCtrl.h"
-#include "world/Spot.h"
 
 #include <algorithm>
 
@@ -52,13 +50,13 @@ void GameData::setGameMode(int32_t mode) {
 void GameData::dropMapObjects() {
     // Kept, they would come back as spots of another game with pointers into freed records.
     if (gameEvent)
-        gameEvent->clearSpotObjects();
+        gameEventHooks().clearSpotObjects(*gameEvent);
 }
 
 void GameData::startScenario(std::string_view name) {
     // A game after a game over must not keep its stopped turn nor name the old world's records.
     if (gameCtrl)
-        gameCtrl->clearForNewWorld();
+        gameCtrlHooks().clearForNewWorld(*gameCtrl);
     scenarioName = std::string(name);
     memberPersons_ = 0;
     roamers.clear();
@@ -197,11 +195,11 @@ void GameData::startNewGame(UnitData* person, PowerData* power) {
 
     populateNeutralSpots();
     if (gameEvent)
-        gameEvent->clearScript();
+        gameEventHooks().clearScript(*gameEvent);
     if (gameCtrl)
-        gameCtrl->beginGame();
+        gameCtrlHooks().beginGame(*gameCtrl);
     if (!playerPower && !playerPerson && gameEvent)
-        gameEvent->logNotice("デモ中はスペースキーか中央クリックを押し続ける事で\nポーズできます", 100, "",
+        gameEventHooks().logNotice(*gameEvent, "デモ中はスペースキーか中央クリックを押し続ける事で\nポーズできます", 100, "",
                              "");
 }
 
@@ -218,7 +216,7 @@ std::vector<std::string> GameData::getSpotMonsterNames(std::string_view spotName
 std::vector<SpotData*> GameData::getRaisableSpots() {
     std::vector<SpotData*> raisable;
     for (const auto& [name, spot] : spots) {
-        if (spot->getValue("no_raise").text == "on" || !spot->getMapObject()->isShown())
+        if (spot->getValue("no_raise").text == "on" || !mapObjectHooks().isShown(*spot->getMapObject()))
             continue;
         if (spot->getPower() != &neutralPower)
             continue;

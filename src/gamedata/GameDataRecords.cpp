@@ -5,7 +5,7 @@
 #include "gamedata/ScriptValue.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
-#include "world/GameCtrl.h"
+#include "gamedata/WorldHooks.h"
 
 #include <algorithm>
 
@@ -276,7 +276,7 @@ PowerData* GameData::releasePlayer(bool keep) {
         playerPower->playerControlled = false;
     playerPower = nullptr;
     if (gameCtrl)
-        gameCtrl->stopped = false;
+        gameCtrlHooks().clearStopped(*gameCtrl);
     return previous;
 }
 

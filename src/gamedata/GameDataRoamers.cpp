@@ -4,9 +4,6 @@
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
-#include "world/GameCtrl.h"
-#include "world/GraphSearch.h"
-#include "world/Spot.h"
 
 #include <algorithm>
 
@@ -65,26 +62,6 @@ std::vector<UnitData*> GameData::getRoamers(const std::string* spotName, bool av
     return out;
 }
 
-void GameData::moveRoamers() {
-    const int32_t t = currentTurn();
-    SpotSet joined;
-    for (UnitData* p : inIdOrder(roamers)) {
-        if (p->isPlayerPerson || p->appearanceTurn > t || p->getUnitValue("fix").text == "on")
-            continue;
-        const SpotData* spot = findSpot(p->locationSpot);
-        if (!spot)
-            continue;
-        const Spot* object = spot->getMapObject();
-        collectAdjacentSpots(joined, object, nullptr, 2);
-        if (joined.empty())
-            continue;
-        std::vector<const Spot*> candidates(joined.begin(), joined.end());
-        candidates.push_back(object);
-        const auto index = static_cast<size_t>(randomInt(0, static_cast<int64_t>(candidates.size())));
-        p->locationSpot = candidates[std::min(index, candidates.size() - 1)]->name;
-    }
-}
-
 void GameData::loadZones(std::string_view prefix) {
     zones.clear();
     for (int i = 0; i < kZoneListCount; ++i) {
@@ -135,23 +112,3 @@ const std::vector<SpotData*>& GameData::getZoneSpots(std::string_view name) {
     return zoneSpots_;
 }
 
-void GameData::showZoneColors(bool show) {
-    if (zonesOff)
-        return;
-    int32_t colour = 0;
-    for (const auto& zone : zones) {
-        for (const std::string& name : zone) {
-            const SpotData* spot = findSpot(name);
-            if (!spot)
-                continue;
-            Spot* object = spot->getMapObject();
-            if (!object->isShown())
-                continue;
-            if (show)
-                object->setZoneColor(zonePalette[colour]);
-            else
-                object->bloom.hide();
-        }
-        colour = colour + 1 < kZoneColorCount ? colour + 1 : 0;
-    }
-}

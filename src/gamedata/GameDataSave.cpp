@@ -1,17 +1,14 @@
 // Writing and reading save files.
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
 #include "engine/base/Globals.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "gamedata/WorldHooks.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
-#include "world/GameCtrl.h"
 
 #include <cstdio>
 #include <map>
@@ -29,7 +26,7 @@ struct SavedWorld {
     GameData::RecordMap<UnitData> persons;
     GameData::RecordMap<SpotData> spots;
     GameData::RecordMap<PowerData> powers;
-    GameCtrl::TurnState turnState;
+    SavedTurnState turnState;
 };
 
 std::string saveHostPath(std::string_view name) {
@@ -162,7 +159,7 @@ void readSaveContent(SaveInStream& in, GameData& data, SavedWorld& world) {
     readRecords(in, data, world.persons);
     readRecords(in, data, world.spots);
     readRecords(in, data, world.powers);
-    world.turnState = GameCtrl::readState(in);
+    world.turnState = readTurnState(in);
     checkSavedWorld(world);
 }
 
@@ -219,12 +216,10 @@ std::vector<uint8_t> GameData::buildSaveImage(const uint8_t* header, size_t head
         power->save(out);
     }
     writeSaveString(out, saveSeparator);
-    if (gameCtrl) {
-        gameCtrl->saveState(out);
-    } else {
-        GameCtrl idle;
-        idle.saveState(out);
-    }
+    if (gameCtrl)
+        gameCtrlHooks().saveState(*gameCtrl, out);
+    else
+        writeTurnState(out, false, false, 0, 0, {});
     scrambleDataFile(out.bytes.data(), out.bytes.size());
     return std::move(out.bytes);
 }
@@ -319,7 +314,7 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
     spots.swap(world.spots);
     powers.swap(world.powers);
     if (gameCtrl)
-        gameCtrl->applyState(world.turnState);
+        gameCtrlHooks().applyState(*gameCtrl, world.turnState);
     dropMapObjects();
 
     const auto valueOf = [this](std::string_view name) {
@@ -355,12 +350,9 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
     }
 
     if (gameEvent)
-        gameEvent->clearScript();
+        gameEventHooks().clearScript(*gameEvent);
     if (gameCtrl)
-        gameCtrl->resumeAfterLoad();
-    if (Player* player = gameEvent ? gameEvent->playerController() : nullptr)
-        player->spotMusic = false;
-    // The next world stage tiles the loaded game's picture again.
-    if (GameView* view = gameEvent && gameEvent->manager ? gameEvent->manager->gameWindow.view() : nullptr)
-        view->releaseWorldTiles();
+        gameCtrlHooks().resumeAfterLoad(*gameCtrl);
+    if (gameEvent)
+        gameEventHooks().afterLoad(*gameEvent);
 }

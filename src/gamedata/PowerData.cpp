@@ -6,9 +6,7 @@
 #include "gamedata/ScriptValue.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
-#include "world/GameCtrl.h"
-#include "world/GraphSearch.h"
-#include "world/Spot.h"
+#include "gamedata/WorldHooks.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,17 +15,6 @@ namespace {
 
 int32_t roundHalfUp(double v) {
     return truncToInt32(v + 0.5);
-}
-
-// Halves rounded down, for negative sizes too.
-int32_t middle(int32_t low, int32_t high) {
-    const int64_t span = int64_t{high} - low;
-    const int64_t half = span >= 0 ? span / 2 : -((-span + 1) / 2);
-    return saturateInt32(low + half);
-}
-
-plat::Point centreOf(const Spot& spot) {
-    return {middle(spot.left, spot.right), middle(spot.top, spot.bottom)};
 }
 
 } // namespace
@@ -211,47 +198,19 @@ std::set<std::string> PowerData::getHomeSpots() const {
     return names;
 }
 
-plat::Point PowerData::getHomePoint(bool fallback) const {
-    const plat::Point none{kNoneValue, kNoneValue};
-    plat::Point remembered = none;
-    bool haveFallback = false;
-    SpotSet joined;
-    for (const ScriptElement* e : gameData->getScenarioStructList("power", id, "home").elements) {
-        const ScriptData* entry = asData(e);
-        const SpotData* home = entry ? gameData->findSpot(entry->text) : nullptr;
-        if (!home)
-            continue;
-        const Spot* object = home->getMapObject();
-        if (!object->isShown())
-            continue;
-        if (!haveFallback) {
-            remembered = centreOf(*object);
-            haveFallback = true;
-        }
-        if (spots.count(home->id))
-            return centreOf(*object);
-        collectAdjacentSpots(joined, object, nullptr, 2);
-        for (const Spot* next : joined) {
-            if (spots.count(next->record->id))
-                return centreOf(*next);
-        }
-    }
-    return fallback ? remembered : none;
-}
-
 bool PowerData::isOnMap() const {
     if (!active)
         return false;
     // Stops at the first shown spot rather than gathering every spot of a large power.
     return std::any_of(spots.begin(), spots.end(), [this](const std::string& name) {
         const SpotData* spot = gameData->findSpot(name);
-        return spot && spot->getMapObject()->isShown();
+        return spot && mapObjectHooks().isShown(*spot->getMapObject());
     });
 }
 
 bool PowerData::isPlayerPower() const {
     const GameCtrl* ctrl = gameData->gameCtrl;
-    return playerControlled && !(ctrl && ctrl->delegated);
+    return playerControlled && !(ctrl && gameCtrlHooks().delegated(*ctrl));
 }
 
 bool PowerData::hasPlayerPresence() const {

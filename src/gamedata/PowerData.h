@@ -54,6 +54,7 @@ class PowerData {
     Spot* getCapitalSpot() const;
     std::set<std::string> getHomeSpots() const;
     // (kNoneValue, kNoneValue) when there is none.
+    // Built with the world (world/RecordsOnMap.cpp), as it walks the map.
     plat::Point getHomePoint(bool fallback) const;
     bool isOnMap() const;
     bool isPlayerPower() const;

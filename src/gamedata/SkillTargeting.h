@@ -35,38 +35,13 @@ struct SkillCandidate {
 // At or below this a skill priority means none.
 constexpr int32_t kNoPriority = -2147483547;
 
-bool targetLessHp(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessMp(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessAttack(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessDefense(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessMagic(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessMagdef(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessSpeed(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessDext(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessMove(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessHprec(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessMprec(const TargetCandidate& a, const TargetCandidate& b);
-bool targetLessRandom(const TargetCandidate& a, const TargetCandidate& b);
-
-bool targetSkipHp(const TargetCandidate& c);
-bool targetSkipMp(const TargetCandidate& c);
-bool targetSkipAttack(const TargetCandidate& c);
-bool targetSkipDefense(const TargetCandidate& c);
-bool targetSkipMagic(const TargetCandidate& c);
-bool targetSkipMagdef(const TargetCandidate& c);
-bool targetSkipSpeed(const TargetCandidate& c);
-bool targetSkipDext(const TargetCandidate& c);
-bool targetSkipMove(const TargetCandidate& c);
-bool targetSkipHprec(const TargetCandidate& c);
-bool targetSkipMprec(const TargetCandidate& c);
-bool targetSkipPoison(const TargetCandidate& c);
-bool targetSkipParalysis(const TargetCandidate& c);
-bool targetSkipSilence(const TargetCandidate& c);
-bool targetSkipConfusion(const TargetCandidate& c);
-bool targetSkipIllusion(const TargetCandidate& c);
-bool targetSkipStone(const TargetCandidate& c);
-bool targetSkipFear(const TargetCandidate& c);
-bool targetSkipHealthy(const TargetCandidate& c);
+struct SkillTargetOrder {
+    SkillData::TargetLess less;
+    SkillData::TargetSkip skip;
+};
+// The battle gives its comparators, one to each of kHealTargetKeys, before a heal skill is bound;
+// SkillData::bindTargetOrder stops the program with a message when it was not given.
+void setSkillTargetOrders(const SkillTargetOrder (&orders)[19]);
 
 // The 19 heal "attr" keys in their fixed order; the index of a key, or -1.
 extern const std::string_view kHealTargetKeys[19];
@@ -76,8 +51,6 @@ int healTargetIndex(std::string_view attr);
 void orderTargets(const SkillData& skill, std::vector<TargetCandidate>& candidates);
 // Skills to use first come first.
 void orderSkillsForUse(std::vector<SkillData*>& skills, const SkillUseRequest& request);
-
-SkillCandidate makeSkillCandidate(Unit* unit, int32_t kind, std::string_view skill);
 
 // A stable merge sort that takes b before a only when less(b, a): it stays in range, ends and gives
 // one order whatever the comparator answers.

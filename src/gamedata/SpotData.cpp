@@ -1,12 +1,11 @@
 #include "gamedata/SpotData.h"
 
-#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/ScriptValue.h"
 #include "gamedata/UnitData.h"
-#include "world/Spot.h"
+#include "gamedata/WorldHooks.h"
 
 #include <algorithm>
 #include <memory>
@@ -170,12 +169,10 @@ void SpotData::removeMember(UnitData& leader, const std::string& memberId) {
 
 Spot* SpotData::getMapObject() const {
     if (gameData && gameData->gameEvent) {
-        if (Spot* spot = gameData->gameEvent->findSpotObject(id))
+        if (Spot* spot = gameEventHooks().findSpotObject(*gameData->gameEvent, id))
             return spot;
     }
-    static SpotData blank;
-    static Spot placeholder(nullptr, 0, 0, "", &blank);
-    return &placeholder;
+    return mapObjectHooks().placeholder();
 }
 
 bool SpotData::isHighestRanked(const SpotData& spot, const UnitData& person) {

@@ -122,6 +122,7 @@ public:
     // Texts for the player and keys for the battle. The two help texts are valid until the next call.
     const std::string& getMemberHelpText() const;
     // None when the spot's owner is the neutral power, or when no one there may employ the person.
+    // Built with the world (world/RecordsOnMap.cpp), as it walks the map.
     const std::string* getEmploymentOutlook() const;
     std::string getScreamVoice() const;
 

@@ -59,7 +59,7 @@ private:
     uint32_t step_;
 };
 
-int64_t magnitude(int32_t v) {
+int64_t unitDataLevelMagnitude(int32_t v) {
     return std::llabs(static_cast<int64_t>(v));
 }
 
@@ -167,13 +167,13 @@ void UnitData::learnSkills() {
             continue;
         if (entry->number != 0) {
             marker = entry->number;
-        } else if (level >= magnitude(marker)) {
-            top = std::max(top, magnitude(marker));
+        } else if (level >= unitDataLevelMagnitude(marker)) {
+            top = std::max(top, unitDataLevelMagnitude(marker));
             reached[entry->text] = marker;
         }
     }
     const bool complete = std::all_of(reached.begin(), reached.end(), [&](const auto& r) {
-        return magnitude(r.second) != top || std::find(skills.begin(), skills.end(), r.first) != skills.end();
+        return unitDataLevelMagnitude(r.second) != top || std::find(skills.begin(), skills.end(), r.first) != skills.end();
     });
     if (complete)
         return;
@@ -189,10 +189,10 @@ void UnitData::learnSkills() {
             marker = entry->number;
             continue;
         }
-        if (magnitude(marker) != top)
+        if (unitDataLevelMagnitude(marker) != top)
             continue;
         const auto found = reached.find(entry->text);
-        if (found == reached.end() || magnitude(found->second) != top)
+        if (found == reached.end() || unitDataLevelMagnitude(found->second) != top)
             continue;
         const int32_t learnedAt = found->second;
         for (const SkillData* skill : g.expandSkillset(entry->text)) {

@@ -6,7 +6,7 @@
 #include "gamedata/PowerData.h"
 #include "gamedata/StrengthMemo.h"
 #include "gamedata/UnitData.h"
-#include "world/GameCtrl.h"
+#include "gamedata/WorldHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 namespace {
 
 int32_t phaseOf(const GameData& data) {
-    return data.gameCtrl ? data.gameCtrl->phase : 0;
+    return data.gameCtrl ? gameCtrlHooks().phase(*data.gameCtrl) : 0;
 }
 
 std::string classKind(const GameData& data, const std::string& className) {

@@ -3,7 +3,6 @@
 #include "engine/base/Utility.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
-#include "world/GraphSearch.h"
 
 #include <set>
 
@@ -57,39 +56,6 @@ const std::string& UnitData::getMemberHelpText() const {
             text += "<" + unit + "> ";
     }
     return text;
-}
-
-const std::string* UnitData::getEmploymentOutlook() const {
-    static std::string text;
-    text.clear();
-    const SpotData* spot = getSpot();
-    if (!spot)
-        return nullptr;
-    PowerData* power = spot->getPower();
-    if (power->id.empty())
-        return nullptr;
-    GameData& data = *gameData;
-    if (spot->countLeaders() >= data.spotCapacity) {
-        text = "この領地は定員一杯の為、登用される可能性はありません";
-        return &text;
-    }
-    if (PowerData::getAffinityOf(*power, *this) <= data.contextInt("compati_bad")) {
-        text = "当地の" + power->getName() + "は" + getName() + "の登用を見送る方針です";
-        return &text;
-    }
-    // The leaders of the person's own spot employ too, as the employment step has them.
-    std::vector<const SpotData*> area{spot};
-    const SpotDataSet& inRange = collectSpotsInRange(spot->getMapObject(), true);
-    area.insert(area.end(), inRange.begin(), inRange.end());
-    for (const SpotData* reachable : area) {
-        for (const UnitData* leader : reachable->getLeaders(false, false)) {
-            if (leader && canEmploy(*leader, *this)) {
-                text = "当地では" + power->getName() + "から登用される可能性があります";
-                return &text;
-            }
-        }
-    }
-    return nullptr;
 }
 
 std::string UnitData::getScreamVoice() const {

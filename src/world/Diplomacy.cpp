@@ -63,7 +63,7 @@ void askPlayer(GameData& data, std::string_view text, std::string_view tag, cons
         p->scrollToSpot(proposer.getCapitalSpot());
 }
 
-void pay(PowerData& from, PowerData& to, int32_t cost) {
+void diplomacyPay(PowerData& from, PowerData& to, int32_t cost) {
     from.money = saturateInt32(int64_t{from.money} - cost);
     to.money = saturateInt32(int64_t{to.money} + cost);
 }
@@ -246,7 +246,7 @@ bool GameCtrl::proposeAlliance(PowerData& asked, PowerData& proposer) {
             refusalNotice(data, q.getName() + "は同盟を拒否しました");
         return false;
     }
-    pay(p, q, q.getDiplomacyCost());
+    diplomacyPay(p, q, q.getDiplomacyCost());
     if (p.playerControlled)
         acceptanceNotice(data, q.getName() + "と同盟しました", q);
     else
@@ -291,7 +291,7 @@ bool GameCtrl::proposeFriendship(PowerData& asked, PowerData& proposer) {
         accept = true;
 
     if (accept && (friendship >= friendshipCeiling(data) || !splitsTerritoryOf(p, q))) {
-        pay(p, q, q.getDiplomacyCost());
+        diplomacyPay(p, q, q.getDiplomacyCost());
         p.setPeace(q);
         if (p.playerControlled)
             acceptanceNotice(data, q.getName() + "との友好が深まりました", q);
@@ -344,7 +344,7 @@ bool GameCtrl::proposeCommonFront(PowerData& asked, PowerData& target, PowerData
             refusalNotice(data, q.getName() + "は共同戦線を拒否しました");
         return false;
     }
-    pay(p, q, q.getDiplomacyCost());
+    diplomacyPay(p, q, q.getDiplomacyCost());
     if (p.playerControlled) {
         acceptanceNotice(data, q.getName() + "は共同して\n" + t.getName() + "に当たる事を承諾しました", q);
         turnsNotice(data, turns);
@@ -370,7 +370,7 @@ void GameCtrl::answerAllianceProposal(bool yes) {
         refusalNotice(data, p.getName() + "との同盟を拒否しました");
         return;
     }
-    pay(p, y, y.getDiplomacyCost());
+    diplomacyPay(p, y, y.getDiplomacyCost());
     acceptanceNotice(data, p.getName() + "と同盟しました", p);
     if (data.getLeagueTurnsLeft(&y, &p) != INT32_MAX)
         data.setLeague(y, p, endTurnAfter(turn, data.contextInt("diplo_league_up")));
@@ -390,7 +390,7 @@ void GameCtrl::answerFriendshipProposal(bool yes) {
             data.setFriendship(p, y, loweredFriendship(data, friendship));
         return;
     }
-    pay(p, y, y.getDiplomacyCost());
+    diplomacyPay(p, y, y.getDiplomacyCost());
     p.setPeace(y);
     acceptanceNotice(data, p.getName() + "との友好を深めました", p);
     data.setFriendship(p, y, raisedFriendship(data, friendship));
@@ -410,7 +410,7 @@ void GameCtrl::answerCommonFrontProposal(bool yes) {
     PowerData* target = commonFrontTarget.empty() ? nullptr : data.findPower(commonFrontTarget);
     if (!target)
         return;
-    pay(p, y, y.getDiplomacyCost());
+    diplomacyPay(p, y, y.getDiplomacyCost());
     const int32_t turns = commonFrontTurns(data, y, p);
     acceptanceNotice(data, p.getName() + "の共同戦線の申し出を受諾しました", p);
     turnsNotice(data, turns);

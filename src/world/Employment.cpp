@@ -33,7 +33,7 @@ int32_t itemPrice(const UnitData& person) {
     return person.getUnitOrClassValue("price").number;
 }
 
-void pay(PowerData& power, int64_t amount) {
+void employmentPay(PowerData& power, int64_t amount) {
     power.money = saturateInt32(int64_t{power.money} - amount);
 }
 
@@ -205,7 +205,7 @@ bool GameCtrl::recruitRoamingPersons(std::vector<UnitData*>& leaders, int32_t& f
                 roamer->sourceOrder = spot->sourceOrder;
                 roamer->employAffinity = roamer->computeTroopStrength();
                 roamer->actionTurn = now;
-                pay(power, price);
+                employmentPay(power, price);
                 leaders.push_back(roamer);
                 dialogWnd.showDialog("",
                                      power.getName() + "の\n" + recruiter->getNameWithClass() + "が\n" +
@@ -278,7 +278,7 @@ void GameCtrl::hireMercenaries(std::vector<UnitData*>& leaders, std::vector<std:
             hired->actionTurn = now;
             hired->workSpot = spot;
             spot->addTroop(*hired);
-            pay(power, price);
+            employmentPay(power, price);
             --freePlaces;
             --room;
             createMercenary({hired}, candidates, freePlaces);
@@ -321,7 +321,7 @@ void GameCtrl::createMercenary(const std::vector<UnitData*>& leaders,
                 joinTroop(*leader, *member, spot, now);
             }
             if (made > 0) {
-                pay(power, made * price);
+                employmentPay(power, made * price);
                 freePlaces = saturateInt32(int64_t{freePlaces} - made);
                 continue;
             }
@@ -339,7 +339,7 @@ void GameCtrl::createMercenary(const std::vector<UnitData*>& leaders,
                 continue;
             for (int64_t i = 0; i < count; ++i)
                 joinTroop(*leader, *data.createPerson(tag, true, false), spot, now);
-            pay(power, count * price);
+            employmentPay(power, count * price);
             freePlaces = saturateInt32(int64_t{freePlaces} - count);
             break;
         }
@@ -360,7 +360,7 @@ void GameCtrl::acceptEmploymentOffer() {
     // A person placed meanwhile stays where it is: two spots must never hold it.
     if (!data.removeRoamer(person->id))
         return;
-    pay(*power, price);
+    employmentPay(*power, price);
     person->money = saturateInt32(int64_t{person->money} + price);
     person->isLeader = true;
     person->isGovernor = false;

@@ -4,6 +4,7 @@
 // What it keeps across frames names records by id, so a record deleted meanwhile is skipped.
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"
+#include "gamedata/WorldHooks.h"
 #include "scriptlang/NoneValue.h"
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class UnitData;
 
 class GameCtrl : public Actionable, public NoDeletedObject {
   public:
+    // Fills the game data's table of calls into the controller.
+    GameCtrl();
+
     // What a phase end settled; all 0 after a call that ended no power's phase.
     struct TurnEndCounts {
         int32_t trained = 0;
@@ -92,13 +96,7 @@ class GameCtrl : public Actionable, public NoDeletedObject {
     void doGameEnding();
 
     // The turn state of a save file.
-    struct TurnState {
-        bool stopped = false;
-        bool gameClear = false;
-        int32_t turn = 0;
-        int32_t phase = 0;
-        std::vector<std::string> powerOrder;
-    };
+    using TurnState = SavedTurnState;
     void saveState(SaveOutStream& out) const;
     // With peekOnly the items are read and the controller is left unchanged.
     void loadState(SaveInStream& in, bool peekOnly);

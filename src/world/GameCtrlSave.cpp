@@ -1,31 +1,36 @@
-// The turn state in save files.
+// The turn state in save files, and the game data's calls into the controller.
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "world/GameCtrl.h"
 
 #include <set>
 
+namespace {
+
+const GameCtrlHooks kGameCtrlSaveHooks = {
+    [](const GameCtrl& ctrl) { return ctrl.turn; },
+    [](const GameCtrl& ctrl) { return ctrl.phase; },
+    [](const GameCtrl& ctrl) { return ctrl.delegated; },
+    [](GameCtrl& ctrl) { ctrl.clearForNewWorld(); },
+    [](GameCtrl& ctrl) { ctrl.beginGame(); },
+    [](GameCtrl& ctrl) { ctrl.stopped = false; },
+    [](const GameCtrl& ctrl, SaveOutStream& out) { ctrl.saveState(out); },
+    [](GameCtrl& ctrl, const SavedTurnState& state) { ctrl.applyState(state); },
+    [](GameCtrl& ctrl) { ctrl.resumeAfterLoad(); },
+};
+
+} // namespace
+
+GameCtrl::GameCtrl() {
+    setGameCtrlHooks(&kGameCtrlSaveHooks);
+}
+
 void GameCtrl::saveState(SaveOutStream& out) const {
-    writeSaveBool(out, stopped);
-    writeSaveBool(out, gameClear);
-    writeSaveInt(out, turn);
-    writeSaveInt(out, phase);
-    for (const std::string& id : powerOrder) {
-        if (!id.empty() && isSavableText(id))
-            writeSaveString(out, id);
-    }
-    writeSaveString(out, {});
+    writeTurnState(out, stopped, gameClear, turn, phase, powerOrder);
 }
 
 GameCtrl::TurnState GameCtrl::readState(SaveInStream& in) {
-    TurnState state;
-    state.stopped = readSaveBool(in);
-    state.gameClear = readSaveBool(in);
-    state.turn = readSaveInt(in);
-    state.phase = readSaveInt(in);
-    for (std::string id = readSaveString(in); !id.empty(); id = readSaveString(in))
-        state.powerOrder.push_back(std::move(id));
-    return state;
+    return readTurnState(in);
 }
 
 void GameCtrl::applyState(const TurnState& state) {

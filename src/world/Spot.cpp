@@ -5,6 +5,7 @@
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
+#include "gamedata/WorldHooks.h"
 
 namespace {
 
@@ -130,4 +131,23 @@ void Spot::showMark(int32_t kind) {
 void Spot::setZoneColor(uint32_t colour) {
     if (isShown())
         bloom.show(colour);
+}
+
+namespace {
+
+Spot* spotPlaceholder() {
+    static SpotData blank;
+    static Spot placeholder(nullptr, 0, 0, "", &blank);
+    return &placeholder;
+}
+
+const MapObjectHooks kSpotMapObjectHooks = {
+    spotPlaceholder,
+    [](const Spot& spot) { return spot.isShown(); },
+};
+
+} // namespace
+
+void installMapObjectHooks() {
+    setMapObjectHooks(&kSpotMapObjectHooks);
 }

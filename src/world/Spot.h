@@ -89,3 +89,8 @@ struct SpotNameLess {
     bool operator()(const Spot* a, const Spot* b) const { return a->name < b->name; }
 };
 using SpotSet = std::set<Spot*, SpotNameLess>;
+
+// Gives the game data the calls it makes into spot objects; the game's start-up calls it
+// (GameManager's constructor), and so does every program that asks records after their map
+// objects without a manager.
+void installMapObjectHooks();

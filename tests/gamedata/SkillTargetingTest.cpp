@@ -4,6 +4,7 @@
 #include "battle/Enemy.h"
 #include "battle/Unit.h"
 #include "gamedata/SkillData.h"
+#include "battle/SkillTargets.h"
 #include "gamedata/SkillTargeting.h"
 #include "platform/Sys.h"
 
