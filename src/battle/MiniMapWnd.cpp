@@ -46,7 +46,7 @@ const plat::Matrix& toGridRotation() {
     return m;
 }
 
-int32_t truncToInt(double v) {
+int32_t miniMapWndTruncToInt(double v) {
     if (!(v == v))
         return 0;
     return saturate(static_cast<int64_t>(std::clamp(v, -9.0e18, 9.0e18)));
@@ -265,8 +265,8 @@ Point MiniMapWnd::gridToContent(int32_t row, int32_t column) const {
     const int32_t cy0 = contentRect.top + (contentRect.bottom - contentRect.top) / 2;
     const plat::Vec3 v{static_cast<float>(int64_t(column) - gx0), static_cast<float>(-(int64_t(row) - gy0)), 0.0f};
     const plat::Vec3 r = plat::transformCoord(v, toContentRotation());
-    return Point{saturate(int64_t(cx0) + truncToInt(1.5 * double(r.x) + 0.5)),
-                 saturate(int64_t(cy0) - truncToInt(0.75 * double(r.y) - 0.5))};
+    return Point{saturate(int64_t(cx0) + miniMapWndTruncToInt(1.5 * double(r.x) + 0.5)),
+                 saturate(int64_t(cy0) - miniMapWndTruncToInt(0.75 * double(r.y) - 0.5))};
 }
 
 Point MiniMapWnd::contentToGrid(int32_t x, int32_t y) const {
@@ -276,11 +276,11 @@ Point MiniMapWnd::contentToGrid(int32_t x, int32_t y) const {
     const int32_t gy0 = gridRect.top + (gridRect.bottom - gridRect.top) / 2;
     const int32_t cx0 = contentRect.left + (contentRect.right - contentRect.left) / 2;
     const int32_t cy0 = contentRect.top + (contentRect.bottom - contentRect.top) / 2;
-    const int32_t i = truncToInt(double(int64_t(x) - cx0) / 1.5 + 0.5);
-    const int32_t j = truncToInt(double(int64_t(y) - cy0) / 0.75 + 0.5);
+    const int32_t i = miniMapWndTruncToInt(double(int64_t(x) - cx0) / 1.5 + 0.5);
+    const int32_t j = miniMapWndTruncToInt(double(int64_t(y) - cy0) / 0.75 + 0.5);
     const plat::Vec3 v{static_cast<float>(i), static_cast<float>(-int64_t(j)), 0.0f};
     const plat::Vec3 r = plat::transformCoord(v, toGridRotation());
-    return Point{saturate(int64_t(gx0) + truncToInt(r.x)), saturate(int64_t(gy0) - truncToInt(r.y))};
+    return Point{saturate(int64_t(gx0) + miniMapWndTruncToInt(r.x)), saturate(int64_t(gy0) - miniMapWndTruncToInt(r.y))};
 }
 
 bool MiniMapWnd::isOnMap(const Point& content) const {
@@ -307,8 +307,8 @@ void MiniMapWnd::placeDot(Dot* mark, int32_t x, int32_t y) {
     if (!mark || !attached)
         return;
     const int32_t w = mark->width(), h = mark->height();
-    mark->left = saturate(int64_t(truncToInt(x * displayScaleX + 0.5)) - w / 2);
-    mark->top = saturate(int64_t(truncToInt(y * displayScaleY + 0.5)) - h / 2);
+    mark->left = saturate(int64_t(miniMapWndTruncToInt(x * displayScaleX + 0.5)) - w / 2);
+    mark->top = saturate(int64_t(miniMapWndTruncToInt(y * displayScaleY + 0.5)) - h / 2);
     mark->right = saturate(int64_t(mark->left) + w);
     mark->bottom = saturate(int64_t(mark->top) + h);
     if (mark->ownerUnit()) {
@@ -437,20 +437,20 @@ int32_t MiniMapWnd::onPress(bool left, int32_t x, int32_t y) {
             const Dot& marker = controller->viewMarker;
             const Rect frame{marker.left, marker.top, marker.right, marker.bottom};
             if (!pointInRect(frame, p)) {
-                controller->jumpToCentre(truncToInt(p.x / displayScaleX + 0.5), truncToInt(p.y / displayScaleY + 0.5));
+                controller->jumpToCentre(miniMapWndTruncToInt(p.x / displayScaleX + 0.5), miniMapWndTruncToInt(p.y / displayScaleY + 0.5));
                 return kMouseCapture;
             }
             dragOffsetX = saturate(marker.left + (int64_t(marker.right) - marker.left) / 2 - p.x);
             dragOffsetY = saturate(marker.top + (int64_t(marker.bottom) - marker.top) / 2 - p.y);
         }
         controller->jumpTo(
-            saturate(int64_t(truncToInt((int64_t(p.x) + dragOffsetX) / displayScaleX + 0.5)) - screenWidth / 2),
-            saturate(int64_t(truncToInt((int64_t(p.y) + dragOffsetY) / displayScaleY + 0.5)) - screenHeight / 2));
+            saturate(int64_t(miniMapWndTruncToInt((int64_t(p.x) + dragOffsetX) / displayScaleX + 0.5)) - screenWidth / 2),
+            saturate(int64_t(miniMapWndTruncToInt((int64_t(p.y) + dragOffsetY) / displayScaleY + 0.5)) - screenHeight / 2));
         return kMouseCapture;
     }
     if (!controller || !controller->sidePower)
         return kMouseHandled;
-    if (controller->orderSelectionTo(truncToInt(p.x / displayScaleX + 0.5), truncToInt(p.y / displayScaleY + 0.5))) {
+    if (controller->orderSelectionTo(miniMapWndTruncToInt(p.x / displayScaleX + 0.5), miniMapWndTruncToInt(p.y / displayScaleY + 0.5))) {
         clickCountdown = kClickFrames;
         clickPoint = p;
     }

@@ -33,7 +33,7 @@ constexpr int32_t kDefaultUnitMax = 300;
 
 bool capNoticeShown = false;
 
-Point centreOf(const Chara& c) {
+Point missileCentreOf(const Chara& c) {
     return {halfwayBetween(c.left, c.right), halfwayBetween(c.top, c.bottom)};
 }
 
@@ -128,7 +128,7 @@ void Missile::act() {
     GameView* shaker = view ? view : (owner ? owner->view() : nullptr);
     if (s.shake > 0 && shaker && owner) {
         const bool now = motion == Motion::kDrop && speed >= 0 ? height <= 0 && afterCount == 0 : age == 0;
-        if (now && pointInRect(owner->getVisibleWorldRect(), centreOf(*this)))
+        if (now && pointInRect(owner->getVisibleWorldRect(), missileCentreOf(*this)))
             shaker->shake(s.shake, kMissileShakeAmplitude);
     }
     if (age == 0 && s.nextFirst) {
@@ -146,7 +146,7 @@ void Missile::act() {
                                                 s.resizeXMax);
             const int64_t h = std::min<int64_t>(
                 std::max<int64_t>(int64_t(Chara::height()) + s.resizeY, s.resizeYMin), s.resizeYMax);
-            const Point c = centreOf(*this);
+            const Point c = missileCentreOf(*this);
             setSizeKeepCentre(saturate(w), saturate(h));
             moveCentreTo(c.x, c.y);
         }
@@ -218,7 +218,7 @@ void Missile::actArc(bool hitNow) {
     const double a = radius - std::cos(p) * radius;
     const double b = std::sin(p) * height;
     const double theta = heading + kHalfPi;
-    const Point old = centreOf(*this);
+    const Point old = missileCentreOf(*this);
     const int32_t x =
         saturate(int64_t(originX) + int64_t(std::trunc(a * std::cos(theta) - b * std::sin(theta))));
     const int32_t y =
@@ -342,8 +342,8 @@ void Missile::actMoving(Motion motion, int32_t oldAge) {
     double step = speed;
     // The firing names the attacker itself when there is no target; nothing homes on its own unit.
     if (motion == Motion::kHoming && target && target != hit.attacker) {
-        const Point t = centreOf(*target);
-        const Point c = centreOf(*this);
+        const Point t = missileCentreOf(*target);
+        const Point c = missileCentreOf(*this);
         const double a = angleBetween(t.x, t.y, c.x, c.y);
         heading = s.homing < 180 ? turnToward(heading, a, s.homing * kPi / 180) : a;
         facing = octantOf(heading);
@@ -351,7 +351,7 @@ void Missile::actMoving(Motion motion, int32_t oldAge) {
             drawAngle = heading;
         step = std::min(distanceBetween(c.x, c.y, t.x, t.y), speed);
     } else if (motion == Motion::kTurning && oldAge >= s.startDegreeFix && !homingLocked) {
-        const Point c = centreOf(*this);
+        const Point c = missileCentreOf(*this);
         const double a = angleBetween(aimX, aimY, c.x, c.y);
         heading = turnToward(heading, a, s.homing2);
         if (heading == a)
@@ -360,7 +360,7 @@ void Missile::actMoving(Motion motion, int32_t oldAge) {
         if (s.rotate == 0.0)
             drawAngle = heading;
     }
-    const Point c = centreOf(*this);
+    const Point c = missileCentreOf(*this);
     subX += std::cos(heading + kHalfPi) * step;
     subY -= std::sin(heading + kHalfPi) * step;
     const double dx = std::trunc(subX), dy = std::trunc(subY);
@@ -397,7 +397,7 @@ void Missile::moveCircle() {
     phase += dphi;
     radius += std::fabs(phase / 360) * g;
     phase = std::fmod(phase + 3600, 360);
-    const Point old = centreOf(*this);
+    const Point old = missileCentreOf(*this);
     placeOnRing();
     faceMovement(old);
 }
@@ -423,12 +423,12 @@ void Missile::moveBy(double dx, double dy) {
         owner->moveCharaBy(this, ix, iy);
         return;
     }
-    const Point c = centreOf(*this);
+    const Point c = missileCentreOf(*this);
     moveCentreTo(saturate(int64_t(c.x) + ix), saturate(int64_t(c.y) + iy));
 }
 
 void Missile::faceMovement(const Point& old) {
-    const Point now = centreOf(*this);
+    const Point now = missileCentreOf(*this);
     const double a = angleBetween(now.x, now.y, old.x, old.y);
     facing = octantOf(a);
     if (skill->rotate == 0.0)
@@ -573,7 +573,7 @@ int32_t Missile::buildQuad(std::span<QuadVertex, 6> out) {
         return 0;
     const SkillData& s = *skill;
     if (rays && rayOn) {
-        const Point end = rayEnd.x == kNoneValue ? centreOf(*this) : rayEnd;
+        const Point end = rayEnd.x == kNoneValue ? missileCentreOf(*this) : rayEnd;
         rays->addSegment({rayStart.x, rayStart.y}, {end.x, end.y}, s.ray);
     }
     if (alpha() <= 0)

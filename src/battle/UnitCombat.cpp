@@ -65,14 +65,14 @@ void countKill(const Unit& fallen, Unit* attacker) {
     ++kills[fallen.isCaptain ? kCaptainKills : kOtherKills];
 }
 
-Point centreOf(const Chara& sprite) {
+Point unitCombatCentreOf(const Chara& sprite) {
     return {saturateInt32((int64_t{sprite.left} + sprite.right) / 2),
             saturateInt32((int64_t{sprite.top} + sprite.bottom) / 2)};
 }
 
 void showFall(Unit& unit) {
     if (unit.gameData && unit.owner) {
-        const Point c = centreOf(unit);
+        const Point c = unitCombatCentreOf(unit);
         FlashObj::spawnNamed(unit.gameData->getSkill("BloodFlash"), unit.owner, c.x, c.y);
     }
     const int32_t picture = randomInt(0, 3);

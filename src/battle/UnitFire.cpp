@@ -48,7 +48,7 @@ double wrapAngle(double a) {
     return a < 0 ? a + kFullTurn : a;
 }
 
-int32_t octantOf(double angle) {
+int32_t unitFireOctantOf(double angle) {
     const double o = std::trunc((angle + kEighthPi) / kQuarterPi);
     if (!std::isfinite(o))
         return 0;
@@ -259,7 +259,7 @@ Missile* Unit::fireSkill(const SkillData* skill, Chara* firer, Chara* target, st
     m->setAlpha(s.a);
     m->setColour(static_cast<uint32_t>(s.color) & 0xFFFFFF);
     m->target = target ? target : attacker;
-    m->facing = octantOf(angle);
+    m->facing = unitFireOctantOf(angle);
     m->speed = m->startSpeed = s.speed;
     if (!s.next2.empty())
         m->nextIndex = static_cast<int32_t>(static_cast<size_t>(std::abs(int64_t{shot})) % s.next2.size());

@@ -92,7 +92,7 @@ Point skillFootOf(const Chara& c) {
     return {halfwayBetween(c.left, c.right), c.bottom};
 }
 
-Point offsetPoint(const Point& p, const Point& d) {
+Point unitSkillsOffsetPoint(const Point& p, const Point& d) {
     return {saturateInt32(int64_t{p.x} + d.x), saturateInt32(int64_t{p.y} + d.y)};
 }
 
@@ -121,7 +121,7 @@ bool summonsFull(const Unit& u) {
     return static_cast<int64_t>(u.children.size()) >= u.summonMax;
 }
 
-Rect squareAround(const Point& p, int32_t half) {
+Rect unitSkillsSquareAround(const Point& p, int32_t half) {
     return {saturateInt32(int64_t{p.x} - half), saturateInt32(int64_t{p.y} - half),
             saturateInt32(int64_t{p.x} + half), saturateInt32(int64_t{p.y} + half)};
 }
@@ -369,7 +369,7 @@ bool Unit::specialConditionsMet(const SkillData* skill) const {
     const int32_t mask =
         side->kind == Person::kPlayerKind || side->kind == Person::kSecondComputerKind ? 2 : 5;
     std::vector<Unit*> crowd;
-    index->unitsInRect(squareAround(skillFootOf(*nearestEnemy), kCrowdHalfSize), mask, nullptr, &crowd);
+    index->unitsInRect(unitSkillsSquareAround(skillFootOf(*nearestEnemy), kCrowdHalfSize), mask, nullptr, &crowd);
     const int64_t cap = side->opponent ? std::min(side->opponent->livingUnits, kCrowdCountCap) : 0;
     if (cap <= 0)
         return false;
@@ -437,7 +437,7 @@ bool Unit::useSword(const SkillData* skill) {
         forcedSkillCount = s.rush - 1;
     }
     if (inAilment(kIllusion) && randomInt(0, 100) < unitIllusionMiss) {
-        aim = offsetPoint(foot, polarOffset(toward + randomReal(0.0, 1.0) * 3.0 * kHalfPi, 32.0));
+        aim = unitSkillsOffsetPoint(foot, polarOffset(toward + randomReal(0.0, 1.0) * 3.0 * kHalfPi, 32.0));
     } else {
         hit = {this, skill, 0, 1, 1};
         if (s.damage >= 0 && s.strKind != 0)
@@ -504,7 +504,7 @@ bool Unit::useMissile(const SkillData* skill) {
     }
     mp = saturateInt32(int64_t{mp} - s.mp);
     if (s.slide != 0)
-        planSlide(offsetPoint(foot, polarOffset(h, s.slide)), nullptr, foot, skill, 1.0);
+        planSlide(unitSkillsOffsetPoint(foot, polarOffset(h, s.slide)), nullptr, foot, skill, 1.0);
     const std::optional<double> heading = s.troopRadian ? std::optional<double>(h) : std::nullopt;
     fireOrLaunch(skill, this, n, p, heading);
     firePair(*this, s, n, p, h);
@@ -537,7 +537,7 @@ bool Unit::useMissileOnAll(const SkillData* skill) {
     if (s.slide != 0) {
         const int32_t* d = kUnitSkillsOctantSteps[facing & 7];
         const Point reach{saturateInt32(int64_t{s.slide} * d[0]), saturateInt32(int64_t{s.slide} * d[1])};
-        planSlide(offsetPoint(foot, reach), nullptr, foot, skill, 1.0);
+        planSlide(unitSkillsOffsetPoint(foot, reach), nullptr, foot, skill, 1.0);
     }
     firePair(*this, s, nullptr);
     afterSkillUse(skill);
@@ -616,7 +616,7 @@ bool Unit::useHeal(const SkillData* skill) {
     const Point p = currentShotPoint();
     if (!isNone(p)) {
         const Unit* under =
-            Person::collectUnitsInRect(spatialIndex(), squareAround(p, kShotPickHalfSize), nullptr);
+            Person::collectUnitsInRect(spatialIndex(), unitSkillsSquareAround(p, kShotPickHalfSize), nullptr);
         for (const TargetCandidate& c : candidates) {
             if (under && c.unit == under && withinHealReach(s, c.order))
                 v = c.unit;
@@ -707,7 +707,7 @@ void Unit::planSlide(const Point& aim, const SkillData* carried, const Point& fr
             continue;
         }
         const double part = static_cast<double>(i - delay + 1) / (n - delay);
-        stepPoints[i] = offsetPoint(from, {roundToInt(part * dx), roundToInt(part * dy)});
+        stepPoints[i] = unitSkillsOffsetPoint(from, {roundToInt(part * dx), roundToInt(part * dy)});
     }
     stepPoints[n] = stepPoints[n - 1];
     for (int32_t i = n + 1; i < 2 * n - 1; ++i)

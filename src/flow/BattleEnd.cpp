@@ -33,7 +33,7 @@ constexpr int32_t kHardMode = 2;
 constexpr int32_t kBreakOff = 3;
 
 // Script arithmetic wraps at 32 bits.
-int32_t wrapAdd(int32_t a, int64_t b) {
+int32_t battleEndWrapAdd(int32_t a, int64_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(static_cast<uint64_t>(b)));
 }
 
@@ -65,7 +65,7 @@ double resultFactor(GameData& data, int32_t result) {
 }
 
 void addToVariable(GameData& data, const char* name, int64_t amount) {
-    data.setVariableInt(name, wrapAdd(data.getVariable(name).value, amount), true);
+    data.setVariableInt(name, battleEndWrapAdd(data.getVariable(name).value, amount), true);
 }
 
 void deletePersonRecord(GameData& data, UnitData& person) {

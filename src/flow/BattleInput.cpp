@@ -39,18 +39,18 @@ constexpr double kHalfTurn = static_cast<double>(3.1415927f);
 // The troops a rectangle has already offered, so that each is tried once; kept for the run.
 std::unordered_set<const Troop*> rectTroops;
 
-bool alive(const Unit* unit) {
+bool battleInputAlive(const Unit* unit) {
     return unit && !unit->dead;
 }
 
-Point unitCentre(const Unit& unit) {
+Point battleInputUnitCentre(const Unit& unit) {
     return Point{saturate((int64_t{unit.left} + unit.right) / 2),
                  saturate((int64_t{unit.top} + unit.bottom) / 2)};
 }
 
 Unit* firstLivingOf(const Troop& troop) {
     for (Unit* unit : troop.members)
-        if (alive(unit))
+        if (battleInputAlive(unit))
             return unit;
     return nullptr;
 }
@@ -306,7 +306,7 @@ bool Player::handleRightButton() {
         return true;
     }
     if (first && !headingDrag) {
-        const Point c = unitCentre(*first);
+        const Point c = battleInputUnitCentre(*first);
         const double heading =
             std::atan2(double(int64_t{mapX} - c.x), double(int64_t{mapY} - c.y)) + kHalfTurn;
         headingDrag = true;
@@ -351,7 +351,7 @@ bool Player::handleBattleKeys() {
         return false;
     if (mouse->consumeX()) {
         for (Unit* unit : units) {
-            if (!alive(unit))
+            if (!battleInputAlive(unit))
                 continue;
             unit->orderMode = 2;
             unit->clearRoute(true);

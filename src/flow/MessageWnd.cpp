@@ -35,7 +35,7 @@ bool isLead(char c) {
 }
 
 // Bytes of the character at i: a lead byte last in the text counts alone.
-size_t charLength(std::string_view text, size_t i) {
+size_t messageWndCharLength(std::string_view text, size_t i) {
     return isLead(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
 
@@ -62,7 +62,7 @@ MessageMarks scanMessageMarkers(std::string_view text) {
     MessageMarks m;
     m.text.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const size_t n = charLength(text, i);
+        const size_t n = messageWndCharLength(text, i);
         const char c = text[i];
         if (n == 1 && (c == '@' || c == '#')) {
             if (static_cast<int32_t>(m.marks.size()) < kMaxMessagePauses)
@@ -112,7 +112,7 @@ MessageLayout layoutMessageText(const plat::Font& font, std::string_view text, s
                 ++i;
                 break;
             }
-            i += charLength(text, i);
+            i += messageWndCharLength(text, i);
             end = i;
         }
         if (end > begin) {

@@ -69,7 +69,7 @@ UnitData* handOverTroop(GameData& data, UnitData& person) {
 
 // The one way a command deletes a person: a battle unit of the person dies and forgets it first, so
 // that no unit keeps a deleted record, and the player's person is cleared.
-void deletePersonRecord(GameEvent& event, UnitData& person) {
+void personCommandsDeletePersonRecord(GameEvent& event, UnitData& person) {
     GameData& data = *event.gameData;
     if (const auto it = event.battleUnits.find(person.id); it != event.battleUnits.end()) {
         Unit* unit = it->second;
@@ -89,7 +89,7 @@ void deletePersonRecord(GameEvent& event, UnitData& person) {
 
 void deletePersonById(GameEvent& event, const std::string& id) {
     if (UnitData* person = event.gameData->findPerson(id))
-        deletePersonRecord(event, *person);
+        personCommandsDeletePersonRecord(event, *person);
 }
 
 // Every skill named by the arguments from the second on.
@@ -175,7 +175,7 @@ UnitData* personForTag(GameEvent& event, const std::string& tag, bool withMember
     const std::vector<std::string> members = made->troopMembers;
     for (const std::string& id : members)
         deletePersonById(event, id);
-    deletePersonRecord(event, *made);
+    personCommandsDeletePersonRecord(event, *made);
     return nullptr;
 }
 
@@ -267,12 +267,12 @@ bool eraseUnit(CommandArgs& a) {
                 if (member->isMasterOrTalent())
                     data.addRoamer(*member, spot);
                 else
-                    deletePersonRecord(event, *member);
+                    personCommandsDeletePersonRecord(event, *member);
             }
         } else {
             detachPerson(event, *person);
         }
-        deletePersonRecord(event, *person);
+        personCommandsDeletePersonRecord(event, *person);
     }
     return false;
 }
@@ -299,7 +299,7 @@ bool eraseUnit2(CommandArgs& a) {
         if (!person || person->isMaster || !tags.count(cutAtPlus(id)))
             continue;
         detachPerson(event, *person);
-        deletePersonRecord(event, *person);
+        personCommandsDeletePersonRecord(event, *person);
     }
     return false;
 }

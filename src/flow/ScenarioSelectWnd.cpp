@@ -69,7 +69,7 @@ void place(FadeWnd& window, int64_t left, int64_t top) {
         window.rect = target;
 }
 
-Point centreOf(const Rect& r) {
+Point scenarioSelectWndCentreOf(const Rect& r) {
     return Point{static_cast<int32_t>(r.left + rectWidth(r) / 2), static_cast<int32_t>(r.top + rectHeight(r) / 2)};
 }
 
@@ -108,7 +108,7 @@ void ScenarioTextWnd::showScenario(std::string_view shownName, std::string_view 
         scrollToTop();
         return;
     }
-    const Point c = centreOf(rect);
+    const Point c = scenarioSelectWndCentreOf(rect);
     const Point from{static_cast<int32_t>(c.x + int64_t(screenWidth) / 2), c.y};
     const FadeSpec plan = makeFadeSpec(*this, 0, true, from, std::nullopt, kOpenSteps, kOpenSteps);
     open(&plan);
@@ -194,7 +194,7 @@ void ScenarioSelectWnd::open() {
         present(true);
         return;
     }
-    const Point c = centreOf(rect);
+    const Point c = scenarioSelectWndCentreOf(rect);
     const Point from{static_cast<int32_t>(c.x - int64_t(screenWidth) / 2), c.y};
     const FadeSpec plan = makeFadeSpec(*this, 0, true, from, std::nullopt, kOpenSteps, kOpenSteps);
     FadeWnd::open(&plan);

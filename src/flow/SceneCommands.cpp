@@ -132,7 +132,7 @@ bool zoomCommand(CommandArgs& a) {
     return false;
 }
 
-Point rectMiddle(const Chara& object) {
+Point sceneCommandsRectMiddle(const Chara& object) {
     return {halfwayBetween(object.left, object.right), halfwayBetween(object.top, object.bottom)};
 }
 
@@ -140,9 +140,9 @@ Point rectMiddle(const Chara& object) {
 // person is.
 std::optional<Point> findViewTarget(const GameEvent& event, const std::string& name) {
     if (const SpotElm* spot = event.findMapObject(name))
-        return rectMiddle(*spot);
+        return sceneCommandsRectMiddle(*spot);
     if (const Unit* unit = event.findBattleUnit(name, true))
-        return rectMiddle(*unit);
+        return sceneCommandsRectMiddle(*unit);
     if (!event.gameData)
         return std::nullopt;
     const UnitData* person = event.gameData->findPerson(name);
@@ -151,7 +151,7 @@ std::optional<Point> findViewTarget(const GameEvent& event, const std::string& n
     // The placeholder of a spot the map does not show stands nowhere.
     if (!object || !object->isOnMap())
         return std::nullopt;
-    return rectMiddle(*object);
+    return sceneCommandsRectMiddle(*object);
 }
 
 // The target of scroll, scroll2 and locate: a name, or two numbers when the form asks for them.

@@ -15,7 +15,7 @@
 namespace plat {
 namespace {
 
-void fail(FileError* error, const std::string& path, const std::string& why) {
+void filesFail(FileError* error, const std::string& path, const std::string& why) {
     if (error) {
         error->message = path + ": " + why;
         error->reason = why;
@@ -54,19 +54,19 @@ std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, size_t lim
     // Non-blocking so that a FIFO or device refuses instead of hanging; regular files ignore it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        fail(error, path, std::strerror(errno));
+        filesFail(error, path, std::strerror(errno));
         return std::nullopt;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        fail(error, path, "not a file");
+        filesFail(error, path, "not a file");
         return std::nullopt;
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     if (refuseLarger && size > limit) {
         ::close(fd);
-        fail(error, path, "file too large");
+        filesFail(error, path, "file too large");
         return std::nullopt;
     }
     std::vector<uint8_t> data(static_cast<size_t>(std::min<uint64_t>(size, limit)));
@@ -77,7 +77,7 @@ std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, size_t lim
             continue;
         if (n < 0) {
             ::close(fd);
-            fail(error, path, std::strerror(errno));
+            filesFail(error, path, std::strerror(errno));
             return std::nullopt;
         }
         if (n == 0)
@@ -103,7 +103,7 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, Fil
     std::string tmp = path + ".tmpXXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        fail(error, path, std::strerror(errno));
+        filesFail(error, path, std::strerror(errno));
         return false;
     }
     const auto* p = static_cast<const uint8_t*>(data);
@@ -136,7 +136,7 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, Fil
     if (!failure && ::rename(tmp.c_str(), path.c_str()) != 0)
         failure = errno;
     if (failure) {
-        fail(error, path, std::strerror(failure));
+        filesFail(error, path, std::strerror(failure));
         ::unlink(tmp.c_str());
         return false;
     }

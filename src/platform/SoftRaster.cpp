@@ -280,7 +280,7 @@ void blendRow(uint32_t* dst, const uint32_t* src, int32_t n) {
         dst[i] = blendPixel(src[i], dst[i]);
 }
 
-void blendConstant(uint32_t* dst, uint32_t colour, int32_t n) {
+void softRasterBlendConstant(uint32_t* dst, uint32_t colour, int32_t n) {
     int32_t i = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
@@ -683,7 +683,7 @@ void SoftRaster::drawTriangle(Bitmap& frame, const Rect& clip, const ScreenVerte
             if ((flatColour >> 24) == 255)
                 std::fill(dst, dst + n, flatColour);
             else
-                blendConstant(dst, flatColour, n);
+                softRasterBlendConstant(dst, flatColour, n);
             continue;
         }
 

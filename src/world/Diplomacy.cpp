@@ -95,7 +95,7 @@ PowerData* answeredProposer(const GameCtrl& ctrl) {
     return proposer;
 }
 
-int32_t endTurnAfter(int32_t turn, int32_t turns) {
+int32_t diplomacyEndTurnAfter(int32_t turn, int32_t turns) {
     return saturateInt32(int64_t{turn} + turns);
 }
 
@@ -121,14 +121,14 @@ int64_t acceptanceValue(const PowerData& q, const PowerData& p, int32_t friendsh
     return roundToInt((ratio * 500.0 + affinity * 10.0 + friendship * 10.0) * trust * timid);
 }
 
-bool contains(const std::vector<PowerData*>& list, const PowerData* power) {
+bool diplomacyContains(const std::vector<PowerData*>& list, const PowerData* power) {
     return std::find(list.begin(), list.end(), power) != list.end();
 }
 
 // The powers q means to fight, as it weighs an alliance or a friendship offer.
 bool isAmongEnemiesOf(GameData& data, const PowerData& q, const PowerData& p) {
     const bool adjacentOnly = q.attitude == 0 || q.attitude == 1;
-    return contains(selectEnemyGroup(q, rankDiplomacyTargets(data, q, adjacentOnly), 1.0), &p);
+    return diplomacyContains(selectEnemyGroup(q, rankDiplomacyTargets(data, q, adjacentOnly), 1.0), &p);
 }
 
 } // namespace
@@ -254,7 +254,7 @@ bool GameCtrl::proposeAlliance(PowerData& asked, PowerData& proposer) {
                                     nullptr, kAllianceNoticeFrames);
     // A permanent alliance is never shortened.
     if (data.getLeagueTurnsLeft(&p, &q) != INT32_MAX)
-        data.setLeague(p, q, endTurnAfter(turn, data.contextInt("diplo_league_up")));
+        data.setLeague(p, q, diplomacyEndTurnAfter(turn, data.contextInt("diplo_league_up")));
     return true;
 }
 
@@ -337,7 +337,7 @@ bool GameCtrl::proposeCommonFront(PowerData& asked, PowerData& target, PowerData
             data.getFriendship(&q, &t) >= best || !isTargetNearPartner(p, q, t) || alreadyFighting())
             return false;
         const double k = q.attitude == 3 ? 1.0 : 3.0;
-        return contains(selectEnemyGroup(q, rankDiplomacyTargets(data, q, false), k), &t);
+        return diplomacyContains(selectEnemyGroup(q, rankDiplomacyTargets(data, q, false), k), &t);
     };
     if (!accepted()) {
         if (p.playerControlled)
@@ -353,7 +353,7 @@ bool GameCtrl::proposeCommonFront(PowerData& asked, PowerData& target, PowerData
             &q, p.getName() + "と" + q.getName() + "が\n共同して" + t.getName() + "に当たるようです", &p, &t,
             kCommonFrontNoticeFrames);
     }
-    const int32_t end = endTurnAfter(turn, turns);
+    const int32_t end = diplomacyEndTurnAfter(turn, turns);
     data.setCommonFront(t, p, end);
     data.setCommonFront(t, q, end);
     return true;
@@ -373,7 +373,7 @@ void GameCtrl::answerAllianceProposal(bool yes) {
     diplomacyPay(p, y, y.getDiplomacyCost());
     acceptanceNotice(data, p.getName() + "と同盟しました", p);
     if (data.getLeagueTurnsLeft(&y, &p) != INT32_MAX)
-        data.setLeague(y, p, endTurnAfter(turn, data.contextInt("diplo_league_up")));
+        data.setLeague(y, p, diplomacyEndTurnAfter(turn, data.contextInt("diplo_league_up")));
 }
 
 void GameCtrl::answerFriendshipProposal(bool yes) {
@@ -414,7 +414,7 @@ void GameCtrl::answerCommonFrontProposal(bool yes) {
     const int32_t turns = commonFrontTurns(data, y, p);
     acceptanceNotice(data, p.getName() + "の共同戦線の申し出を受諾しました", p);
     turnsNotice(data, turns);
-    const int32_t end = endTurnAfter(turn, turns);
+    const int32_t end = diplomacyEndTurnAfter(turn, turns);
     data.setCommonFront(*target, p, end);
     data.setCommonFront(*target, y, end);
 }

@@ -22,7 +22,7 @@ bool isPermanentAlly(GameData& data, const PowerData& a, const PowerData& b) {
     return data.getLeagueTurnsLeft(&a, &b) == INT32_MAX;
 }
 
-bool contains(const std::vector<PowerData*>& list, const PowerData* power) {
+bool powerStandingContains(const std::vector<PowerData*>& list, const PowerData* power) {
     return std::find(list.begin(), list.end(), power) != list.end();
 }
 
@@ -258,7 +258,7 @@ std::vector<PowerData*> collectDiplomacyPartners(GameData& data, const PowerData
         PowerData* q = ownerOfSpotElm(neighbour);
         if (!q || q->id.empty() || q == &p)
             return nullptr;
-        if (p.attitude != 3 && (contains(enemies, q) || contains(wider, q)))
+        if (p.attitude != 3 && (powerStandingContains(enemies, q) || powerStandingContains(wider, q)))
             return nullptr;
         if (masterAffinityToward(*q, p) <= bad || data.getFriendship(&p, q) == 0)
             return nullptr;

@@ -14,7 +14,7 @@ struct NodePoint {
     int32_t y;
 };
 
-NodePoint centreOf(const SpotElm* node) {
+NodePoint spotPathCentreOf(const SpotElm* node) {
     if (!node)
         return {0, 0};
     return {halfwayBetween(node->left, node->right), halfwayBetween(node->top, node->bottom)};
@@ -34,7 +34,7 @@ SpotPath::SpotPath(GameWindow* owner, SpotElm* first, SpotElm* second, std::stri
     : SpotElm(owner, 0, 0, 0, 0, std::move(pathName)) {
     neighbours.push_back(first);
     neighbours.push_back(second);
-    const NodePoint a = centreOf(first), b = centreOf(second);
+    const NodePoint a = spotPathCentreOf(first), b = spotPathCentreOf(second);
     startX = a.x;
     startY = a.y;
     endX = b.x;

@@ -44,7 +44,7 @@ constexpr InfoListWnd::Table kTable{"personinfo",
 constexpr int64_t kPersonsInfoWndLargest = INT32_MAX;
 constexpr int64_t kSmallest = INT32_MIN;
 
-bool roams(const UnitData& person) {
+bool personsInfoWndRoams(const UnitData& person) {
     return !person.locationSpot.empty();
 }
 
@@ -87,7 +87,7 @@ std::string_view PersonsInfoWnd::caption(int32_t column) const {
 }
 
 std::string PersonsInfoWnd::rankText(const UnitData& person, const UnitData* leader) {
-    if (roams(person))
+    if (personsInfoWndRoams(person))
         return "浪人";
     if (leader)
         return "陪臣";
@@ -110,10 +110,10 @@ std::string PersonsInfoWnd::rankText(const UnitData& person, const UnitData* lea
 int64_t PersonsInfoWnd::rankKey(const UnitData& person, const UnitData* leader) {
     if (person.isMaster)
         return kPersonsInfoWndLargest;
-    if (roams(person))
+    if (personsInfoWndRoams(person))
         return -20;
     if (leader)
-        return roams(*leader) ? -30 : -10;
+        return personsInfoWndRoams(*leader) ? -30 : -10;
     return int64_t{person.rank} * 10000000 + person.merits;
 }
 
@@ -124,7 +124,7 @@ int64_t PersonsInfoWnd::superiorKey(const UnitData& person, const UnitData* lead
         const int64_t key = textNameKey(leader->id);
         return -(key < 0 ? -key : key);
     }
-    return roams(person) ? 0 : int64_t{person.loyal} + 100;
+    return personsInfoWndRoams(person) ? 0 : int64_t{person.loyal} + 100;
 }
 
 void PersonsInfoWnd::open() {
@@ -340,7 +340,7 @@ void PersonsInfoWnd::drawRow(GameData& shown, int32_t index) {
             centred(7, row.leader->getName());
         else if (p->isMaster)
             centred(7, "ﾏｽﾀｰ");
-        else if (!roams(*p))
+        else if (!personsInfoWndRoams(*p))
             centred(7, std::to_string(p->loyal));
         number(8, row.strength);
     }
@@ -359,7 +359,7 @@ bool PersonsInfoWnd::offerReplay(int32_t x, int32_t y) {
     if (!shown.isSpectator() || shown.contextText("npm_play") != "on")
         return false;
     const UnitData* person = rowPerson(rowAt(x, y));
-    if (!person || !(roams(*person) || person->isLeader))
+    if (!person || !(personsInfoWndRoams(*person) || person->isLeader))
         return false;
     if (person->getUnitValue("enable_select").text == "off")
         return false;

@@ -13,7 +13,7 @@
 namespace {
 
 // Bytes of the character at pos: a lead byte keeps its trail byte when there is one.
-size_t charLength(std::string_view text, size_t pos) {
+size_t windowTextCharLength(std::string_view text, size_t pos) {
     return plat::isCp932Lead(static_cast<uint8_t>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
@@ -49,7 +49,7 @@ TextSegment nextTextSegment(const plat::Font& font, std::string_view text, size_
             segment.cutForWidth = true;
             break;
         }
-        const size_t length = charLength(text, pos);
+        const size_t length = windowTextCharLength(text, pos);
         width += font.measure(text.substr(pos, length));
         pos += length;
     }
@@ -171,7 +171,7 @@ void expandReferences(std::string& text, const std::function<std::string(const s
     // A reference whose replacement holds it again would otherwise expand for ever.
     for (int32_t done = 0; done < kMaxNameExpansions; ++done) {
         size_t open = std::string::npos;
-        for (size_t pos = 0; pos < text.size(); pos += charLength(text, pos)) {
+        for (size_t pos = 0; pos < text.size(); pos += windowTextCharLength(text, pos)) {
             if (text[pos] == '&') {
                 open = pos;
                 break;
@@ -180,7 +180,7 @@ void expandReferences(std::string& text, const std::function<std::string(const s
         if (open == std::string::npos)
             return;
         size_t close = std::string::npos;
-        for (size_t pos = open + 1; pos < text.size(); pos += charLength(text, pos)) {
+        for (size_t pos = open + 1; pos < text.size(); pos += windowTextCharLength(text, pos)) {
             if (text[pos] == '&') {
                 close = pos;
                 break;
