@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 order=${1:-tools/layers.txt}
-find src -mindepth 2 -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort |
-  xargs awk -v order="$order" '
+# One awk over every file, so that its count and exit status are the whole tree's.
+mapfile -t files < <(find src -mindepth 2 -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
+awk -v order="$order" '
     function folder_of(path,   n, parts, f, i) {
       n = split(path, parts, "/")
       for (k = n - 1; k >= 1; k--) {
@@ -48,4 +49,4 @@ find src -mindepth 2 -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort 
     }
     END {
       if (faults) { printf "%d include(s) against the layer order in %s\n", faults, order > "/dev/stderr"; exit 1 }
-    }'
+    }' "${files[@]}"
