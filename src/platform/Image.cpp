@@ -279,41 +279,17 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
     // Pictures with alpha come as 8-bit channels in another order: swapped straight into the
     // bitmap, where a general conversion would take longer than the decoding.
     const uint32_t loadedFormat = loaded->format->format;
-    if ((loadedFormat == SDL_PIXELFORMAT_ABGR8888 || loadedFormat == SDL_PIXELFORMAT_ARGB8888) &&
-        !SDL_HasColorKey(loaded) && !SDL_MUSTLOCK(loaded)) {
-        if (loaded->w != info->width || loaded->h != info->height) {
-            SDL_FreeSurface(loaded);
-            error = "picture size differs from its header";
-            return false;
-        }
-        out = Bitmap(loaded->w, loaded->h);
-        if (out.empty()) {
-            SDL_FreeSurface(loaded);
-            error = "out of memory";
-            return false;
-        }
-        const bool swap = loadedFormat == SDL_PIXELFORMAT_ABGR8888;
-        for (int32_t y = 0; y < loaded->h; ++y) {
-            const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(loaded->pixels) +
-                                                                static_cast<size_t>(y) * loaded->pitch);
-            uint32_t* dst = out.row(y);
-            if (!swap) {
-                std::memcpy(dst, src, static_cast<size_t>(loaded->w) * 4);
-                continue;
-            }
-            for (int32_t x = 0; x < loaded->w; ++x) {
-                const uint32_t p = src[x];
-                dst[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-            }
-        }
+    const bool straight = (loadedFormat == SDL_PIXELFORMAT_ABGR8888 || loadedFormat == SDL_PIXELFORMAT_ARGB8888) &&
+                          !SDL_HasColorKey(loaded) && !SDL_MUSTLOCK(loaded);
+    const bool swap = straight && loadedFormat == SDL_PIXELFORMAT_ABGR8888;
+    SDL_Surface* s = loaded;
+    if (!straight) {
+        s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
-        return true;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) {
-        error = std::string("picture not convertible: ") + SDL_GetError();
-        return false;
+        if (!s) {
+            error = std::string("picture not convertible: ") + SDL_GetError();
+            return false;
+        }
     }
     if (s->w != info->width || s->h != info->height) {
         SDL_FreeSurface(s);
@@ -327,9 +303,19 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
         return false;
     }
     SDL_LockSurface(s);
-    for (int32_t y = 0; y < s->h; ++y)
-        std::memcpy(out.row(y), static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                    static_cast<size_t>(s->w) * 4);
+    for (int32_t y = 0; y < s->h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                            static_cast<size_t>(y) * s->pitch);
+        uint32_t* dst = out.row(y);
+        if (!swap) {
+            std::memcpy(dst, src, static_cast<size_t>(s->w) * 4);
+            continue;
+        }
+        for (int32_t x = 0; x < s->w; ++x) {
+            const uint32_t p = src[x];
+            dst[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
     return true;
