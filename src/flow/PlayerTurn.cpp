@@ -224,8 +224,3 @@ void Player::playSpotMusic() {
         .music.play(name + ".mid", 0, true, volume == 0 ? kNoneValue : volume, true);
     spotMusic = true;
 }
-
-void GameCtrl::beginPlayerTurn() {
-    if (Player* p = player())
-        p->beginTurn();
-}

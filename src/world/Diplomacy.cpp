@@ -1,9 +1,6 @@
 // Diplomacy: a computer power's step over its partners, the three proposals weighed by the asked
 // power or put to the player as questions, and the player's answers to them.
 #include "engine/base/Utility.h"
-#include "flow/DialogWnd.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -11,6 +8,7 @@
 #include "world/GameCtrl.h"
 #include "world/PowerStanding.h"
 #include "world/Spot.h"
+#include "world/WorldHost.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,18 +25,15 @@ constexpr int32_t kAllianceNoticeFrames = 61;
 constexpr int32_t kCommonFrontNoticeFrames = 81;
 
 Player* playerOf(GameData& data) {
-    return data.gameEvent ? data.gameEvent->playerController() : nullptr;
+    return data.gameEvent ? worldHost().player(*data.gameEvent) : nullptr;
 }
 
 void showNotice(GameData& data, std::string_view text, std::string_view face, const char* sound) {
     if (Player* p = playerOf(data)) {
-        if (face.empty())
-            p->showDialog(text, "", 1, kDiplomacyNoticeFrames, sound);
-        else
-            p->showFaceDialog(text, "", 1, face, kDiplomacyNoticeFrames, sound);
+        worldHost().showDialog(*p, text, "", 1, face, kDiplomacyNoticeFrames, sound);
         return;
     }
-    dialogWnd.showDialog("", text, "", 1, kDiplomacyNoticeFrames, sound, face);
+    worldHost().queueDialog(text, "", 1, kDiplomacyNoticeFrames, sound, face);
 }
 
 void acceptanceNotice(GameData& data, std::string_view text, const PowerData& facePower) {
@@ -56,11 +51,11 @@ void turnsNotice(GameData& data, int32_t turns) {
 void askPlayer(GameData& data, std::string_view text, std::string_view tag, const PowerData& proposer) {
     Player* p = playerOf(data);
     if (p)
-        p->showDialog(text, tag, 2, kQuestionFrames, nullptr);
+        worldHost().showDialog(*p, text, tag, 2, "", kQuestionFrames, nullptr);
     else
-        dialogWnd.showDialog("", text, tag, 2, kQuestionFrames, nullptr, "");
+        worldHost().queueDialog(text, tag, 2, kQuestionFrames, nullptr, "");
     if (p)
-        p->scrollToSpot(proposer.getCapitalSpot());
+        worldHost().scrollToSpot(*p, proposer.getCapitalSpot());
 }
 
 void diplomacyPay(PowerData& from, PowerData& to, int32_t cost) {
@@ -250,7 +245,7 @@ bool GameCtrl::proposeAlliance(PowerData& asked, PowerData& proposer) {
     if (p.playerControlled)
         acceptanceNotice(data, q.getName() + "と同盟しました", q);
     else
-        dialogWnd.showConfirmDialog(&q, p.getName() + "と" + q.getName() + "\nが同盟したようです", &p,
+        worldHost().queuePactNotice(&q, p.getName() + "と" + q.getName() + "\nが同盟したようです", &p,
                                     nullptr, kAllianceNoticeFrames);
     // A permanent alliance is never shortened.
     if (data.getLeagueTurnsLeft(&p, &q) != INT32_MAX)
@@ -296,7 +291,7 @@ bool GameCtrl::proposeFriendship(PowerData& asked, PowerData& proposer) {
         if (p.playerControlled)
             acceptanceNotice(data, q.getName() + "との友好が深まりました", q);
         else
-            dialogWnd.showConfirmDialog(&q, p.getName() + "と" + q.getName() + "\nが友好を深めているようです",
+            worldHost().queuePactNotice(&q, p.getName() + "と" + q.getName() + "\nが友好を深めているようです",
                                         &p, nullptr, kFriendshipNoticeFrames);
         data.setFriendship(p, q, raisedFriendship(data, friendship));
         return true;
@@ -349,7 +344,7 @@ bool GameCtrl::proposeCommonFront(PowerData& asked, PowerData& target, PowerData
         acceptanceNotice(data, q.getName() + "は共同して\n" + t.getName() + "に当たる事を承諾しました", q);
         turnsNotice(data, turns);
     } else {
-        dialogWnd.showConfirmDialog(
+        worldHost().queuePactNotice(
             &q, p.getName() + "と" + q.getName() + "が\n共同して" + t.getName() + "に当たるようです", &p, &t,
             kCommonFrontNoticeFrames);
     }

@@ -2,9 +2,6 @@
 // may offer service to the player's roaming person), spots with room get mercenary leaders, and
 // troops are filled with members. The player's acceptance of an offer is settled here too.
 #include "engine/base/Utility.h"
-#include "flow/DialogWnd.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -14,6 +11,7 @@
 #include "world/GraphSearch.h"
 #include "world/HiringPrice.h"
 #include "world/Spot.h"
+#include "world/WorldHost.h"
 
 #include <algorithm>
 #include <map>
@@ -189,9 +187,9 @@ bool GameCtrl::recruitRoamingPersons(std::vector<UnitData*>& leaders, int32_t& f
                     offeredPerson = roamer->id;
                     offeredSpot = spot->id;
                     if (Player* p = player())
-                        p->clearSelection();
-                    dialogWnd.showDialog("", power.getName() + "から仕官を求められました。\n応じますか？",
-                                         "employ_hero", 2, 50, nullptr, "");
+                        worldHost().clearSelection(*p);
+                    worldHost().queueDialog(power.getName() + "から仕官を求められました。\n応じますか？",
+                                            "employ_hero", 2, 50, nullptr, "");
                     return true;
                 }
                 data.removeRoamer(roamer->id);
@@ -207,12 +205,11 @@ bool GameCtrl::recruitRoamingPersons(std::vector<UnitData*>& leaders, int32_t& f
                 roamer->actionTurn = now;
                 employmentPay(power, price);
                 leaders.push_back(roamer);
-                dialogWnd.showDialog("",
-                                     power.getName() + "の\n" + recruiter->getNameWithClass() + "が\n" +
-                                         roamer->getNameWithClass() + "を登用しました",
-                                     "", 1, 10, "decide2", roamer->id);
+                worldHost().queueDialog(power.getName() + "の\n" + recruiter->getNameWithClass() + "が\n" +
+                                            roamer->getNameWithClass() + "を登用しました",
+                                        "", 1, 10, "decide2", roamer->id);
                 if (Player* p = player())
-                    p->scrollToSpot(spot->getMapObject());
+                    worldHost().scrollToSpot(*p, spot->getMapObject());
                 --freePlaces;
                 recruited = true;
                 break;
@@ -376,13 +373,13 @@ void GameCtrl::acceptEmploymentOffer() {
     const std::string join = person->getUnitValue("join").text;
     if (!join.empty()) {
         if (GameEvent* e = event())
-            e->startEvent("world", 1, true, 1);
+            worldHost().startEvent(*e, "world", 1, true, 1);
         if (Player* p = player())
-            p->showMessage(person->unitName, "", join);
+            worldHost().showMessage(*p, person->unitName, "", join);
     }
     notify(power->getName() + "に仕官しました。\n支度金として金" + std::to_string(price) +
                "を受け取りました。",
            "", 500, "decide2");
     if (Player* p = player())
-        p->scrollToSpot(spot->getMapObject());
+        worldHost().scrollToSpot(*p, spot->getMapObject());
 }

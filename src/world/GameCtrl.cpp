@@ -1,11 +1,11 @@
 #include "world/GameCtrl.h"
 
-#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Sys.h"
+#include "world/WorldHost.h"
 
 #include <algorithm>
 
@@ -61,5 +61,5 @@ GameEvent* GameCtrl::event() const {
 
 Player* GameCtrl::player() const {
     GameEvent* e = event();
-    return e ? e->playerController() : nullptr;
+    return e ? worldHost().player(*e) : nullptr;
 }

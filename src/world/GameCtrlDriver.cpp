@@ -1,28 +1,25 @@
 // The world driver: one step of the turn per frame on the world map.
 #include "engine/GameManager.h"
-#include "flow/DialogWnd.h"
-#include "flow/GameEvent.h"
-#include "flow/GlobalWindows.h"
-#include "flow/MenuWnd.h"
+#include "engine/ui/Sheet.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "world/HeroFlagObj.h"
 #include "world/GameCtrl.h"
-#include "worldui/HeroMenuWnd.h"
-#include "worldui/TurnWnd.h"
+#include "world/WorldHost.h"
 
 void GameCtrl::act() {
     if (stopped || !gameData)
         return;
+    const WorldHost& host = worldHost();
     GameEvent* e = event();
-    if ((e && e->isBusy()) || dialogWnd.isBusy())
+    if ((e && host.isBusy(*e)) || isDialogBusy())
         return;
     // A pause asked for in this frame begins in the next: the world waits so that it pauses idle,
     // with no event or march that would hold the windows for the whole pause.
     if (gameManager.isPauseToggleRequested())
         return;
-    if (menuWnd2.isOpen(true) && menuWnd2.isAnimating())
+    if (host.menuAnimating())
         return;
     if (checkGameOver())
         return;
@@ -37,14 +34,14 @@ void GameCtrl::act() {
             beginPlayerTurn();
             return;
         }
-        menuWnd2.close(true);
+        host.closeMenu();
         finishPhase();
         return;
     }
     if (phase == 1) {
-        menuWnd2.close(true);
+        host.closeMenu();
         runPersonsPhase();
-        turnWnd.refresh();
+        host.refreshTurnLabel();
         return;
     }
     PowerData* power = currentPower();
@@ -67,15 +64,21 @@ void GameCtrl::planMoves() {
         planMovesZoned();
 }
 
+void GameCtrl::beginPlayerTurn() {
+    if (Player* p = player())
+        worldHost().beginTurn(*p);
+}
+
 void GameCtrl::stepComputerPower(PowerData& power) {
+    const WorldHost& host = worldHost();
     GameEvent* e = event();
     if (gameData->isSpectatingHero())
         refreshWatchedHeroPanel(gameData->getHeroPerson());
     if (aiStage >= 0) {
-        turnWnd.refresh();
+        host.refreshTurnLabel();
         if (e) {
-            e->hideSpotMarks();
-            e->markSpotsOfPower(&power, kNoneValue);
+            host.hideSpotMarks(*e);
+            host.markSpotsOfPower(*e, &power, kNoneValue);
         }
         if (replan) {
             aiStage = 0;
@@ -90,7 +93,7 @@ void GameCtrl::stepComputerPower(PowerData& power) {
         // The watched hero's flag, else the player's own person's; none hides it.
         if (e) {
             UnitData* hero = gameData->isSpectatingHero() ? gameData->getHeroPerson() : nullptr;
-            e->heroFlag.setPerson(hero, nullptr);
+            host.heroFlag(*e).setPerson(hero, nullptr);
         }
         return;
     }
@@ -106,13 +109,12 @@ void GameCtrl::stepComputerPower(PowerData& power) {
         aiStage = 0;
         replan = true;
     }
-    turnWnd.refresh();
+    host.refreshTurnLabel();
     if (e)
-        e->markSpotsOfPower(&power, kNoneValue);
+        host.markSpotsOfPower(*e, &power, kNoneValue);
 }
 
 void GameCtrl::refreshWatchedHeroPanel(UnitData* hero) {
-    heroMenuWnd.setPerson(hero);
     // Without a hero the panel closes.
-    heroMenuWnd.refresh();
+    worldHost().showHeroPanel(hero);
 }

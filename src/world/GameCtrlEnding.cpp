@@ -1,11 +1,4 @@
 // The ends of a game: lost, cleared by a script, or won at peace with every text of the ending.
-#include "engine/GameManager.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
-#include "engine/ui/MessageSheet.h"
-#include "flow/DialogWnd.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
@@ -13,6 +6,7 @@
 #include "world/GameCtrl.h"
 #include "world/GraphSearch.h"
 #include "world/Spot.h"
+#include "world/WorldHost.h"
 
 bool GameCtrl::checkGameOver() {
     if (!gameData || gameData->isSpectator() || !gameData->isPlayerDefeated())
@@ -53,9 +47,9 @@ void GameCtrl::setGameClear() {
     stopped = true;
     gameClear = true;
     if (Player* p = player())
-        p->closeWorldWindows();
+        worldHost().closeWorldWindows(*p);
     if (GameEvent* e = event())
-        e->hideSpotMarks();
+        worldHost().hideSpotMarks(*e);
 }
 
 void GameCtrl::scrollToEndingSpot() {
@@ -68,18 +62,12 @@ void GameCtrl::scrollToEndingSpot() {
     } else if (const SpotData* spot = gameData->playerPerson->getSpot()) {
         target = spot->getMapObject();
     }
-    p->scrollToSpot(target);
+    worldHost().scrollToSpot(*p, target);
 }
 
 void GameCtrl::celebrate() {
-    GameEvent* e = event();
-    GameManager* manager = e ? e->manager : nullptr;
-    if (!manager)
-        return;
-    const int32_t y = roundToInt(0.4 * screenHeight);
-    (new MessageSheet(y, 50, manager, "Congratulation", nullptr, 40))->start();
-    manager->music.play("_fanfare.mid", 0, false, kNoneValue, false);
-    manager->music.setVolume(-1000, false);
+    if (GameEvent* e = event())
+        worldHost().celebrate(*e);
 }
 
 void GameCtrl::doGameEnding() {
@@ -134,8 +122,8 @@ void GameCtrl::doGameEnding() {
     notify(own.getName() + (rivals ? "は敵対勢力を全て倒しました！" : "は大陸を制覇しました！"), "", 500,
            nullptr);
     if (Player* p = player())
-        p->clearSelection();
-    dialogWnd.showDialog("", own.getMaster()->getName() + "は大陸の覇者として歴史に名を残しました！！", "", 1,
-                         500, nullptr, "");
+        worldHost().clearSelection(*p);
+    worldHost().queueDialog(own.getMaster()->getName() + "は大陸の覇者として歴史に名を残しました！！", "", 1,
+                            500, nullptr, "");
     celebrate();
 }

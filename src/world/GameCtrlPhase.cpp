@@ -1,7 +1,4 @@
 // The end of a phase and of a turn, and the start of the next phase.
-#include "flow/DialogWnd.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -10,6 +7,7 @@
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 #include "world/PowerStanding.h"
+#include "world/WorldHost.h"
 
 #include <algorithm>
 #include <map>
@@ -33,23 +31,23 @@ int64_t leaderTrainingBonus(GameData& data, const UnitData& leader) {
 
 void GameCtrl::notify(std::string_view text, std::string_view tag, int32_t frames, const char* sound) {
     if (Player* p = player()) {
-        p->showDialog(text, tag, 1, frames, sound);
+        worldHost().showDialog(*p, text, tag, 1, "", frames, sound);
         return;
     }
-    dialogWnd.showDialog("", text, tag, 1, frames, sound, "");
+    worldHost().queueDialog(text, tag, 1, frames, sound, "");
 }
 
 void GameCtrl::notifyWithFace(std::string_view text, std::string_view face, int32_t frames) {
     if (Player* p = player()) {
-        p->showFaceDialog(text, "", 1, face, frames, "decide3");
+        worldHost().showDialog(*p, text, "", 1, face, frames, "decide3");
         return;
     }
-    dialogWnd.showDialog("", text, "", 1, frames, "decide3", face);
+    worldHost().queueDialog(text, "", 1, frames, "decide3", face);
 }
 
 void GameCtrl::startWorldEvent() {
     if (GameEvent* e = event())
-        e->startEvent("world", kWorldMode, true, kWorldMode);
+        worldHost().startEvent(*e, "world", kWorldMode, true, kWorldMode);
 }
 
 GameCtrl::TurnEndCounts GameCtrl::finishPhase() {
@@ -266,7 +264,7 @@ void GameCtrl::endTurn() {
     }
     decayFriendships();
     if (GameEvent* e = event())
-        e->hideSpotMarks();
+        worldHost().hideSpotMarks(*e);
     data.moveRoamers();
     newTurn = true;
     startWorldEvent();
@@ -277,7 +275,7 @@ void GameCtrl::endTurn() {
         checkGameOver();
     }
     if (Player* p = player())
-        p->closeWorldWindows();
+        worldHost().closeWorldWindows(*p);
     if (data.isSpectator() && !stopped)
         data.autoSave();
 }

@@ -5,13 +5,13 @@
 #include "engine/ImageAtlas.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/Sheet.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "gamedata/WorldHooks.h"
 #include "world/GraphSearch.h"
 #include "world/Spot.h"
+#include "world/WorldHost.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,16 +55,26 @@ void HeroFlagObj::init(GameWindow* window, GameEvent* game) {
     routeIndex = kNoneValue;
 }
 
+GameData* HeroFlagObj::gameData() const {
+    return game_ ? worldHost().gameData(*game_) : nullptr;
+}
+
+Player* HeroFlagObj::player() const {
+    return game_ ? worldHost().player(*game_) : nullptr;
+}
+
 UnitData* HeroFlagObj::person() const {
-    if (personId.empty() || !game_ || !game_->gameData)
+    GameData* data = gameData();
+    if (personId.empty() || !data)
         return nullptr;
-    return game_->gameData->findPerson(personId);
+    return data->findPerson(personId);
 }
 
 SpotData* HeroFlagObj::battleDestination() const {
-    if (destinationId.empty() || !game_ || !game_->gameData)
+    GameData* data = gameData();
+    if (destinationId.empty() || !data)
         return nullptr;
-    return game_->gameData->findSpot(destinationId);
+    return data->findSpot(destinationId);
 }
 
 bool HeroFlagObj::isMoving() const {
@@ -75,7 +85,8 @@ void HeroFlagObj::setPerson(UnitData* who, SpotData* destination) {
     if (who) {
         destinationId = destination ? destination->id : std::string();
     } else {
-        who = game_ && game_->gameData ? game_->gameData->playerPerson : nullptr;
+        GameData* data = gameData();
+        who = data ? data->playerPerson : nullptr;
         destinationId.clear();
     }
     if (!who) {
@@ -162,10 +173,12 @@ void HeroFlagObj::act() {
     }
     if (isDialogBusy())
         return;
-    if (game_ && game_->player && game_->player->isViewMoving())
+    Player* viewer = player();
+    if (viewer && worldHost().isViewMoving(*viewer))
         return;
     // A point whose spot object is gone counts as reached where the flag stands.
-    const Spot* point = game_ ? game_->findSpotObject(route[static_cast<size_t>(routeIndex)]) : nullptr;
+    const Spot* point =
+        game_ ? gameEventHooks().findSpotObject(*game_, route[static_cast<size_t>(routeIndex)]) : nullptr;
     const int32_t targetX = point ? halfwayBetween(point->left, point->right) : halfwayBetween(left, right);
     const int32_t targetY = point ? point->bottom : bottom;
     const int32_t dx = saturate(int64_t(targetX) - halfwayBetween(left, right));
@@ -185,13 +198,13 @@ void HeroFlagObj::act() {
             saturate(int64_t(view.left) + kViewMargin), saturate(int64_t(view.top) + kViewMargin),
             saturate(int64_t(view.right) - kViewMargin), saturate(int64_t(view.bottom) - kViewMargin)};
         const Rect box{left, top, right, bottom};
-        if (!rectsOverlap(box, inner) && game_ && game_->player)
-            game_->player->scrollToCentre(halfwayBetween(left, right), halfwayBetween(top, bottom));
+        if (!rectsOverlap(box, inner) && viewer)
+            worldHost().scrollToCentre(*viewer, halfwayBetween(left, right), halfwayBetween(top, bottom));
     }
     playMarchSound();
     if (!destinationId.empty() && static_cast<size_t>(routeIndex) >= route.size()) {
         if (game_ && battleDestination())
-            game_->prepareBattle();
+            worldHost().prepareBattle(*game_);
         hide();
     }
 }
@@ -220,6 +233,6 @@ void HeroFlagObj::moveBy(int32_t dx, int32_t dy) {
 }
 
 void HeroFlagObj::playMarchSound() {
-    if (game_ && game_->manager)
-        game_->manager->playSound("army", nullptr);
+    if (game_)
+        worldHost().playSound(*game_, "army");
 }

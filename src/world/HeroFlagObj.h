@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+class GameData;
 class GameEvent;
+class Player;
 class Spot;
 class SpotData;
 class UnitData;
@@ -68,6 +70,9 @@ class HeroFlagObj : public Chara, public NoDeletedObject {
     int32_t routeIndex = kNoneValue;
 
   private:
+    // The game state's data and player; none without a game state.
+    GameData* gameData() const;
+    Player* player() const;
     void placeFoot(int32_t x, int32_t y);
     void moveBy(int32_t dx, int32_t dy);
     void playMarchSound();

@@ -1,9 +1,6 @@
 // The persons phase: one computer-led person after another, leaders hire the roamers of their
 // spot, and persons who have had enough of their power rise against it, until one sets out.
 #include "engine/base/Utility.h"
-#include "flow/DialogWnd.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -15,6 +12,7 @@
 #include "world/HiringPrice.h"
 #include "world/PowerStanding.h"
 #include "world/Spot.h"
+#include "world/WorldHost.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -315,11 +313,11 @@ void GameCtrl::recruitPerson(UnitData& p) {
         const std::string text = p.getNameWithClass() + "が\n" + r.getNameWithClass() + "を仲間に加えました";
         Player* pl = player();
         if (!pl) {
-            dialogWnd.showDialog("", text, "", 1, 10, "decide2", r.id);
+            worldHost().queueDialog(text, "", 1, 10, "decide2", r.id);
             continue;
         }
-        pl->showFaceDialog(text, "", 1, r.id, 10, "decide2");
-        pl->scrollToSpot(spot->getMapObject());
+        worldHost().showDialog(*pl, text, "", 1, r.id, 10, "decide2");
+        worldHost().scrollToSpot(*pl, spot->getMapObject());
     }
 }
 
@@ -373,7 +371,7 @@ void GameCtrl::startRebellion(UnitData& p, SpotData& target) {
     if (!p.locationSpot.empty()) {
         p.locationSpot = target.id;
         if (e)
-            e->prepareBattle();
+            worldHost().prepareBattle(*e);
         return;
     }
     SpotData* from = spotOfPerson(data, p);
@@ -381,7 +379,7 @@ void GameCtrl::startRebellion(UnitData& p, SpotData& target) {
         return;
     const std::string powerName = from->getPower()->getName();
     if (e) {
-        HeroFlagObj& flag = e->extraFlags[0];
+        HeroFlagObj& flag = worldHost().rebelFlag(*e);
         flag.hide();
         flag.setPerson(&p, &target);
         flag.startMove(&target, false);
@@ -401,9 +399,9 @@ void GameCtrl::startRebellion(UnitData& p, SpotData& target) {
 
     Player* pl = player();
     if (pl)
-        pl->clearSelection();
-    dialogWnd.showDialog("", p.getName() + "が\n" + powerName + "から出奔しました", "", 1, 20, "decide3",
-                         p.unitName);
+        worldHost().clearSelection(*pl);
+    worldHost().queueDialog(p.getName() + "が\n" + powerName + "から出奔しました", "", 1, 20, "decide3",
+                            p.unitName);
     if (pl)
-        pl->scrollToSpot(from->getMapObject());
+        worldHost().scrollToSpot(*pl, from->getMapObject());
 }

@@ -1,7 +1,6 @@
 // The raid step of a computer power: the first target worth attacking is weighed against the
 // troops of the power's spots around it, and a battle starts when they are strong enough.
 #include "engine/base/Utility.h"
-#include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
@@ -11,6 +10,7 @@
 #include "platform/Sys.h"
 #include "world/GameCtrl.h"
 #include "world/GraphSearch.h"
+#include "world/WorldHost.h"
 
 #include <algorithm>
 #include <set>
@@ -153,6 +153,6 @@ bool GameCtrl::tryRaid() {
     for (UnitData* troop : force.troops)
         troop->markTroopActed();
     if (GameEvent* e = event())
-        e->prepareBattle();
+        worldHost().prepareBattle(*e);
     return true;
 }
