@@ -15,6 +15,7 @@
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/FrontView.h"
+#include "flow/GameWorldUiHost.h"
 #include "flow/Player.h"
 #include "flow/HeadlessTrace.h"
 #include "gamedata/UnitData.h"
@@ -155,6 +156,8 @@ GameEvent::GameEvent() : waitCounter(kNoneValue) {
     setWordReader(&ExpresString::evaluate);
     // The game data calls the runner through this table.
     setGameEventHooks(&kGameEventHooks);
+    // The world-map windows call the flow through this host.
+    setWorldUiHost(&gameWorldUiHost());
 }
 
 plat::Rect GameEvent::screenBounds() {
