@@ -16,6 +16,7 @@
 #include "engine/base/Utility.h"
 #include "engine/ui/FrontView.h"
 #include "flow/GameWorldHost.h"
+#include "flow/GameWorldUiHost.h"
 #include "flow/Player.h"
 #include "flow/HeadlessTrace.h"
 #include "gamedata/UnitData.h"
@@ -158,6 +159,8 @@ GameEvent::GameEvent() : waitCounter(kNoneValue) {
     setGameEventHooks(&kGameEventHooks);
     // The world turn calls the runner, the player and the windows through this one.
     installWorldHost();
+    // The world-map windows call the flow through this host.
+    setWorldUiHost(&gameWorldUiHost());
 }
 
 plat::Rect GameEvent::screenBounds() {

@@ -12,7 +12,6 @@
 #include "flow/PersonSelectWnd.h"
 #include "flow/Player.h"
 #include "flow/PowerSelectWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
@@ -25,6 +24,7 @@
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
 #include "worldui/WarWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <list>
 #include <string>

@@ -14,7 +14,6 @@
 #include "flow/PictureWnd.h"
 #include "flow/ToolWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowLog.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/HeroMemberWnd.h"
 #include "worldui/HeroMenuWnd.h"
@@ -27,6 +26,7 @@
 #include "scriptlang/ExpresElement.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/PoliticsWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <optional>
 #include <string>

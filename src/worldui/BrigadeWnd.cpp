@@ -10,10 +10,7 @@
 #include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/DetailWnd.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/MenuWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"
@@ -21,6 +18,7 @@
 #include "platform/Raster.h"
 #include "platform/Sys.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <map>
@@ -155,8 +153,7 @@ Rect BrigadeWnd::boxRect(int32_t index) {
 }
 
 void BrigadeWnd::open(const Point& clickPoint) {
-    if (controller)
-        controller->closeUnitWindows();
+    worldUiHost().closeUnitWindows(*this);
     buildList(false);
     const int64_t w = rectWidth(windowRect), h = rectHeight(windowRect);
     const int64_t left = (int64_t(screenWidth) - w) / 8, top = (int64_t(screenHeight) - h) / 8;
@@ -234,8 +231,7 @@ int32_t BrigadeWnd::onRelease(int32_t x, int32_t y) {
     const int64_t money = shown.getVariable("money").value;
     shown.setVariableInt("money", saturateInt32(money - brigades[i].fee), true);
     buildList(true);
-    if (menuWnd.isOpen(true))
-        menuWnd.redraw(true, false);
+    worldUiHost().redrawMainMenu();
     playSoundNamed("decide1");
     return kMouseHandled;
 }
@@ -253,7 +249,7 @@ int32_t BrigadeWnd::onHover(int32_t x, int32_t y) {
         UnitData person;
         data().makeTempPerson(brigades[i].tag, false, person);
         tempStatusWnd.showPerson(std::nullopt, rect.right, rect.top, person);
-        detailWnd.openFor(person, true);
+        worldUiHost().openDetail(person, true);
     }
     flashRect(brigades[i].box, true, false);
     return kMouseHandled;
@@ -264,7 +260,7 @@ int32_t BrigadeWnd::onLeave() {
         if (gameWindow)
             buttonFlashMark.hide(gameWindow);
         tempStatusWnd.close(true);
-        detailWnd.close(true);
+        worldUiHost().closeDetail(true);
         hovered = kNoneValue;
     }
     return kMouseIgnored;

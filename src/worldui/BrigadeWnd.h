@@ -15,6 +15,7 @@
 
 class BoxButtons;
 class GameData;
+class Player;
 
 class BrigadeWnd : public FadeWnd {
   public:

@@ -11,12 +11,7 @@
 #include "engine/ui/DragPicture.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/DetailWnd.h"
-#include "flow/DialogWnd.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/HelpWnd.h"
-#include "flow/MenuWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"
@@ -25,6 +20,7 @@
 #include "worldui/BrigadeWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <string>
@@ -290,7 +286,7 @@ void CharaWnd::act() {
 void CharaWnd::trainUnit(UnitData& unit, int32_t levels) {
     applyTraining(data(), unit, levels);
     buildMemberList(true);
-    menuWnd.redraw(true, false);
+    worldUiHost().redrawMainMenu();
     playSoundNamed("decide1");
 }
 
@@ -359,7 +355,7 @@ int32_t CharaWnd::anyCellAt(const Point& p) const {
 
 FrameWnd* CharaWnd::windowAt(int32_t x, int32_t y) const {
     if (controller)
-        return controller->findWindowAt(x, y);
+        return worldUiHost().findWindowAt(*this, x, y);
     return pointInRect(visibleRect(), Point{x, y}) ? const_cast<CharaWnd*>(this) : nullptr;
 }
 
@@ -376,11 +372,11 @@ void CharaWnd::moveDragPicture(int32_t x, int32_t y) {
 
 void CharaWnd::closeHoverWindows() {
     tempStatusWnd.close(true);
-    detailWnd.close(true);
+    worldUiHost().closeDetail(true);
 }
 
 void CharaWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void CharaWnd::showStatus(UnitData& unit) {
@@ -562,7 +558,7 @@ int32_t CharaWnd::onLeave() {
         return kMouseIgnored;
     hoverKey = kNoneValue;
     closeHoverWindows();
-    helpWnd.close(false);
+    worldUiHost().closeHelp(false);
     hideFlashMark();
     return kMouseIgnored;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class GameData;
+class Player;
 class UnitData;
 
 class CharaWnd : public FadeWnd {

@@ -2,12 +2,11 @@
 // does to the troops.
 #include "worldui/CharaWnd.h"
 
-#include "flow/DialogWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Font.h"
 #include "platform/Raster.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,10 +39,10 @@ bool roomFor(const UnitData& leader, size_t added) {
 
 void CharaWnd::refuse(std::string_view text) {
     if (controller) {
-        controller->showError(text);
+        worldUiHost().showError(*this, text);
         return;
     }
-    dialogWnd.showDialog("", text, "", 1, 50, "error1", "");
+    worldUiHost().showErrorBox(text);
 }
 
 void CharaWnd::insertAtRow(UnitData& unit, int32_t row) {

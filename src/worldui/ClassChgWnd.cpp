@@ -6,9 +6,6 @@
 #include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/HelpWnd.h"
-#include "flow/MenuWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/ScriptValue.h"
@@ -18,6 +15,7 @@
 #include "worldui/CharaWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <optional>
@@ -91,7 +89,7 @@ void ClassChgWnd::playSoundNamed(std::string_view sound) {
 }
 
 void ClassChgWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void ClassChgWnd::open(UnitData& person, const Point& clickPoint) {
@@ -220,7 +218,7 @@ int32_t ClassChgWnd::onRelease(int32_t x, int32_t y) {
     close(true);
     statusWnd.drawStats(true);
     charaWnd.buildMemberList(true);
-    menuWnd.redraw(true, false);
+    worldUiHost().redrawMainMenu();
     playSoundNamed("decide1");
     return kMouseHandled;
 }
@@ -245,7 +243,7 @@ int32_t ClassChgWnd::onLeave() {
     if (hoverRow == kNoneValue)
         return kMouseIgnored;
     hoverRow = kNoneValue;
-    helpWnd.close(false);
+    worldUiHost().closeHelp(false);
     if (gameWindow)
         buttonFlashMark.hide(gameWindow);
     return kMouseIgnored;

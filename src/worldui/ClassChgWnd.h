@@ -10,6 +10,7 @@
 #include <string_view>
 
 class GameData;
+class Player;
 class UnitData;
 
 class ClassChgWnd : public FadeWnd {

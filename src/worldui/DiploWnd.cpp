@@ -1,8 +1,8 @@
 #include "worldui/DiploWnd.h"
 
-#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
+#include "worldui/WorldWindowLog.h"
 
 DiploWnd diploWnd;
 

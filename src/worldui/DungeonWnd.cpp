@@ -8,12 +8,12 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "platform/Font.h"
 #include "platform/Raster.h"
 #include "world/Spot.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <optional>
@@ -132,8 +132,7 @@ int32_t DungeonWnd::onRelease(int32_t x, int32_t y) {
     if (i == kNoneValue)
         return kMouseHandled;
     floorIndex = i;
-    if (controller)
-        controller->showDialog(question(data().getStructValue("dungeon", dungeonTag, "name").text, i),
+    worldUiHost().showDialog(*this, question(data().getStructValue("dungeon", dungeonTag, "name").text, i),
                                "dungeon", 2, 50, nullptr);
     playSoundNamed("army");
     return kMouseHandled;

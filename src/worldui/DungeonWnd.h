@@ -12,6 +12,7 @@
 
 class BoxButtons;
 class GameData;
+class Player;
 
 class DungeonWnd : public FadeWnd {
   public:

@@ -11,17 +11,14 @@
 #include "engine/ui/DragPicture.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/DetailWnd.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/HelpWnd.h"
-#include "flow/PictureWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"
 #include "platform/Font.h"
 #include "platform/Raster.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -61,7 +58,7 @@ void HeroMemberWnd::playSoundNamed(std::string_view sound) {
 }
 
 void HeroMemberWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void HeroMemberWnd::showStatus(UnitData& unit) {
@@ -82,13 +79,13 @@ void HeroMemberWnd::showTempStatus(const UnitData& unit) {
                              kTempStatusTop, unit);
     const std::string picture = unit.getValue("picture").text;
     if (tempStatusWnd.isOpen(true) && !picture.empty())
-        showPicture(3, picture, screenWidth, screenHeight);
+        worldUiHost().showPicture(3, picture, screenWidth, screenHeight);
 }
 
 void HeroMemberWnd::closeHoverWindows() {
     tempStatusWnd.close(tempStatusWnd.isOpen(false));
-    detailWnd.close(detailWnd.isOpen(false));
-    closePicture();
+    worldUiHost().closeDetail(worldUiHost().isDetailOpen(false));
+    worldUiHost().closePicture();
 }
 
 Rect HeroMemberWnd::slotRect(int32_t slot) {
@@ -141,8 +138,7 @@ void HeroMemberWnd::reset(GameWindow* window, Player* player) {
 }
 
 void HeroMemberWnd::open(const Point& clickPoint) {
-    if (controller)
-        controller->closeUnitWindows();
+    worldUiHost().closeUnitWindows(*this);
     // A window still shrinking away opens again from the start.
     if (closingStep != kNoneValue)
         FadeWnd::close(false);
@@ -432,7 +428,7 @@ int32_t HeroMemberWnd::onLeave() {
     if (hoveredSlot == kNoneValue)
         return kMouseIgnored;
     closeHoverWindows();
-    helpWnd.close(false);
+    worldUiHost().closeHelp(false);
     hoveredSlot = kNoneValue;
     hideFlashMark();
     return kMouseIgnored;

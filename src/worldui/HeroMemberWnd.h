@@ -13,6 +13,7 @@
 #include <vector>
 
 class GameData;
+class Player;
 class UnitData;
 
 class HeroMemberWnd : public FadeWnd {

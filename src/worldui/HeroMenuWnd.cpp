@@ -10,12 +10,7 @@
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/GameEvent.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/HelpWnd.h"
-#include "flow/MessageWnd.h"
-#include "flow/Player.h"
-#include "flow/ToolWnd.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -27,6 +22,7 @@
 #include "worldui/DungeonWnd.h"
 #include "worldui/HeroMemberWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -80,7 +76,7 @@ const Rect HeroMenuWnd::kButtonRects[kButtonCount] = {
 HeroMenuWnd::~HeroMenuWnd() = default;
 
 void HeroMenuWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void HeroMenuWnd::openMembers(const Point& at) {
@@ -92,7 +88,7 @@ void HeroMenuWnd::openHiring(UnitData& employer, const Point& at) {
 }
 
 void HeroMenuWnd::openTools(const Point& at) {
-    toolWnd.open(true, at);
+    worldUiHost().openTools(at);
 }
 
 void HeroMenuWnd::openDungeon(const SpotData& spot, std::string_view tag) {
@@ -293,7 +289,7 @@ void HeroMenuWnd::paint(const Status& s) {
     if (!face)
         face = getFaceBitmap("Face.png");
     if (face)
-        blitFaceCentred(*face, faceColourKey(), contentDC, false, kFaceRect);
+        blitFaceCentred(*face, worldUiHost().faceColourKey(), contentDC, false, kFaceRect);
     Rect faceEdge = kFaceRect;
     plat::drawEdge(dst, faceEdge, plat::EdgeEtched, plat::BorderRect);
 
@@ -369,9 +365,9 @@ void HeroMenuWnd::moveAwayFromSpot(const Spot* object) {
     if (!object || !isOpen(false))
         return;
     int64_t originX = 0, originY = 0;
-    if (controller && controller->scrollTargetX != kNoneValue) {
-        originX = controller->scrollTargetX;
-        originY = controller->scrollTargetY;
+    if (const std::optional<Point> target = worldUiHost().scrollTarget(*this)) {
+        originX = target->x;
+        originY = target->y;
     } else if (gameWindow) {
         originX = gameWindow->rect().left;
         originY = gameWindow->rect().top;
@@ -411,18 +407,15 @@ int32_t HeroMenuWnd::onRelease(int32_t x, int32_t y) {
 }
 
 void HeroMenuWnd::ask(std::string_view question, std::string_view tag) {
-    if (controller)
-        controller->showDialog(question, tag, 2, 50, nullptr);
+    worldUiHost().showDialog(*this, question, tag, 2, 50, nullptr);
 }
 
 void HeroMenuWnd::refuse(std::string_view text) {
-    if (controller)
-        controller->showError(text);
+    worldUiHost().showError(*this, text);
 }
 
 void HeroMenuWnd::notice(std::string_view text, int32_t frames, const char* sound) {
-    if (controller)
-        controller->showDialog(text, "", 1, frames, sound);
+    worldUiHost().showDialog(*this, text, "", 1, frames, sound);
 }
 
 void HeroMenuWnd::runCommand(int32_t button, const Point& at) {
@@ -535,8 +528,7 @@ void HeroMenuWnd::roamAway() {
     if (!(wasRetainer && owner == &shown.neutralPower))
         owner->leaveTurn = shown.currentTurn();
     p->markTroopActed();
-    if (controller)
-        controller->closeWorldWindows();
+    worldUiHost().closeWorldWindows(*this);
     notice(p->getName() + "は放浪しました", 500, "decide3");
 }
 
@@ -546,30 +538,7 @@ void HeroMenuWnd::raiseBanner() {
         return;
     p->isLeader = true;
     p->markTroopActed();
-    GameEvent* event = controller ? controller->gameEvent : nullptr;
-    if (event)
-        event->heroFlag.hide();
-    if (controller)
-        controller->closeWorldWindows();
-    if (!event)
-        return;
-    event->prepareBattle();
-    // The banner is fought for where the person stands: its troop attacks under the player, the
-    // spot's holder (its garrison, or a neutral spot's monsters) defends. The battle's scripts
-    // decide what the banner founds.
-    SpotData* spot = p->getSpot();
-    if (!spot)
-        return;
-    event->battleSpot = spot;
-    event->battleParties.clear();
-    event->battleParties.emplace(spot->id, 0);
-    // A roaming person serves no power: the neutral one.
-    event->attackingPower = p->getPower();
-    event->defendingPower = spot->getPower();
-    event->attackerCommander = event->player;
-    event->defenderCommander = event->enemy1;
-    event->playerAttacks = true;
-    event->playerDefends = false;
+    worldUiHost().startBannerBattle(*this, *p);
 }
 
 int32_t HeroMenuWnd::close(bool animate) {
@@ -600,7 +569,7 @@ int32_t HeroMenuWnd::onHover(int32_t x, int32_t y) {
 
 int32_t HeroMenuWnd::onLeave() {
     if (hovered != kNoneValue) {
-        helpWnd.close(true);
+        worldUiHost().closeHelp(true);
         if (gameWindow)
             buttonFlashMark.hide(gameWindow);
         hovered = kNoneValue;

@@ -13,6 +13,7 @@
 
 class BoxButtons;
 class GameData;
+class Player;
 class Spot;
 class SpotData;
 class UnitData;

@@ -5,13 +5,12 @@
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SpotData.h"
 #include "platform/Raster.h"
 #include "world/Spot.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 
@@ -32,7 +31,7 @@ void InfoListWnd::playSoundNamed(std::string_view sound) {
 }
 
 void InfoListWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void InfoListWnd::setUpTable() {
@@ -191,7 +190,7 @@ int32_t InfoListWnd::onLeave() {
         return kMouseIgnored;
     hovered = kNoneValue;
     clearRowHover();
-    helpWnd.close(true);
+    worldUiHost().closeHelp(true);
     if (gameWindow)
         buttonFlashMark.hide(gameWindow);
     return kMouseIgnored;

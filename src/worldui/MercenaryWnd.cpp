@@ -10,9 +10,6 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/HelpWnd.h"
-#include "flow/MenuWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"
@@ -20,6 +17,7 @@
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <optional>
@@ -49,7 +47,7 @@ void MercenaryWnd::playSoundNamed(std::string_view sound) {
 }
 
 void MercenaryWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void MercenaryWnd::setup() {
@@ -221,8 +219,7 @@ int32_t MercenaryWnd::onRelease(int32_t x, int32_t y) {
 
     buildList(true);
     charaWnd.buildMemberList(true);
-    if (menuWnd.isOpen(true))
-        menuWnd.redraw(true, false);
+    worldUiHost().redrawMainMenu();
     closeTempStatus();
     playSoundNamed("decide1");
     return kMouseHandled;
@@ -279,8 +276,7 @@ int32_t MercenaryWnd::hire(int32_t index, bool left) {
             }
             if (!joined && !headsTroop) {
                 shown.deletePerson(recruit);
-                if (controller)
-                    controller->showError(kNoRoom);
+                worldUiHost().showError(*this, kNoRoom);
                 break;
             }
         }
@@ -333,7 +329,7 @@ int32_t MercenaryWnd::onLeave() {
         if (gameWindow)
             buttonFlashMark.hide(gameWindow);
         closeTempStatus();
-        helpWnd.close(true);
+        worldUiHost().closeHelp(true);
         hovered = kNoneValue;
     }
     return kMouseIgnored;

@@ -12,6 +12,7 @@
 
 class BoxButtons;
 class GameData;
+class Player;
 class UnitData;
 
 class MercenaryWnd : public FadeWnd {

@@ -3,9 +3,7 @@
 #include "engine/base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/GameEvent.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -15,6 +13,7 @@
 #include "platform/Raster.h"
 #include "world/Spot.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <climits>
@@ -365,8 +364,7 @@ bool PersonsInfoWnd::offerReplay(int32_t x, int32_t y) {
         return false;
     // Nothing changes before the answer: the id waits for it.
     replayPersonId = person->id;
-    if (controller)
-        controller->showDialog(person->getName() + "で再プレイしますか？", "npm_replay", 2, 50, nullptr);
+    worldUiHost().showDialog(*this, person->getName() + "で再プレイしますか？", "npm_replay", 2, 50, nullptr);
     return true;
 }
 
@@ -408,9 +406,7 @@ int32_t PersonsInfoWnd::onHover(int32_t x, int32_t y) {
         return kMouseHandled;
     hovered = kRowItem + row;
     showTempStatus(*person);
-    GameEvent* event = controller ? controller->gameEvent : nullptr;
-    if (event)
-        event->hideSpotMarksOfKind(kSpotMarkKind);
+    worldUiHost().hideSpotMarksOfKind(*this, kSpotMarkKind);
     if (const SpotData* spot = shownRow(row).spot)
         ringSpot(*spot, kSpotMarkKind, kSpotMarkColour);
     flashRow(row, kRowFlashRight);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class GameData;
+class Player;
 class PowerData;
 class SpotData;
 class UnitData;

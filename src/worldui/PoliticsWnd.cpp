@@ -7,11 +7,7 @@
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/DetailWnd.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/HelpWnd.h"
-#include "flow/MenuWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -20,6 +16,7 @@
 #include "worldui/HeroMenuWnd.h"
 #include "worldui/MercenaryWnd.h"
 #include "platform/Raster.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <string>
@@ -69,11 +66,11 @@ int32_t variableValue(GameData& data, std::string_view name) {
 PoliticsWnd::~PoliticsWnd() = default;
 
 void PoliticsWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void PoliticsWnd::closeHelp() {
-    helpWnd.close(true);
+    worldUiHost().closeHelp(true);
 }
 
 void PoliticsWnd::openSpot(SpotData& spot) {
@@ -214,7 +211,7 @@ void PoliticsWnd::drawCaption(GameData& shown) {
 
 void PoliticsWnd::open() {
     refresh(false, false);
-    const Rect base = campMode(data()) ? heroMenuWnd.restingRect() : menuWnd.restingRect();
+    const Rect base = campMode(data()) ? heroMenuWnd.restingRect() : worldUiHost().mainMenuRestingRect();
     const Rect placed = placeBeside(base, rectWidth(windowRect), rectHeight(windowRect));
     moveTo(*this, placed);
     if (isOpen(true))
@@ -308,18 +305,18 @@ void PoliWnd::playSoundNamed(std::string_view sound) {
 }
 
 void PoliWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void PoliWnd::closeHelp() {
-    helpWnd.close(true);
+    worldUiHost().closeHelp(true);
 }
 
 void PoliWnd::showDetail(const UnitData* person) {
     if (person)
-        detailWnd.openFor(*person, true);
+        worldUiHost().openDetail(*person, true);
     else
-        detailWnd.close(true);
+        worldUiHost().closeDetail(true);
 }
 
 void PoliWnd::openHiring(UnitData& employer, const Point& screenPoint) {
@@ -522,13 +519,11 @@ int32_t PoliWnd::onRelease(int32_t x, int32_t y) {
         return kMouseHandled;
     }
     if (person->getValue("politics").text == "fix" || person->isMaster || person->isTalent) {
-        if (controller)
-            controller->showError("この内政ユニットは削除できません");
+        worldUiHost().showError(*this, "この内政ユニットは削除できません");
         return kMouseHandled;
     }
     candidateId = person->id;
-    if (controller)
-        controller->showDialog("この内政ユニットを削除しますか？", "erase_poli", 2, 50, nullptr);
+    worldUiHost().showDialog(*this, "この内政ユニットを削除しますか？", "erase_poli", 2, 50, nullptr);
     closeHiring(true);
     return kMouseHandled;
 }

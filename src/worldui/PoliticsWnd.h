@@ -15,6 +15,7 @@
 #include <vector>
 
 class GameData;
+class Player;
 class SpotData;
 class UnitData;
 

@@ -6,12 +6,7 @@
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/GameEvent.h"
-#include "flow/GlobalWindows.h"
 #include "flow/HeadlessTrace.h"
-#include "flow/HelpWnd.h"
-#include "flow/MenuWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -21,6 +16,7 @@
 #include "gamedata/UnitData.h"
 #include "platform/Raster.h"
 #include "world/Spot.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <climits>
@@ -61,8 +57,7 @@ PowersInfoWnd::PowersInfoWnd() : InfoListWnd(kPowersInfoWndTable) {}
 PowersInfoWnd::~PowersInfoWnd() = default;
 
 void PowersInfoWnd::scrollMapTo(int32_t x, int32_t y) {
-    if (controller)
-        controller->scrollTo(x, y);
+    worldUiHost().scrollTo(*this, x, y);
 }
 
 void PowersInfoWnd::setup() {
@@ -233,13 +228,11 @@ int32_t PowersInfoWnd::onPress(bool left, int32_t x, int32_t y) {
 }
 
 void PowersInfoWnd::clearRowHover() {
-    menuWnd2.close(true);
-    if (controller && controller->gameEvent)
-        controller->gameEvent->hideSpotMarks();
+    worldUiHost().closeSecondMenu(true);
+    worldUiHost().hideSpotMarks(*this);
 }
 
 int32_t PowersInfoWnd::onHover(int32_t x, int32_t y) {
-    GameEvent* event = controller ? controller->gameEvent : nullptr;
     if (hoverHead(x, y))
         return kMouseHandled;
     if (const int32_t row = rowAt(x, y); row != kNoneValue) {
@@ -248,9 +241,8 @@ int32_t PowersInfoWnd::onHover(int32_t x, int32_t y) {
             return kMouseHandled;
         hovered = kRowItem + row;
         if (power == data().playerPower)
-            menuWnd2.close(true);
-        if (event)
-            event->hideSpotMarks();
+            worldUiHost().closeSecondMenu(true);
+        worldUiHost().hideSpotMarks(*this);
         for (SpotData* spot : power->getSpots())
             ringSpot(*spot, kPowersInfoWndSpotMarkKind, kPowersInfoWndSpotMarkColour);
         showHelp(power->getTreatyText());
@@ -260,7 +252,7 @@ int32_t PowersInfoWnd::onHover(int32_t x, int32_t y) {
     if (hovered == kElsewhere)
         return kMouseHandled;
     hovered = kElsewhere;
-    helpWnd.close(true);
+    worldUiHost().closeHelp(true);
     clearRowHover();
     if (gameWindow)
         buttonFlashMark.hide(gameWindow);

@@ -9,11 +9,6 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/StatLines.h"
 #include "engine/ui/WindowText.h"
-#include "flow/DetailWnd.h"
-#include "flow/HelpWnd.h"
-#include "flow/MenuWnd.h"
-#include "flow/MessageWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/ScriptValue.h"
@@ -26,6 +21,7 @@
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
 #include "worldui/MercenaryWnd.h"
+#include "worldui/WorldUiHost.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -152,13 +148,13 @@ void StatusWnd::playSoundNamed(std::string_view sound) {
 }
 
 void StatusWnd::showHelp(std::string_view text) {
-    helpWnd.showText(text);
+    worldUiHost().showHelp(text);
 }
 
 void StatusWnd::open(UnitData& person) {
     mercenaryWnd.close(true);
     tempStatusWnd.close(true);
-    detailWnd.close(true);
+    worldUiHost().closeDetail(true);
     if (!personId.empty() && (personId != person.id || shownPerson() != &person))
         close(false);
     keepPerson(person, true);
@@ -359,7 +355,7 @@ void StatusWnd::drawPerson(GameData& shown, const UnitData& person) {
         plat::colourKeyBlit(dst, kStatusWndFlagRect, *halves->first, Rect{0, 0, 32, 32}, key);
     const std::string faceName = person.getValue("face").text;
     if (const plat::Bitmap* face = faceName.empty() ? nullptr : getFaceBitmap(faceName); face && !face->empty())
-        blitFaceCentred(*face, faceColourKey(), contentDC, false, kStatusWndFaceRect);
+        blitFaceCentred(*face, worldUiHost().faceColourKey(), contentDC, false, kStatusWndFaceRect);
 
     const plat::Font* font = sharedFont(16, false);
     const std::string race = shown.getStructValue("race", person.raceName, "name").text;
@@ -485,7 +481,7 @@ void StatusWnd::trainUnit(int32_t levels) {
     mercenaryWnd.close(true);
     classChgWnd.close(true);
     charaWnd.buildMemberList(true);
-    menuWnd.redraw(true, false);
+    worldUiHost().redrawMainMenu();
     playSoundNamed("decide1");
 }
 
@@ -586,8 +582,7 @@ int32_t StatusWnd::onRelease(int32_t x, int32_t y) {
         disposeId = person->id;
         std::string question = person->troopMembers.empty() ? "" : "部隊のメンバーも全て解雇されます。\n";
         question += person->getName() + "を解雇しますか？";
-        if (controller)
-            controller->showDialog(question, "dispose", 2, 50, nullptr);
+        worldUiHost().showDialog(*this, question, "dispose", 2, 50, nullptr);
         break;
     }
     case kClassChange:
@@ -623,7 +618,7 @@ int32_t StatusWnd::onHover(int32_t x, int32_t y) {
             return kMouseIgnored;
         hoverKey = kEmptyArea;
         showHelp("ウィンドウ内を右クリックするとウィンドウを閉じます。");
-        detailWnd.close(true);
+        worldUiHost().closeDetail(true);
         if (gameWindow)
             buttonFlashMark.hide(gameWindow);
         return kMouseHandled;
@@ -678,14 +673,14 @@ void StatusWnd::hoverItem(int32_t item) {
         help += familyName.empty() ? "\n" : "　（" + familyName + "系）\n";
         help += learnLines(shown, shown.getStructList("class", person->className, "learn", 0));
         showHelp(help);
-        detailWnd.openFor(*person, false);
+        worldUiHost().openDetail(*person, false);
         flashRect(kClassRect, true, false);
         return;
     }
     case kNameItem:
         showHelp(person->getName() + "\n" +
                  learnLines(shown, shown.getScenarioStructList("unit", person->unitName, "learn")));
-        detailWnd.openFor(*person, true);
+        worldUiHost().openDetail(*person, true);
         flashRect(kNameRect, true, false);
         return;
     default:
@@ -694,14 +689,14 @@ void StatusWnd::hoverItem(int32_t item) {
     const int32_t icon = item - kFirstIconItem;
     if (icon < 0 || icon >= skillCount)
         return;
-    helpWnd.showDataHelp(skillNames[icon], person);
+    worldUiHost().showSkillHelp(skillNames[icon], person);
     flashRect(skillRects[icon], true, true);
 }
 
 void StatusWnd::clearHover() {
     hoverKey = kNoneValue;
-    helpWnd.close(false);
-    detailWnd.close(true);
+    worldUiHost().closeHelp(false);
+    worldUiHost().closeDetail(true);
     if (gameWindow)
         buttonFlashMark.hide(gameWindow);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class GameData;
+class Player;
 class ScriptBlock;
 class UnitData;
 

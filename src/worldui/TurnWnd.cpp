@@ -1,33 +1,22 @@
 #include "worldui/TurnWnd.h"
 
-#include "engine/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/DialogWnd.h"
-#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
-
-#include <algorithm>
+#include "worldui/WorldUiHost.h"
 
 namespace {
 
 constexpr uint32_t kShadowColour = 0x000000;
 constexpr uint32_t kTextColour = 0xFFFFFF;
 
-GameData& turnWndData(const Player* controller) {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
-}
-
 // A second question would end the next power's phase as well.
 bool turnEndAsked() {
-    if (dialogWnd.currentTag == "turnend")
-        return true;
-    return std::any_of(dialogWnd.queue.begin(), dialogWnd.queue.end(),
-                       [](const DialogEntry& entry) { return entry.tag == "turnend"; });
+    return worldUiHost().isQuestionAsked("turnend");
 }
 
 } // namespace
@@ -63,7 +52,7 @@ void TurnWnd::reset(GameWindow* window, Player* player) {
 void TurnWnd::drawText() {
     plat::Bitmap& dst = contentDC.bitmap;
     plat::fillRect(dst, contentRect, plat::kTextKeyColour);
-    GameData& data = turnWndData(controller);
+    GameData& data = this->data();
     contentText.bitmap = &dst;
     contentText.font = sharedFont(26, false);
     const std::string turn = turnText(data.currentTurn());
@@ -95,7 +84,7 @@ void TurnWnd::refresh() {
 
 int32_t TurnWnd::onPress(bool left, int32_t, int32_t) {
     pressed_ = false;
-    if (!left || !controller || !controller->isPowerTurnRunning())
+    if (!left || !worldUiHost().isPowerTurnRunning(*this))
         return kMouseIgnored;
     pressed_ = true;
     return kMouseCapture;
@@ -105,8 +94,8 @@ int32_t TurnWnd::onRelease(int32_t x, int32_t y) {
     if (!pressed_)
         return kMouseIgnored;
     pressed_ = false;
-    if (!pointInRect(rect, Point{x, y}) || !controller || !controller->isPowerTurnRunning() || turnEndAsked())
+    if (!pointInRect(rect, Point{x, y}) || !worldUiHost().isPowerTurnRunning(*this) || turnEndAsked())
         return kMouseHandled;
-    controller->showDialog(kTurnEndQuestion, "turnend", 2, 50, nullptr);
+    worldUiHost().showDialog(*this, kTurnEndQuestion, "turnend", 2, 50, nullptr);
     return kMouseHandled;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class Player;
+
 class TurnWnd : public FrameWnd {
   public:
     static constexpr int32_t kWidth = 128;

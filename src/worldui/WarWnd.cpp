@@ -1,6 +1,6 @@
 #include "worldui/WarWnd.h"
 
-#include "flow/WorldWindowLog.h"
+#include "worldui/WorldWindowLog.h"
 
 WarWnd warWnd;
 

@@ -4,13 +4,13 @@
 
 #include "flow/CommandDispatch.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowLog.h"
 #include "worldui/HeroMenuWnd.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
 #include "scriptlang/ScriptElement.h"
 #include "worldui/PoliticsWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

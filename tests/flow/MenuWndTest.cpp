@@ -14,7 +14,6 @@
 #include "flow/GameEvent.h"
 #include "flow/HelpWnd.h"
 #include "flow/SaveWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "worldui/BrigadeWnd.h"
 #include "worldui/CharaWnd.h"
@@ -23,6 +22,7 @@
 #include "worldui/StatusWnd.h"
 #include "platform/InputQueue.h"
 #include "platform/Sys.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/PowerSelectWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
 #include "flow/Player.h"
-#include "flow/WorldWindowLog.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
@@ -20,6 +19,7 @@
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/WarWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include "flow/NameLabelWnd.h"
 #include "flow/SaveWnd.h"
 #include "flow/ToolWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/DungeonWnd.h"
 #include "worldui/HeroMemberWnd.h"
@@ -21,6 +20,7 @@
 #include "worldui/PoliticsWnd.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,6 @@
 #include "flow/PersonSelectWnd.h"
 #include "flow/Player.h"
 #include "flow/PowerSelectWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
@@ -29,6 +28,7 @@
 #include "world/Spot.h"
 #include "worldui/PowersInfoWnd.h"
 #include "worldui/StatusWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

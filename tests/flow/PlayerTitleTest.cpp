@@ -18,12 +18,12 @@
 #include "flow/Player.h"
 #include "flow/ScenarioSelectWnd.h"
 #include "flow/ScreenTextWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "platform/InputQueue.h"
 #include "platform/PointerEvents.h"
 #include "platform/Sys.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,6 @@
 #include "flow/PictureWnd.h"
 #include "flow/Player.h"
 #include "flow/ToolWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
@@ -20,6 +19,7 @@
 #include "worldui/HeroMenuWnd.h"
 #include "worldui/PoliticsWnd.h"
 #include "worldui/TurnWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/PersonSelectWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
 #include "worldui/PowersInfoWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,6 @@
 #include "flow/GameEvent.h"
 #include "flow/LoadWnd.h"
 #include "flow/SaveWnd.h"
-#include "flow/WorldWindowLog.h"
 #include "platform/Gfx.h"
 #include "platform/HeadlessScene.h"
 #include "platform/InputQueue.h"
@@ -21,6 +20,7 @@
 #include "platform/Window.h"
 #include "worldui/PersonsInfoWnd.h"
 #include "worldui/PowersInfoWnd.h"
+#include "worldui/WorldWindowLog.h"
 
 #include <gtest/gtest.h>
 

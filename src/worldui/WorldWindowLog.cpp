@@ -1,3 +1,3 @@
-#include "flow/WorldWindowLog.h"
+#include "worldui/WorldWindowLog.h"
 
 std::vector<std::string> worldWindowCloseLog;
