@@ -1,5 +1,5 @@
 // The ends of a game: lost, cleared by a script, or won at peace with every text of the ending.
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/MessageSheet.h"

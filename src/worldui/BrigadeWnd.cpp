@@ -1,7 +1,7 @@
 #include "worldui/BrigadeWnd.h"
 
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/base/Utility.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/DetailWnd.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/MenuWnd.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
@@ -64,7 +64,7 @@ BrigadeWnd::~BrigadeWnd() {
 }
 
 void BrigadeWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void BrigadeWnd::setup() {

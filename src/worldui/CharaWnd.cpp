@@ -1,6 +1,6 @@
 #include "worldui/CharaWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
@@ -13,7 +13,7 @@
 #include "engine/ui/WindowText.h"
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/HelpWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/Player.h"
@@ -60,7 +60,7 @@ CharaWnd::~CharaWnd() {
 }
 
 void CharaWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 Rect CharaWnd::cellRect(int32_t row, int32_t column) {

@@ -1,6 +1,6 @@
 #include "worldui/HeroMenuWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/HelpWnd.h"
 #include "flow/MessageWnd.h"
 #include "flow/Player.h"

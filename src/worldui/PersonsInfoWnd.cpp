@@ -4,7 +4,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"

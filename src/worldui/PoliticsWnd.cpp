@@ -1,6 +1,6 @@
 #include "worldui/PoliticsWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/DetailWnd.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/HelpWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/Player.h"
@@ -304,7 +304,7 @@ constexpr const char* kUnitsHelp = "キャラを左クリックすると雇用�
 PoliWnd::~PoliWnd() = default;
 
 void PoliWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void PoliWnd::showHelp(std::string_view text) {

@@ -8,7 +8,7 @@
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/HelpWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/Player.h"

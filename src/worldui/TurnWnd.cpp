@@ -1,6 +1,6 @@
 #include "worldui/TurnWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"
@@ -19,7 +19,7 @@ constexpr uint32_t kShadowColour = 0x000000;
 constexpr uint32_t kTextColour = 0xFFFFFF;
 
 GameData& turnWndData(const Player* controller) {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
+    return controller && controller->gameData ? *controller->gameData : runningManager().mainGameData();
 }
 
 // A second question would end the next power's phase as well.
