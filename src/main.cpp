@@ -1,5 +1,6 @@
 #include "engine/base/Globals.h"
 #include "engine/ProgramEntry.h"
+#include "flow/GameManager.h"
 #include "platform/Session.h"
 #include "platform/Sys.h"
 
@@ -40,5 +41,7 @@ int main(int argc, char** argv) {
     else
         plat::srand15(plat::timeSeconds());
     dataRoot = options.dataDir;
+    // The engine runs the game through the manager's base.
+    setRunningManager(&gameManager);
     return programMain(*words);
 }

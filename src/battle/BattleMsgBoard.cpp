@@ -2,7 +2,7 @@
 
 #include "battle/Unit.h"
 #include "engine/Device.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
@@ -87,7 +87,7 @@ void BattleMsgBoard::prepareForBattle(GameWindow* window) {
     displayCounter = kNoneValue;
     unit = nullptr;
     text.clear();
-    msgTime_ = gameManager.gameData.getContextInt("btl_msgtime", kDefaultMsgTime);
+    msgTime_ = runningManager().mainGameData().getContextInt("btl_msgtime", kDefaultMsgTime);
 }
 
 void BattleMsgBoard::makeIdle() {

@@ -2,7 +2,7 @@
 
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
@@ -166,7 +166,7 @@ void BattleStatusWnd::reset(GameWindow* window, Player* player) {
 }
 
 void BattleStatusWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void BattleStatusWnd::showUnit(Unit* unit) {

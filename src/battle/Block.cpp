@@ -2,7 +2,7 @@
 
 #include "battle/FieldData.h"
 #include "battle/NewGameStage.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/base/Utility.h"

@@ -6,7 +6,7 @@
 #include "battle/Person.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"

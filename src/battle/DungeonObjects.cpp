@@ -5,7 +5,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ui/CharaGeometry.h"

@@ -2,7 +2,7 @@
 
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Utility.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "battle/FlashObj.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/ui/CharaGeometry.h"
@@ -36,7 +36,7 @@ FlashObj* FlashObj::spawnNamed(const SkillData* skill, GameWindow* window, int32
     flash->animeCounter = 0;
     flash->definition = skill;
     window->addChara(flash);
-    gameManager.playRandomSound(skill->sound, flash);
+    runningManager().playRandomSound(skill->sound, flash);
     if (skill->shake > 0 && window->view()) {
         const Rect visible = window->getVisibleWorldRect();
         const Rect inner{saturate(int64_t(visible.left) + kShakeInset), saturate(int64_t(visible.top) + kShakeInset),

@@ -128,6 +128,16 @@ void GameStage::setCellOutline(FieldData& cell, int32_t x, int32_t y) {
     cell.drawSerial = 0;
 }
 
+void GameStage::floorCellsInView(const Rect& rect, std::vector<Chara*>& floor, std::vector<Chara*>& raised) {
+    floor.clear();
+    raised.clear();
+    for (FieldData* cell : visibleCells(rect)) {
+        if (!cell || cell->image.isEmpty())
+            continue;
+        (cell->drawLate ? raised : floor).push_back(cell);
+    }
+}
+
 FieldData* GameStage::cellAt(int32_t x, int32_t y) {
     if (!hasCells())
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The battle map of 32-pixel cells and the geometry between map pixels (the flat map) and display
 // pixels (the drawn field, turned by 45 degrees and stretched in the quarter view).
+#include "engine/BattleFloor.h"
 #include "engine/Picture.h"
 #include "platform/Math3d.h"
 
@@ -18,7 +19,7 @@ extern const int32_t kCellHalfDiagonal;
 // The quarter-view rotation as a point transform: +45 degrees to the display, -45 back.
 plat::Matrix rotationZ(float angle);
 
-class GameStage {
+class GameStage : public BattleFloor {
   public:
     GameStage() = default;
     virtual ~GameStage();
@@ -32,6 +33,8 @@ class GameStage {
     virtual FieldData* cellAt(int32_t x, int32_t y);
     // The cells to draw for a display rectangle; valid until the next call.
     virtual const std::vector<FieldData*>& visibleCells(const Rect& rect);
+    // The view's floor: visibleCells without the cells that have no picture, the raised ones apart.
+    void floorCellsInView(const Rect& rect, std::vector<Chara*>& floor, std::vector<Chara*>& raised) override;
 
     // The scales and the two rotations (start-up).
     void setScales();

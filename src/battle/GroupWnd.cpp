@@ -3,7 +3,7 @@
 #include "battle/CorpsWnd.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "flow/BattleSelection.h"

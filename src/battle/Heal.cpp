@@ -3,7 +3,7 @@
 #include "battle/Person.h"
 #include "battle/SkillDamage.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/Picture.h"
@@ -197,7 +197,7 @@ void spawnHeal(const SkillData* skill, Unit* caster, Unit* target) {
         window->addChara(heal);
     applySkillEffects(heal->hit, target);
     if (!s.sound.empty())
-        gameManager.playRandomSound(s.sound, heal);
+        runningManager().playRandomSound(s.sound, heal);
     shakeIfVisible(*heal, s.shake);
     // Never shown, so nothing else would give it back to the pool.
     if (instant)

@@ -1,7 +1,7 @@
 #include "battle/LifeLevelWnd.h"
 
 #include "battle/GroupWnd.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
@@ -127,7 +127,7 @@ int32_t LifeLevelWnd::onRelease(int32_t x, int32_t y) {
     } else {
         if (pointInRect(kSelectRect, screenToContent(x, y)) && controller) {
             controller->selectUnitsByHealth(threshold(), pressLeft);
-            gameManager.playSound("change", nullptr);
+            runningManager().playSound("change", nullptr);
         }
         drawSelectEdge(plat::EdgeRaised);
     }

@@ -8,7 +8,7 @@
 #include "battle/SkillDamage.h"
 #include "battle/SummonFlash.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"
@@ -113,7 +113,7 @@ void Missile::act() {
     if (age < s.waitTime) {
         ++age;
         if (age == s.waitTime && !s.sound.empty())
-            gameManager.playRandomSound(s.sound, hit.attacker);
+            runningManager().playRandomSound(s.sound, hit.attacker);
         return;
     }
     if (s.anime > 0) {

@@ -7,7 +7,7 @@
 #include "battle/NewGameModel.h"
 #include "battle/StaticUnit.h"
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ImageAtlas.h"
 #include "engine/base/Utility.h"
 #include "flow/GameEvent.h"

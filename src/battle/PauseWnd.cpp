@@ -2,7 +2,7 @@
 #include "battle/GroupWnd.h"
 #include "battle/MiniMapWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"

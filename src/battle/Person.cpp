@@ -4,7 +4,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/base/Utility.h"
 #include "gamedata/ContextSettings.h"

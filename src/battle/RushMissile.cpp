@@ -2,7 +2,7 @@
 
 #include "battle/SummonFlash.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Utility.h"
@@ -36,7 +36,7 @@ double facingAngle(const Chara& firer) {
 GameTask& taskOf(const Chara& firer) {
     if (firer.owner && firer.owner->task())
         return *firer.owner->task();
-    return gameManager.task;
+    return runningManager().task;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "battle/FlyText.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/IntMath.h"
@@ -357,7 +357,7 @@ void gainExperience(SkillHit& hit, Unit* target, int32_t amount, int32_t base) {
         return;
     if (hit.showEffects && attacker->playerControlled) {
         FlyText::spawnMessage(attacker, "t_levelup", false, 0);
-        gameManager.playSound("levelup", attacker);
+        runningManager().playSound("levelup", attacker);
     }
     reloadStatistics(*attacker, record);
 }

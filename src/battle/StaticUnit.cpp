@@ -5,7 +5,7 @@
 #include "battle/Person.h"
 #include "battle/RushMissile.h"
 #include "battle/UnitAttachments.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"

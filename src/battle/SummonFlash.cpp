@@ -5,7 +5,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/Picture.h"
@@ -227,7 +227,7 @@ Unit* summonUnits(const SkillData* skill, Unit* summoner, int32_t x, int32_t y, 
     flash->unit = unit;
     window->addChara(flash);
     if (!s.sound.empty())
-        gameManager.playRandomSound(s.sound, flash);
+        runningManager().playRandomSound(s.sound, flash);
     if (s.shake > 0) {
         GameView* view = window->view();
         const Point c{halfwayBetween(flash->left, flash->right), halfwayBetween(flash->top, flash->bottom)};

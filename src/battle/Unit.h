@@ -2,7 +2,7 @@
 // One fighter on the battle map: a person record brought into a battle by the commander of its
 // side. For now its data and the small queries the spatial index, the conditions and the skill
 // choice read; building a unit from its record and its behaviour come with the battle's units.
-#include "battle/ChildOwner.h"
+#include "engine/ui/ChildOwner.h"
 #include "battle/Weapon.h"
 #include "engine/base/ImageUV.h"
 #include "engine/Picture.h"

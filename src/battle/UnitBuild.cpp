@@ -4,7 +4,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ImageAtlas.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"

@@ -6,7 +6,7 @@
 #include "battle/Person.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Utility.h"
 #include "flow/GameEvent.h"
@@ -79,7 +79,7 @@ void showFall(Unit& unit) {
     if (unit.corpse)
         unit.corpse->show(&unit, unit.frames[kLeftFacing][picture]);
     if (unit.record)
-        gameManager.playSound(unit.record->getScreamVoice(), &unit);
+        runningManager().playSound(unit.record->getScreamVoice(), &unit);
 }
 
 // Computer units of the fallen unit's side standing near it lose heart.

@@ -3,7 +3,7 @@
 #include "battle/Missile.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
@@ -278,6 +278,6 @@ Missile* Unit::fireSkill(const SkillData* skill, Chara* firer, Chara* target, st
 
     window->addChara(m);
     if (!s.sound.empty() && s.waitTime == 0)
-        gameManager.playRandomSound(s.sound, firer);
+        runningManager().playRandomSound(s.sound, firer);
     return m;
 }

@@ -14,7 +14,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "battle/UnitChecks.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/Player.h"
@@ -444,7 +444,7 @@ bool Unit::useSword(const SkillData* skill) {
             applySkillDamage(hit, e);
     }
     if (!s.sound.empty())
-        gameManager.playRandomSound(s.sound, this);
+        runningManager().playRandomSound(s.sound, this);
     lungeWithFollowUp(*this, skill, aim, s.slide != 0 ? s.slide / 100.0 : 0.6);
     firePair(*this, s, e);
     afterSkillUse(skill);

@@ -1,11 +1,11 @@
 #include "engine/GameRun.h"
 
-#include "battle/MiniMapWnd.h"
 #include "engine/Device.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/TextureHolder.h"
+#include "gamedata/GameData.h"
 #include "platform/Window.h"
 #include "scriptlang/GameException.h"
 #include "scriptlang/ParseException.h"
@@ -19,18 +19,19 @@ namespace {
 // Pictures, the work bitmap, every texture, then the fonts; the manager's own objects stay until
 // the exit.
 void releaseRunResources() {
+    GameMngBase& manager = runningManager();
     releaseImages();
     // A static picture holder would otherwise outlive the texture registry at exit.
-    MiniMapWnd::releaseLabel();
+    manager.releaseHeldPictures();
     releaseWorkDIB();
-    gameManager.releaseFonts();
-    if (GameMouse* mouse = gameManager.gameWindow.mouse())
+    manager.releaseFonts();
+    if (GameMouse* mouse = manager.gameWindow.mouse())
         mouse->release(); // its window goes away after the run
 }
 
 bool loadScenario() {
     try {
-        gameManager.gameData.loadScriptsAndSettings();
+        runningManager().mainGameData().loadScriptsAndSettings();
     } catch (const ParseException&) {
         return false; // its message box has been shown
     } catch (const GameException& e) {
@@ -39,19 +40,21 @@ bool loadScenario() {
     } catch (...) {
         return false;
     }
+    GameData& data = runningManager().mainGameData();
     std::vector<std::string> bloomNames;
-    for (const ScriptElement* entry : gameManager.gameData.getContextList("bloom").elements)
+    for (const ScriptElement* entry : data.getContextList("bloom").elements)
         if (const auto* data = dynamic_cast<const ScriptData*>(entry))
             bloomNames.push_back(data->text);
     loadImageAtlas("2", bloomNames);
     // Saves cut off by a crash or kill left temporary files beside them; no save is ever read from one.
-    gameManager.gameData.removeSaveLeftovers();
+    data.removeSaveLeftovers();
     return true;
 }
 
 } // namespace
 
 int32_t runGame() {
+    GameMngBase& manager = runningManager();
     if (!createDevice())
         return 0;
     createWorkDIB();
@@ -62,7 +65,7 @@ int32_t runGame() {
         return kDataErrorExit;
     }
     try {
-        gameManager.startUp();
+        manager.startUp();
     } catch (const std::exception& e) {
         // Nothing of the stage loop has run; the start-up's own failure is told as it is.
         plat::showMessage(e.what());
@@ -72,13 +75,13 @@ int32_t runGame() {
     // The platform clock already counts single milliseconds: no timer period to request.
     int32_t result = 0;
     try {
-        result = gameManager.run();
+        result = manager.run();
     } catch (const GameException& e) {
-        gameManager.endStage();
+        manager.endStage();
         plat::showMessage(e.what());
         result = kDataErrorExit;
     } catch (...) {
-        gameManager.endStage();
+        manager.endStage();
         result = kDataErrorExit;
     }
     releaseRunResources();

@@ -1,6 +1,6 @@
 #include "engine/GameTask.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ProgramEntry.h"
 #include "engine/base/Utility.h"

@@ -1,7 +1,6 @@
 #include "engine/GameView.h"
 
-#include "battle/FieldData.h"
-#include "battle/NewGameStage.h"
+#include "engine/BattleFloor.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
 #include "engine/base/ImageUV.h"
@@ -210,7 +209,7 @@ void GameView::clearLists() {
     floorBuilt_ = false;
 }
 
-void GameView::resetForStage(GameWindow* owner, int32_t mode, NewGameStage* stage,
+void GameView::resetForStage(GameWindow* owner, int32_t mode, BattleFloor* stage,
                              std::unique_ptr<MemoryDC> picture) {
     owner_ = owner;
     mode_ = mode >= kNoBackground && mode <= kWorldMap ? mode : kNoBackground;
@@ -319,15 +318,10 @@ void GameView::drawBackground() {
     extra_.clear();
     int32_t staged = 0;
     if (stage_) {
-        for (FieldData* cell : stage_->visibleCells(visible_)) {
-            if (!cell || cell->image.isEmpty())
-                continue;
-            if (cell->drawLate) {
-                extra_.push_back(cell);
-                continue;
-            }
+        stage_->floorCellsInView(visible_, floorCells_, extra_);
+        for (Chara* cell : floorCells_) {
             if (staged >= kVertexStagingLimit)
-                continue;
+                break;
             staged += cell->buildQuad(std::span<QuadVertex, 6>(staging_.data() + staged, 6));
         }
     }

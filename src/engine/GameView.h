@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
+class BattleFloor;
 class Chara;
 class FrontView;
 class GameWindow;
-class NewGameStage;
 
 class GameView {
   public:
@@ -54,7 +54,7 @@ class GameView {
     const std::vector<Chara*>& frontOverlays() const { return frontOverlays_; }
 
     // The stage's background: the battle stage for the floor, or a picture to cut into tiles.
-    void resetForStage(GameWindow* owner, int32_t mode, NewGameStage* stage,
+    void resetForStage(GameWindow* owner, int32_t mode, BattleFloor* stage,
                        std::unique_ptr<MemoryDC> picture);
     void prepareBackground();
     void setPictureBackground(std::unique_ptr<MemoryDC> picture);
@@ -90,7 +90,7 @@ class GameView {
     std::vector<Chara*> backOverlays_;
     int32_t counter_ = 0;
     int32_t mode_ = kNoBackground;
-    NewGameStage* stage_ = nullptr;
+    BattleFloor* stage_ = nullptr;
     std::unique_ptr<MemoryDC> picture_;
     bool pictureSet_ = false;
     Rect visible_;
@@ -102,6 +102,8 @@ class GameView {
     TiledImage worldTiles_;
     bool floorBuilt_ = false;
     std::vector<Chara*> extra_;
+    // The floor cells drawn with the floor, made anew with the floor.
+    std::vector<Chara*> floorCells_;
     float cameraDistance_;
     Rect margins_;
     plat::Plane ground_;

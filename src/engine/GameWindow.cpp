@@ -1,6 +1,6 @@
 #include "engine/GameWindow.h"
 
-#include "battle/ChildOwner.h"
+#include "engine/ui/ChildOwner.h"
 #include "engine/GameTask.h"
 #include "engine/base/Globals.h"
 #include "engine/ui/Chara.h"
@@ -34,7 +34,7 @@ void GameWindow::setUp(GameTask* task, std::unique_ptr<GameModel> model, std::un
     rect_ = Rect{0, 0, screenWidth, screenHeight};
 }
 
-void GameWindow::resetForStage(int32_t backgroundMode, NewGameStage* stage,
+void GameWindow::resetForStage(int32_t backgroundMode, BattleFloor* stage,
                                std::unique_ptr<MemoryDC> picture) {
     if (model_)
         model_->attach(this);

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <memory>
 
+class BattleFloor;
 class Chara;
 class FrontView;
 class GameTask;
-class NewGameStage;
 
 class GameWindow {
   public:
@@ -28,7 +28,7 @@ class GameWindow {
                std::unique_ptr<GameMouse> mouse);
     // Every stage handler calls this first. Modes: 0 none, 1 battle floor (the stage), 2 picture,
     // 3 world map (its picture, or none when its tiles already exist).
-    void resetForStage(int32_t backgroundMode, NewGameStage* stage = nullptr,
+    void resetForStage(int32_t backgroundMode, BattleFloor* stage = nullptr,
                        std::unique_ptr<MemoryDC> picture = nullptr);
     void clear();
     void draw();

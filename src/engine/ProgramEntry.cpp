@@ -1,7 +1,7 @@
 #include "engine/ProgramEntry.h"
 
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameRun.h"
 #include "engine/base/Globals.h"
 #include "platform/Encoding.h"
@@ -43,7 +43,7 @@ void mainWindowProc(const plat::Event& e) {
         windowActive = true;
     } else if (e.type == plat::EventType::Deactivate) {
         windowActive = false;
-        if (GameMouse* mouse = gameManager.gameWindow.mouse())
+        if (GameMouse* mouse = runningManager().gameWindow.mouse())
             mouse->flush();
     }
     if (chooser && chooser->list && chooser->list->handle(e))

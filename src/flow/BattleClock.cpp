@@ -1,7 +1,7 @@
 // The battle clock and the battle events: the tick of every battle frame, the scan of the
 // registered events on each clock tick and the small runner the fired events run on.
 #include "battle/TimeWnd.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/Sheet.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"

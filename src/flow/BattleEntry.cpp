@@ -11,7 +11,7 @@
 #include "battle/StaticUnit.h"
 #include "battle/TimeWnd.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/FadeSheet.h"

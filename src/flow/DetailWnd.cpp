@@ -1,6 +1,6 @@
 #include "flow/DetailWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/base/Utility.h"

@@ -1,6 +1,6 @@
 #include "flow/DialogWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/Sheet.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/MessageWnd.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"

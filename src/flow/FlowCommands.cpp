@@ -1,5 +1,5 @@
 // Group 1's flow commands: the frame stack, waits, events, messages and the end of the game.
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/MessageSheet.h"

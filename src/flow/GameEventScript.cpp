@@ -1,5 +1,5 @@
 // The event runner of the game state: the frame stack, starting events and running them.
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/CommandDispatch.h"

@@ -9,7 +9,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Unit.h"
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/MemoryDC.h"

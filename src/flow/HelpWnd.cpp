@@ -1,6 +1,6 @@
 #include "flow/HelpWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "flow/GameEvent.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"

@@ -1,7 +1,7 @@
 #include "flow/MenuWnd.h"
 
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/base/Utility.h"

@@ -1,6 +1,6 @@
 #include "flow/MessageWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
@@ -9,7 +9,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/GlobalWindows.h"
 #include "flow/ScreenTextWnd.h"
 #include "gamedata/ContextSettings.h"

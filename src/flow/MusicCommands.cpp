@@ -1,5 +1,5 @@
 // The event commands of music and sound effects.
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/MusicManager.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"

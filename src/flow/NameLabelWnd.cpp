@@ -1,11 +1,11 @@
 #include "flow/NameLabelWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ImageManager.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/MessageWnd.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"

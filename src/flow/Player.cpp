@@ -8,7 +8,7 @@
 #include "battle/PauseWnd.h"
 #include "battle/TimeWnd.h"
 #include "battle/TroopWnd.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"

@@ -1,6 +1,6 @@
 // The player's message display: the message window, the speaker's picture and the name label,
 // and the closing of the world-map windows.
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"

@@ -1,6 +1,6 @@
 // The input of the title, the prologue and the new-game selection map, and the spot under the
 // pointer.
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameModel.h"
 #include "engine/GameMouse.h"
 #include "engine/GameWindow.h"

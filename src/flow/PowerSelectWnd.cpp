@@ -1,6 +1,6 @@
 #include "flow/PowerSelectWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"

@@ -1,7 +1,7 @@
 #include "flow/SaveSlots.h"
 
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"

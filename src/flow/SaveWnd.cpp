@@ -1,7 +1,7 @@
 #include "flow/SaveWnd.h"
 
 #include "engine/base/Globals.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"

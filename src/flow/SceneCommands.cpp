@@ -2,7 +2,7 @@
 #include "battle/Block.h"
 #include "battle/Unit.h"
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"

@@ -1,7 +1,7 @@
 #include "flow/ScreenTextWnd.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"

@@ -1,5 +1,5 @@
 // The world driver: one step of the turn per frame on the world map.
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/ui/Sheet.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
@@ -17,7 +17,7 @@ void GameCtrl::act() {
         return;
     // A pause asked for in this frame begins in the next: the world waits so that it pauses idle,
     // with no event or march that would hold the windows for the whole pause.
-    if (gameManager.isPauseToggleRequested())
+    if (runningManager().isPauseToggleRequested())
         return;
     if (host.menuAnimating())
         return;

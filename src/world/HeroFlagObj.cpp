@@ -1,6 +1,5 @@
 #include "world/HeroFlagObj.h"
 
-#include "engine/GameManager.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ui/CharaGeometry.h"

@@ -1,6 +1,6 @@
 #include "world/SpotFire.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
@@ -56,7 +56,7 @@ void SpotFire::act() {
         return;
     ++counter_;
     if (counter_ == 1)
-        gameManager.playSound(attack_ ? "charge" : "defense", this);
+        runningManager().playSound(attack_ ? "charge" : "defense", this);
     if (attack_ && counter_ == 12 && spot_)
         spot_->flag.update();
     if (counter_ >= kLastFrame)

@@ -1,7 +1,7 @@
 #include "worldui/BrigadeWnd.h"
 
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/base/Utility.h"
@@ -10,7 +10,7 @@
 #include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"
@@ -62,7 +62,7 @@ BrigadeWnd::~BrigadeWnd() {
 }
 
 void BrigadeWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void BrigadeWnd::setup() {

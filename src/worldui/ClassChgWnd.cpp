@@ -1,6 +1,6 @@
 #include "worldui/ClassChgWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWndParts.h"
@@ -85,7 +85,7 @@ void ClassChgWnd::act() {
 }
 
 void ClassChgWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void ClassChgWnd::showHelp(std::string_view text) {

@@ -1,13 +1,13 @@
 #include "worldui/DungeonWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "platform/Font.h"
@@ -114,7 +114,7 @@ void DungeonWnd::open(std::string_view spotName, std::string_view tag) {
 }
 
 void DungeonWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 BoxButtons DungeonWnd::boxes() {

@@ -1,6 +1,6 @@
 #include "worldui/HeroMemberWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/DragPicture.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"
@@ -54,7 +54,7 @@ HeroMemberWnd::~HeroMemberWnd() {
 }
 
 void HeroMemberWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void HeroMemberWnd::showHelp(std::string_view text) {

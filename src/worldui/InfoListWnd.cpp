@@ -1,6 +1,6 @@
 #include "worldui/InfoListWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
@@ -27,7 +27,7 @@ constexpr int32_t kInfoListWndFadeSteps = 8;
 InfoListWnd::~InfoListWnd() = default;
 
 void InfoListWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void InfoListWnd::showHelp(std::string_view text) {

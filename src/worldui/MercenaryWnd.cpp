@@ -1,6 +1,6 @@
 #include "worldui/MercenaryWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
@@ -9,7 +9,7 @@
 #include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"
@@ -43,7 +43,7 @@ bool hasRoom(const UnitData& leader) {
 MercenaryWnd::~MercenaryWnd() = default;
 
 void MercenaryWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void MercenaryWnd::showHelp(std::string_view text) {

@@ -1,13 +1,13 @@
 #include "worldui/PoliticsWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
@@ -301,7 +301,7 @@ constexpr const char* kUnitsHelp = "キャラを左クリックすると雇用�
 PoliWnd::~PoliWnd() = default;
 
 void PoliWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void PoliWnd::showHelp(std::string_view text) {

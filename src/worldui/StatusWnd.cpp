@@ -1,6 +1,6 @@
 #include "worldui/StatusWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
@@ -144,7 +144,7 @@ void StatusWnd::act() {
 }
 
 void StatusWnd::playSoundNamed(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 void StatusWnd::showHelp(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "worldui/TurnWnd.h"
 
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"

@@ -6,7 +6,7 @@
 #include "battle/GrassMap.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"

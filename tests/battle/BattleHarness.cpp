@@ -5,7 +5,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"

@@ -5,7 +5,7 @@
 #include "battle/FieldData.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "gamedata/ContextSettings.h"
 
 #include <gtest/gtest.h>

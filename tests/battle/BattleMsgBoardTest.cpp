@@ -6,7 +6,7 @@
 #include "battle/BattleOrders.h"
 #include "battle/GrassMap.h"
 #include "battle/UnitField.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/base/Utility.h"
 #include "flow/GameEvent.h"

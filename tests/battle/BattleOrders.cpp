@@ -4,7 +4,7 @@
 #include "battle/Person.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Utility.h"
 #include "flow/GameEvent.h"
 #include "platform/Sys.h"

@@ -1,5 +1,5 @@
 #include "battle/GridFiling.h"
-#include "battle/ChildOwner.h"
+#include "engine/ui/ChildOwner.h"
 #include "battle/NewGameModel.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"

@@ -7,7 +7,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "flow/GameEvent.h"

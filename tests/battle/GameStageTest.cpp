@@ -127,6 +127,25 @@ TEST_F(StageGeometryTest, TheFlatViewListsTheCoveredCellsRowByRow) {
     EXPECT_TRUE(stage.visibleCells(Rect{-90, -90, -10, -10}).empty());
 }
 
+// The view's floor: cells without a picture are left out, raised cells are drawn with the sprites.
+TEST_F(StageGeometryTest, TheViewsFloorLeavesOutBareCellsAndPutsRaisedOnesApart) {
+    useQuarterView(false);
+    NewGameStage stage;
+    loadEmpty(stage, 4, 1);
+    for (int32_t c : {0, 2, 3})
+        stage.cell(c, 0).image = ImageUV{0, 0, 1, 1, 1, 1};
+    stage.cell(2, 0).drawLate = true;
+    FieldData stale;
+    std::vector<Chara*> floor{&stale}, raised{&stale};
+    BattleFloor& view = stage;
+    view.floorCellsInView(Rect{0, 0, 128, 32}, floor, raised);
+    EXPECT_EQ(floor, (std::vector<Chara*>{&stage.cell(0, 0), &stage.cell(3, 0)}));
+    EXPECT_EQ(raised, (std::vector<Chara*>{&stage.cell(2, 0)}));
+    view.floorCellsInView(Rect{-90, -90, -10, -10}, floor, raised);
+    EXPECT_TRUE(floor.empty());
+    EXPECT_TRUE(raised.empty());
+}
+
 TEST_F(StageGeometryTest, TheQuarterViewListsEachRowFromTheRight) {
     useQuarterView(true);
     NewGameStage stage;

@@ -7,7 +7,7 @@
 #include "battle/NewGameModel.h"
 #include "battle/ObjectPool.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"

@@ -5,7 +5,7 @@
 #include "battle/NumberText.h"
 #include "battle/ObjectPool.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ui/S_Chara.h"
 #include "gamedata/SkillData.h"

@@ -3,7 +3,7 @@
 #include "battle/PauseWnd.h"
 
 #include "battle/BattleStatusWnd.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GameEvent.h"

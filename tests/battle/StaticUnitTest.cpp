@@ -13,7 +13,7 @@
 #include "battle/RushMissile.h"
 #include "battle/SkillDamage.h"
 #include "battle/UnitAttachments.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"

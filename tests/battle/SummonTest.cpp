@@ -10,7 +10,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitField.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/GameData.h"

@@ -8,7 +8,7 @@
 #include "battle/PauseWnd.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GameEvent.h"

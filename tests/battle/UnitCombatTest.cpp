@@ -14,7 +14,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "battle/UnitField.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Units built from records on a 1280 x 1280 field whose grid is the stage's spatial index, with
 // the test's pictures told apart by their left texture coordinate.
-#include "battle/ChildOwner.h"
+#include "engine/ui/ChildOwner.h"
 #include "battle/Enemy.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/NewGameModel.h"

@@ -9,7 +9,7 @@
 #include "battle/ObjectPool.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"

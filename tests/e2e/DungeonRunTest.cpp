@@ -9,7 +9,7 @@
 #include "battle/DungeonObjects.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/NewGameStage.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FrameWnd.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

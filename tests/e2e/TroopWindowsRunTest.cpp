@@ -8,7 +8,7 @@
 #include "battle/BattleHarness.h"
 #include "battle/GrassMap.h"
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "flow/DialogWnd.h"

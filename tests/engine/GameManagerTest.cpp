@@ -2,11 +2,11 @@
 
 #include "battle/BattleStatusWnd.h"
 #include "battle/Block.h"
-#include "battle/ChildOwner.h"
+#include "engine/ui/ChildOwner.h"
 #include "battle/ObjectPool.h"
 #include "battle/PauseWnd.h"
 #include "battle/RushMissile.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "flow/Player.h"
 #include "platform/Sys.h"
@@ -91,6 +91,18 @@ TEST(RectsOverlap, OnlyANonEmptyIntersectionCounts) {
         EXPECT_EQ(rectsOverlap(c.a, c.b), c.overlap) << c.b.left << "," << c.b.top;
         EXPECT_EQ(rectsOverlap(c.b, c.a), c.overlap) << c.b.left << "," << c.b.top;
     }
+}
+
+// The engine's code asks the game's one manager, never one a test builds beside it.
+TEST(RunningManager, IsTheGamesOwnManagerWhateverOthersAreBuilt) {
+    EXPECT_EQ(&runningManager(), static_cast<GameMngBase*>(&gameManager));
+    {
+        GameManager other;
+        EXPECT_EQ(&runningManager(), static_cast<GameMngBase*>(&gameManager));
+    }
+    EXPECT_EQ(&runningManager(), static_cast<GameMngBase*>(&gameManager));
+    EXPECT_EQ(&runningManager().mainGameData(), &gameManager.gameData);
+    EXPECT_EQ(&runningManager().mainGameEvent(), &gameManager.gameEvent);
 }
 
 TEST_F(GameManagerTest, TheSameSoundIsNotPlayedAgainWithin200Milliseconds) {

@@ -1,6 +1,6 @@
 #include "TestSprites.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/ui/Actionable.h"
 #include "engine/ui/NoDeletedObject.h"

@@ -1,6 +1,6 @@
 #include "TestSprites.h"
 
-#include "battle/ChildOwner.h"
+#include "engine/ui/ChildOwner.h"
 #include "battle/NewGameModel.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"

@@ -1,7 +1,7 @@
 #include "engine/ImageManager.h"
 
 #include "ImageFixture.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/ImageSource.h"
 #include "gamedata/SkillData.h"

@@ -4,7 +4,7 @@
 #include "gamedata/GameDataTestUtil.h"
 
 #include "battle/TimeWnd.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
 #include "scriptlang/GameException.h"

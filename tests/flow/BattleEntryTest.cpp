@@ -10,7 +10,7 @@
 #include "battle/StaticUnit.h"
 #include "battle/TimeWnd.h"
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
 #include "engine/base/Globals.h"

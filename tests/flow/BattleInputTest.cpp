@@ -12,7 +12,7 @@
 #include "battle/TimeWnd.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"

@@ -1,7 +1,7 @@
 // The choice window: its place, its answers by click, the options it keeps and the modal name.
 #include "flow/ChoiceWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "gamedata/GameData.h"

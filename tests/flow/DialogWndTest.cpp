@@ -1,7 +1,7 @@
 // The dialog window: its queue (countdown, display time, tags, answers, the click guard) and its
 // layout with a font of fixed widths.
 #include "flow/DialogWnd.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/Sheet.h"

@@ -4,7 +4,7 @@
 // dispatch.
 #include "gamedata/GameDataTestUtil.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"
 #include "engine/ui/Sheet.h"

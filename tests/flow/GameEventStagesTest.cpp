@@ -4,7 +4,7 @@
 #include "flow/GameEventStages.h"
 #include "battle/NewGameModel.h"
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
 #include "engine/base/Globals.h"

@@ -2,7 +2,7 @@
 // height and place.
 #include "flow/HelpWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/DetailWnd.h"

@@ -4,7 +4,7 @@
 #include "flow/LoadWnd.h"
 
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FadeSheet.h"
 #include "flow/GameEvent.h"
 #include "flow/SaveLoadFixture.h"

@@ -1,7 +1,7 @@
 // The message window: its pause markers, its layout with a font of fixed widths, its pages and
 // the name label's width.
 #include "flow/MessageWnd.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "flow/FixedWidthFont.h"
 #include "flow/GameEvent.h"

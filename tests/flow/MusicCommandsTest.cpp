@@ -2,7 +2,7 @@
 // music flags they leave, the context lists of the world and the battle, and their argument errors.
 #include "flow/CommandWorld.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/MusicManager.h"
 #include "flow/CommandDispatch.h"
 #include "flow/Player.h"

@@ -1,6 +1,6 @@
 // The player's message display hides the other windows and brings them back, and the world-map
 // windows close in a fixed order.
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"

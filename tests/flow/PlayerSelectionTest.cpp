@@ -2,7 +2,7 @@
 // roamers' list off the spots, the spectator question, the way back to the prologue, the spot
 // under the pointer, and the three answers that start the new game.
 #include "battle/NewGameModel.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"

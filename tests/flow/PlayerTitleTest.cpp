@@ -1,7 +1,7 @@
 // The title's buttons frame by frame through the player's own dispatch, the prologue text shown
 // once per stage, and what the closing prologue leads to.
 #include "battle/NewGameModel.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameView.h"

@@ -2,7 +2,7 @@
 // of 50, the description panel under a hovered row, and the click that starts a scenario.
 #include "flow/ScenarioSelectWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/FrameWndFixture.h"

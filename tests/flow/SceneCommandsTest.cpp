@@ -7,7 +7,7 @@
 #include "battle/NewGameModel.h"
 #include "battle/Unit.h"
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"

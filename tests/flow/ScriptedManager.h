@@ -3,7 +3,7 @@
 // state and turn controller joined, the pictures asked of the given source, the battle window
 // set up over the screen and the title menu ready.
 #include "battle/NewGameModel.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
 #include "engine/base/Globals.h"

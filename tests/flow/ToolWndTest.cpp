@@ -3,7 +3,7 @@
 #include "flow/ToolWnd.h"
 
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"

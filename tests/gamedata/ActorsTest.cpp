@@ -1,7 +1,7 @@
 // Actor troops, the battle's two powers and the soldiers' pay.
 #include "gamedata/GameDataTestUtil.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "flow/DialogWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/Player.h"

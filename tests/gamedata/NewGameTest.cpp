@@ -3,7 +3,7 @@
 #include "gamedata/GameDataTestUtil.h"
 
 #include "engine/base/DataPath.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "flow/Player.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SaveFile.h"

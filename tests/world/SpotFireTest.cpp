@@ -3,7 +3,7 @@
 // dialog is busy.
 #include "world/SpotTestFixture.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "flow/DialogWnd.h"
 #include "platform/Sys.h"
 

@@ -1,7 +1,7 @@
 // The world driver: one step per frame through the phases of a turn, and the waits that hold it.
 #include "gamedata/GameDataTestUtil.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "flow/DialogWnd.h"
 #include "flow/Player.h"
 #include "gamedata/PowerData.h"

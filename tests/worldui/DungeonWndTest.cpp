@@ -2,7 +2,7 @@
 // button asks and what it leaves for the answer, the hover mark, and where it opens from.
 #include "worldui/DungeonWnd.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"

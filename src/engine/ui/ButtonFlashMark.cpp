@@ -1,6 +1,6 @@
 #include "engine/ui/ButtonFlashMark.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/MemoryDC.h"
@@ -49,7 +49,7 @@ void ButtonFlashMark::show(GameWindow* window, int32_t x, int32_t y, int32_t wid
     window->addFrontView(this);
     if (window->task())
         window->task()->addActor(this);
-    gameManager.playSound("cursor8", nullptr);
+    runningManager().playSound("cursor8", nullptr);
 }
 
 void ButtonFlashMark::hide(GameWindow* window) {

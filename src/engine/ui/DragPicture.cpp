@@ -1,6 +1,6 @@
 #include "engine/ui/DragPicture.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/MemoryDC.h"
@@ -71,5 +71,5 @@ void makeUnitRowDragImage(FrontView& view, int32_t x, int32_t y, const UnitData&
 }
 
 void makeUnitRowDragImage(FrontView& view, int32_t x, int32_t y, const UnitData& unit) {
-    makeUnitRowDragImage(view, x, y, unit, gameManager.gameData);
+    makeUnitRowDragImage(view, x, y, unit, runningManager().mainGameData());
 }

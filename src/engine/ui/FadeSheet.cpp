@@ -1,6 +1,6 @@
 #include "engine/ui/FadeSheet.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"
 #include "platform/Gfx.h"
@@ -28,7 +28,7 @@ void FadeSheetSkin::drawCustom(std::span<QuadVertex> buffer, int32_t firstFree) 
     plat::gfx::draw(plat::Primitive::TriangleStrip, v, 4, nullptr, plat::Filter::Point);
 }
 
-FadeSheet::FadeSheet(GameManager* owner, int32_t targetStage, bool darken) : Sheet(owner), darken(darken) {
+FadeSheet::FadeSheet(GameMngBase* owner, int32_t targetStage, bool darken) : Sheet(owner), darken(darken) {
     this->targetStage = targetStage;
     skin = std::make_unique<FadeSheetSkin>(0x000000, gameWindow);
     skin->alpha = darken ? 0 : 255;

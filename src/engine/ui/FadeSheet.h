@@ -21,7 +21,7 @@ class FadeSheet : public Sheet {
     static constexpr int32_t kSteps = 16;
 
     // darken: to black; otherwise from black.
-    FadeSheet(GameManager* owner, int32_t targetStage, bool darken);
+    FadeSheet(GameMngBase* owner, int32_t targetStage, bool darken);
     ~FadeSheet() override;
     void act() override;
 
@@ -30,12 +30,12 @@ class FadeSheet : public Sheet {
 
 class FadeOutSheet : public FadeSheet {
   public:
-    FadeOutSheet(GameManager* owner, int32_t targetStage) : FadeSheet(owner, targetStage, true) {}
+    FadeOutSheet(GameMngBase* owner, int32_t targetStage) : FadeSheet(owner, targetStage, true) {}
 };
 
 class FadeInSheet : public FadeSheet {
   public:
-    explicit FadeInSheet(GameManager* owner) : FadeSheet(owner, kNoStageChange, false) {}
+    explicit FadeInSheet(GameMngBase* owner) : FadeSheet(owner, kNoStageChange, false) {}
 };
 
 // The black sheet "fadeout" leaves on screen until a brightening fade takes it away; none when

@@ -3,7 +3,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Utility.h"
-#include "flow/Player.h"
+#include "engine/ui/WindowController.h"
 
 #include <cmath>
 
@@ -143,7 +143,7 @@ int32_t FadeWnd::close(bool animate) {
     closingStep = 0;
     fade.retarget(*this);
     if (controller)
-        controller->removeOpenWindow(this);
+        windowControllerCalls().removeOpenWindow(*controller, this);
     return 1;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/ui/FrameWnd.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
@@ -8,8 +8,9 @@
 #include "engine/base/Utility.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWnd.h"
-#include "flow/Player.h"
+#include "engine/ui/WindowController.h"
 #include "gamedata/ContextSettings.h"
+#include "gamedata/GameData.h"
 
 #include <algorithm>
 #include <utility>
@@ -75,7 +76,7 @@ void FrameWnd::attach(GameWindow* window, Player* player) {
 }
 
 void FrameWnd::readSkinSettings() {
-    const ScriptBlock list = gameManager.gameData.getContextList("_" + name);
+    const ScriptBlock list = runningManager().mainGameData().getContextList("_" + name);
     const auto value = [&list](size_t i, int32_t& out) {
         if (i >= list.elements.size())
             return false;
@@ -376,7 +377,7 @@ void FrameWnd::bringToFront() {
     if (gameWindow)
         gameWindow->raiseFrontView(this);
     if (controller)
-        controller->sortOpenWindows();
+        windowControllerCalls().sortOpenWindows(*controller);
 }
 
 void FrameWnd::open(const FadeSpec*) {
@@ -386,7 +387,7 @@ void FrameWnd::open(const FadeSpec*) {
     opened = true;
     hidden = false;
     if (controller)
-        controller->addOpenWindow(this);
+        windowControllerCalls().addOpenWindow(*controller, this);
     if (gameWindow)
         gameWindow->addFrontView(this);
     present(true);
@@ -403,7 +404,7 @@ int32_t FrameWnd::close(bool) {
             drawScrollBar(false);
     }
     if (!hidden && controller)
-        controller->removeOpenWindow(this);
+        windowControllerCalls().removeOpenWindow(*controller, this);
     if (!dynamic_cast<FadeWnd*>(this) && gameWindow)
         buttonFlashMark.hide(gameWindow);
     if (gameWindow)
@@ -463,7 +464,7 @@ void FrameWnd::moveThumb(int32_t top) {
 }
 
 void FrameWnd::playSound(std::string_view sound) {
-    gameManager.playSound(sound, nullptr);
+    runningManager().playSound(sound, nullptr);
 }
 
 int32_t FrameWnd::mouseDown(bool left, int32_t x, int32_t y) {
@@ -488,7 +489,7 @@ int32_t FrameWnd::mouseDown(bool left, int32_t x, int32_t y) {
     }
     if (dragX != kNoneValue) {
         if (controller)
-            controller->moveWindow(this, x - dragX, y - dragY);
+            windowControllerCalls().moveWindow(*controller, this, x - dragX, y - dragY);
         return kMouseHandled;
     }
     if (const int32_t r = onPress(left, x, y)) {
@@ -645,5 +646,6 @@ void FrameWnd::flashRect(const Rect& r, bool inContent, bool strong) {
 }
 
 GameData& FrameWnd::data() const {
-    return controller && controller->gameData ? *controller->gameData : gameManager.gameData;
+    GameData* own = controller ? windowControllerCalls().gameData(*controller) : nullptr;
+    return own ? *own : runningManager().mainGameData();
 }

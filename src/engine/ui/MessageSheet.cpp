@@ -1,6 +1,6 @@
 #include "engine/ui/MessageSheet.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/Picture.h"
 #include "engine/TextureHolder.h"
@@ -21,7 +21,7 @@ MessageSheetSkin::MessageSheetSkin(int32_t top) {
     rect = Rect{0, top, screenWidth, top + kHeight};
 }
 
-MessageSheet::MessageSheet(int32_t yCentre, int32_t fontHeight, GameManager* owner, std::string_view text,
+MessageSheet::MessageSheet(int32_t yCentre, int32_t fontHeight, GameMngBase* owner, std::string_view text,
                            Sheet* next, int32_t duration)
     : Sheet(owner) {
     this->next = next;
@@ -58,32 +58,32 @@ void MessageSheet::act() {
     finish(true, false);
 }
 
-MessageSheet2::MessageSheet2(int32_t duration, Sheet* next, std::string_view text, GameManager* owner,
+MessageSheet2::MessageSheet2(int32_t duration, Sheet* next, std::string_view text, GameMngBase* owner,
                              int32_t yCentre)
     : MessageSheet(yCentre, 50, owner, text, next, duration) {}
 
 void MessageSheet2::start() {
     MessageSheet::start();
     if (owner)
-        owner->gameEvent.messageWait = true;
+        owner->setMessageWait(true);
 }
 
 void MessageSheet2::act() {
     if (step == duration - 2) {
-        if (owner && owner->gameEvent.messageWait)
+        if (owner && owner->isMessageWaiting())
             return;
         step = duration - 1;
     }
     MessageSheet::act();
 }
 
-FadeMessageSheet::FadeMessageSheet(std::string_view text, GameManager* owner, int32_t yCentre)
+FadeMessageSheet::FadeMessageSheet(std::string_view text, GameMngBase* owner, int32_t yCentre)
     : MessageSheet(yCentre, 40, owner, text, nullptr, 40) {}
 
 void FadeMessageSheet::start() {
     MessageSheet::start();
     if (owner)
-        owner->gameEvent.messageWait = true;
+        owner->setMessageWait(true);
 }
 
 void FadeMessageSheet::act() {
@@ -91,7 +91,7 @@ void FadeMessageSheet::act() {
         MessageSheet::act();
         return;
     }
-    const bool waiting = owner && owner->gameEvent.messageWait;
+    const bool waiting = owner && owner->isMessageWaiting();
     if (step >= duration + kFadeOutFrames || isDialogBusy() || waiting)
         return;
     ++step;

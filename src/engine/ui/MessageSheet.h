@@ -19,7 +19,7 @@ class MessageSheetSkin : public FrontView {
 class MessageSheet : public Sheet {
   public:
     // A next sheet, when given, is started in the caption's last frame.
-    MessageSheet(int32_t yCentre, int32_t fontHeight, GameManager* owner, std::string_view text, Sheet* next,
+    MessageSheet(int32_t yCentre, int32_t fontHeight, GameMngBase* owner, std::string_view text, Sheet* next,
                  int32_t duration);
     void act() override;
 
@@ -30,7 +30,7 @@ class MessageSheet : public Sheet {
 // over.
 class MessageSheet2 : public MessageSheet {
   public:
-    MessageSheet2(int32_t duration, Sheet* next, std::string_view text, GameManager* owner, int32_t yCentre);
+    MessageSheet2(int32_t duration, Sheet* next, std::string_view text, GameMngBase* owner, int32_t yCentre);
     void start() override;
     void act() override;
 };
@@ -40,7 +40,7 @@ class MessageSheet2 : public MessageSheet {
 class FadeMessageSheet : public MessageSheet {
   public:
     static constexpr int32_t kFadeOutFrames = 10;
-    FadeMessageSheet(std::string_view text, GameManager* owner, int32_t yCentre);
+    FadeMessageSheet(std::string_view text, GameMngBase* owner, int32_t yCentre);
     void start() override;
     void act() override;
 };

@@ -1,6 +1,6 @@
 #include "engine/ui/Sheet.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 
 namespace {
@@ -13,7 +13,7 @@ int32_t sheetCount() {
     return sheetCounter;
 }
 
-Sheet::Sheet(GameManager* owner)
+Sheet::Sheet(GameMngBase* owner)
     : owner(owner), gameWindow(owner ? &owner->gameWindow : nullptr),
       name("Sheet" + std::to_string(sheetCounter++)) {}
 
@@ -43,7 +43,7 @@ void Sheet::finish(bool removeChain, bool keepPicture) {
     if (next)
         return;
     if (targetStage < kNoStageChange) {
-        owner->gameEvent.stage = targetStage;
+        owner->setNextStage(targetStage);
         owner->runState = 1;
     }
     if (keepPicture) {

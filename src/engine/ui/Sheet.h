@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-class GameManager;
+class GameMngBase;
 class GameWindow;
 
 // Target stages: below this, the stage the chain's end starts.
@@ -19,7 +19,7 @@ constexpr int32_t kKeepSheetPicture = 10001;
 
 class Sheet : public Actionable {
   public:
-    explicit Sheet(GameManager* owner);
+    explicit Sheet(GameMngBase* owner);
     // Deletes the successors that never started: a stage that ends mid-chain deletes only the
     // sheets on the frame loop.
     ~Sheet() override;
@@ -32,7 +32,7 @@ class Sheet : public Actionable {
     // On the frame loop, the picture on top of every window, the name in the modal set.
     virtual void start();
 
-    GameManager* owner;
+    GameMngBase* owner;
     GameWindow* gameWindow;
     int32_t targetStage = kNoStageChange;
     // Frames of a caption.

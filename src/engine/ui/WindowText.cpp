@@ -1,6 +1,6 @@
 #include "engine/ui/WindowText.h"
 
-#include "engine/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
@@ -197,7 +197,8 @@ void expandNames(std::string& text, GameData& data, const GameEvent& event) {
 }
 
 void expandNames(std::string& text) {
-    expandNames(text, gameManager.gameData, gameManager.gameEvent);
+    GameMngBase& manager = runningManager();
+    expandNames(text, manager.mainGameData(), manager.mainGameEvent());
 }
 
 void drawLine(plat::Bitmap& dst, const plat::Font* font, std::string_view text, const plat::Rect& rect,

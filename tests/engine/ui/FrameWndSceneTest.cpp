@@ -5,7 +5,7 @@
 #include "engine/ui/FrameWndFixture.h"
 
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"

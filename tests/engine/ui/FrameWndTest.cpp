@@ -2,7 +2,7 @@
 // view's lists, the mouse result codes, and scrolling.
 #include "engine/ui/FrameWndFixture.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "platform/Raster.h"

@@ -5,7 +5,7 @@
 #include "flow/DialogWnd.h"
 
 #include "battle/NewGameModel.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameView.h"
 #include "engine/base/Globals.h"
 

@@ -6,7 +6,7 @@
 
 #include "battle/NewGameModel.h"
 #include "e2e/RunGame.h"
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/GameView.h"
 #include "engine/base/Globals.h"
 #include "engine/TextureHolder.h"

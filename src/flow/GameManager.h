@@ -1,11 +1,9 @@
 #pragma once
-// The root of the running game: the engine (frame loop, game window, sound and music) in
-// GameMngBase, the game itself (game data, game state, world turns, battle stage) in GameManager.
+// The root of the running game and the one place that ties it together: the engine (frame loop,
+// game window, sound and music) in GameMngBase, the game itself (game data, game state, world
+// turns, battle stage) here.
 #include "battle/NewGameStage.h"
-#include "engine/GameTask.h"
-#include "engine/GameWindow.h"
-#include "engine/MusicManager.h"
-#include "engine/SoundManager.h"
+#include "engine/GameMngBase.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "world/GameCtrl.h"
@@ -18,44 +16,16 @@
 
 class Chara;
 
-class GameMngBase {
-  public:
-    GameMngBase();
-    virtual ~GameMngBase();
-    GameMngBase(const GameMngBase&) = delete;
-    GameMngBase& operator=(const GameMngBase&) = delete;
-
-    virtual int32_t run() = 0;
-    virtual void endStage() = 0;
-    virtual void pollInput();
-    virtual bool isPauseToggleRequested();
-    virtual void enterPause() {}
-    virtual void leavePause() {}
-    virtual void setNormalSpeed() {}
-    virtual void setConfiguredSpeed() {}
-    // Plays only when the emitter, if any, lies in the visible area widened by the view's margins.
-    virtual void playSound(std::string_view name, const Chara* emitter);
-    // One name of the list at random; nothing when the list is empty.
-    void playRandomSound(const std::vector<std::string>& names, const Chara* emitter);
-
-    // 0 the stage runs, 1 leave the stage, 2 quit the program.
-    int32_t runState = 0;
-    GameTask task;
-    GameWindow gameWindow;
-    SoundManager sound;
-    MusicManager music;
-};
-
 class GameManager : public GameMngBase {
   public:
     GameManager();
     ~GameManager() override;
 
     // The one-time start-up after the scenario is loaded.
-    void startUp();
+    void startUp() override;
     // The end of the run: the shared fonts and the event pictures, which live in tables of their
     // own; the manager's destruction at exit does it otherwise.
-    void releaseFonts();
+    void releaseFonts() override;
     void setupGameWindow();
 
     int32_t run() override;
@@ -73,6 +43,14 @@ class GameManager : public GameMngBase {
     // Whether playSound plays the name now; a yes counts as a play for the repeat guard.
     bool soundAllowed(std::string_view name, const Chara* emitter);
 
+    // The engine's questions to the game.
+    void releaseHeldPictures() override;
+    GameData& mainGameData() override { return gameData; }
+    const GameEvent& mainGameEvent() override { return gameEvent; }
+    void setNextStage(int32_t next) override { gameEvent.stage = next; }
+    bool isMessageWaiting() override { return gameEvent.messageWait; }
+    void setMessageWait(bool wait) override { gameEvent.messageWait = wait; }
+
     GameData gameData;
     GameEvent gameEvent;
     GameCtrl gameCtrl;
@@ -86,6 +64,3 @@ class GameManager : public GameMngBase {
 
 // Built before the program entry, destroyed at process exit.
 extern GameManager gameManager;
-
-// Both non-empty and overlapping, every comparison strict.
-bool rectsOverlap(const Rect& a, const Rect& b);

@@ -1,23 +1,24 @@
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 
 #include "battle/BattleStatusWnd.h"
 #include "battle/Block.h"
-#include "battle/ChildOwner.h"
+#include "battle/MiniMapWnd.h"
 #include "battle/NewGameModel.h"
 #include "battle/ObjectPool.h"
 #include "battle/PauseWnd.h"
 #include "battle/RushMissile.h"
 #include "battle/SkillTargets.h"
 #include "engine/base/Globals.h"
+#include "engine/base/HeadlessTrace.h"
 #include "engine/ImageManager.h"
 #include "engine/ProgramEntry.h"
-#include "engine/TextureHolder.h"
 #include "engine/base/Utility.h"
+#include "engine/ui/ChildOwner.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GlobalWindows.h"
-#include "flow/HeadlessTrace.h"
 #include "flow/Player.h"
+#include "flow/PlayerWindowCalls.h"
 #include "platform/Gfx.h"
 #include "platform/Sys.h"
 #include "platform/Window.h"
@@ -45,63 +46,23 @@ int32_t itemNumber(const ScriptElement* element) {
     return 0;
 }
 
-// The emitter overlaps the visible area widened by the view's margins, strictly on both axes.
-bool isAudible(const GameWindow& window, const Chara& emitter) {
-    const Rect visible = window.getVisibleWorldRect();
-    return visible.left < emitter.right && visible.right > emitter.left && visible.top < emitter.bottom &&
-           visible.bottom > emitter.top;
-}
-
 } // namespace
 
-bool rectsOverlap(const Rect& a, const Rect& b) {
-    return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom && a.left < b.right &&
-           a.right > b.left && a.top < b.bottom && a.bottom > b.top;
-}
-
-GameMngBase::GameMngBase() {
-    task.bind(this);
-    // The registries the destructors at exit reach are made before the manager, so they are
-    // destroyed after it.
-    registeredTextureCount();
-    ChildOwner::linkPoolSize();
+GameManager::GameManager() {
+    // The battle's pools the destructors at exit reach are made before the manager is complete, so
+    // they are destroyed after it; their sprites go before the engine's frame loop and window.
     Block::poolSize();
     ObjectPool::table();
-}
-
-GameMngBase::~GameMngBase() {
-    ObjectPool::deleteAll();
-    ChildOwner::deleteLinkPool();
-}
-
-void GameMngBase::pollInput() {
-    if (GameMouse* mouse = gameWindow.mouse())
-        mouse->poll();
-}
-
-bool GameMngBase::isPauseToggleRequested() {
-    return false;
-}
-
-void GameMngBase::playSound(std::string_view name, const Chara* emitter) {
-    if (emitter && !isAudible(gameWindow, *emitter))
-        return;
-    sound.play(name);
-}
-
-void GameMngBase::playRandomSound(const std::vector<std::string>& names, const Chara* emitter) {
-    if (names.empty())
-        return;
-    const auto index = static_cast<size_t>(randomInt(0, static_cast<int64_t>(names.size())));
-    playSound(names[std::min(index, names.size() - 1)], emitter);
-}
-
-GameManager::GameManager() {
+    releaseGameObjects = &ObjectPool::deleteAll;
+    // The engine reaches the game's own manager through its base; a test's manager stays out of it.
+    if (this == &gameManager)
+        setRunningManager(this);
     gameData.images = &atlasImageSource();
     // Before any scenario is read: its heal skills are bound to the battle's target orders, and
     // its records ask after their map objects.
     installSkillTargetOrders();
     installMapObjectHooks();
+    installPlayerWindowCalls();
 }
 
 GameManager::~GameManager() {
@@ -116,6 +77,10 @@ void GameManager::releaseFonts() {
     deleteSharedFonts();
     releaseEventPictures();
     fontsCreated_ = false;
+}
+
+void GameManager::releaseHeldPictures() {
+    MiniMapWnd::releaseLabel();
 }
 
 void GameManager::startUp() {

@@ -1,4 +1,4 @@
-#include "battle/ChildOwner.h"
+#include "engine/ui/ChildOwner.h"
 
 #include "engine/GameWindow.h"
 #include "engine/ui/CharaGeometry.h"

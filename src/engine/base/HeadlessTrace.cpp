@@ -1,4 +1,4 @@
-#include "flow/HeadlessTrace.h"
+#include "engine/base/HeadlessTrace.h"
 
 #include "platform/Encoding.h"
 #include "platform/Session.h"

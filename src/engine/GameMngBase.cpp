@@ -1,0 +1,106 @@
+#include "engine/GameMngBase.h"
+
+#include "engine/base/Utility.h"
+#include "engine/TextureHolder.h"
+#include "engine/ui/ChildOwner.h"
+#include "engine/ui/Chara.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+GameMngBase* gameMngBaseRunning = nullptr;
+
+[[noreturn]] void gameMngBaseMissing(const char* what) {
+    std::fprintf(stderr, "internal error: the engine asked for %s of a manager that has no game\n", what);
+    std::abort();
+}
+
+} // namespace
+
+bool isAudible(const GameWindow& window, const Chara& emitter) {
+    const Rect visible = window.getVisibleWorldRect();
+    return visible.left < emitter.right && visible.right > emitter.left && visible.top < emitter.bottom &&
+           visible.bottom > emitter.top;
+}
+
+bool rectsOverlap(const Rect& a, const Rect& b) {
+    return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom && a.left < b.right &&
+           a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+}
+
+GameMngBase& runningManager() {
+    if (!gameMngBaseRunning) {
+        std::fprintf(stderr, "internal error: the engine asked for the game's manager before one was built\n");
+        std::abort();
+    }
+    return *gameMngBaseRunning;
+}
+
+void setRunningManager(GameMngBase* manager) {
+    gameMngBaseRunning = manager;
+}
+
+GameMngBase::GameMngBase() {
+    task.bind(this);
+    // The registries the destructors at exit reach are made before the manager, so they are
+    // destroyed after it.
+    registeredTextureCount();
+    ChildOwner::linkPoolSize();
+}
+
+GameMngBase::~GameMngBase() {
+    if (releaseGameObjects)
+        releaseGameObjects();
+    ChildOwner::deleteLinkPool();
+    if (gameMngBaseRunning == this)
+        gameMngBaseRunning = nullptr;
+}
+
+void GameMngBase::pollInput() {
+    if (GameMouse* mouse = gameWindow.mouse())
+        mouse->poll();
+}
+
+bool GameMngBase::isPauseToggleRequested() {
+    return false;
+}
+
+void GameMngBase::playSound(std::string_view name, const Chara* emitter) {
+    if (emitter && !isAudible(gameWindow, *emitter))
+        return;
+    sound.play(name);
+}
+
+void GameMngBase::playRandomSound(const std::vector<std::string>& names, const Chara* emitter) {
+    if (names.empty())
+        return;
+    const auto index = static_cast<size_t>(randomInt(0, static_cast<int64_t>(names.size())));
+    playSound(names[std::min(index, names.size() - 1)], emitter);
+}
+
+void GameMngBase::startUp() {
+    gameMngBaseMissing("the start-up");
+}
+
+GameData& GameMngBase::mainGameData() {
+    gameMngBaseMissing("the game data");
+}
+
+const GameEvent& GameMngBase::mainGameEvent() {
+    gameMngBaseMissing("the game state");
+}
+
+void GameMngBase::setNextStage(int32_t) {
+    gameMngBaseMissing("the next stage");
+}
+
+bool GameMngBase::isMessageWaiting() {
+    gameMngBaseMissing("the caption wait");
+}
+
+void GameMngBase::setMessageWait(bool) {
+    gameMngBaseMissing("the caption wait");
+}
