@@ -1,6 +1,6 @@
 #include "flow/GameWorldHost.h"
 
-#include "engine/GameManager.h"
+#include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/MessageSheet.h"

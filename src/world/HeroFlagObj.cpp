@@ -1,5 +1,6 @@
 #include "world/HeroFlagObj.h"
 
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ui/CharaGeometry.h"
