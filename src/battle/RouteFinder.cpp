@@ -70,19 +70,20 @@ struct RouteSearchData {
         int32_t yLow = 0;
         int32_t yHigh = 0;
     };
-    // Four links of one area lane by lane, for the four-lane search. A lane left over leads to the
-    // `never` record, whose cost no step undercuts, so every area runs whole blocks.
-    struct Block {
-        int32_t xLow[4];
-        int32_t xHigh[4];
-        int32_t yLow[4];
-        int32_t yHigh[4];
-        int32_t to[4];
-        // Where the record of `to` starts, in bytes, and where the lane writes it back: the same
-        // record, or the spare one for a lane left over.
+    // Four links of one area lane by lane, for the four-lane search, in one cache line. A lane
+    // left over leads to the `never` record, whose cost no step undercuts, so every area runs whole
+    // blocks. The bounds are 16-bit, which holds every cell of a map up to kBlockSide cells a side;
+    // the lanes left over have the widest bounds.
+    struct alignas(64) Block {
+        // xLow of the four lanes, then yLow; likewise the high bounds.
+        int16_t low[8];
+        int16_t high[8];
+        // Where the record of the neighbour starts, in bytes (the neighbour's index is at / 16),
+        // and where the lane writes it back: the same record, or the spare one for a lane left over.
         int32_t at[4];
         int32_t put[4];
     };
+    static constexpr int32_t kBlockSide = 32000;
     // An area's cost and entry cell side by side, so that a step writes both with one store. An
     // area the last search did not reach holds an infinite cost.
     struct Record {
@@ -95,12 +96,18 @@ struct RouteSearchData {
     std::vector<int32_t> edgeStart;
     std::vector<Edge> edges;
     std::vector<int32_t> blockStart;
+    // Where the four-lane search starts an area's blocks: at its end for an area with a single
+    // neighbour, other than the start. Such an area was reached from that neighbour, and every
+    // step costs more than 0.1, so the step back never undercuts the neighbour's cost: the
+    // expansion would take no step.
+    std::vector<int32_t> expandFrom;
     std::vector<Block> blocks;
     // The areas' records, then `never`'s, then `spare`'s, which takes the steps not taken.
     std::vector<Record> records;
     int32_t never = 0;
     int32_t spare = 0;
-    // The blocks name records by 32-bit byte offsets; a graph too large for them is searched plainly.
+    // The blocks name records by 32-bit byte offsets and cells by 16-bit coordinates; a graph too
+    // large for them is searched plainly.
     bool blocksMade = false;
     // Only grows during a search: what was pushed stays, the head moves over it.
     std::vector<int32_t> queue;
@@ -538,9 +545,12 @@ void RouteFinder::makeSearchEdges() {
     d.edges.reserve(edges);
     d.edgeStart.reserve(static_cast<size_t>(areas) + 1);
     d.blockStart.reserve(static_cast<size_t>(areas) + 1);
+    d.expandFrom.reserve(static_cast<size_t>(areas));
+    static_assert(sizeof(RouteSearchData::Record) == 16, "a lane's neighbour is at / 16");
     d.blocksMade =
         (static_cast<int64_t>(areas) + 2) * static_cast<int64_t>(sizeof(RouteSearchData::Record)) <=
-        std::numeric_limits<int32_t>::max();
+            std::numeric_limits<int32_t>::max() &&
+        gridWidth_ <= RouteSearchData::kBlockSide && gridHeight_ <= RouteSearchData::kBlockSide;
     if (d.blocksMade)
         d.blocks.reserve(blocks);
     for (const RouteArea* area : areaList_) {
@@ -570,13 +580,8 @@ void RouteFinder::makeSearchEdges() {
             if (k % 4 == 0) {
                 // Lanes left over read `never` and write to `spare`; their step has length 0.
                 RouteSearchData::Block block{};
-                std::fill(std::begin(block.xLow), std::end(block.xLow), std::numeric_limits<int32_t>::min());
-                std::fill(std::begin(block.xHigh), std::end(block.xHigh),
-                          std::numeric_limits<int32_t>::max());
-                std::fill(std::begin(block.yLow), std::end(block.yLow), std::numeric_limits<int32_t>::min());
-                std::fill(std::begin(block.yHigh), std::end(block.yHigh),
-                          std::numeric_limits<int32_t>::max());
-                std::fill(std::begin(block.to), std::end(block.to), d.never);
+                std::fill(std::begin(block.low), std::end(block.low), std::numeric_limits<int16_t>::min());
+                std::fill(std::begin(block.high), std::end(block.high), std::numeric_limits<int16_t>::max());
                 std::fill(std::begin(block.at), std::end(block.at),
                           d.never * static_cast<int32_t>(sizeof(RouteSearchData::Record)));
                 std::fill(std::begin(block.put), std::end(block.put),
@@ -584,15 +589,17 @@ void RouteFinder::makeSearchEdges() {
                 d.blocks.push_back(block);
             }
             RouteSearchData::Block& block = d.blocks.back();
-            block.xLow[k % 4] = edge.xLow;
-            block.xHigh[k % 4] = edge.xHigh;
-            block.yLow[k % 4] = edge.yLow;
-            block.yHigh[k % 4] = edge.yHigh;
-            block.to[k % 4] = edge.to;
+            // Crossing cells lie within one cell of the map.
+            block.low[k % 4] = static_cast<int16_t>(edge.xLow);
+            block.high[k % 4] = static_cast<int16_t>(edge.xHigh);
+            block.low[4 + k % 4] = static_cast<int16_t>(edge.yLow);
+            block.high[4 + k % 4] = static_cast<int16_t>(edge.yHigh);
             block.at[k % 4] = edge.to * static_cast<int32_t>(sizeof(RouteSearchData::Record));
             block.put[k % 4] = block.at[k % 4];
         }
         d.edgeStart.push_back(static_cast<int32_t>(d.edges.size()));
+        d.expandFrom.push_back(area->neighbours.size() == 1 ? static_cast<int32_t>(d.blocks.size())
+                                                             : d.blockStart.back());
         d.blockStart.push_back(static_cast<int32_t>(d.blocks.size()));
     }
     constexpr double kUnreached = std::numeric_limits<double>::infinity();
@@ -683,7 +690,7 @@ bool searchPlain(RouteSearchData& d, int32_t goal, int32_t routeOption) {
     return found;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 
 // For each mask of lanes taken: the byte shuffle that moves the taken lanes' areas to the front,
 // in lane order, and how many there are.
@@ -712,26 +719,8 @@ constexpr LanePacks makeLanePacks() {
 
 alignas(16) constexpr LanePacks kLanePacks = makeLanePacks();
 
-// The lengths sqrt(dx * dx + dy * dy) of the steps with |dx| and |dy| below 32, which are nearly
-// all: worked out with the search's own operations, so that looking one up answers the same
-// double as the root, and sooner.
-constexpr int32_t kShortStepBits = 5;
-constexpr int32_t kShortStep = 1 << kShortStepBits;
-
-const double* shortStepLengths() {
-    static const std::vector<double> lengths = [] {
-        std::vector<double> out(kShortStep * kShortStep);
-        for (int32_t dx = 0; dx < kShortStep; ++dx) {
-            for (int32_t dy = 0; dy < kShortStep; ++dy) {
-                const double x = dx;
-                const double y = dy;
-                out[static_cast<size_t>(dx * kShortStep + dy)] = std::sqrt(x * x + y * y);
-            }
-        }
-        return out;
-    }();
-    return lengths.data();
-}
+// A step with |dx| and |dy| at most this long has dx * dx + dy * dy within 16 bits; nearly all are.
+constexpr int16_t kShortStep = 127;
 
 // The plain search's steps four at a time: the same operations in the same order on each lane
 // (exact conversions, correctly rounded square roots, no fused multiply-add), so the same costs.
@@ -742,9 +731,10 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
     char* recordBytes = reinterpret_cast<char*>(records);
     const RouteSearchData::Block* blocks = d.blocks.data();
     const int32_t* blockStart = d.blockStart.data();
+    const int32_t* expandFrom = d.expandFrom.data();
     const __m256d tenth = _mm256_set1_pd(0.1);
-    const double* lengths = shortStepLengths();
-    const __m128i shortest = _mm_set1_epi32(kShortStep - 1);
+    const __m128i shortest = _mm_set1_epi16(kShortStep);
+    const __m128i pairCells = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     double best = 2147483647.0;
     bool found = false;
     size_t tail = 1;
@@ -757,7 +747,7 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
             break;
         if (action == PopAction::skip)
             continue;
-        const int32_t firstBlock = blockStart[m];
+        const int32_t firstBlock = expandFrom[m];
         const int32_t endBlock = blockStart[m + 1];
         if (tail + 4 * static_cast<size_t>(endBlock - firstBlock) > room)
             queue = growQueue(d, tail + 4 * static_cast<size_t>(endBlock - firstBlock), room);
@@ -766,30 +756,29 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
         const __m256d limit = _mm256_set1_pd(best);
         const __m128i ex = _mm_set1_epi32(from.entryX);
         const __m128i ey = _mm_set1_epi32(from.entryY);
+        // The entry saturated to 16 bits clamps to the same cell, as every bound lies within them.
+        const __m128i exy = _mm_packs_epi32(ex, ey);
         for (int32_t b = firstBlock; b < endBlock; ++b) {
             const RouteSearchData::Block& block = blocks[b];
-            const auto lanes = [](const int32_t* v) {
-                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+            const auto lanes = [](const void* v) {
+                return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
             };
-            const __m128i px = _mm_min_epi32(_mm_max_epi32(ex, lanes(block.xLow)), lanes(block.xHigh));
-            const __m128i py = _mm_min_epi32(_mm_max_epi32(ey, lanes(block.yLow)), lanes(block.yHigh));
-            const __m128i dx = _mm_sub_epi32(ex, px);
-            const __m128i dy = _mm_sub_epi32(ey, py);
-            const __m128i adx = _mm_abs_epi32(dx);
-            const __m128i ady = _mm_abs_epi32(dy);
-            // Unsigned, so that the absolute value of -2^31 (itself) counts as long.
-            const __m128i longest = _mm_max_epu32(adx, ady);
+            // x of the four lanes in the low half, y in the high half.
+            const __m128i pxy = _mm_min_epi16(_mm_max_epi16(exy, lanes(block.low)), lanes(block.high));
+            // The steps in 16 bits, saturated: a step beyond them (from a start cell far off the map)
+            // comes out long, and is worked out whole below.
+            const __m128i along = _mm_abs_epi16(_mm_subs_epi16(exy, pxy));
             __m256d distance;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_max_epu32(longest, shortest), shortest)) == 0xFFFF) {
-                const __m128i at = _mm_add_epi32(_mm_slli_epi32(adx, kShortStepBits), ady);
-                const __m128d l01 = _mm_loadh_pd(_mm_load_sd(lengths + _mm_cvtsi128_si32(at)),
-                                                 lengths + _mm_extract_epi32(at, 1));
-                const __m128d l23 = _mm_loadh_pd(_mm_load_sd(lengths + _mm_extract_epi32(at, 2)),
-                                                 lengths + _mm_extract_epi32(at, 3));
-                distance = _mm256_set_m128d(l23, l01);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_max_epu16(along, shortest), shortest)) == 0xFFFF) {
+                // dx * dx + dy * dy exactly, so the same root as the plain search's.
+                const __m128i squares = _mm_mullo_epi16(along, along);
+                const __m128i sums = _mm_add_epi16(squares, _mm_srli_si128(squares, 8));
+                distance = _mm256_sqrt_pd(_mm256_cvtepi32_pd(_mm_cvtepi16_epi32(sums)));
             } else {
-                const __m256d x = _mm256_cvtepi32_pd(dx);
-                const __m256d y = _mm256_cvtepi32_pd(dy);
+                const __m128i px = _mm_cvtepi16_epi32(pxy);
+                const __m128i py = _mm_cvtepi16_epi32(_mm_unpackhi_epi64(pxy, pxy));
+                const __m256d x = _mm256_cvtepi32_pd(_mm_sub_epi32(ex, px));
+                const __m256d y = _mm256_cvtepi32_pd(_mm_sub_epi32(ey, py));
                 distance = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)));
             }
             const __m256d reached = _mm256_add_pd(_mm256_add_pd(cost, distance), tenth);
@@ -805,8 +794,9 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
                                                 _mm256_cmp_pd(reached, limit, _CMP_LT_OQ));
             // Every lane writes its record back, changed where taken: a store to a known place,
             // which a later look-up can take over, rather than a store that may not happen.
+            // (x, y) of lanes 0 and 1 in the low half, of lanes 2 and 3 in the high half.
             const __m256d cells =
-                _mm256_castsi256_pd(_mm256_set_m128i(_mm_unpackhi_epi32(px, py), _mm_unpacklo_epi32(px, py)));
+                _mm256_castsi256_pd(_mm256_cvtepi16_epi32(_mm_shuffle_epi8(pxy, pairCells)));
             const __m256d made02 =
                 _mm256_blendv_pd(old02, _mm256_unpacklo_pd(reached, cells), _mm256_unpacklo_pd(taken, taken));
             const __m256d made13 =
@@ -819,8 +809,9 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
             put(block.put[2], _mm256_extractf128_pd(made02, 1));
             put(block.put[3], _mm256_extractf128_pd(made13, 1));
             const int mask = _mm256_movemask_pd(taken);
-            const __m128i packed = _mm_shuffle_epi8(
-                lanes(block.to), _mm_load_si128(reinterpret_cast<const __m128i*>(kLanePacks.shuffle[mask])));
+            const __m128i packed =
+                _mm_shuffle_epi8(_mm_srli_epi32(lanes(block.at), 4),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(kLanePacks.shuffle[mask])));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(queue + tail), packed);
             tail += static_cast<size_t>(kLanePacks.count[mask]);
         }
@@ -853,6 +844,16 @@ std::optional<double> RouteFinder::searchedCost(const RouteArea& area) const {
     return cost;
 }
 
+// A record's entry changes only where a search reaches the area.
+Point RouteFinder::searchedEntry(const RouteArea& area) const {
+    const RouteSearchData& d = *search_;
+    const size_t id = static_cast<size_t>(area.id);
+    if (id >= d.denseOfId.size() || d.denseOfId[id] < 0)
+        return {};
+    const RouteSearchData::Record& record = d.records[static_cast<size_t>(d.denseOfId[id])];
+    return {record.entryX, record.entryY};
+}
+
 // Not Dijkstra: a first-in first-out queue that re-queues an area whenever its cost falls, pruned
 // by the cheapest arrival at the goal so far.
 Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& startCell,
@@ -874,12 +875,17 @@ Route RouteFinder::searchAreas(RouteArea& start, RouteArea& goal, const Point& s
     if (d.queue.empty())
         d.queue.resize(64);
     d.queue[0] = a;
-    const bool found =
-        vectorSearch_ && d.blocksMade ? searchFourLanes(d, z, routeOption) : searchPlain(d, z, routeOption);
+    bool found = false;
+    if (vectorSearch_ && d.blocksMade) {
+        // The start is expanded whole.
+        const int32_t skipFrom = d.expandFrom[static_cast<size_t>(a)];
+        d.expandFrom[static_cast<size_t>(a)] = d.blockStart[static_cast<size_t>(a)];
+        found = searchFourLanes(d, z, routeOption);
+        d.expandFrom[static_cast<size_t>(a)] = skipFrom;
+    } else {
+        found = searchPlain(d, z, routeOption);
+    }
     const RouteSearchData::Record* records = d.records.data();
-    // A record's entry changes only where the area is reached, as the areas' own would.
-    for (size_t i = 0; i < areas; ++i)
-        areaList_[i]->entryCell = {records[i].entryX, records[i].entryY};
     if (!found)
         return {};
 

@@ -37,8 +37,6 @@ class RouteArea {
     // Ascending ids; links[i] belongs to neighbours[i].
     std::vector<RouteArea*> neighbours;
     std::vector<RouteLink> links;
-    // Meaningful only for the areas the current search reached.
-    Point entryCell;
 
     // Links both ways; nothing when already linked. The two must share an edge.
     void link(RouteArea& other);
@@ -97,6 +95,9 @@ class RouteFinder {
     bool hasCachedRoute(int32_t startCutId, int32_t goalCutId) const;
     // The cost at which the last search reached the area, none when it did not.
     std::optional<double> searchedCost(const RouteArea& area) const;
+    // The cell at which a search of this graph last entered the area (the start cell for the start
+    // area), the last search or an earlier one; (0, 0) before any reached it.
+    Point searchedEntry(const RouteArea& area) const;
 
   private:
     static uint64_t routeKey(int32_t startCutId, int32_t goalCutId);

@@ -613,7 +613,7 @@ TEST(RouteFinderReference, SearchCostsAndEntryCellsEqualTheLiteralSearch) {
                 if (fastCost) {
                     ASSERT_EQ(*fastCost, *refCost) << "query " << q << " area " << k;
                 }
-                const Point& fastEntry = fast.areas()[k]->entryCell;
+                const Point fastEntry = fast.searchedEntry(*fast.areas()[k]);
                 ASSERT_EQ(fastEntry.x, refAreas[k]->entryCell.x) << "query " << q << " area " << k;
                 ASSERT_EQ(fastEntry.y, refAreas[k]->entryCell.y) << "query " << q << " area " << k;
             }
@@ -622,6 +622,85 @@ TEST(RouteFinderReference, SearchCostsAndEntryCellsEqualTheLiteralSearch) {
     }
     // Most searches must find their goal and walk back, not stop early.
     EXPECT_GT(found, 600u);
+}
+
+} // namespace
+
+namespace {
+
+// The four-lane search against the plain one on maps of battle size and on maps as wide as the
+// search's packed cells allow and one beyond: over many random pairs, the same routes, and every
+// area the same cost and entry cell after each search.
+TEST(RouteFinderReference, FourLaneSearchEqualsThePlainOneOnLargeMaps) {
+    struct MapCase {
+        int32_t w;
+        int32_t h;
+        int32_t queries;
+    };
+    const MapCase cases[] = {{200, 200, 300}, {160, 120, 300}, {32000, 3, 60}, {32001, 3, 60}};
+    plat::srand15(5402);
+    size_t found = 0;
+    for (const MapCase& m : cases) {
+        SCOPED_TRACE(std::to_string(m.w) + "x" + std::to_string(m.h));
+        std::vector<uint8_t> cells(static_cast<size_t>(m.w) * m.h, 0);
+        if (m.h > 3) {
+            // Woods: round clumps with ragged rims, which leave dead ends and narrow passages.
+            for (int32_t wood = 0; wood < m.w * m.h / 1600; ++wood) {
+                const int32_t cx = randomInt(0, m.w), cy = randomInt(0, m.h), r = randomInt(2, 9);
+                for (int32_t y = std::max(cy - r, 0); y <= std::min(cy + r, m.h - 1); ++y) {
+                    for (int32_t x = std::max(cx - r, 0); x <= std::min(cx + r, m.w - 1); ++x) {
+                        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && randomInt(0, 100) < 90)
+                            cells[static_cast<size_t>(y) * m.w + x] = 1;
+                    }
+                }
+            }
+        } else {
+            // A long strip with walls across it and a gap in each.
+            for (int32_t x = 50; x < m.w; x += randomInt(50, 400)) {
+                const int32_t gap = randomInt(0, m.h);
+                for (int32_t y = 0; y < m.h; ++y)
+                    cells[static_cast<size_t>(y) * m.w + x] = y == gap ? 0 : 1;
+            }
+        }
+        RouteFinder lanes;
+        RouteFinder plain;
+        lanes.setVectorSearch(true);
+        plain.setVectorSearch(false);
+        refBuildFast(lanes, m.w, m.h, cells);
+        refBuildFast(plain, m.w, m.h, cells);
+        const std::vector<RouteArea*>& areas = lanes.areas();
+        ASSERT_EQ(areas.size(), plain.areas().size());
+        for (int32_t q = 0; q < m.queries; ++q) {
+            const size_t i = randomBelow(areas.size());
+            const size_t j = randomBelow(areas.size());
+            const RouteArea& a = *areas[i];
+            Point c0{randomInt(a.left, a.right), randomInt(a.top, a.bottom)};
+            if (q % 10 == 0)
+                c0 = {randomInt(-2000000, 2000000), randomInt(-2000000, 2000000)};
+            const int32_t option = randomInt(0, 2);
+            const Route r1 = lanes.searchAreas(*areas[i], *areas[j], c0, option);
+            const Route r2 = plain.searchAreas(*plain.areas()[i], *plain.areas()[j], c0, option);
+            ASSERT_EQ(r1.size(), r2.size()) << "query " << q;
+            for (size_t k = 0; k < r1.size(); ++k) {
+                ASSERT_EQ(r1[k].x, r2[k].x) << "query " << q << " point " << k;
+                ASSERT_EQ(r1[k].y, r2[k].y) << "query " << q << " point " << k;
+            }
+            for (size_t k = 0; k < areas.size(); ++k) {
+                const std::optional<double> c1 = lanes.searchedCost(*areas[k]);
+                const std::optional<double> c2 = plain.searchedCost(*plain.areas()[k]);
+                ASSERT_EQ(c1.has_value(), c2.has_value()) << "query " << q << " area " << k;
+                if (c1) {
+                    ASSERT_EQ(*c1, *c2) << "query " << q << " area " << k;
+                }
+                const Point e1 = lanes.searchedEntry(*areas[k]);
+                const Point e2 = plain.searchedEntry(*plain.areas()[k]);
+                ASSERT_EQ(e1.x, e2.x) << "query " << q << " area " << k;
+                ASSERT_EQ(e1.y, e2.y) << "query " << q << " area " << k;
+            }
+            found += r1.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(found, 500u);
 }
 
 } // namespace
