@@ -15,9 +15,7 @@ struct LayerCheckRun {
     std::string output;
 };
 
-LayerCheckRun runLayerCheck(const std::string& orderFile) {
-    const std::string command =
-        "bash '" + std::string(MARCHLANDS_SOURCE_DIR) + "/tools/check_layers.sh' '" + orderFile + "' 2>&1";
+LayerCheckRun runCommand(const std::string& command) {
     LayerCheckRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -29,6 +27,11 @@ LayerCheckRun runLayerCheck(const std::string& orderFile) {
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+LayerCheckRun runLayerCheck(const std::string& orderFile) {
+    return runCommand("bash '" + std::string(MARCHLANDS_SOURCE_DIR) + "/tools/check_layers.sh' '" + orderFile +
+                      "' 2>&1");
 }
 
 TEST(LayerCheck, TheProjectsOrderHoldsForEveryInclude) {
@@ -64,6 +67,36 @@ TEST(LayerCheck, OrdersTheTreeBreaksFailNamingWhatBreaksThem) {
             EXPECT_NE(run.output.find(".h:"), std::string::npos) << c.name << "\n" << run.output;
         }
     }
+}
+
+// Two layers' libraries built here: the lower one calls a function of the higher and reads a global
+// the higher defines. The call is refused, the global is not; the other way up both pass.
+TEST(LinkLayerCheck, ACallIntoAHigherLayersLibraryIsRefusedAGlobalIsNot) {
+    e2e::TempDir work;
+    const std::string dir = work.path();
+    work.write("low.cpp", "extern int highCounter;\nint highValue();\n"
+                          "int lowValue() { return highValue() + highCounter; }\n");
+    work.write("high.cpp", "int highCounter = 2;\nint highValue() { return 1; }\n");
+    const LayerCheckRun built =
+        runCommand("cd '" + dir + "' && c++ -c low.cpp high.cpp && ar rcs libmarchlands_low.a low.o && "
+                   "ar rcs libmarchlands_top_a.a high.o 2>&1");
+    ASSERT_EQ(built.status, 0) << built.output;
+    const std::string check = "bash '" + std::string(MARCHLANDS_SOURCE_DIR) + "/tools/check_link_layers.sh' '" + dir + "' '";
+
+    const LayerCheckRun upward = runCommand(check + work.write("up.txt", "low\ntop/a\n") + "' 2>&1");
+    EXPECT_EQ(upward.status, 1) << upward.output;
+    EXPECT_NE(upward.output.find("libmarchlands_low.a calls highValue(), defined above it in libmarchlands_top_a.a"),
+              std::string::npos)
+        << upward.output;
+    EXPECT_EQ(upward.output.find("highCounter"), std::string::npos) << upward.output;
+
+    const LayerCheckRun downward = runCommand(check + work.write("down.txt", "top/a\nlow\n") + "' 2>&1");
+    EXPECT_EQ(downward.status, 0) << downward.output;
+    EXPECT_EQ(downward.output, "");
+
+    const LayerCheckRun missing = runCommand(check + work.write("missing.txt", "low\nabsent\n") + "' 2>&1");
+    EXPECT_EQ(missing.status, 2) << missing.output;
+    EXPECT_NE(missing.output.find("libmarchlands_absent.a: no such library"), std::string::npos) << missing.output;
 }
 
 } // namespace
