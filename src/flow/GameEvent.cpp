@@ -15,6 +15,7 @@
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/FrontView.h"
+#include "flow/GameBattleHost.h"
 #include "flow/Player.h"
 #include "flow/HeadlessTrace.h"
 #include "gamedata/UnitData.h"
@@ -155,6 +156,8 @@ GameEvent::GameEvent() : waitCounter(kNoneValue) {
     setWordReader(&ExpresString::evaluate);
     // The game data calls the runner through this table.
     setGameEventHooks(&kGameEventHooks);
+    // The battle asks the player's side and the windows through its host.
+    installBattleHost();
 }
 
 plat::Rect GameEvent::screenBounds() {
