@@ -2,7 +2,6 @@
 // The message window of event scripts: a wide panel at the bottom of the screen that reveals its
 // text line by line, pauses at the markers inside it and ends with a click (or by itself in a
 // watched game), with the speaker's face at its right end.
-#include "engine/ImageManager.h"
 #include "engine/ui/FadeWnd.h"
 #include "engine/ui/MsgMark.h"
 #include "platform/Font.h"
