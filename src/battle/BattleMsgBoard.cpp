@@ -1,5 +1,6 @@
 #include "battle/BattleMsgBoard.h"
 
+#include "battle/BattleHost.h"
 #include "battle/Unit.h"
 #include "engine/Device.h"
 #include "engine/GameMngBase.h"
@@ -10,8 +11,6 @@
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/SharedFonts.h"
-#include "flow/GameEvent.h"
-#include "flow/MessageWnd.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Encoding.h"

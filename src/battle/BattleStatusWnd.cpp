@@ -9,7 +9,6 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/StatLines.h"
 #include "engine/ui/WindowText.h"
-#include "flow/MessageWnd.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SkillData.h"
 #include "platform/Font.h"

@@ -1,5 +1,7 @@
 #include "battle/CorpsWnd.h"
 
+#include "battle/BattleHost.h"
+#include "battle/Enemy.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/base/Globals.h"
@@ -9,11 +11,6 @@
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/WndLines.h"
-#include "flow/BattleSelection.h"
-#include "flow/GameEvent.h"
-#include "flow/GlobalWindows.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 
@@ -73,19 +70,21 @@ const char* CorpsWnd::helpText(int32_t index) {
 }
 
 bool CorpsWnd::commandsTroops(const Player& player) {
-    const GameEvent* event = player.gameEvent;
+    BattleHost& host = battleHost();
+    const BattleState* event = host.stateOf(player);
     if (!event)
         return true;
     if (event->dungeonMap)
         return false;
-    const GameData* data = player.gameData ? player.gameData : event->gameData;
+    const GameData* own = host.dataOf(player);
+    const GameData* data = own ? own : event->gameData;
     const bool singlePerson = data && data->playerPerson && !data->playerPower;
-    return !singlePerson || event->isPlayerSide(player.sideIndex);
+    return !singlePerson || event->isPlayerSide(host.commanderOf(player).sideIndex);
 }
 
 std::vector<Troop*> CorpsWnd::ownTroops(const Player& player) {
     std::vector<Troop*> own;
-    for (Troop* troop : player.troops)
+    for (Troop* troop : battleHost().commanderOf(player).troops)
         if (troop && !troop->mapPlaced && !troop->members.empty() && troop->members.front() &&
             troop->members.front()->playerControlled)
             own.push_back(troop);
@@ -211,15 +210,15 @@ void CorpsWnd::drawRows(bool presentIt) {
     if (controller) {
         Player& player = *controller;
         if (troopMode) {
-            for (const Troop* troop : player.selectedTroops())
+            for (const Troop* troop : battleHost().selectedTroops(player))
                 if (const int32_t b = buttonOfTroop(troop); b != kNoneValue)
                     drawDoubleFrame(b, kSelectedColour);
             for (int32_t i = kFixedButtons; i < buttonCount; ++i)
                 if (buttonTroops[i] && buttonTroops[i]->wipedOut)
                     drawCross(i);
         } else {
-            const Troop& group = player.unitSelectionTroop;
-            const std::list<Troop*>& selection = player.selectedTroops();
+            const Troop& group = battleHost().unitSelection(player);
+            const std::list<Troop*>& selection = battleHost().selectedTroops(player);
             const Troop* framed = !group.members.empty() ? &group : selection.empty() ? nullptr : selection.front();
             const uint32_t colour = framed == &group ? kGroupColour : kSelectedColour;
             if (framed)
@@ -247,12 +246,12 @@ bool CorpsWnd::lifePinned() const {
 int32_t CorpsWnd::pressLine(int32_t index) {
     if (troopMode) {
         if (controller)
-            controller->selectAllTroops(index);
+            battleHost().selectAllTroops(*controller, index);
     } else if (controller) {
         Player& player = *controller;
-        player.refreshUnitSelection();
-        player.prepareBattleSelection();
-        Troop& group = player.unitSelectionTroop;
+        battleHost().refreshUnitSelection(player);
+        battleHost().prepareBattleSelection(player);
+        Troop& group = battleHost().unitSelection(player);
         const bool front = index == 1;
         for (int32_t i = kFixedButtons; i < buttonCount; ++i) {
             Unit* unit = buttonUnits[i];
@@ -282,24 +281,24 @@ int32_t CorpsWnd::pressTroop(bool left, int32_t index) {
     }
     Player& player = *controller;
     if (left) {
-        if (player.isTroopSelected(troop))
+        if (battleHost().isTroopSelected(player, troop))
             if (const Unit* lead = troop->firstLivingMember()) {
                 const Point c = corpsUnitCentre(*lead);
-                player.scrollToCentre(c.x, c.y);
+                battleHost().scrollToCentre(player, c.x, c.y);
             }
-        player.refreshUnitSelection();
-        player.prepareBattleSelection();
-        player.selectTroop(troop);
-        refreshBattleSelectionWindows();
+        battleHost().refreshUnitSelection(player);
+        battleHost().prepareBattleSelection(player);
+        battleHost().selectTroop(player, troop);
+        battleHost().refreshSelectionWindows();
         pressedButton = kNoneValue;
         return kMousePaged;
     }
-    player.refreshUnitSelection();
-    if (player.isTroopSelected(troop))
-        player.unselectTroop(troop);
+    battleHost().refreshUnitSelection(player);
+    if (battleHost().isTroopSelected(player, troop))
+        battleHost().unselectTroop(player, troop);
     else
-        player.selectTroop(troop);
-    refreshBattleSelectionWindows();
+        battleHost().selectTroop(player, troop);
+    battleHost().refreshSelectionWindows();
     return kMouseCapture;
 }
 
@@ -313,21 +312,21 @@ int32_t CorpsWnd::pressUnit(bool left, int32_t index) {
     if (left) {
         if (unit->selected) {
             const Point c = corpsUnitCentre(*unit);
-            player.scrollToCentre(c.x, c.y);
+            battleHost().scrollToCentre(player, c.x, c.y);
         }
-        player.refreshUnitSelection();
-        player.prepareBattleSelection();
-        player.addUnitToSelection(unit);
-        refreshBattleSelectionWindows();
+        battleHost().refreshUnitSelection(player);
+        battleHost().prepareBattleSelection(player);
+        battleHost().addUnitToSelection(player, unit);
+        battleHost().refreshSelectionWindows();
         pressedButton = kNoneValue;
         return kMousePaged;
     }
-    player.prepareBattleSelection();
+    battleHost().prepareBattleSelection(player);
     if (unit->selected)
-        player.removeUnitFromSelection(unit);
+        battleHost().removeUnitFromSelection(player, unit);
     else
-        player.addUnitToSelection(unit);
-    refreshBattleSelectionWindows();
+        battleHost().addUnitToSelection(player, unit);
+    battleHost().refreshSelectionWindows();
     return kMouseCapture;
 }
 
@@ -368,7 +367,7 @@ int32_t CorpsWnd::onRelease(int32_t x, int32_t y) {
     if (button < kFixedButtons && pointInRect(buttonRects[button], screenToContent(x, y))) {
         if (kind == kAllLeft) {
             if (controller)
-                controller->selectAllTroops(0);
+                battleHost().selectAllTroops(*controller, 0);
         } else if (kind == kAllRight) {
             if (!(links.miniMapOpen && links.miniMapOpen())) {
                 if (links.showMiniMap)
@@ -395,7 +394,7 @@ void CorpsWnd::dropHover() {
     if (hoveredButton == kNoneValue)
         return;
     hoveredButton = kNoneValue;
-    helpWnd.close(true);
+    battleHost().closeHelp();
     if (!lifePinned() && links.closeLifeWindow)
         links.closeLifeWindow();
 }
@@ -409,7 +408,7 @@ int32_t CorpsWnd::onHover(int32_t x, int32_t y) {
     if (button == hoveredButton)
         return kMouseHandled;
     hoveredButton = button;
-    helpWnd.showText(helpText(button));
+    battleHost().showHelp(helpText(button));
     if (!lifePinned() && links.showLifeWindow)
         links.showLifeWindow();
     return kMouseHandled;

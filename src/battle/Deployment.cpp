@@ -3,6 +3,8 @@
 // and set out on the field.
 #include "battle/NewGameStage.h"
 
+#include "battle/BattleHost.h"
+#include "battle/Enemy.h"
 #include "battle/Person.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
@@ -10,8 +12,6 @@
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Window.h"
@@ -44,7 +44,7 @@ bool deployRoom(const Person* commander) {
 
 Unit* deployUnit(NewGameStage& stage, UnitData* record, Person* commander, Troop* troop) {
     GameManager& m = *stage.manager;
-    return new Unit(&m.gameWindow, &m.gameData, &m.gameEvent, &stage, record, commander, troop);
+    return new Unit(&m.gameWindow, &m.gameData, &battleHost().stateOf(m), &stage, record, commander, troop);
 }
 
 // Units for the members the person's list names that the persons map holds, in the troop; each
@@ -194,7 +194,7 @@ void deployArmySide(NewGameStage& stage, ArmySide& side, int32_t index) {
         Unit* unit = deployUnit(stage, person, commander, troop);
         if (k == 0 && side.withGeneral) {
             unit->isGeneral = 1;
-            stage.manager->gameEvent.generalUnits[index] = unit;
+            battleHost().stateOf(*stage.manager).generalUnits[index] = unit;
         } else {
             unit->isCaptain = 1;
             if (guard) {
@@ -244,7 +244,7 @@ void NewGameStage::deployArmies() {
         return;
     fullSidesTold.clear();
     GameData& data = manager->gameData;
-    GameEvent& event = manager->gameEvent;
+    BattleState& event = battleHost().stateOf(*manager);
     event.generalUnits[0] = event.generalUnits[1] = nullptr;
 
     const int32_t radius = static_cast<int32_t>(std::trunc(
@@ -255,8 +255,9 @@ void NewGameStage::deployArmies() {
     const Anchor b = anchorAt(*this, t + static_cast<float>(kPi), radius);
 
     // When the player only watches, the second computer commander takes the player's share.
-    Person* own = event.player && event.player->opponent ? static_cast<Person*>(event.player)
-                                                         : static_cast<Person*>(event.enemy2);
+    Enemy* player = event.player ? &battleHost().commanderOf(*event.player) : nullptr;
+    Person* own =
+        player && player->opponent ? static_cast<Person*>(player) : static_cast<Person*>(event.enemy2);
     if (own) {
         for (UnitData* leader : data.getActorLeaders()) {
             if (!deployRoom(own))
@@ -265,7 +266,7 @@ void NewGameStage::deployArmies() {
         }
         // The base placement leaves troops led by the player's persons alone, so the second
         // commander sets them out in the player's lines.
-        if (own == event.player)
+        if (own == player)
             own->arrangeTroops(b.point.x, b.point.y, a.octant, 0);
         else
             own->arrangeTroopsInLines(b.point.x, b.point.y, a.octant);
@@ -313,7 +314,8 @@ void NewGameStage::deployDungeonArmies(Person* partyCommander, Person* monsterCo
     fullSidesTold.clear();
     GameData& data = manager->gameData;
     // The last battle's generals are gone with their units.
-    manager->gameEvent.generalUnits[0] = manager->gameEvent.generalUnits[1] = nullptr;
+    BattleState& event = battleHost().stateOf(*manager);
+    event.generalUnits[0] = event.generalUnits[1] = nullptr;
     if (partyCommander) {
         const double heading =
             angleBetween(displayCentre.x, displayCentre.y, startDisplayPoint.x, startDisplayPoint.y);

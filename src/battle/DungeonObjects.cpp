@@ -1,5 +1,6 @@
 #include "battle/DungeonObjects.h"
 
+#include "battle/BattleHost.h"
 #include "battle/DungeonFloor.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
@@ -9,8 +10,6 @@
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
@@ -110,7 +109,7 @@ void DGoal::act() {
             return;
         open = true;
         if (player)
-            player->showDialog("出口が開きました", "", 1, kNoticeFrames, nullptr);
+            battleHost().showDialog(*player, "出口が開きました", "", 1, kNoticeFrames, nullptr);
         return;
     }
     for (Unit* unit : unitsOnIt(Person::kPlayerKind)) {
@@ -118,7 +117,7 @@ void DGoal::act() {
             continue;
         if (player) {
             const Point c = centreOf(*unit);
-            player->scrollToCentre(c.x, c.y);
+            battleHost().scrollToCentre(*player, c.x, c.y);
         }
         gameEvent->floorCleared = true;
     }
@@ -270,7 +269,7 @@ void DItem::giveContents(Unit& unit) {
     }
     if (!message.empty()) {
         if (gameEvent->player)
-            gameEvent->player->showMessage("", "", message);
+            battleHost().showMessage(*gameEvent->player, "", "", message);
         if (gameEvent->manager)
             gameEvent->manager->playSound("decide12", nullptr);
     }

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+class BattleState;
+struct DungeonFloor;
 class GameData;
-class GameEvent;
 class GameWindow;
 class NewGameStage;
 class Unit;
-struct DungeonFloor;
 
 // The exit: invisible until it opens.
 class DGoal : public Block {
@@ -35,7 +35,7 @@ class DGoal : public Block {
     int32_t buildQuad(std::span<QuadVertex, 6> out) override;
 
     // The game state and the stage whose spatial index finds the units; the loader sets them.
-    GameEvent* gameEvent = nullptr;
+    BattleState* gameEvent = nullptr;
     NewGameStage* stage = nullptr;
     bool open = false;
     int32_t frameCounter = 0;

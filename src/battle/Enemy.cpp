@@ -1,5 +1,6 @@
 #include "battle/Enemy.h"
 
+#include "battle/BattleHost.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "flow/GameManager.h"
@@ -62,7 +63,7 @@ void Enemy::readBattleSettings() {
 }
 
 bool Enemy::battleRunning() const {
-    return manager && manager->gameEvent.inBattle;
+    return manager && battleHost().stateOf(*manager).inBattle;
 }
 
 void Enemy::act() {

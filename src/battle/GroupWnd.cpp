@@ -1,15 +1,13 @@
 #include "battle/GroupWnd.h"
 
+#include "battle/BattleHost.h"
 #include "battle/CorpsWnd.h"
+#include "battle/Enemy.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
-#include "flow/BattleSelection.h"
-#include "flow/GameEvent.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Font.h"
@@ -33,7 +31,7 @@ Rect groupRestingCorner() {
 
 // A troop the player leads itself: a person stored in one battle may serve another side in the
 // next, and the player must not take command of it.
-bool groupOwnTroop(const Troop* troop, const Player* player) {
+bool groupOwnTroop(const Troop* troop, const Person* player) {
     return troop && troop->commander == player && !troop->wipedOut && !troop->mapPlaced &&
            !troop->members.empty() && troop->members.front() && troop->members.front()->playerControlled;
 }
@@ -54,14 +52,14 @@ Rect GroupWnd::buttonRect(int32_t button) {
     return Rect{left, 0, left + kGroupButtonWidth, kHeight};
 }
 
-GameEvent* GroupWnd::event() const {
-    return controller && controller->gameEvent ? controller->gameEvent : &gameManager.gameEvent;
+BattleState* GroupWnd::event() const {
+    return &battleHost().windowState(controller);
 }
 
 GameData& GroupWnd::data() const {
-    if (controller && controller->gameData)
-        return *controller->gameData;
-    const GameEvent* e = event();
+    if (GameData* own = controller ? battleHost().dataOf(*controller) : nullptr)
+        return *own;
+    const BattleState* e = event();
     return e->gameData ? *e->gameData : gameManager.gameData;
 }
 
@@ -130,26 +128,27 @@ int32_t GroupWnd::recall(int32_t button) {
     Player* player = controller;
     if (!player)
         return 0;
-    player->prepareBattleSelection();
-    player->refreshUnitSelection();
+    battleHost().prepareBattleSelection(*player);
+    battleHost().refreshUnitSelection(*player);
     const bool troops = CorpsWnd::commandsTroops(*player);
-    const GameEvent* e = event();
+    const Person* own = &battleHost().commanderOf(*player);
+    const BattleState* e = event();
     int32_t selected = 0;
     for (const std::string& id : storedGroups[button]) {
         Unit* unit = e->findBattleUnit(id, false);
         if (!unit)
             continue;
         if (troops) {
-            if (groupOwnTroop(unit->troop, player) && !player->isTroopSelected(unit->troop)) {
-                player->selectTroop(unit->troop);
+            if (groupOwnTroop(unit->troop, own) && !battleHost().isTroopSelected(*player, unit->troop)) {
+                battleHost().selectTroop(*player, unit->troop);
                 ++selected;
             }
-        } else if (!unit->dead && unit->side == player && unit->playerControlled) {
-            player->addUnitToSelection(unit);
+        } else if (!unit->dead && unit->side == own && unit->playerControlled) {
+            battleHost().addUnitToSelection(*player, unit);
             ++selected;
         }
     }
-    refreshBattleSelectionWindows();
+    battleHost().refreshSelectionWindows();
     if (selected > 0)
         gameManager.playSound("change", nullptr);
     return selected;
@@ -162,13 +161,13 @@ void GroupWnd::store(int32_t button) {
     if (!player)
         return;
     if (CorpsWnd::commandsTroops(*player)) {
-        for (const Troop* troop : player->selectedTroops())
+        for (const Troop* troop : battleHost().selectedTroops(*player))
             if (troop && !troop->wipedOut && !troop->members.empty() && troop->members.front() &&
                 troop->members.front()->record)
                 group.push_back(troop->members.front()->record->id);
         return;
     }
-    for (const Unit* unit : player->unitSelectionTroop.members)
+    for (const Unit* unit : battleHost().unitSelection(*player).members)
         if (unit && !unit->dead && unit->record)
             group.push_back(unit->record->id);
 }
@@ -185,7 +184,7 @@ int32_t GroupWnd::onPress(bool left, int32_t x, int32_t y) {
     if (left) {
         if (button < kFirstStored) {
             if (controller)
-                controller->selectAllTroops(button);
+                battleHost().selectAllTroops(*controller, button);
             gameManager.playSound("decide1", nullptr);
         } else {
             recall(button);
@@ -204,7 +203,7 @@ int32_t GroupWnd::onRelease(int32_t x, int32_t y) {
     if (button >= kFirstStored && !pressLeft && buttonAt(screenToContent(x, y)) == button) {
         store(button);
         draw(true);
-        helpWnd.close(true);
+        battleHost().closeHelp();
         hoveredButton = kNoneValue;
         onHover(x, y);
         gameManager.playSound("decide1", nullptr);
@@ -219,14 +218,14 @@ int32_t GroupWnd::onHover(int32_t x, int32_t y) {
     if (button == hoveredButton)
         return kMouseHandled;
     hoveredButton = button;
-    helpWnd.showText(helpText(button));
+    battleHost().showHelp(helpText(button));
     return kMouseHandled;
 }
 
 int32_t GroupWnd::onLeave() {
     if (hoveredButton != kNoneValue) {
         hoveredButton = kNoneValue;
-        helpWnd.close(true);
+        battleHost().closeHelp();
     }
     return kMouseIgnored;
 }

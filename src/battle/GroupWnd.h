@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+class BattleState;
 class GameData;
-class GameEvent;
 
 // The minimap's screen rectangle, which the group and life-level windows sit against. Until the
 // battle windows are linked it is an empty rectangle in the screen's bottom-right corner.
@@ -52,7 +52,7 @@ class GroupWnd : public FrameWnd {
     std::array<std::vector<std::string>, kButtonCount> storedGroups;
 
   private:
-    GameEvent* event() const;
+    BattleState* event() const;
     // As every window's, but the game state's world goes before the manager's.
     GameData& data() const;
     void drawButtonEdge(int32_t button, uint32_t edge);

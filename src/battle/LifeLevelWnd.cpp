@@ -1,12 +1,11 @@
 #include "battle/LifeLevelWnd.h"
 
+#include "battle/BattleHost.h"
 #include "battle/GroupWnd.h"
 #include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "platform/Font.h"
 
 #include <algorithm>
@@ -126,7 +125,7 @@ int32_t LifeLevelWnd::onRelease(int32_t x, int32_t y) {
         draw(true);
     } else {
         if (pointInRect(kSelectRect, screenToContent(x, y)) && controller) {
-            controller->selectUnitsByHealth(threshold(), pressLeft);
+            battleHost().selectUnitsByHealth(*controller, threshold(), pressLeft);
             runningManager().playSound("change", nullptr);
         }
         drawSelectEdge(plat::EdgeRaised);
@@ -140,7 +139,7 @@ int32_t LifeLevelWnd::onHover(int32_t x, int32_t y) {
     const int32_t part = pointInRect(kSelectRect, screenToContent(x, y)) ? kSelectPart : kPanelPart;
     if (part != hoveredPart) {
         hoveredPart = part;
-        helpWnd.showText(part == kSelectPart ? kSelectHelp : kSliderHelp);
+        battleHost().showHelp(part == kSelectPart ? kSelectHelp : kSliderHelp);
     }
     return kMouseHandled;
 }
@@ -148,7 +147,7 @@ int32_t LifeLevelWnd::onHover(int32_t x, int32_t y) {
 int32_t LifeLevelWnd::onLeave() {
     if (hoveredPart != kNoneValue) {
         hoveredPart = kNoneValue;
-        helpWnd.close(true);
+        battleHost().closeHelp();
     }
     return kMouseIgnored;
 }

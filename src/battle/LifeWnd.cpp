@@ -1,6 +1,8 @@
 #include "battle/LifeWnd.h"
 
+#include "battle/BattleHost.h"
 #include "battle/BattleStatusWnd.h"
+#include "battle/Enemy.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameTask.h"
@@ -10,9 +12,6 @@
 #include "engine/ImageManager.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/BattleSelection.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "gamedata/UnitData.h"
 #include "platform/Font.h"
 #include "platform/Gfx.h"
@@ -105,7 +104,7 @@ void AllLifeWnd::buildRows() {
     frameVertexCount = 0;
     std::vector<const Troop*> rows;
     if (controller)
-        for (const Troop* troop : controller->troops)
+        for (const Troop* troop : battleHost().commanderOf(*controller).troops)
             if (isOwnTroop(troop) && rows.size() < size_t(kMaxRows))
                 rows.push_back(troop);
     rowCount = static_cast<int32_t>(rows.size());
@@ -258,7 +257,7 @@ void AllLifeWnd::restore() {
 }
 
 void AllLifeWnd::refreshSelectionWindows() {
-    refreshBattleSelectionWindows();
+    battleHost().refreshSelectionWindows();
 }
 
 int32_t AllLifeWnd::onPress(bool left, int32_t x, int32_t y) {
@@ -273,25 +272,25 @@ int32_t AllLifeWnd::onPress(bool left, int32_t x, int32_t y) {
             continue;
         if (left) {
             const bool wasSelected = unit->selected;
-            player.prepareBattleSelection();
-            player.refreshUnitSelection();
-            player.addUnitToSelection(unit);
+            battleHost().prepareBattleSelection(player);
+            battleHost().refreshUnitSelection(player);
+            battleHost().addUnitToSelection(player, unit);
             unit->showLifeBar(true);
             // A second click on the one selected unit brings the view to it.
             if (wasSelected)
-                player.scrollToCentre(saturate((int64_t{unit->left} + unit->right) / 2),
-                                      saturate((int64_t{unit->top} + unit->bottom) / 2));
+                battleHost().scrollToCentre(player, saturate((int64_t{unit->left} + unit->right) / 2),
+                                            saturate((int64_t{unit->top} + unit->bottom) / 2));
             refreshSelectionWindows();
             return kMousePaged;
         }
         if (cell == pressedBar)
             return kMouseCapture;
         pressedBar = cell;
-        player.prepareBattleSelection();
+        battleHost().prepareBattleSelection(player);
         if (unit->selected) {
-            player.removeUnitFromSelection(unit);
+            battleHost().removeUnitFromSelection(player, unit);
         } else {
-            player.addUnitToSelection(unit);
+            battleHost().addUnitToSelection(player, unit);
             unit->showLifeBar(true);
         }
         refreshSelectionWindows();
@@ -301,13 +300,13 @@ int32_t AllLifeWnd::onPress(bool left, int32_t x, int32_t y) {
         Unit* first = barUnits[size_t(kBarsPerRow * r)];
         if (!first || !pointInRect(faceCells[size_t(r)], p))
             continue;
-        player.prepareBattleSelection();
+        battleHost().prepareBattleSelection(player);
         if (left)
-            player.refreshUnitSelection();
+            battleHost().refreshUnitSelection(player);
         if (first->troop)
             for (Unit* member : first->troop->members)
                 if (lifeUnitAlive(member)) {
-                    player.addUnitToSelection(member);
+                    battleHost().addUnitToSelection(player, member);
                     member->showLifeBar(true);
                 }
         refreshSelectionWindows();
@@ -324,7 +323,7 @@ int32_t AllLifeWnd::onRelease(int32_t, int32_t) {
 int32_t AllLifeWnd::onHover(int32_t, int32_t) {
     battleStatusWnd.close(true);
     if (hoverMark == kNoneValue) {
-        helpWnd.showText(kHelpText);
+        battleHost().showHelp(kHelpText);
         hoverMark = 0;
     }
     return kMouseHandled;
@@ -332,7 +331,7 @@ int32_t AllLifeWnd::onHover(int32_t, int32_t) {
 
 int32_t AllLifeWnd::onLeave() {
     if (hoverMark != kNoneValue) {
-        helpWnd.close(true);
+        battleHost().closeHelp();
         hoverMark = kNoneValue;
     }
     return kMouseIgnored;

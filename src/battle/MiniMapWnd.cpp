@@ -1,5 +1,7 @@
 #include "battle/MiniMapWnd.h"
 
+#include "battle/BattleHost.h"
+#include "battle/Enemy.h"
 #include "battle/GameStage.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
@@ -13,10 +15,6 @@
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WndLines.h"
-#include "flow/GameEvent.h"
-#include "flow/GlobalWindows.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "platform/Font.h"
 #include "platform/Gfx.h"
@@ -120,8 +118,8 @@ const char* MiniMapWnd::helpText() {
     return "ミニマップ上を左クリックするとそこに画面が移動します。\n右クリックすると選択中の部隊をそこに移動させます。";
 }
 
-const GameEvent& MiniMapWnd::event() const {
-    return controller && controller->gameEvent ? *controller->gameEvent : gameManager.gameEvent;
+const BattleState& MiniMapWnd::event() const {
+    return battleHost().windowState(controller);
 }
 
 NewGameStage* MiniMapWnd::stage() const {
@@ -434,23 +432,28 @@ int32_t MiniMapWnd::onPress(bool left, int32_t x, int32_t y) {
         if (!controller)
             return kMouseHandled;
         if (dragOffsetX == kNoneValue) {
-            const Dot& marker = controller->viewMarker;
+            const Dot& marker = battleHost().viewMarker(*controller);
             const Rect frame{marker.left, marker.top, marker.right, marker.bottom};
             if (!pointInRect(frame, p)) {
-                controller->jumpToCentre(miniMapWndTruncToInt(p.x / displayScaleX + 0.5), miniMapWndTruncToInt(p.y / displayScaleY + 0.5));
+                battleHost().jumpToCentre(*controller, miniMapWndTruncToInt(p.x / displayScaleX + 0.5),
+                                          miniMapWndTruncToInt(p.y / displayScaleY + 0.5));
                 return kMouseCapture;
             }
             dragOffsetX = saturate(marker.left + (int64_t(marker.right) - marker.left) / 2 - p.x);
             dragOffsetY = saturate(marker.top + (int64_t(marker.bottom) - marker.top) / 2 - p.y);
         }
-        controller->jumpTo(
-            saturate(int64_t(miniMapWndTruncToInt((int64_t(p.x) + dragOffsetX) / displayScaleX + 0.5)) - screenWidth / 2),
-            saturate(int64_t(miniMapWndTruncToInt((int64_t(p.y) + dragOffsetY) / displayScaleY + 0.5)) - screenHeight / 2));
+        battleHost().jumpTo(
+            *controller,
+            saturate(int64_t(miniMapWndTruncToInt((int64_t(p.x) + dragOffsetX) / displayScaleX + 0.5)) -
+                     screenWidth / 2),
+            saturate(int64_t(miniMapWndTruncToInt((int64_t(p.y) + dragOffsetY) / displayScaleY + 0.5)) -
+                     screenHeight / 2));
         return kMouseCapture;
     }
-    if (!controller || !controller->sidePower)
+    if (!controller || !battleHost().commanderOf(*controller).sidePower)
         return kMouseHandled;
-    if (controller->orderSelectionTo(miniMapWndTruncToInt(p.x / displayScaleX + 0.5), miniMapWndTruncToInt(p.y / displayScaleY + 0.5))) {
+    if (battleHost().orderSelectionTo(*controller, miniMapWndTruncToInt(p.x / displayScaleX + 0.5),
+                                      miniMapWndTruncToInt(p.y / displayScaleY + 0.5))) {
         clickCountdown = kClickFrames;
         clickPoint = p;
     }
@@ -464,16 +467,16 @@ int32_t MiniMapWnd::onRelease(int32_t, int32_t) {
 
 void MiniMapWnd::dropHelp() {
     helpShown = kNoneValue;
-    helpWnd.close(true);
+    battleHost().closeHelp();
 }
 
 int32_t MiniMapWnd::onHover(int32_t x, int32_t y) {
-    const GameEvent& e = event();
+    const BattleState& e = event();
     if (!e.inBattle || !(e.playerAttacks || e.playerDefends))
         return kMouseHandled;
     if (isOnMap(screenToContent(x, y))) {
         if (helpShown == kNoneValue) {
-            helpWnd.showText(helpText());
+            battleHost().showHelp(helpText());
             helpShown = 0;
         }
         return kMouseHandled;
@@ -484,7 +487,7 @@ int32_t MiniMapWnd::onHover(int32_t x, int32_t y) {
 }
 
 int32_t MiniMapWnd::onLeave() {
-    const GameEvent& e = event();
+    const BattleState& e = event();
     if (e.inBattle && (e.playerAttacks || e.playerDefends) && helpShown != kNoneValue) {
         dropHelp();
         return kMouseIgnored;

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-class GameEvent;
+class BattleState;
 class NewGameStage;
 
 // The player's view marker: a mark that belongs to no unit, its rectangle the screen's part of the
@@ -100,7 +100,7 @@ class MiniMapWnd : public FrameWnd {
     static Point screenPos;
 
   private:
-    const GameEvent& event() const;
+    const BattleState& event() const;
     NewGameStage* stage() const;
     // The content origin on the screen.
     Point contentOrigin() const;

@@ -1,5 +1,6 @@
 #include "battle/Missile.h"
 
+#include "battle/BattleMarkers.h"
 #include "battle/Block.h"
 #include "battle/Heal.h"
 #include "battle/NewGameModel.h"
@@ -14,7 +15,6 @@
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SkillData.h"
 #include "platform/Window.h"

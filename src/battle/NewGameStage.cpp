@@ -1,5 +1,6 @@
 #include "battle/NewGameStage.h"
 
+#include "battle/BattleHost.h"
 #include "battle/Block.h"
 #include "battle/DungeonObjects.h"
 #include "battle/FieldData.h"
@@ -10,7 +11,6 @@
 #include "flow/GameManager.h"
 #include "engine/ImageAtlas.h"
 #include "engine/base/Utility.h"
-#include "flow/GameEvent.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
@@ -183,8 +183,8 @@ void NewGameStage::clearForLoad() {
         line = {};
 }
 
-GameEvent* NewGameStage::gameEvent() const {
-    return manager ? &manager->gameEvent : gameEvent_;
+BattleState* NewGameStage::gameEvent() const {
+    return manager ? &battleHost().stateOf(*manager) : gameEvent_;
 }
 
 void NewGameStage::removeDungeonObjects() {
@@ -203,7 +203,7 @@ void NewGameStage::reset(int32_t widthPx, int32_t heightPx) {
     setSize(true, widthPx, heightPx);
     // No terrain to show: the last battle's minimap must not keep its marks and scales.
     if (manager)
-        miniMapWnd.build(&manager->gameWindow, manager->gameEvent.playerController(), 0, 0, Rect{});
+        miniMapWnd.build(&manager->gameWindow, battleHost().stateOf(*manager).player, 0, 0, Rect{});
     startDisplayPoint = displayCentre;
     startMapPoint = mapCentre;
     startDirection = 4;
@@ -284,7 +284,8 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
 
     // The minimap's grid fixes the sizes of the terrain colours painted below.
     if (manager)
-        miniMapWnd.build(&manager->gameWindow, manager->gameEvent.playerController(), rows, columns, displayRect);
+        miniMapWnd.build(&manager->gameWindow, battleHost().stateOf(*manager).player, rows, columns,
+                         displayRect);
     int32_t gridColumns = 0, gridRows = 0;
     MiniMapWnd::gridSize(rows, columns, gridColumns, gridRows);
     minimapColumns = gridColumns;
@@ -335,19 +336,20 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
                 return;
             }
             // A stage loaded without a manager has no game data or state for the object to use.
-            StaticUnit* object = StaticUnit::setupFromObject(
-                manager ? &manager->gameWindow : nullptr, at.x, at.y, def, name, castleValue, commander,
-                manager ? &manager->gameData : nullptr, manager ? &manager->gameEvent : nullptr, this);
+            StaticUnit* object =
+                StaticUnit::setupFromObject(manager ? &manager->gameWindow : nullptr, at.x, at.y, def, name,
+                                            castleValue, commander, manager ? &manager->gameData : nullptr,
+                                            manager ? &battleHost().stateOf(*manager) : nullptr, this);
             if (!commander)
                 ownerlessObjects.emplace_back(object);
             placedObjects.push_back(object);
             if (def.type == kBreak2Object && manager)
-                manager->gameEvent.addBreakableUnit(object);
+                battleHost().stateOf(*manager).addBreakableUnit(object);
         };
         // Non-skill boxes are numbered in map order; a skill box takes its name off the floor's
         // remaining items instead.
         int32_t boxNumber = 0;
-        GameEvent* event = gameEvent();
+        BattleState* event = gameEvent();
         GameData* data = event ? event->gameData : nullptr;
         GameWindow* window = manager ? &manager->gameWindow : nullptr;
         auto placeDungeonObject = [&](const MapObjectDef& def, const Point& at, const std::string& name) {
@@ -430,7 +432,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
                                                 clampToInt(int64_t(r) * kCellPixels + def.height - 16)));
                 } else {
                     if (Block* block = place(def, at); block && manager)
-                        manager->gameEvent.battleObjects.push_back(block);
+                        battleHost().stateOf(*manager).battleObjects.push_back(block);
                     markBlocked(c, r);
                 }
                 break;

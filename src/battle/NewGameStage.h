@@ -12,13 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+class BattleState;
 class Block;
 class Chara;
 class DGoal;
 class DItem;
 class DStart;
 class GameData;
-class GameEvent;
 class GameManager;
 class NewGameModel;
 class Person;
@@ -137,8 +137,8 @@ class NewGameStage : public GameStage {
     NewGameModel* model() const { return model_; }
     void setModel(NewGameModel* model) { model_ = model; }
     // The game state the dungeon objects answer to: the manager's, else the one set here.
-    GameEvent* gameEvent() const;
-    void setGameEvent(GameEvent* event) { gameEvent_ = event; }
+    BattleState* gameEvent() const;
+    void setGameEvent(BattleState* event) { gameEvent_ = event; }
 
     // The end of a floor: the entrance, the exit and the boxes leave the actor list, the view and
     // the object grid; they are deleted with the next map or the stage.
@@ -185,7 +185,7 @@ class NewGameStage : public GameStage {
     void fileIntoBuckets();
 
     NewGameModel* model_ = nullptr;
-    GameEvent* gameEvent_ = nullptr;
+    BattleState* gameEvent_ = nullptr;
     // The dungeon objects the loader made: no pool, grid or frame loop deletes them.
     std::vector<std::unique_ptr<Block>> dungeonObjects_;
 };

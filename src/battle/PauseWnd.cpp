@@ -1,4 +1,5 @@
 #include "battle/PauseWnd.h"
+#include "battle/BattleHost.h"
 #include "battle/GroupWnd.h"
 #include "battle/MiniMapWnd.h"
 
@@ -9,10 +10,6 @@
 #include "engine/base/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/GameEvent.h"
-#include "flow/GlobalWindows.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "platform/Font.h"
 
 namespace {
@@ -55,8 +52,8 @@ const char* PauseWnd::helpText(int32_t button) {
     return kSpeedButtons[button].help;
 }
 
-const GameEvent& PauseWnd::event() const {
-    return controller && controller->gameEvent ? *controller->gameEvent : gameManager.gameEvent;
+const BattleState& PauseWnd::event() const {
+    return battleHost().windowState(controller);
 }
 
 GameTask* PauseWnd::frameLoop() const {
@@ -115,7 +112,7 @@ void PauseWnd::drawButtons(bool presentIt) {
 
 void PauseWnd::setSpeed(int32_t framesPerSecond) {
     GameTask* loop = frameLoop();
-    const GameEvent& e = event();
+    const BattleState& e = event();
     if (!attached || !e.inBattle || e.messageWait || (loop && loop->isModal()))
         return;
     if (framesPerSecond == 25)
@@ -159,7 +156,7 @@ void PauseWnd::dropHelp() {
     if (hoveredButton == kNoneValue)
         return;
     hoveredButton = kNoneValue;
-    helpWnd.close(true);
+    battleHost().closeHelp();
 }
 
 int32_t PauseWnd::onHover(int32_t x, int32_t y) {
@@ -169,7 +166,7 @@ int32_t PauseWnd::onHover(int32_t x, int32_t y) {
         return kMouseHandled;
     }
     if (button != hoveredButton) {
-        helpWnd.showText(kSpeedButtons[button].help);
+        battleHost().showHelp(kSpeedButtons[button].help);
         hoveredButton = button;
     }
     return kMouseHandled;

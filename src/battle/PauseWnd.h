@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class GameEvent;
+class BattleState;
 class GameTask;
 
 class PauseWnd : public FrameWnd {
@@ -47,7 +47,7 @@ class PauseWnd : public FrameWnd {
     int32_t chosenSpeed = 25;
 
   private:
-    const GameEvent& event() const;
+    const BattleState& event() const;
     GameTask* frameLoop() const;
     // A help text shown for a button goes.
     void dropHelp();

@@ -1,5 +1,6 @@
 #include "battle/StaticUnit.h"
 
+#include "battle/BattleHost.h"
 #include "battle/FlashObj.h"
 #include "battle/NewGameModel.h"
 #include "battle/Person.h"
@@ -9,7 +10,6 @@
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
-#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/ImageSource.h"
 #include "gamedata/IntMath.h"
@@ -48,7 +48,7 @@ StaticUnit::~StaticUnit() = default;
 
 StaticUnit* StaticUnit::setupFromObject(GameWindow* window, int32_t x, int32_t y,
                                         const MapObjectDef& definition, const std::string& name,
-                                        int32_t strength, Person* side, GameData* data, GameEvent* event,
+                                        int32_t strength, Person* side, GameData* data, BattleState* event,
                                         NewGameStage* battleStage) {
     auto* object = new StaticUnit;
     object->isBreakable = definition.type == kBreak2Object ? 1 : 0;

@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
+class BattleState;
 class GameData;
-class GameEvent;
 class GameWindow;
 class Person;
 class SkillData;
@@ -28,7 +28,7 @@ class StaticUnit : public Unit {
     // battle use.
     static StaticUnit* setupFromObject(GameWindow* window, int32_t x, int32_t y,
                                        const MapObjectDef& definition, const std::string& name,
-                                       int32_t strength, Person* side, GameData* data, GameEvent* event,
+                                       int32_t strength, Person* side, GameData* data, BattleState* event,
                                        NewGameStage* battleStage);
 
     // True when the object is or becomes broken.

@@ -1,12 +1,11 @@
 #include "battle/TimeWnd.h"
 
+#include "battle/BattleHost.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
 #include "flow/GameManager.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "platform/Font.h"
 
@@ -42,8 +41,8 @@ constexpr BonusName kBonusNames[4] = {{"bonus_general", "general"},
 
 std::string TimeWnd::bonusLines[4];
 
-const GameEvent& TimeWnd::event() const {
-    return controller && controller->gameEvent ? *controller->gameEvent : gameManager.gameEvent;
+const BattleState& TimeWnd::event() const {
+    return battleHost().windowState(controller);
 }
 
 void TimeWnd::setup() {

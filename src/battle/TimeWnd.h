@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class BattleState;
 class GameData;
-class GameEvent;
 class Person;
 
 class TimeWnd : public FrameWnd {
@@ -42,7 +42,7 @@ class TimeWnd : public FrameWnd {
 
   private:
     // The controller's game state, else the manager's.
-    const GameEvent& event() const;
+    const BattleState& event() const;
 };
 
 extern TimeWnd timeWnd;

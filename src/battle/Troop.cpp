@@ -1,12 +1,11 @@
 #include "battle/Troop.h"
 
+#include "battle/BattleHost.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/BattleSelection.h"
-#include "flow/Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +33,8 @@ void updateCircleMarkOf(Unit* unit) {
 }
 // The player who commands the troop drops it from the selection.
 void deselectTroopOf(Troop* troop) {
-    if (auto* player = dynamic_cast<Player*>(troop->commander))
-        player->deselectTroop(troop);
+    if (Player* player = battleHost().playerOf(troop->commander))
+        battleHost().deselectTroop(*player, troop);
 }
 
 // How members of one troop stand apart and how a shifted row starts.
@@ -158,13 +157,13 @@ void Troop::onMemberLost() {
         if (members.empty())
             deselectTroopOf(this);
         else
-            refreshBattleSelectionWindows();
+            battleHost().refreshSelectionWindows();
         return;
     }
     const bool playerLed = !members.empty() && members.front()->playerControlled && !mapPlaced;
     if (hasLivingMember()) {
         if (playerLed)
-            refreshBattleSelectionWindows();
+            battleHost().refreshSelectionWindows();
         return;
     }
     wipedOut = 1;

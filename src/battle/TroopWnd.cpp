@@ -1,5 +1,6 @@
 #include "battle/TroopWnd.h"
 
+#include "battle/BattleHost.h"
 #include "battle/BuiltinSkills.h"
 #include "battle/FlyText.h"
 #include "battle/Troop.h"
@@ -11,11 +12,6 @@
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "engine/ui/WndLines.h"
-#include "flow/BattleSelection.h"
-#include "flow/GameEvent.h"
-#include "flow/GlobalWindows.h"
-#include "flow/HelpWnd.h"
-#include "flow/Player.h"
 #include "gamedata/SkillData.h"
 #include "platform/Raster.h"
 
@@ -190,14 +186,15 @@ void TroopWnd::reset(GameWindow* window, Player* player) {
 }
 
 bool TroopWnd::battleRunning() const {
-    return controller && controller->gameEvent && controller->gameEvent->inBattle;
+    const BattleState* state = controller ? battleHost().stateOf(*controller) : nullptr;
+    return state && state->inBattle;
 }
 
 std::vector<Unit*> TroopWnd::selectedLivingUnits() const {
     std::vector<Unit*> out;
     if (!controller)
         return out;
-    for (const Troop* troop : controller->selectedTroops())
+    for (const Troop* troop : battleHost().selectedTroops(*controller))
         for (Unit* unit : troop->members)
             if (unit && !unit->dead)
                 out.push_back(unit);
@@ -207,10 +204,11 @@ std::vector<Unit*> TroopWnd::selectedLivingUnits() const {
 void TroopWnd::refresh() {
     if (!links.commandsBattle || !links.commandsBattle() || !controller)
         return;
-    if (controller->troopSelection.empty() && controller->unitSelectionTroop.members.empty()) {
+    if (battleHost().troopSelection(*controller).empty() &&
+        battleHost().unitSelection(*controller).members.empty()) {
         if (hidden) {
             hidden = false;
-            controller->removeOpenWindow(this);
+            battleHost().removeOpenWindow(*controller, this);
         } else if (isOpen(false)) {
             close(false);
         }
@@ -271,7 +269,8 @@ void TroopWnd::reframe(int32_t button, uint32_t colour) {
 void TroopWnd::draw(bool onlyIfOpen) {
     if (onlyIfOpen && !isOpen(false))
         return;
-    if (!controller || (controller->troopSelection.empty() && controller->unitSelectionTroop.members.empty())) {
+    if (!controller || (battleHost().troopSelection(*controller).empty() &&
+                        battleHost().unitSelection(*controller).members.empty())) {
         close(false);
         return;
     }
@@ -325,13 +324,13 @@ void TroopWnd::draw(bool onlyIfOpen) {
         reframe(kManual, kYellow);
     if (modes[1])
         reframe(kFixed, kYellow);
-    for (const Troop* troop : controller->selectedTroops()) {
+    for (const Troop* troop : battleHost().selectedTroops(*controller)) {
         if (troop->formation == Troop::kSquare)
             reframe(kSquare, kYellowGreen);
         else if (troop->formation == Troop::kLine)
             reframe(kLine, kYellowGreen);
     }
-    reframe(controller->armyFormation == 1 ? kArmyLine : kArmyDense, kGreen);
+    reframe(battleHost().formationMode(*controller) == 1 ? kArmyLine : kArmyDense, kGreen);
     for (int32_t i = kStandard; i < buttonCount; ++i) {
         const SkillData* s = buttonSkills[i];
         if (!s || limited(s))
@@ -390,7 +389,7 @@ int32_t TroopWnd::onPress(bool left, int32_t x, int32_t y) {
     case kAuto:
     case kManual:
     case kFixed:
-        for (const Troop* troop : controller->selectedTroops())
+        for (const Troop* troop : battleHost().selectedTroops(*controller))
             for (Unit* unit : troop->members)
                 if (unit && !unit->dead && unit->playerControlled) {
                     unit->orderMode = orderModeOf(button);
@@ -402,20 +401,20 @@ int32_t TroopWnd::onPress(bool left, int32_t x, int32_t y) {
         return kMousePaged;
     case kArmyLine:
     case kArmyDense:
-        controller->armyFormation = button == kArmyLine ? 1 : 2;
+        battleHost().setFormationMode(*controller, button == kArmyLine ? 1 : 2);
         reframe(kArmyLine, button == kArmyLine ? kGreen : kDarkBlue);
         reframe(kArmyDense, button == kArmyDense ? kGreen : kDarkBlue);
         present(false);
         return kMousePaged;
     case kStop:
-        for (const Troop* troop : controller->selectedTroops())
+        for (const Troop* troop : battleHost().selectedTroops(*controller))
             for (Unit* unit : troop->members)
                 if (unit && !unit->dead && unit->playerControlled)
                     unit->stopMoving();
         return kMousePaged;
     case kSquare:
     case kLine:
-        for (Troop* troop : controller->selectedTroops())
+        for (Troop* troop : battleHost().selectedTroops(*controller))
             troop->changeFormation(button == kSquare ? Troop::kSquare : Troop::kLine);
         reframe(kSquare, button == kSquare ? kYellowGreen : kDarkBlue);
         reframe(kLine, button == kLine ? kYellowGreen : kDarkBlue);
@@ -444,8 +443,8 @@ int32_t TroopWnd::pressModeSkillOrIcon(bool left, int32_t button) {
         if (limited(s)) {
             if (unit->canUseSpecial(s)) {
                 showOver(unit, "t_sphas");
-                controller->scrollToCentre(halfwayBetween(unit->left, unit->right),
-                                           halfwayBetween(unit->top, unit->bottom));
+                battleHost().scrollToCentre(*controller, halfwayBetween(unit->left, unit->right),
+                                            halfwayBetween(unit->top, unit->bottom));
             }
         } else if (standard || forbid) {
             unit->setSkillMode(s);
@@ -477,14 +476,14 @@ int32_t TroopWnd::onRelease(int32_t x, int32_t y) {
     pressedButton = kNoneValue;
     drawButtonAt(button, false);
     if (button == kClear && controller) {
-        controller->prepareBattleSelection();
-        controller->refreshUnitSelection();
+        battleHost().prepareBattleSelection(*controller);
+        battleHost().refreshUnitSelection(*controller);
         if (links.selectionChanged)
             links.selectionChanged();
         else
-            refreshBattleSelectionWindows();
+            battleHost().refreshSelectionWindows();
     } else if (button == kRetreat && controller && buttonAt(x, y) == kRetreat) {
-        controller->showDialog("選択部隊を退却させますか？", "retreat_ok", 2, 50, nullptr);
+        battleHost().showDialog(*controller, "選択部隊を退却させますか？", "retreat_ok", 2, 50, nullptr);
     }
     return kMouseHandled;
 }
@@ -493,7 +492,7 @@ void TroopWnd::dropHelp() {
     if (hoveredButton == kNoneValue)
         return;
     hoveredButton = kNoneValue;
-    helpWnd.close(true);
+    battleHost().closeHelp();
 }
 
 int32_t TroopWnd::onHover(int32_t x, int32_t y) {
@@ -506,10 +505,10 @@ int32_t TroopWnd::onHover(int32_t x, int32_t y) {
         return kMouseIgnored;
     hoveredButton = button;
     if (button < kHeaderButtons) {
-        helpWnd.showText(kHeader[button].help);
+        battleHost().showHelp(kHeader[button].help);
     } else {
         const char* text = buttonSkills[button] ? buttonSkills[button]->getHelpText(nullptr) : "";
-        helpWnd.showText(text ? text : "");
+        battleHost().showHelp(text ? text : "");
     }
     return kMouseHandled;
 }

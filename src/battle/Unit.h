@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+class BattleState;
 class CircleMark;
 class Corpse;
 class DestinationMark;
 class Dot;
 class GameData;
-class GameEvent;
 class GameWindow;
 class HeadLabel;
 class LifeBar;
@@ -72,8 +72,8 @@ class Unit : public ChildOwner, public NoDeletedObject {
     // not yet on the map. The game data, game state and stage are the manager's.
     Unit(GameWindow* window, UnitData* unitRecord, Person* unitSide, Troop* unitTroop);
     // The same with the game data, game state and stage given.
-    Unit(GameWindow* window, GameData* data, GameEvent* event, NewGameStage* battleStage, UnitData* unitRecord,
-         Person* unitSide, Troop* unitTroop);
+    Unit(GameWindow* window, GameData* data, BattleState* event, NewGameStage* battleStage,
+         UnitData* unitRecord, Person* unitSide, Troop* unitTroop);
     ~Unit() override;
     Unit(const Unit&) = delete;
     Unit& operator=(const Unit&) = delete;
@@ -238,7 +238,7 @@ class Unit : public ChildOwner, public NoDeletedObject {
     // Eight facings of four frames.
     ImageUV frames[8][4];
     GameData* gameData = nullptr;
-    GameEvent* gameEvent = nullptr;
+    BattleState* gameEvent = nullptr;
     NewGameStage* stage = nullptr;
     std::map<std::string, int32_t> terrainTable;
     uint8_t playerControlled = 0;

@@ -1,5 +1,6 @@
 #include "battle/UnitAttachments.h"
 
+#include "battle/BattleHost.h"
 #include "battle/FieldData.h"
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
@@ -10,8 +11,6 @@
 #include "engine/ImageAtlas.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/NoneValue.h"
 
@@ -20,8 +19,8 @@
 
 namespace {
 
-const Player* commandingPlayer(const Unit& unit) {
-    return dynamic_cast<const Player*>(unit.side);
+Player* commandingPlayer(const Unit& unit) {
+    return battleHost().playerOf(unit.side);
 }
 
 } // namespace
@@ -30,17 +29,17 @@ bool inPlayerSelection(const Unit& unit) {
     if (unit.selected)
         return true;
     const Player* player = commandingPlayer(unit);
-    return player && unit.troop && player->isTroopSelected(unit.troop);
+    return player && unit.troop && battleHost().isTroopSelected(*player, unit.troop);
 }
 
 double playerOrderHeading(const Unit& unit) {
-    const Player* player = commandingPlayer(unit);
-    return player ? player->unitSelectionTroop.heading : kPi;
+    Player* player = commandingPlayer(unit);
+    return player ? battleHost().unitSelection(*player).heading : kPi;
 }
 
 int32_t playerOrderMode(const Unit& unit) {
     const Player* player = commandingPlayer(unit);
-    return player ? player->formationMode() : 0;
+    return player ? battleHost().formationMode(*player) : 0;
 }
 
 namespace {

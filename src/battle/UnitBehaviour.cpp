@@ -1,5 +1,6 @@
 // A battle unit's frame: its gauges and timers, target choice, following orders, chasing, backing
 // off, fleeing, regeneration, life bar and damage numbers.
+#include "battle/BattleHost.h"
 #include "battle/DungeonObjects.h"
 #include "battle/NewGameModel.h"
 #include "battle/NewGameStage.h"
@@ -11,7 +12,6 @@
 #include "battle/UnitChecks.h"
 #include "engine/Picture.h"
 #include "engine/base/Utility.h"
-#include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"

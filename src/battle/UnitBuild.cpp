@@ -1,4 +1,5 @@
 // Building a battle unit from its person record: pictures, parameters, skills and statistics.
+#include "battle/BattleHost.h"
 #include "battle/BuiltinSkills.h"
 #include "battle/Person.h"
 #include "battle/Troop.h"
@@ -6,7 +7,6 @@
 #include "battle/UnitAttachments.h"
 #include "flow/GameManager.h"
 #include "engine/ImageAtlas.h"
-#include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "gamedata/ImageSource.h"
 #include "gamedata/IntMath.h"
@@ -108,10 +108,10 @@ bool setUpWeapon(Weapon& weapon, Unit& unit, const ScriptBlock& list) {
 } // namespace
 
 Unit::Unit(GameWindow* window, UnitData* unitRecord, Person* unitSide, Troop* unitTroop)
-    : Unit(window, &gameManager.gameData, &gameManager.gameEvent, &gameManager.stage, unitRecord, unitSide,
-           unitTroop) {}
+    : Unit(window, &gameManager.gameData, &battleHost().runningState(), &gameManager.stage, unitRecord,
+           unitSide, unitTroop) {}
 
-Unit::Unit(GameWindow* window, GameData* data, GameEvent* event, NewGameStage* battleStage,
+Unit::Unit(GameWindow* window, GameData* data, BattleState* event, NewGameStage* battleStage,
            UnitData* unitRecord, Person* unitSide, Troop* unitTroop)
     : ChildOwner(window, 0, 0, 32, 32), battleSerial(nextBattleSerial()) {
     gameData = data;

@@ -1,5 +1,6 @@
 // A battle unit taking damage and falling, its hit flashes and ailment icon, the records of the
 // units it summons, and its level-ups after the battle.
+#include "battle/BattleHost.h"
 #include "battle/FlashObj.h"
 #include "battle/NewGameModel.h"
 #include "battle/NumberText.h"
@@ -9,8 +10,6 @@
 #include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Utility.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
@@ -52,8 +51,8 @@ void countKill(const Unit& fallen, Unit* attacker) {
     if (fallen.isGeneral) {
         ++kills[kGeneralKills];
         if (base == 0)
-            if (Player* player = fallen.gameEvent->playerController())
-                player->showMessage("", "", "敵の大将を討ち取りました！");
+            if (Player* player = fallen.gameEvent->player)
+                battleHost().showMessage(*player, "", "", "敵の大将を討ち取りました！");
         return;
     }
     if (fallen.isGuard) {

@@ -1,4 +1,5 @@
 // A battle unit entering the field, dying, leaving it after escaping, and retreating.
+#include "battle/BattleHost.h"
 #include "battle/FieldData.h"
 #include "battle/FlashObj.h"
 #include "battle/FlyText.h"
@@ -10,8 +11,6 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameWindow.h"
-#include "flow/GameEvent.h"
-#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
@@ -40,14 +39,14 @@ void showMissileFlash(const Unit& unit, const Unit& at) {
     FlashObj::spawnNamed(unit.gameData->getSkill("MissileFlash"), at.owner, c.x, c.y);
 }
 
-void attachRetreatBoard(GameEvent* event, Unit* unit, const std::string& text) {
+void attachRetreatBoard(BattleState* event, Unit* unit, const std::string& text) {
     if (event)
         event->attachMessageBoard(unit, text);
 }
 
 void tellSelectionOfLostMember(Unit* unit) {
-    if (auto* player = dynamic_cast<Player*>(unit->side))
-        player->unitSelectionTroop.onMemberLost();
+    if (Player* player = battleHost().playerOf(unit->side))
+        battleHost().unitSelection(*player).onMemberLost();
 }
 
 } // namespace

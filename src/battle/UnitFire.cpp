@@ -1,5 +1,6 @@
 // A skill turned into one missile: where it starts, where it aims and which way it heads, its
 // rectangle, its hit record and ray, its angle and the starting values of its motion.
+#include "battle/BattleHost.h"
 #include "battle/Missile.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
@@ -7,7 +8,6 @@
 #include "engine/GameWindow.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/GameEvent.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"
 
@@ -238,7 +238,7 @@ Missile* Unit::fireSkill(const SkillData* skill, Chara* firer, Chara* target, st
     m->skill = skill;
     m->view = window->view();
     m->grid = window->model();
-    GameEvent* event = attacker ? attacker->gameEvent : nullptr;
+    BattleState* event = attacker ? attacker->gameEvent : nullptr;
     if (firingUnit && s.ray != 0 && event &&
         (s.forceRay || firingUnit->selected || (firingUnit->troop && firingUnit->troop->highlighted))) {
         m->rays = &event->attackRays;

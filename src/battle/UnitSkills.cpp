@@ -1,6 +1,7 @@
 // A battle unit's skill modes and its use of skills: which skills a mode allows, the moment of
 // use, the conditions of swords, missiles, heals, summons and charges, the lunge that goes with
 // them and the bookkeeping after every use.
+#include "battle/BattleHost.h"
 #include "battle/BuiltinSkills.h"
 #include "battle/FlyText.h"
 #include "battle/Heal.h"
@@ -17,7 +18,6 @@
 #include "engine/GameMngBase.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
-#include "flow/Player.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
@@ -48,8 +48,8 @@ constexpr int32_t kUseBlinkFrames = 20;
 constexpr int32_t kUnitSkillsOctantSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
 
 bool shotMarkerShown(const Unit& unit) {
-    const auto* player = dynamic_cast<const Player*>(unit.side);
-    return player && player->lockOnFlag.shown();
+    const Player* player = battleHost().playerOf(unit.side);
+    return player && battleHost().lockOnShown(*player);
 }
 
 bool isStandardMode(const SkillData* mode) {

@@ -2,11 +2,14 @@
 
 #include "engine/base/DataPath.h"
 #include "engine/base/Globals.h"
+#include "engine/GameMngBase.h"
 #include "engine/ImageAtlas.h"
+#include "gamedata/GameData.h"
 #include "gamedata/ImageSource.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/PathResolver.h"
+#include "scriptlang/ScriptElement.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -261,6 +264,15 @@ const plat::Bitmap* getAtlasBitmap(const std::string& name) {
     const plat::Bitmap* kept = keep(atlasBitmapCache(), name, std::move(out));
     releaseMemoryDC(workDC);
     return kept;
+}
+
+std::vector<int32_t> faceColourKey() {
+    std::vector<int32_t> key;
+    const ScriptBlock list = gameManager.gameData.getContextList("face_colorkey");
+    for (const ScriptElement* e : list.elements)
+        if (const auto* d = dynamic_cast<const ScriptData*>(e))
+            key.push_back(d->number);
+    return key;
 }
 
 Rect blitFaceCentred(const plat::Bitmap& face, const std::vector<int32_t>& faceColourKey, MemoryDC& dst,

@@ -55,6 +55,8 @@ ImageSource& atlasImageSource();
 // The main atlas picture of that name as a bitmap: texels of alpha 0 become the atlas colour key.
 const plat::Bitmap* getAtlasBitmap(const std::string& name);
 
+// The colours of face pictures that show through: the context list "face_colorkey".
+std::vector<int32_t> faceColourKey();
 // Draws the face centred in the rectangle, clipped to it unless noClip; pixels of the colour
 // faceColourKey gives (red, green, blue, when it holds exactly three numbers) are skipped.
 // Answers the rectangle drawn.

@@ -15,6 +15,7 @@
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/FrontView.h"
+#include "flow/GameBattleHost.h"
 #include "flow/GameWorldHost.h"
 #include "flow/GameWorldUiHost.h"
 #include "flow/Player.h"
@@ -161,6 +162,8 @@ GameEvent::GameEvent() : waitCounter(kNoneValue) {
     installWorldHost();
     // The world-map windows call the flow through this host.
     setWorldUiHost(&gameWorldUiHost());
+    // The battle asks the player's side and the windows through its host.
+    installBattleHost();
 }
 
 plat::Rect GameEvent::screenBounds() {

@@ -2,6 +2,7 @@
 // The running game's state: the stage and the game mode, the battle record and the registries the
 // battle fills, the world-map flags, the event-script frame stack with its wait counter, and the
 // string variables. It acts once per frame on the world map and on the battle stage.
+#include "battle/BattleHost.h"
 #include "battle/BattleMarkers.h"
 #include "battle/BattleMsgBoard.h"
 #include "battle/DungeonFloor.h"
@@ -48,7 +49,7 @@ class UnitData;
 // A command's or a condition's error again, with the script file and line of the element.
 [[noreturn]] void rethrowWithPlace(const GameException& error, const ScriptElement* element);
 
-class GameEvent : public Actionable, public NoDeletedObject {
+class GameEvent : public Actionable, public NoDeletedObject, public BattleState {
   public:
     // A main stack deeper than this would only come from an event that calls itself.
     static constexpr size_t kMaxFrames = 1024;
@@ -160,7 +161,7 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // next floor.
     void changeDungeonFloor(bool cleared);
     // A unit of the attacking commander is not dead.
-    bool enemyHasActiveUnit() const;
+    bool enemyHasActiveUnit() const override;
     // The world map's way into a battle: the battle record back to its start, a test map drawn,
     // the caption and the fade to the battle stage.
     void prepareBattle();
@@ -170,7 +171,7 @@ class GameEvent : public Actionable, public NoDeletedObject {
     void startScriptBattle();
     // --- battle registries ---
     void addBattleObject(Chara* object);
-    void addBreakableUnit(StaticUnit* unit);
+    void addBreakableUnit(StaticUnit* unit) override;
     // Every breakable object dies at once; the placed objects stay listed.
     void breakAllBreakables();
     // In a siege, the map cells the placed objects block.
@@ -178,10 +179,10 @@ class GameEvent : public Actionable, public NoDeletedObject {
     // Always false outside a siege.
     bool isTileBlocked(int32_t x, int32_t y) const;
     // Whether the player commands side 0 (attacker) or 1 (defender) of the running battle.
-    bool isPlayerSide(int32_t side) const;
+    bool isPlayerSide(int32_t side) const override;
     // The text on a speech board over the unit: its own board while it still shows, else an idle
     // one, else the one shown longest ago.
-    void attachMessageBoard(Unit* unit, std::string_view text);
+    void attachMessageBoard(Unit* unit, std::string_view text) override;
     // (row << 16) | (column & 0xFFFF), the one packing of build and test.
     static uint32_t tileKey(int32_t column, int32_t row);
     // Whether the last runner pass ended on its step budget.
@@ -200,38 +201,27 @@ class GameEvent : public Actionable, public NoDeletedObject {
 
     // The unit keyed by that person id; failing that, when allowed, the first unit in key order
     // whose person's unit name is the name.
-    Unit* findBattleUnit(std::string_view name, bool allowDisplayName) const;
+    Unit* findBattleUnit(std::string_view name, bool allowDisplayName) const override;
     // The spot object under that exact key; none for a missing key or a route object.
     Spot* findSpotObject(std::string_view name) const;
     // The spot or route object under that exact key (a route's key joins its spots, "B+A").
     SpotElm* findMapObject(std::string_view name) const;
 
-    // Owner links.
-    GameManager* manager = nullptr;
+    // Owner links; the manager and the game data are BattleState's, with the commanders.
     GameWindow* gameWindow = nullptr;
-    GameData* gameData = nullptr;
     GameCtrl* gameCtrl = nullptr;
-    // The human side's controller and the computer commanders of kind 2 and kind 4; made once
-    // at start-up and kept for the whole run.
-    Player* player = nullptr;
-    Enemy* enemy1 = nullptr;
-    Enemy* enemy2 = nullptr;
     // Five of the six are used.
     MenuText titleButtons[6];
     HeroFlagObj heroFlag;
     // The first carries the march of a person who rises against its power.
     HeroFlagObj extraFlags[100];
     BattleMsgBoard msgBoards[16];
-    AttackRays attackRays;
     // The battle's route lines: the game state names them, but nothing draws route lines.
     struct RouteRays {} routeRays;
     // Placed by the battle-map loader; not owned.
-    std::vector<Chara*> battleObjects;
     std::vector<StaticUnit*> breakableUnits;
     // The world map's spot objects by spot name and its route objects by their joined key; owned.
     std::map<std::string, std::unique_ptr<SpotElm>, std::less<>> spotObjects;
-    // The battle's units by person id; their commanders own them.
-    std::map<std::string, Unit*, std::less<>> battleUnits;
     // The pictures of showImage by file name; owned.
     std::multimap<std::string, std::unique_ptr<FrontView>, std::less<>> eventImages;
     // The sprites of showChara by name; not owned.
@@ -242,13 +232,6 @@ class GameEvent : public Actionable, public NoDeletedObject {
     int32_t gameMode = 0;
     // The stage the stage loop starts next; the last sheet of a chain writes it.
     int32_t stage = 0;
-    // A battle is being fought.
-    bool inBattle = false;
-    // A message waits for the player's click.
-    bool messageWait = false;
-    // The area the view may scroll over, and the battle map's rectangle, in pixels.
-    plat::Rect viewBounds;
-    plat::Rect battleBounds;
     // The world-map music list is playing.
     bool worldMusicFlag = false;
     std::vector<std::string> noticeLog;
@@ -256,8 +239,6 @@ class GameEvent : public Actionable, public NoDeletedObject {
     std::string battleMapName;
     std::string battleBackground;
     std::string battleBackgroundEvent;
-    // The floor being played, or none: its being set is what makes a battle a dungeon floor.
-    const DungeonFloorMap* dungeonMap = nullptr;
     // The bytes of the floor's map that dungeonMap points to.
     DungeonFloorMap dungeonFloorMap;
     // The party's troop leaders by id: the played person, with or without the leader flag.
@@ -270,26 +251,18 @@ class GameEvent : public Actionable, public NoDeletedObject {
     Person* defenderCommander = nullptr;
     PowerData* attackingPower = nullptr;
     PowerData* defendingPower = nullptr;
-    bool playerAttacks = false;
-    bool playerDefends = false;
     // Frames left of a running wait; kNoneValue when none runs.
     int32_t waitCounter;
     int32_t countdownCounter = 0;
-    // Frames counted by the battle clock, and corpse animations still running.
+    // Frames counted by the battle clock.
     int32_t clockTickCounter = 0;
-    int32_t corpseCount = 0;
     std::vector<ScriptFrame> scriptFrames;
     // The registered battle events, those fired in this battle and the battle events' own stack.
     std::vector<const ScriptIF*> battleEventList;
     std::vector<BattleEventFrame> battleEventStack;
     std::set<const ScriptIF*> firedBattleEvents;
-    DungeonFloor currentDungeonFloor;
-    bool floorCleared = false;
     // The string variables: name to list of texts.
     std::map<std::string, std::vector<std::string>, std::less<>> stringVars;
-    // The leading unit of battle side 0 (attacking) and side 1; none when a side has none.
-    Unit* generalUnits[2] = {nullptr, nullptr};
-    int32_t killCounts[8] = {};
     // Set by the battle-event runner while it runs a command: the commands that work on "the
     // running frame" then take the battle-event stack.
     bool inBattleEvent = false;

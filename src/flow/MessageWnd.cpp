@@ -49,15 +49,6 @@ enum WatchedWait : int32_t { kNoWatchedWait = 0, kScreenTextWait, kCaptionWait }
 
 } // namespace
 
-std::vector<int32_t> faceColourKey() {
-    std::vector<int32_t> key;
-    const ScriptBlock list = gameManager.gameData.getContextList("face_colorkey");
-    for (const ScriptElement* e : list.elements)
-        if (const auto* d = dynamic_cast<const ScriptData*>(e))
-            key.push_back(d->number);
-    return key;
-}
-
 MessageMarks scanMessageMarkers(std::string_view text) {
     MessageMarks m;
     m.text.reserve(text.size());

@@ -53,9 +53,6 @@ class MsgNextMark : public FrontView {};
 class GameData;
 class GameEvent;
 
-// The colours of face pictures that show through: the context list "face_colorkey".
-std::vector<int32_t> faceColourKey();
-
 class MessageWnd : public FadeWnd, public MsgMark {
   public:
     static constexpr int32_t kContentWidth = 800;

@@ -18,6 +18,7 @@
 #include "flow/ChoiceWnd.h"
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
+#include "flow/GameBattleHost.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"
@@ -57,6 +58,8 @@ bool isFullyOpen(const FrameWnd& window) {
 } // namespace
 
 Player::Player(GameManager* owner) : Enemy(1, owner), owner(owner) {
+    // The battle's windows and units ask this player through the battle's host.
+    installBattleHost();
     resetBattleSelection();
     if (!owner)
         return;
