@@ -268,7 +268,7 @@ const plat::Bitmap* getAtlasBitmap(const std::string& name) {
 
 std::vector<int32_t> faceColourKey() {
     std::vector<int32_t> key;
-    const ScriptBlock list = gameManager.gameData.getContextList("face_colorkey");
+    const ScriptBlock list = runningManager().mainGameData().getContextList("face_colorkey");
     for (const ScriptElement* e : list.elements)
         if (const auto* d = dynamic_cast<const ScriptData*>(e))
             key.push_back(d->number);
