@@ -104,3 +104,7 @@ bool GameMngBase::isMessageWaiting() {
 void GameMngBase::setMessageWait(bool) {
     gameMngBaseMissing("the caption wait");
 }
+
+bool GameMngBase::isDialogBusy() {
+    gameMngBaseMissing("the dialog queue");
+}

@@ -160,7 +160,7 @@ void HeroFlagObj::act() {
         placeFoot(footX, saturate(int64_t(footY) - lift));
         return;
     }
-    if (isDialogBusy())
+    if (runningManager().isDialogBusy())
         return;
     if (game_ && game_->player && game_->player->isViewMoving())
         return;
