@@ -11,7 +11,8 @@ class BattleFloor {
   public:
     // The cells with a picture to draw for a display rectangle, in draw order, made anew: those
     // drawn with the floor, and those the relief raises, drawn among the sprites by their keys.
-    virtual void floorCellsInView(const Rect& rect, std::vector<Chara*>& floor, std::vector<Chara*>& raised) = 0;
+    virtual void floorCellsInView(const Rect& rect, std::vector<Chara*>& floor,
+                                  std::vector<Chara*>& raised) = 0;
 
   protected:
     ~BattleFloor() = default;

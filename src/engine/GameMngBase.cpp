@@ -1,9 +1,9 @@
 #include "engine/GameMngBase.h"
 
-#include "engine/base/Utility.h"
 #include "engine/TextureHolder.h"
-#include "engine/ui/ChildOwner.h"
+#include "engine/base/Utility.h"
 #include "engine/ui/Chara.h"
+#include "engine/ui/ChildOwner.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +33,8 @@ bool rectsOverlap(const Rect& a, const Rect& b) {
 
 GameMngBase& runningManager() {
     if (!gameMngBaseRunning) {
-        std::fprintf(stderr, "internal error: the engine asked for the game's manager before one was built\n");
+        std::fprintf(stderr,
+                     "internal error: the engine asked for the game's manager before one was built\n");
         std::abort();
     }
     return *gameMngBaseRunning;
@@ -103,4 +104,8 @@ bool GameMngBase::isMessageWaiting() {
 
 void GameMngBase::setMessageWait(bool) {
     gameMngBaseMissing("the caption wait");
+}
+
+bool GameMngBase::isDialogBusy() {
+    gameMngBaseMissing("the dialog queue");
 }

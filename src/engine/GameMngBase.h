@@ -51,6 +51,8 @@ class GameMngBase {
     // The game state's caption wait: set while a caption sheet shows, cleared by the game.
     virtual bool isMessageWaiting();
     virtual void setMessageWait(bool wait);
+    // Whether the game's dialog queue holds texts or an unanswered question: the sheets wait.
+    virtual bool isDialogBusy();
 
     // 0 the stage runs, 1 leave the stage, 2 quit the program.
     int32_t runState = 0;

@@ -3,6 +3,7 @@
 #include "battle/TimeWnd.h"
 #include "flow/GameManager.h"
 #include "engine/ui/Sheet.h"
+#include "flow/DialogWnd.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"

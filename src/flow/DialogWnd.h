@@ -95,3 +95,7 @@ class DialogWnd : public FrameWnd {
 };
 
 extern DialogWnd dialogWnd;
+
+// The dialog queue as the sheets see it: a darkening fade and a caption wait while it holds texts
+// or an unanswered question. The dialog window answers it.
+bool isDialogBusy();

@@ -3,6 +3,7 @@
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/CommandDispatch.h"
+#include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"

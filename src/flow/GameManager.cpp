@@ -16,6 +16,7 @@
 #include "engine/ui/ChildOwner.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/SharedFonts.h"
+#include "flow/DialogWnd.h"
 #include "flow/GlobalWindows.h"
 #include "flow/Player.h"
 #include "flow/PlayerWindowCalls.h"
@@ -77,6 +78,10 @@ void GameManager::releaseFonts() {
     deleteSharedFonts();
     releaseEventPictures();
     fontsCreated_ = false;
+}
+
+bool GameManager::isDialogBusy() {
+    return ::isDialogBusy();
 }
 
 void GameManager::releaseHeldPictures() {

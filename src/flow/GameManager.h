@@ -50,6 +50,7 @@ class GameManager : public GameMngBase {
     void setNextStage(int32_t next) override { gameEvent.stage = next; }
     bool isMessageWaiting() override { return gameEvent.messageWait; }
     void setMessageWait(bool wait) override { gameEvent.messageWait = wait; }
+    bool isDialogBusy() override;
 
     GameData gameData;
     GameEvent gameEvent;

@@ -1,6 +1,6 @@
 #include "flow/PlayerWindowCalls.h"
 
-#include "engine/ui/WindowController.h"
+#include "engine/ui/WindowControllerCalls.h"
 #include "flow/Player.h"
 
 namespace {

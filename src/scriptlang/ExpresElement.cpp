@@ -33,9 +33,12 @@ void setWordReader(WordReader read) {
     wordReader = read;
 }
 
+std::string readWord(const GameEvent& event, const ExpresString& word) {
+    return wordReader ? wordReader(event, word) : word.text;
+}
+
 std::string ExpresString::evalString(ScriptRuntime& game) const {
-    const GameEvent& event = game.gameEvent();
-    return wordReader ? wordReader(event, *this) : text;
+    return readWord(game.gameEvent(), *this);
 }
 
 bool ExpresString::isString() const {

@@ -58,6 +58,9 @@ public:
 // sets this to ExpresString::evaluate when it is built, so every runtime's game state has set it.
 using WordReader = std::string (*)(const GameEvent& event, const ExpresString& word);
 void setWordReader(WordReader read);
+// The word read with the reader the game state set, as evalString reads it; the word itself while
+// none is set.
+std::string readWord(const GameEvent& event, const ExpresString& word);
 
 class ExpresFunc : public ExpresElement {
 public:

@@ -171,7 +171,7 @@ void HeroFlagObj::act() {
         placeFoot(footX, saturate(int64_t(footY) - lift));
         return;
     }
-    if (isDialogBusy())
+    if (runningManager().isDialogBusy())
         return;
     Player* viewer = player();
     if (viewer && worldHost().isViewMoving(*viewer))

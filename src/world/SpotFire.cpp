@@ -52,7 +52,7 @@ void SpotFire::show(bool attack) {
 }
 
 void SpotFire::act() {
-    if (!onScreen_ || isDialogBusy())
+    if (!onScreen_ || runningManager().isDialogBusy())
         return;
     ++counter_;
     if (counter_ == 1)

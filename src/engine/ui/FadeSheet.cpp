@@ -52,7 +52,7 @@ void FadeSheet::act() {
     }
     if (step >= kSteps)
         return;
-    if (darken && isDialogBusy())
+    if (darken && runningManager().isDialogBusy())
         return;
     ++step;
     if (step == kSteps && next) {

@@ -3,7 +3,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Utility.h"
-#include "engine/ui/WindowController.h"
+#include "engine/ui/WindowControllerCalls.h"
 
 #include <cmath>
 

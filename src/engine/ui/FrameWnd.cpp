@@ -8,7 +8,7 @@
 #include "engine/base/Utility.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWnd.h"
-#include "engine/ui/WindowController.h"
+#include "engine/ui/WindowControllerCalls.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 

@@ -46,7 +46,7 @@ MessageSheet::MessageSheet(int32_t yCentre, int32_t fontHeight, GameMngBase* own
 }
 
 void MessageSheet::act() {
-    if (step >= duration || isDialogBusy())
+    if (step >= duration || runningManager().isDialogBusy())
         return;
     ++step;
     if (step == duration && next)
@@ -92,7 +92,7 @@ void FadeMessageSheet::act() {
         return;
     }
     const bool waiting = owner && owner->isMessageWaiting();
-    if (step >= duration + kFadeOutFrames || isDialogBusy() || waiting)
+    if (step >= duration + kFadeOutFrames || runningManager().isDialogBusy() || waiting)
         return;
     ++step;
     if (step == duration && next)

@@ -56,9 +56,5 @@ class Sheet : public Actionable {
 // Takes the sheet's picture off the view's window list.
 void removeSheetSkin(Sheet& sheet);
 
-// The dialog queue as the sheets see it: a darkening fade and a caption wait while it holds texts
-// or an unanswered question. The dialog window answers it.
-bool isDialogBusy();
-
 // How many sheets have been made so far (the next one's number).
 int32_t sheetCount();

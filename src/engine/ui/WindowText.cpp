@@ -153,7 +153,7 @@ bool selectFittingFont(TextDC& dc, std::string_view text, int32_t width,
 namespace {
 
 std::string replacementFor(const std::string& name, GameData& data, const GameEvent& event) {
-    const std::string value = cutAtPlus(ExpresString::evaluate(event, ExpresString(name)));
+    const std::string value = cutAtPlus(readWord(event, ExpresString(name)));
     if (const UnitData* person = data.findPerson(value))
         return person->getName();
     if (const SpotData* spot = data.findSpot(value))

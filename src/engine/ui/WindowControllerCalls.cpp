@@ -1,4 +1,4 @@
-#include "engine/ui/WindowController.h"
+#include "engine/ui/WindowControllerCalls.h"
 
 #include <cstdio>
 #include <cstdlib>
