@@ -13,7 +13,7 @@ void GameCtrl::act() {
         return;
     const WorldHost& host = worldHost();
     GameEvent* e = event();
-    if ((e && host.isBusy(*e)) || isDialogBusy())
+    if ((e && host.isBusy(*e)) || runningManager().isDialogBusy())
         return;
     // A pause asked for in this frame begins in the next: the world waits so that it pauses idle,
     // with no event or march that would hold the windows for the whole pause.
