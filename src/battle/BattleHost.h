@@ -25,6 +25,8 @@ class Enemy;
 class FrameWnd;
 class GameData;
 class GameManager;
+class GameMngBase;
+class NewGameStage;
 class Person;
 class Player;
 class StaticUnit;
@@ -86,6 +88,13 @@ class BattleHost {
     // The running game's (the global manager's).
     virtual BattleState& runningState() = 0;
     virtual BattleState& stateOf(GameManager& manager) = 0;
+
+    // --- the manager: its engine part, game data and battle stage ---
+    virtual GameMngBase& engineOf(GameManager& manager) = 0;
+    virtual GameData& dataOf(GameManager& manager) = 0;
+    virtual NewGameStage& stageOf(GameManager& manager) = 0;
+    // The running game's battle stage (the global manager's).
+    virtual NewGameStage& runningStage() = 0;
     // A window's: its controller's, else the running game's.
     virtual BattleState& windowState(const Player* controller) = 0;
 

@@ -2,7 +2,8 @@
 
 #include "battle/FieldData.h"
 #include "battle/NewGameStage.h"
-#include "flow/GameManager.h"
+#include "battle/BattleHost.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/base/Utility.h"
@@ -131,7 +132,7 @@ void Block::liftToTerrain(Block* block, NewGameStage* stage) {
     if (!block)
         return;
     if (!stage)
-        stage = &gameManager.stage;
+        stage = &battleHost().runningStage();
     if (!stage->hasCells())
         return;
     const FieldData* ground = stage->cellAt(block->anchorX, block->anchorY);

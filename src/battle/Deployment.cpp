@@ -8,7 +8,7 @@
 #include "battle/Person.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
@@ -44,7 +44,8 @@ bool deployRoom(const Person* commander) {
 
 Unit* deployUnit(NewGameStage& stage, UnitData* record, Person* commander, Troop* troop) {
     GameManager& m = *stage.manager;
-    return new Unit(&m.gameWindow, &m.gameData, &battleHost().stateOf(m), &stage, record, commander, troop);
+    return new Unit(&battleHost().engineOf(m).gameWindow, &battleHost().dataOf(m), &battleHost().stateOf(m), &stage,
+                    record, commander, troop);
 }
 
 // Units for the members the person's list names that the persons map holds, in the troop; each
@@ -54,7 +55,7 @@ void deployMembers(NewGameStage& stage, Person* commander, Troop* troop, const U
 
 // A new troop of the commander led by the person, with its members.
 Troop* deployTroopOfPerson(NewGameStage& stage, Person* commander, UnitData* leader) {
-    leader->gameData = &stage.manager->gameData;
+    leader->gameData = &battleHost().dataOf(*stage.manager);
     auto* troop = new Troop(stage.manager, commander);
     troop->addUnit(deployUnit(stage, leader, commander, troop));
     deployMembers(stage, commander, troop, *leader, 0);
@@ -98,7 +99,7 @@ void raiseLevel(UnitData& person, int64_t bonus) {
 
 void deployMembers(NewGameStage& stage, Person* commander, Troop* troop, const UnitData& person,
                    int64_t bonus) {
-    GameData& data = stage.manager->gameData;
+    GameData& data = battleHost().dataOf(*stage.manager);
     for (const std::string& id : person.troopMembers) {
         if (!deployRoom(commander))
             return;
@@ -175,7 +176,7 @@ struct ArmySide {
 void deployArmySide(NewGameStage& stage, ArmySide& side, int32_t index) {
     if (!side.commander || side.names.empty())
         return;
-    GameData& data = stage.manager->gameData;
+    GameData& data = battleHost().dataOf(*stage.manager);
     Person* commander = side.commander;
     size_t next = 0;
     for (int32_t k = 0; k < side.count && deployRoom(commander); ++k) {
@@ -212,7 +213,7 @@ void deployArmySide(NewGameStage& stage, ArmySide& side, int32_t index) {
 // The temporary person of a placement, owned by the stage; a level bonus raises it and teaches it
 // that level's skills.
 UnitData& placementPerson(NewGameStage& stage, const std::string& tag, int32_t levelBonus) {
-    GameData& data = stage.manager->gameData;
+    GameData& data = battleHost().dataOf(*stage.manager);
     stage.tempPersons.push_back(std::make_unique<UnitData>());
     UnitData& person = *stage.tempPersons.back();
     data.makeTempPerson(tag, levelBonus < 1, person);
@@ -243,7 +244,7 @@ void NewGameStage::deployArmies() {
     if (!manager || !hasCells())
         return;
     fullSidesTold.clear();
-    GameData& data = manager->gameData;
+    GameData& data = battleHost().dataOf(*manager);
     BattleState& event = battleHost().stateOf(*manager);
     event.generalUnits[0] = event.generalUnits[1] = nullptr;
 
@@ -312,7 +313,7 @@ void NewGameStage::deployDungeonArmies(Person* partyCommander, Person* monsterCo
     if (!manager || !hasCells())
         return;
     fullSidesTold.clear();
-    GameData& data = manager->gameData;
+    GameData& data = battleHost().dataOf(*manager);
     // The last battle's generals are gone with their units.
     BattleState& event = battleHost().stateOf(*manager);
     event.generalUnits[0] = event.generalUnits[1] = nullptr;
@@ -343,7 +344,7 @@ const std::vector<Unit*>& NewGameStage::deployPlacements(Person* commander, int3
     made.clear();
     if (!manager || !commander)
         return made;
-    GameData& data = manager->gameData;
+    GameData& data = battleHost().dataOf(*manager);
     for (const NamedPlacement& placement : namedPlacements) {
         if (!deployRoom(commander))
             break;

@@ -6,7 +6,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ui/CharaGeometry.h"
@@ -271,7 +271,7 @@ void DItem::giveContents(Unit& unit) {
         if (gameEvent->player)
             battleHost().showMessage(*gameEvent->player, "", "", message);
         if (gameEvent->manager)
-            gameEvent->manager->playSound("decide12", nullptr);
+            battleHost().engineOf(*gameEvent->manager).playSound("decide12", nullptr);
     }
     if (usedUp) {
         ScriptVar& opened = data->getVariable(contents.variable);

@@ -3,7 +3,7 @@
 #include "battle/BattleHost.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Utility.h"
 
 #include <algorithm>

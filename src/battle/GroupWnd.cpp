@@ -5,7 +5,7 @@
 #include "battle/Enemy.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
 #include "gamedata/GameData.h"
@@ -60,7 +60,7 @@ GameData& GroupWnd::data() const {
     if (GameData* own = controller ? battleHost().dataOf(*controller) : nullptr)
         return *own;
     const BattleState* e = event();
-    return e->gameData ? *e->gameData : gameManager.gameData;
+    return e->gameData ? *e->gameData : runningManager().mainGameData();
 }
 
 void GroupWnd::setup() {
@@ -150,7 +150,7 @@ int32_t GroupWnd::recall(int32_t button) {
     }
     battleHost().refreshSelectionWindows();
     if (selected > 0)
-        gameManager.playSound("change", nullptr);
+        runningManager().playSound("change", nullptr);
     return selected;
 }
 
@@ -185,7 +185,7 @@ int32_t GroupWnd::onPress(bool left, int32_t x, int32_t y) {
         if (button < kFirstStored) {
             if (controller)
                 battleHost().selectAllTroops(*controller, button);
-            gameManager.playSound("decide1", nullptr);
+            runningManager().playSound("decide1", nullptr);
         } else {
             recall(button);
         }
@@ -206,7 +206,7 @@ int32_t GroupWnd::onRelease(int32_t x, int32_t y) {
         battleHost().closeHelp();
         hoveredButton = kNoneValue;
         onHover(x, y);
-        gameManager.playSound("decide1", nullptr);
+        runningManager().playSound("decide1", nullptr);
     }
     return kMouseHandled;
 }

@@ -7,7 +7,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
 #include "engine/base/Globals.h"
@@ -126,7 +126,7 @@ NewGameStage* MiniMapWnd::stage() const {
     if (gameWindow)
         if (const auto* model = dynamic_cast<const NewGameModel*>(gameWindow->model()); model && model->stage)
             return model->stage;
-    return &gameManager.stage;
+    return &battleHost().runningStage();
 }
 
 Point MiniMapWnd::contentOrigin() const {

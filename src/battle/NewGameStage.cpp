@@ -8,7 +8,7 @@
 #include "battle/NewGameModel.h"
 #include "battle/StaticUnit.h"
 #include "engine/base/DataPath.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/ImageAtlas.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
@@ -85,8 +85,8 @@ void NewGameStage::readDefinitions(GameManager* owner) {
     manager = owner;
     if (!owner)
         return;
-    model_ = dynamic_cast<NewGameModel*>(owner->gameWindow.model());
-    readDefinitions(owner->gameData);
+    model_ = dynamic_cast<NewGameModel*>(battleHost().engineOf(*owner).gameWindow.model());
+    readDefinitions(battleHost().dataOf(*owner));
 }
 
 void NewGameStage::readDefinitions(const GameData& data) {
@@ -203,7 +203,7 @@ void NewGameStage::reset(int32_t widthPx, int32_t heightPx) {
     setSize(true, widthPx, heightPx);
     // No terrain to show: the last battle's minimap must not keep its marks and scales.
     if (manager)
-        miniMapWnd.build(&manager->gameWindow, battleHost().stateOf(*manager).player, 0, 0, Rect{});
+        miniMapWnd.build(&battleHost().engineOf(*manager).gameWindow, battleHost().stateOf(*manager).player, 0, 0, Rect{});
     startDisplayPoint = displayCentre;
     startMapPoint = mapCentre;
     startDirection = 4;
@@ -284,7 +284,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
 
     // The minimap's grid fixes the sizes of the terrain colours painted below.
     if (manager)
-        miniMapWnd.build(&manager->gameWindow, battleHost().stateOf(*manager).player, rows, columns,
+        miniMapWnd.build(&battleHost().engineOf(*manager).gameWindow, battleHost().stateOf(*manager).player, rows, columns,
                          displayRect);
     int32_t gridColumns = 0, gridRows = 0;
     MiniMapWnd::gridSize(rows, columns, gridColumns, gridRows);
@@ -324,7 +324,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
                 reader.fault(MapReader::kTooManyObjects);
                 return nullptr;
             }
-            Block* block = Block::spawnForObject(def, manager ? &manager->gameWindow : nullptr, at.x, at.y);
+            Block* block = Block::spawnForObject(def, manager ? &battleHost().engineOf(*manager).gameWindow : nullptr, at.x, at.y);
             if (block)
                 placedObjects.push_back(block);
             return block;
@@ -337,8 +337,8 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
             }
             // A stage loaded without a manager has no game data or state for the object to use.
             StaticUnit* object =
-                StaticUnit::setupFromObject(manager ? &manager->gameWindow : nullptr, at.x, at.y, def, name,
-                                            castleValue, commander, manager ? &manager->gameData : nullptr,
+                StaticUnit::setupFromObject(manager ? &battleHost().engineOf(*manager).gameWindow : nullptr, at.x, at.y, def, name,
+                                            castleValue, commander, manager ? &battleHost().dataOf(*manager) : nullptr,
                                             manager ? &battleHost().stateOf(*manager) : nullptr, this);
             if (!commander)
                 ownerlessObjects.emplace_back(object);
@@ -351,7 +351,7 @@ void NewGameStage::loadBytes(SpotData* spot, Person* commander, std::span<const 
         int32_t boxNumber = 0;
         BattleState* event = gameEvent();
         GameData* data = event ? event->gameData : nullptr;
-        GameWindow* window = manager ? &manager->gameWindow : nullptr;
+        GameWindow* window = manager ? &battleHost().engineOf(*manager).gameWindow : nullptr;
         auto placeDungeonObject = [&](const MapObjectDef& def, const Point& at, const std::string& name) {
             if (placedObjects.size() >= kMaxObjects) {
                 reader.fault(MapReader::kTooManyObjects);

@@ -3,7 +3,7 @@
 #include "battle/GroupWnd.h"
 #include "battle/MiniMapWnd.h"
 
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/base/Globals.h"

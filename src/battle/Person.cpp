@@ -4,7 +4,8 @@
 #include "battle/NewGameStage.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "flow/GameManager.h"
+#include "battle/BattleHost.h"
+#include "engine/GameMngBase.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/base/Utility.h"
 #include "gamedata/ContextSettings.h"
@@ -91,7 +92,7 @@ bool Person::allUnitsDead(const Person* commander) { return !commander || comman
 NewGameStage* Person::battleStage() const {
     if (fieldStage)
         return fieldStage;
-    return manager ? &manager->stage : nullptr;
+    return manager ? &battleHost().stageOf(*manager) : nullptr;
 }
 
 void Person::nearestUnit(NearestUnit& out, const Unit* from) const {

@@ -6,7 +6,7 @@
 #include "battle/Person.h"
 #include "battle/RushMissile.h"
 #include "battle/UnitAttachments.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
@@ -129,8 +129,8 @@ bool StaticUnit::takeDamage(int32_t amount, Unit*, const SkillData*) {
         FlashObj::spawnNamed(gameData->getSkill("BreakFire"), owner, centreX,
                              saturateInt32(int64_t(bottom) - kBreakFlashRise), size, size);
     }
-    GameManager* manager = gameEvent && gameEvent->manager ? gameEvent->manager : &gameManager;
-    manager->playSound("break", this);
+    GameMngBase& manager = gameEvent && gameEvent->manager ? battleHost().engineOf(*gameEvent->manager) : runningManager();
+    manager.playSound("break", this);
     die();
     return true;
 }

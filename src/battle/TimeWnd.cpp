@@ -3,7 +3,7 @@
 #include "battle/BattleHost.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "gamedata/GameData.h"

@@ -5,7 +5,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
-#include "flow/GameManager.h"
+#include "engine/GameMngBase.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/GameData.h"
 #include "gamedata/ImageSource.h"
@@ -108,7 +108,7 @@ bool setUpWeapon(Weapon& weapon, Unit& unit, const ScriptBlock& list) {
 } // namespace
 
 Unit::Unit(GameWindow* window, UnitData* unitRecord, Person* unitSide, Troop* unitTroop)
-    : Unit(window, &gameManager.gameData, &battleHost().runningState(), &gameManager.stage, unitRecord,
+    : Unit(window, &runningManager().mainGameData(), &battleHost().runningState(), &battleHost().runningStage(), unitRecord,
            unitSide, unitTroop) {}
 
 Unit::Unit(GameWindow* window, GameData* data, BattleState* event, NewGameStage* battleStage,

@@ -13,6 +13,10 @@ class GameBattleHost final : public BattleHost {
   public:
     BattleState& runningState() override { return gameManager.gameEvent; }
     BattleState& stateOf(GameManager& manager) override { return manager.gameEvent; }
+    GameMngBase& engineOf(GameManager& manager) override { return manager; }
+    GameData& dataOf(GameManager& manager) override { return manager.gameData; }
+    NewGameStage& stageOf(GameManager& manager) override { return manager.stage; }
+    NewGameStage& runningStage() override { return gameManager.stage; }
     BattleState& windowState(const Player* controller) override {
         return controller && controller->gameEvent ? *controller->gameEvent : gameManager.gameEvent;
     }
