@@ -1,11 +1,10 @@
 #include "battle/BattleHost.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "engine/base/Installed.h"
 
 namespace {
 
-BattleHost* battleHostGiven = nullptr;
+constinit Installed<BattleHost> battleHostGiven("the battle asked the game flow before its host was given");
 
 } // namespace
 
@@ -14,13 +13,9 @@ BattleState::~BattleState() = default;
 BattleHost::~BattleHost() = default;
 
 void setBattleHost(BattleHost* host) {
-    battleHostGiven = host;
+    battleHostGiven.set(host);
 }
 
 BattleHost& battleHost() {
-    if (!battleHostGiven) {
-        std::fprintf(stderr, "internal error: the battle asked the game flow before its host was given\n");
-        std::abort();
-    }
-    return *battleHostGiven;
+    return battleHostGiven.get();
 }

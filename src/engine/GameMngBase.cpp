@@ -1,6 +1,7 @@
 #include "engine/GameMngBase.h"
 
 #include "engine/TextureHolder.h"
+#include "engine/base/Installed.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/ChildOwner.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-GameMngBase* gameMngBaseRunning = nullptr;
+constinit Installed<GameMngBase>
+    gameMngBaseRunning("the engine asked for the game's manager before one was built");
 
 [[noreturn]] void gameMngBaseMissing(const char* what) {
     std::fprintf(stderr, "internal error: the engine asked for %s of a manager that has no game\n", what);
@@ -32,16 +34,11 @@ bool rectsOverlap(const Rect& a, const Rect& b) {
 }
 
 GameMngBase& runningManager() {
-    if (!gameMngBaseRunning) {
-        std::fprintf(stderr,
-                     "internal error: the engine asked for the game's manager before one was built\n");
-        std::abort();
-    }
-    return *gameMngBaseRunning;
+    return gameMngBaseRunning.get();
 }
 
 void setRunningManager(GameMngBase* manager) {
-    gameMngBaseRunning = manager;
+    gameMngBaseRunning.set(manager);
 }
 
 GameMngBase::GameMngBase() {
@@ -56,8 +53,8 @@ GameMngBase::~GameMngBase() {
     if (releaseGameObjects)
         releaseGameObjects();
     ChildOwner::deleteLinkPool();
-    if (gameMngBaseRunning == this)
-        gameMngBaseRunning = nullptr;
+    if (gameMngBaseRunning.is(this))
+        gameMngBaseRunning.set(nullptr);
 }
 
 void GameMngBase::pollInput() {

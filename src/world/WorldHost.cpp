@@ -1,23 +1,18 @@
 #include "world/WorldHost.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "engine/base/Installed.h"
 
 namespace {
 
-const WorldHost* worldHostTable = nullptr;
+constinit Installed<const WorldHost>
+    worldHostTable("the world turn called the game above it before its table was given");
 
 } // namespace
 
 void setWorldHost(const WorldHost* host) {
-    worldHostTable = host;
+    worldHostTable.set(host);
 }
 
 const WorldHost& worldHost() {
-    if (!worldHostTable) {
-        std::fprintf(stderr,
-                     "internal error: the world turn called the game above it before its table was given\n");
-        std::abort();
-    }
-    return *worldHostTable;
+    return worldHostTable.get();
 }

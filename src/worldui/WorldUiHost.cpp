@@ -1,23 +1,18 @@
 #include "worldui/WorldUiHost.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "engine/base/Installed.h"
 
 namespace {
 
-WorldUiHost* worldUiHostSet = nullptr;
+constinit Installed<WorldUiHost>
+    worldUiHostSet("a world-map window called the game flow before the game state was built");
 
 } // namespace
 
 void setWorldUiHost(WorldUiHost* host) {
-    worldUiHostSet = host;
+    worldUiHostSet.set(host);
 }
 
 WorldUiHost& worldUiHost() {
-    if (!worldUiHostSet) {
-        std::fprintf(stderr,
-                     "internal error: a world-map window called the game flow before the game state was built\n");
-        std::abort();
-    }
-    return *worldUiHostSet;
+    return worldUiHostSet.get();
 }

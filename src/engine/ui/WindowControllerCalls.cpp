@@ -1,22 +1,18 @@
 #include "engine/ui/WindowControllerCalls.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "engine/base/Installed.h"
 
 namespace {
 
-const WindowControllerCalls* windowControllerTable = nullptr;
+constinit Installed<const WindowControllerCalls>
+    windowControllerTable("a window called its controller before the calls were given");
 
 } // namespace
 
 void setWindowControllerCalls(const WindowControllerCalls* calls) {
-    windowControllerTable = calls;
+    windowControllerTable.set(calls);
 }
 
 const WindowControllerCalls& windowControllerCalls() {
-    if (!windowControllerTable) {
-        std::fprintf(stderr, "internal error: a window called its controller before the calls were given\n");
-        std::abort();
-    }
-    return *windowControllerTable;
+    return windowControllerTable.get();
 }
