@@ -319,16 +319,18 @@ bool decodePlainPng(const uint8_t* d, size_t n, int32_t width, int32_t height, B
         ~End() { inflateEnd(&z); }
     } end{z};
     size_t nextChunk = 0;
-    std::vector<uint8_t> rows(2 * (rowBytes + 1), 0);
-    uint8_t* line = rows.data();
-    uint8_t* above = rows.data() + rowBytes + 1;
+    // Rows are inflated some 128 KiB at a time: a row at a time took the inflater twice as long.
+    const size_t stride = rowBytes + 1;
+    const size_t blockRows = std::max<size_t>(1, (size_t(128) << 10) / stride);
+    std::vector<uint8_t> block(blockRows * stride), lastRow(rowBytes, 0);
     out = Bitmap(width, height);
     if (out.empty())
         return false;
     int status = Z_OK;
-    for (int32_t y = 0; y < height; ++y) {
-        z.next_out = line;
-        z.avail_out = static_cast<uInt>(rowBytes + 1);
+    for (int32_t y0 = 0; y0 < height;) {
+        const size_t rows = std::min<size_t>(blockRows, static_cast<size_t>(height - y0));
+        z.next_out = block.data();
+        z.avail_out = static_cast<uInt>(rows * stride);
         while (z.avail_out > 0) {
             if (z.avail_in == 0) {
                 if (nextChunk == idat.size())
@@ -341,18 +343,22 @@ bool decodePlainPng(const uint8_t* d, size_t n, int32_t width, int32_t height, B
             if (status == Z_STREAM_END ? z.avail_out > 0 : status != Z_OK && status != Z_BUF_ERROR)
                 return false;
         }
-        if (!unfilterRow(line[0], line + 1, above + 1, rowBytes, bpp))
-            return false;
-        uint32_t* dst = out.row(y);
-        const uint8_t* src = line + 1;
-        if (bpp == 4) {
-            for (int32_t x = 0; x < width; ++x, src += 4)
-                dst[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
-        } else {
-            for (int32_t x = 0; x < width; ++x, src += 3)
-                dst[x] = 0xFF000000u | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+        for (size_t r = 0; r < rows; ++r, ++y0) {
+            uint8_t* line = block.data() + r * stride;
+            const uint8_t* above = r ? line - stride + 1 : lastRow.data();
+            if (!unfilterRow(line[0], line + 1, above, rowBytes, bpp))
+                return false;
+            uint32_t* dst = out.row(y0);
+            const uint8_t* src = line + 1;
+            if (bpp == 4) {
+                for (int32_t x = 0; x < width; ++x, src += 4)
+                    dst[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+            } else {
+                for (int32_t x = 0; x < width; ++x, src += 3)
+                    dst[x] = 0xFF000000u | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+            }
         }
-        std::swap(line, above);
+        std::memcpy(lastRow.data(), block.data() + (rows - 1) * stride + 1, rowBytes);
     }
     // The stream ends with the last row (its check sum read), and nothing follows it.
     if (status != Z_STREAM_END) {

@@ -205,7 +205,6 @@ TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
             }
         return b;
     };
-    const Bitmap picture = noiseAndRamps(37, 23);
     const auto spec = [](int channels) {
         PngSpec s;
         s.width = 37;
@@ -242,9 +241,14 @@ TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
     Case trailing{"bytes after the deflate stream", spec(4), true};
     trailing.spec.trailing = {1, 2, 3};
     cases.push_back(trailing);
+    Case wide{"RGBA rows wider than the rows inflated at once", spec(4), true};
+    wide.spec.width = 1500;
+    wide.spec.height = 50;
+    cases.push_back(wide);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const Bitmap picture = noiseAndRamps(c.spec.width, c.spec.height);
         const Bytes png = filteredPng(c.spec, picture);
         const auto library = libraryPixels(png);
         ASSERT_EQ(library.has_value(), c.decodes);
