@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <libdeflate.h>
 #include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -311,76 +312,48 @@ bool decodePlainPng(const uint8_t* d, size_t n, int32_t width, int32_t height, B
     if (idat.empty())
         return false;
 
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return false;
-    struct End {
-        z_stream& z;
-        ~End() { inflateEnd(&z); }
-    } end{z};
-    size_t nextChunk = 0;
-    // Rows are inflated some 128 KiB at a time: a row at a time took the inflater twice as long.
+    // The data inflated whole, which takes the fast inflater a third of the time zlib's takes;
+    // it must end exactly with the last row, its check sum right and nothing after it.
+    std::vector<uint8_t> joined;
+    const uint8_t* packed = idat.front().first;
+    size_t packedSize = idat.front().second;
+    if (idat.size() > 1) {
+        for (const auto& [at, len] : idat)
+            joined.insert(joined.end(), at, at + len);
+        packed = joined.data();
+        packedSize = joined.size();
+    }
     const size_t stride = rowBytes + 1;
-    const size_t blockRows = std::max<size_t>(1, (size_t(128) << 10) / stride);
-    std::vector<uint8_t> block(blockRows * stride), lastRow(rowBytes, 0);
+    std::vector<uint8_t> rows(static_cast<size_t>(raw));
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (!inflater)
+        return false;
+    size_t used = 0, made = 0;
+    const libdeflate_result result =
+        libdeflate_zlib_decompress_ex(inflater, packed, packedSize, rows.data(), rows.size(), &used, &made);
+    libdeflate_free_decompressor(inflater);
+    if (result != LIBDEFLATE_SUCCESS || used != packedSize || made != rows.size())
+        return false;
+    std::vector<uint8_t> zeros(rowBytes, 0);
     out = Bitmap(width, height);
     if (out.empty())
         return false;
-    int status = Z_OK;
-    for (int32_t y0 = 0; y0 < height;) {
-        const size_t rows = std::min<size_t>(blockRows, static_cast<size_t>(height - y0));
-        z.next_out = block.data();
-        z.avail_out = static_cast<uInt>(rows * stride);
-        while (z.avail_out > 0) {
-            if (z.avail_in == 0) {
-                if (nextChunk == idat.size())
-                    return false;
-                z.next_in = const_cast<Bytef*>(idat[nextChunk].first);
-                z.avail_in = idat[nextChunk].second;
-                ++nextChunk;
-            }
-            status = inflate(&z, Z_NO_FLUSH);
-            if (status == Z_STREAM_END ? z.avail_out > 0 : status != Z_OK && status != Z_BUF_ERROR)
-                return false;
-        }
-        for (size_t r = 0; r < rows; ++r, ++y0) {
-            uint8_t* line = block.data() + r * stride;
-            const uint8_t* above = r ? line - stride + 1 : lastRow.data();
-            if (!unfilterRow(line[0], line + 1, above, rowBytes, bpp))
-                return false;
-            uint32_t* dst = out.row(y0);
-            const uint8_t* src = line + 1;
-            if (bpp == 4) {
-                for (int32_t x = 0; x < width; ++x, src += 4)
-                    dst[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
-            } else {
-                for (int32_t x = 0; x < width; ++x, src += 3)
-                    dst[x] = 0xFF000000u | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
-            }
-        }
-        std::memcpy(lastRow.data(), block.data() + (rows - 1) * stride + 1, rowBytes);
-    }
-    // The stream ends with the last row (its check sum read), and nothing follows it.
-    if (status != Z_STREAM_END) {
-        uint8_t spare = 0;
-        while (status == Z_OK || status == Z_BUF_ERROR) {
-            if (z.avail_in == 0) {
-                if (nextChunk == idat.size())
-                    return false;
-                z.next_in = const_cast<Bytef*>(idat[nextChunk].first);
-                z.avail_in = idat[nextChunk].second;
-                ++nextChunk;
-            }
-            z.next_out = &spare;
-            z.avail_out = 1;
-            status = inflate(&z, Z_NO_FLUSH);
-            if (z.avail_out == 0)
-                return false;
-        }
-        if (status != Z_STREAM_END)
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* line = rows.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* above = y ? line - stride + 1 : zeros.data();
+        if (!unfilterRow(line[0], line + 1, above, rowBytes, bpp))
             return false;
+        uint32_t* dst = out.row(y);
+        const uint8_t* src = line + 1;
+        if (bpp == 4) {
+            for (int32_t x = 0; x < width; ++x, src += 4)
+                dst[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+        } else {
+            for (int32_t x = 0; x < width; ++x, src += 3)
+                dst[x] = 0xFF000000u | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+        }
     }
-    return z.avail_in == 0 && nextChunk == idat.size();
+    return true;
 }
 
 // The format's own loader: the library's typed load would try every format's detection first and

@@ -241,7 +241,7 @@ TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
     Case trailing{"bytes after the deflate stream", spec(4), true};
     trailing.spec.trailing = {1, 2, 3};
     cases.push_back(trailing);
-    Case wide{"RGBA rows wider than the rows inflated at once", spec(4), true};
+    Case wide{"RGBA, wide rows over several deflate blocks", spec(4), true};
     wide.spec.width = 1500;
     wide.spec.height = 50;
     cases.push_back(wide);
