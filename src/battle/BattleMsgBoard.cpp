@@ -117,7 +117,10 @@ void BattleMsgBoard::show(Unit* speaker, std::string_view said, int32_t frame) {
     faceLeft = speaker && int64_t{speaker->left} + kWidth < viewRight;
     drawText();
     drawFace();
-    if (texture_ && texture_->texture)
+    // The sixteen boards take their textures when they first speak, not at the title.
+    if (!texture_)
+        texture_ = createTextureFromDC(Rect{0, 0, kWidth, kHeight}, picture_, kTransparent, true, true);
+    else if (texture_->texture)
         uploadRectToTexture(picture_, texture_->texture.get(), Rect{0, 0, kWidth, kHeight}, kTransparent);
     if (speaker) {
         const int32_t w = width(), h = height();

@@ -207,8 +207,6 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
         // A missing picture leaves the button without a picture, and the title never shows it.
         makePictureButton(row.picture, titleButtons[i], gameWindow, x, y + kTitleButtonStep * i, hint);
     }
-    for (BattleMsgBoard& board : msgBoards)
-        board.createSurface();
     stage = 0;
     gameMode = 0;
     if (!ownedPlayer_) {

@@ -5,10 +5,18 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <libdeflate.h>
+#include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -185,6 +193,169 @@ std::optional<ImageInfo> probeTga(const uint8_t* d, size_t n) {
     return ImageInfo{ImageFormat::Tga, w, h};
 }
 
+// The Paeth filter's prediction for one byte: the neighbour nearest to left + up - upper left,
+// ties going to the left, then to the one above.
+inline uint8_t paethPredict(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// One row of filtered bytes back to its values, given the row above (zeros above the first).
+bool unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* up, size_t bytes, size_t bpp) {
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = bpp; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + up[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < bpp; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + (up[i] >> 1));
+        for (size_t i = bpp; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + ((row[i - bpp] + up[i]) >> 1));
+        return true;
+    case 4:
+#if defined(__SSE2__)
+        // Four channels at once, as 16-bit lanes: each pixel depends on the one before it.
+        if (bpp == 4) {
+            const __m128i zero = _mm_setzero_si128();
+            __m128i a = zero, c = zero;
+            for (size_t i = 0; i < bytes; i += 4) {
+                uint32_t upBytes, rowBytes;
+                std::memcpy(&upBytes, up + i, 4);
+                std::memcpy(&rowBytes, row + i, 4);
+                const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(upBytes)), zero);
+                const __m128i pa0 = _mm_sub_epi16(b, c), pb0 = _mm_sub_epi16(a, c);
+                const __m128i pc0 = _mm_add_epi16(pa0, pb0);
+                const __m128i pa = _mm_max_epi16(pa0, _mm_sub_epi16(zero, pa0));
+                const __m128i pb = _mm_max_epi16(pb0, _mm_sub_epi16(zero, pb0));
+                const __m128i pc = _mm_max_epi16(pc0, _mm_sub_epi16(zero, pc0));
+                const __m128i least = _mm_min_epi16(pa, _mm_min_epi16(pb, pc));
+                const __m128i takeA = _mm_cmpeq_epi16(least, pa);
+                const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(least, pb));
+                const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+                const __m128i nearest = _mm_or_si128(
+                    _mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)), _mm_and_si128(takeC, c));
+                const __m128i value = _mm_add_epi8(_mm_cvtsi32_si128(static_cast<int>(rowBytes)),
+                                                   _mm_packus_epi16(nearest, zero));
+                const uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(value));
+                std::memcpy(row + i, &out, 4);
+                a = _mm_unpacklo_epi8(value, zero);
+                c = b;
+            }
+            return true;
+        }
+#endif
+        for (size_t i = 0; i < bpp; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + up[i]);
+        for (size_t i = bpp; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + paethPredict(row[i - bpp], up[i], up[i - bpp]));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isChunkLetter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// 8-bit RGB and RGBA pictures without interlacing, palette or transparency chunk, every chunk
+// checked: decoded here row by row into the bitmap, where the image library's filters and its
+// surface took most of the time of a large picture (the title's). Anything else, or anything amiss,
+// is left to the library, which gives its own reasons.
+bool decodePlainPng(const uint8_t* d, size_t n, int32_t width, int32_t height, Bitmap& out) {
+    if (be32(d + 8) != 13 || d[24] != 8 || (d[25] != 2 && d[25] != 6) || d[26] || d[27] || d[28])
+        return false;
+    const size_t bpp = d[25] == 6 ? 4 : 3;
+    const size_t rowBytes = static_cast<size_t>(width) * bpp;
+    const uint64_t raw = uint64_t(rowBytes + 1) * static_cast<uint64_t>(height);
+    // The library's own bound on one IDAT chunk, and its bound on any other.
+    const uint64_t rowFactor = std::min<uint64_t>(rowBytes + 1, 32566);
+    const uint64_t idatLimit = std::min<uint64_t>(raw + 6 + 5 * (raw / rowFactor + 1), 0x7FFFFFFF);
+    constexpr uint64_t kOtherChunkLimit = 8000000;
+
+    std::vector<std::pair<const uint8_t*, uInt>> idat;
+    bool idatClosed = false;
+    for (size_t at = 8;;) {
+        if (at + 12 > n || at + 12 + uint64_t(be32(d + at)) > n)
+            return false;
+        const uint32_t len = be32(d + at);
+        const uint8_t* type = d + at + 4;
+        if (!isChunkLetter(type[0]) || !isChunkLetter(type[1]) || !isChunkLetter(type[2]) ||
+            !isChunkLetter(type[3]))
+            return false;
+        if (static_cast<uint32_t>(::crc32(0, type, len + 4)) != be32(type + 4 + len))
+            return false;
+        const bool isIdat = std::memcmp(type, "IDAT", 4) == 0;
+        if (len > (isIdat ? idatLimit : kOtherChunkLimit))
+            return false;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (isIdat) {
+            if (idatClosed)
+                return false;
+            idat.emplace_back(type + 4, len);
+        } else {
+            idatClosed = !idat.empty();
+            // Critical chunks past the header (a palette, a second header) and transparency.
+            if (at != 8 && (!(type[0] & 0x20) || std::memcmp(type, "tRNS", 4) == 0))
+                return false;
+        }
+        at += 12 + size_t(len);
+    }
+    if (idat.empty())
+        return false;
+
+    // The data inflated whole, which takes the fast inflater a third of the time zlib's takes;
+    // it must end exactly with the last row, its check sum right and nothing after it.
+    std::vector<uint8_t> joined;
+    const uint8_t* packed = idat.front().first;
+    size_t packedSize = idat.front().second;
+    if (idat.size() > 1) {
+        for (const auto& [at, len] : idat)
+            joined.insert(joined.end(), at, at + len);
+        packed = joined.data();
+        packedSize = joined.size();
+    }
+    const size_t stride = rowBytes + 1;
+    std::vector<uint8_t> rows(static_cast<size_t>(raw));
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (!inflater)
+        return false;
+    size_t used = 0, made = 0;
+    const libdeflate_result result =
+        libdeflate_zlib_decompress_ex(inflater, packed, packedSize, rows.data(), rows.size(), &used, &made);
+    libdeflate_free_decompressor(inflater);
+    if (result != LIBDEFLATE_SUCCESS || used != packedSize || made != rows.size())
+        return false;
+    std::vector<uint8_t> zeros(rowBytes, 0);
+    out = Bitmap(width, height);
+    if (out.empty())
+        return false;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* line = rows.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* above = y ? line - stride + 1 : zeros.data();
+        if (!unfilterRow(line[0], line + 1, above, rowBytes, bpp))
+            return false;
+        uint32_t* dst = out.row(y);
+        const uint8_t* src = line + 1;
+        if (bpp == 4) {
+            for (int32_t x = 0; x < width; ++x, src += 4)
+                dst[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+        } else {
+            for (int32_t x = 0; x < width; ++x, src += 3)
+                dst[x] = 0xFF000000u | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+        }
+    }
+    return true;
+}
+
 // The format's own loader: the library's typed load would try every format's detection first and
 // so decode formats that a scenario's pictures may not use.
 SDL_Surface* loadAs(ImageFormat f, SDL_RWops* rw) {
@@ -266,6 +437,9 @@ bool decodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& err
         error = "damaged JPEG picture: the file ends before its end marker (cut short)";
         return false;
     }
+    if (info->format == ImageFormat::Png && decodePlainPng(data, size, info->width, info->height, out))
+        return true;
+    out = Bitmap();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* loaded = rw ? loadAs(info->format, rw) : nullptr;
     if (rw)

@@ -126,6 +126,27 @@ TEST_F(BattleMsgBoardTest, GrowsStaysShrinksAndHidesOnTheEightySecondAct) {
     EXPECT_EQ(std::count(overlays.begin(), overlays.end(), &board), 0);
 }
 
+// A board the title never prepared takes its picture and texture when it first speaks, the same
+// as one made beforehand.
+TEST_F(BattleMsgBoardTest, ABoardMadeAtItsFirstWordsShowsThemAsAPreparedOne) {
+    BattleMsgBoard fresh;
+    fresh.prepareForBattle(&window);
+    EXPECT_EQ(fresh.boardTexture(), nullptr);
+    EXPECT_TRUE(fresh.picture().bitmap.empty());
+    fresh.show(speaker, "hello", 3);
+    board.show(speaker, "hello", 3);
+    ASSERT_NE(fresh.boardTexture(), nullptr);
+    ASSERT_NE(fresh.boardTexture()->texture, nullptr);
+    ASSERT_FALSE(fresh.picture().bitmap.empty());
+    const plat::Bitmap& a = fresh.picture().bitmap;
+    const plat::Bitmap& b = board.picture().bitmap;
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    EXPECT_TRUE(std::equal(a.data(), a.data() + size_t(a.width()) * a.height(), b.data()));
+    EXPECT_EQ(fresh.boardTexture()->textureWidth, board.boardTexture()->textureWidth);
+    fresh.hide();
+}
+
 TEST_F(BattleMsgBoardTest, ADeadUnitsBoardFadesAtFullSize) {
     board.show(speaker, "farewell", 0);
     actTimes(60);

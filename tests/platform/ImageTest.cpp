@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,181 @@ TEST(Image, ProbeReadsFormatAndSizeFromHeaders) {
     const Bytes junk = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(probeImage(junk.data(), junk.size()));
     EXPECT_FALSE(probeImage(nullptr, 0));
+}
+
+// A PNG of 8-bit RGB (3) or RGBA (4) pixels, each row written with the filter the list gives in
+// turn, its data in IDAT chunks of at most chunkBytes; extra chunks go after the header.
+struct PngSpec {
+    int32_t width = 0, height = 0;
+    int channels = 4;
+    std::vector<uint8_t> filters{0, 1, 2, 3, 4};
+    size_t chunkBytes = 1 << 20;
+    std::vector<std::pair<std::string, Bytes>> extraChunks;
+    Bytes trailing;            // after the deflate stream, inside the last IDAT
+    int breakFilterOfRow = -1; // that row's filter byte made 5
+    bool breakIdatCheck = false;
+};
+
+void putBe32(Bytes& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void chunk(Bytes& out, const std::string& type, const Bytes& data) {
+    putBe32(out, static_cast<uint32_t>(data.size()));
+    Bytes body(type.begin(), type.end());
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    putBe32(out, static_cast<uint32_t>(::crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+uint8_t paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+Bytes filteredPng(const PngSpec& spec, const Bitmap& picture) {
+    const size_t bpp = static_cast<size_t>(spec.channels), rowBytes = spec.width * bpp;
+    Bytes raw, above(rowBytes, 0);
+    for (int32_t y = 0; y < spec.height; ++y) {
+        Bytes row;
+        for (int32_t x = 0; x < spec.width; ++x) {
+            const uint32_t p = picture.pixel(x, y);
+            row.insert(row.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+            if (spec.channels == 4)
+                row.push_back(uint8_t(p >> 24));
+        }
+        const uint8_t filter = spec.filters[static_cast<size_t>(y) % spec.filters.size()];
+        raw.push_back(y == spec.breakFilterOfRow ? 5 : filter);
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+            const int predicted = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
+            raw.push_back(static_cast<uint8_t>(row[i] - predicted));
+        }
+        above = row;
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(packedSize);
+    EXPECT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6), Z_OK);
+    packed.resize(packedSize);
+    packed.insert(packed.end(), spec.trailing.begin(), spec.trailing.end());
+
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes header;
+    putBe32(header, static_cast<uint32_t>(spec.width));
+    putBe32(header, static_cast<uint32_t>(spec.height));
+    header.insert(header.end(), {8, uint8_t(spec.channels == 4 ? 6 : 2), 0, 0, 0});
+    chunk(out, "IHDR", header);
+    for (const auto& [type, data] : spec.extraChunks)
+        chunk(out, type, data);
+    for (size_t at = 0; at < packed.size(); at += spec.chunkBytes) {
+        const size_t n = std::min(spec.chunkBytes, packed.size() - at);
+        chunk(out, "IDAT", Bytes(packed.begin() + at, packed.begin() + at + n));
+        if (spec.breakIdatCheck)
+            out.back() ^= 1;
+    }
+    chunk(out, "IEND", {});
+    return out;
+}
+
+// What the image library alone makes of the file, as 0xAARRGGBB pixels.
+std::optional<std::vector<uint32_t>> libraryPixels(const Bytes& png) {
+    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    if (!loaded)
+        return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// Every filter, both pixel layouts, data split over chunks, other chunks between, and damage: each
+// file decodes to its pixels exactly as the image library alone gives them, or fails where it
+// fails.
+TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
+    const auto noiseAndRamps = [](int32_t w, int32_t h) {
+        Bitmap b(w, h);
+        uint32_t seed = 777;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                // Ramps make the Paeth filter's neighbours tie; noise makes them differ.
+                b.setPixel(x, y, (y % 3 == 1) ? seed : (uint32_t(x * 3 + y) * 0x01030507u) ^ 0x80000000u);
+            }
+        return b;
+    };
+    const auto spec = [](int channels) {
+        PngSpec s;
+        s.width = 37;
+        s.height = 23;
+        s.channels = channels;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        PngSpec spec;
+        bool decodes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"RGBA, every filter", spec(4), true});
+    cases.push_back({"RGB, every filter", spec(3), true});
+    for (uint8_t f = 0; f <= 4; ++f) {
+        Case c{"RGBA, one filter throughout", spec(4), true};
+        c.spec.filters = {f};
+        cases.push_back(c);
+    }
+    Case split{"RGBA in chunks of 7 bytes, other chunks first", spec(4), true};
+    split.spec.chunkBytes = 7;
+    split.spec.extraChunks = {{"gAMA", {0, 0, 0xB1, 0x8F}}, {"tEXt", {'a', 0, 'b'}}};
+    cases.push_back(split);
+    Case transparentKey{"RGB with a transparent colour", spec(3), true};
+    transparentKey.spec.extraChunks = {{"tRNS", {0, 1, 0, 2, 0, 3}}};
+    cases.push_back(transparentKey);
+    Case badFilter{"a row with filter 5", spec(4), false};
+    badFilter.spec.breakFilterOfRow = 11;
+    cases.push_back(badFilter);
+    Case badCheck{"IDAT with a wrong check sum", spec(4), false};
+    badCheck.spec.breakIdatCheck = true;
+    cases.push_back(badCheck);
+    Case trailing{"bytes after the deflate stream", spec(4), true};
+    trailing.spec.trailing = {1, 2, 3};
+    cases.push_back(trailing);
+    Case wide{"RGBA, wide rows over several deflate blocks", spec(4), true};
+    wide.spec.width = 1500;
+    wide.spec.height = 50;
+    cases.push_back(wide);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bitmap picture = noiseAndRamps(c.spec.width, c.spec.height);
+        const Bytes png = filteredPng(c.spec, picture);
+        const auto library = libraryPixels(png);
+        ASSERT_EQ(library.has_value(), c.decodes);
+        Bitmap out;
+        std::string error;
+        const bool ok = decodeImage(png.data(), png.size(), out, error);
+        ASSERT_EQ(ok, c.decodes) << error;
+        if (!ok) {
+            EXPECT_EQ(error.rfind("damaged PNG picture: ", 0), 0u) << error;
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        EXPECT_EQ(pixels(out), *library);
+        if (c.spec.extraChunks.empty() || c.spec.extraChunks[0].first != "tRNS") {
+            std::vector<uint32_t> expected = pixels(picture);
+            if (c.spec.channels == 3)
+                for (uint32_t& p : expected)
+                    p |= 0xFF000000u;
+            EXPECT_EQ(pixels(out), expected);
+        }
+    }
 }
 
 TEST(Image, PngKeepsColourAndAlpha) {
