@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -75,7 +76,7 @@ struct RouteSearchData {
     // blocks. The bounds are 16-bit, which holds every cell of a map up to kBlockSide cells a side;
     // the lanes left over have the widest bounds.
     struct alignas(64) Block {
-        // xLow of the four lanes, then yLow; likewise the high bounds.
+        // xLow and yLow of each lane in turn; likewise the high bounds.
         int16_t low[8];
         int16_t high[8];
         // Where the record of the neighbour starts, in bytes (the neighbour's index is at / 16),
@@ -590,10 +591,10 @@ void RouteFinder::makeSearchEdges() {
             }
             RouteSearchData::Block& block = d.blocks.back();
             // Crossing cells lie within one cell of the map.
-            block.low[k % 4] = static_cast<int16_t>(edge.xLow);
-            block.high[k % 4] = static_cast<int16_t>(edge.xHigh);
-            block.low[4 + k % 4] = static_cast<int16_t>(edge.yLow);
-            block.high[4 + k % 4] = static_cast<int16_t>(edge.yHigh);
+            block.low[2 * (k % 4)] = static_cast<int16_t>(edge.xLow);
+            block.high[2 * (k % 4)] = static_cast<int16_t>(edge.xHigh);
+            block.low[2 * (k % 4) + 1] = static_cast<int16_t>(edge.yLow);
+            block.high[2 * (k % 4) + 1] = static_cast<int16_t>(edge.yHigh);
             block.at[k % 4] = edge.to * static_cast<int32_t>(sizeof(RouteSearchData::Record));
             block.put[k % 4] = block.at[k % 4];
         }
@@ -719,8 +720,9 @@ constexpr LanePacks makeLanePacks() {
 
 alignas(16) constexpr LanePacks kLanePacks = makeLanePacks();
 
-// A step with |dx| and |dy| at most this long has dx * dx + dy * dy within 16 bits; nearly all are.
-constexpr int16_t kShortStep = 127;
+// A step with |dx| and |dy| at most this long is exact in 16 bits and its squared length in 32;
+// an entry saturated to 16 bits lies more than this from every bound, so its steps are never short.
+constexpr int16_t kShortStep = 700;
 
 // The plain search's steps four at a time: the same operations in the same order on each lane
 // (exact conversions, correctly rounded square roots, no fused multiply-add), so the same costs.
@@ -734,7 +736,7 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
     const int32_t* expandFrom = d.expandFrom.data();
     const __m256d tenth = _mm256_set1_pd(0.1);
     const __m128i shortest = _mm_set1_epi16(kShortStep);
-    const __m128i pairCells = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m128i xsThenYs = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
     double best = 2147483647.0;
     bool found = false;
     size_t tail = 1;
@@ -751,19 +753,22 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
         const int32_t endBlock = blockStart[m + 1];
         if (tail + 4 * static_cast<size_t>(endBlock - firstBlock) > room)
             queue = growQueue(d, tail + 4 * static_cast<size_t>(endBlock - firstBlock), room);
-        const RouteSearchData::Record from = records[m];
-        const __m256d cost = _mm256_set1_pd(from.cost);
+        // Every step of the expansion waits for the area's record, often just written back by
+        // the expansion before: it is read straight into the registers that use it.
+        const __m256d cost = _mm256_broadcast_sd(&records[m].cost);
         const __m256d limit = _mm256_set1_pd(best);
-        const __m128i ex = _mm_set1_epi32(from.entryX);
-        const __m128i ey = _mm_set1_epi32(from.entryY);
+        int64_t entry = 0;
+        std::memcpy(&entry, &records[m].entryX, sizeof entry);
+        // (x, y) in each 32-bit pair.
+        const __m128i exy32 = _mm_set1_epi64x(entry);
         // The entry saturated to 16 bits clamps to the same cell, as every bound lies within them.
-        const __m128i exy = _mm_packs_epi32(ex, ey);
+        const __m128i exy = _mm_packs_epi32(exy32, exy32);
         for (int32_t b = firstBlock; b < endBlock; ++b) {
             const RouteSearchData::Block& block = blocks[b];
             const auto lanes = [](const void* v) {
                 return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
             };
-            // x of the four lanes in the low half, y in the high half.
+            // (x, y) of each lane in turn.
             const __m128i pxy = _mm_min_epi16(_mm_max_epi16(exy, lanes(block.low)), lanes(block.high));
             // The steps in 16 bits, saturated: a step beyond them (from a start cell far off the map)
             // comes out long, and is worked out whole below.
@@ -771,14 +776,13 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
             __m256d distance;
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_max_epu16(along, shortest), shortest)) == 0xFFFF) {
                 // dx * dx + dy * dy exactly, so the same root as the plain search's.
-                const __m128i squares = _mm_mullo_epi16(along, along);
-                const __m128i sums = _mm_add_epi16(squares, _mm_srli_si128(squares, 8));
-                distance = _mm256_sqrt_pd(_mm256_cvtepi32_pd(_mm_cvtepi16_epi32(sums)));
+                distance = _mm256_sqrt_pd(_mm256_cvtepi32_pd(_mm_madd_epi16(along, along)));
             } else {
-                const __m128i px = _mm_cvtepi16_epi32(pxy);
-                const __m128i py = _mm_cvtepi16_epi32(_mm_unpackhi_epi64(pxy, pxy));
-                const __m256d x = _mm256_cvtepi32_pd(_mm_sub_epi32(ex, px));
-                const __m256d y = _mm256_cvtepi32_pd(_mm_sub_epi32(ey, py));
+                const __m128i xy = _mm_shuffle_epi8(pxy, xsThenYs);
+                const __m128i px = _mm_cvtepi16_epi32(xy);
+                const __m128i py = _mm_cvtepi16_epi32(_mm_unpackhi_epi64(xy, xy));
+                const __m256d x = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_shuffle_epi32(exy32, 0x00), px));
+                const __m256d y = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_shuffle_epi32(exy32, 0x55), py));
                 distance = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)));
             }
             const __m256d reached = _mm256_add_pd(_mm256_add_pd(cost, distance), tenth);
@@ -790,13 +794,12 @@ __attribute__((target("avx2"))) bool searchFourLanes(RouteSearchData& d, int32_t
             const __m256d old02 = _mm256_set_m128d(record(block.at[2]), record(block.at[0]));
             const __m256d old13 = _mm256_set_m128d(record(block.at[3]), record(block.at[1]));
             const __m256d held = _mm256_unpacklo_pd(old02, old13);
-            const __m256d taken = _mm256_and_pd(_mm256_cmp_pd(reached, held, _CMP_LT_OQ),
-                                                _mm256_cmp_pd(reached, limit, _CMP_LT_OQ));
+            // Below both the cost held and the best arrival; no cost is ever NaN.
+            const __m256d taken = _mm256_cmp_pd(reached, _mm256_min_pd(held, limit), _CMP_LT_OQ);
             // Every lane writes its record back, changed where taken: a store to a known place,
             // which a later look-up can take over, rather than a store that may not happen.
             // (x, y) of lanes 0 and 1 in the low half, of lanes 2 and 3 in the high half.
-            const __m256d cells =
-                _mm256_castsi256_pd(_mm256_cvtepi16_epi32(_mm_shuffle_epi8(pxy, pairCells)));
+            const __m256d cells = _mm256_castsi256_pd(_mm256_cvtepi16_epi32(pxy));
             const __m256d made02 =
                 _mm256_blendv_pd(old02, _mm256_unpacklo_pd(reached, cells), _mm256_unpacklo_pd(taken, taken));
             const __m256d made13 =
