@@ -60,6 +60,12 @@ for n in 1 2 3 4; do
   LC_ALL=C awk -v n=$n 'BEGIN { srand(n + 10); for (i = 0; i < 512 * n; i++) printf "%c", int(rand() * 256) }' > "$c/seed$n"
 done
 
+# PNG rows: any bytes make a picture (size, layout, rows, chunking); a few fixed pseudo-random seeds.
+c=$(corpus png_rows)
+for n in 1 2 3; do
+  LC_ALL=C awk -v n=$n 'BEGIN { srand(n + 40); for (i = 0; i < 300 * n; i++) printf "%c", int(rand() * 256) }' > "$c/seed$n"
+done
+
 # Battle maps: the bundled ones and a map cut short.
 c=$(corpus battle_map); cp $D/stage/*.map "$c"/ 2>/dev/null || true
 printf '\002\002\000a\376\001t\377\026@\377' > "$c/short"
