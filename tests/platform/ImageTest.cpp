@@ -99,7 +99,7 @@ TEST(Image, ProbeReadsFormatAndSizeFromHeaders) {
 
 // A PNG of 8-bit RGB (3) or RGBA (4) pixels, each row written with the filter the list gives in
 // turn, its data in IDAT chunks of at most chunkBytes; extra chunks go after the header.
-struct PngSpec {
+struct PngPlan {
     int32_t width = 0, height = 0;
     int channels = 4;
     std::vector<uint8_t> filters{0, 1, 2, 3, 4};
@@ -128,19 +128,19 @@ uint8_t paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-Bytes filteredPng(const PngSpec& spec, const Bitmap& picture) {
-    const size_t bpp = static_cast<size_t>(spec.channels), rowBytes = spec.width * bpp;
+Bytes filteredPng(const PngPlan& plan, const Bitmap& picture) {
+    const size_t bpp = static_cast<size_t>(plan.channels), rowBytes = plan.width * bpp;
     Bytes raw, above(rowBytes, 0);
-    for (int32_t y = 0; y < spec.height; ++y) {
+    for (int32_t y = 0; y < plan.height; ++y) {
         Bytes row;
-        for (int32_t x = 0; x < spec.width; ++x) {
+        for (int32_t x = 0; x < plan.width; ++x) {
             const uint32_t p = picture.pixel(x, y);
             row.insert(row.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-            if (spec.channels == 4)
+            if (plan.channels == 4)
                 row.push_back(uint8_t(p >> 24));
         }
-        const uint8_t filter = spec.filters[static_cast<size_t>(y) % spec.filters.size()];
-        raw.push_back(y == spec.breakFilterOfRow ? 5 : filter);
+        const uint8_t filter = plan.filters[static_cast<size_t>(y) % plan.filters.size()];
+        raw.push_back(y == plan.breakFilterOfRow ? 5 : filter);
         for (size_t i = 0; i < rowBytes; ++i) {
             const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
             const int predicted = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
@@ -152,20 +152,20 @@ Bytes filteredPng(const PngSpec& spec, const Bitmap& picture) {
     Bytes packed(packedSize);
     EXPECT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6), Z_OK);
     packed.resize(packedSize);
-    packed.insert(packed.end(), spec.trailing.begin(), spec.trailing.end());
+    packed.insert(packed.end(), plan.trailing.begin(), plan.trailing.end());
 
     Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes header;
-    putBe32(header, static_cast<uint32_t>(spec.width));
-    putBe32(header, static_cast<uint32_t>(spec.height));
-    header.insert(header.end(), {8, uint8_t(spec.channels == 4 ? 6 : 2), 0, 0, 0});
+    putBe32(header, static_cast<uint32_t>(plan.width));
+    putBe32(header, static_cast<uint32_t>(plan.height));
+    header.insert(header.end(), {8, uint8_t(plan.channels == 4 ? 6 : 2), 0, 0, 0});
     chunk(out, "IHDR", header);
-    for (const auto& [type, data] : spec.extraChunks)
+    for (const auto& [type, data] : plan.extraChunks)
         chunk(out, type, data);
-    for (size_t at = 0; at < packed.size(); at += spec.chunkBytes) {
-        const size_t n = std::min(spec.chunkBytes, packed.size() - at);
+    for (size_t at = 0; at < packed.size(); at += plan.chunkBytes) {
+        const size_t n = std::min(plan.chunkBytes, packed.size() - at);
         chunk(out, "IDAT", Bytes(packed.begin() + at, packed.begin() + at + n));
-        if (spec.breakIdatCheck)
+        if (plan.breakIdatCheck)
             out.back() ^= 1;
     }
     chunk(out, "IEND", {});
@@ -205,8 +205,8 @@ TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
             }
         return b;
     };
-    const auto spec = [](int channels) {
-        PngSpec s;
+    const auto plan = [](int channels) {
+        PngPlan s;
         s.width = 37;
         s.height = 23;
         s.channels = channels;
@@ -214,42 +214,42 @@ TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
     };
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngPlan plan;
         bool decodes;
     };
     std::vector<Case> cases;
-    cases.push_back({"RGBA, every filter", spec(4), true});
-    cases.push_back({"RGB, every filter", spec(3), true});
+    cases.push_back({"RGBA, every filter", plan(4), true});
+    cases.push_back({"RGB, every filter", plan(3), true});
     for (uint8_t f = 0; f <= 4; ++f) {
-        Case c{"RGBA, one filter throughout", spec(4), true};
-        c.spec.filters = {f};
+        Case c{"RGBA, one filter throughout", plan(4), true};
+        c.plan.filters = {f};
         cases.push_back(c);
     }
-    Case split{"RGBA in chunks of 7 bytes, other chunks first", spec(4), true};
-    split.spec.chunkBytes = 7;
-    split.spec.extraChunks = {{"gAMA", {0, 0, 0xB1, 0x8F}}, {"tEXt", {'a', 0, 'b'}}};
+    Case split{"RGBA in chunks of 7 bytes, other chunks first", plan(4), true};
+    split.plan.chunkBytes = 7;
+    split.plan.extraChunks = {{"gAMA", {0, 0, 0xB1, 0x8F}}, {"tEXt", {'a', 0, 'b'}}};
     cases.push_back(split);
-    Case transparentKey{"RGB with a transparent colour", spec(3), true};
-    transparentKey.spec.extraChunks = {{"tRNS", {0, 1, 0, 2, 0, 3}}};
+    Case transparentKey{"RGB with a transparent colour", plan(3), true};
+    transparentKey.plan.extraChunks = {{"tRNS", {0, 1, 0, 2, 0, 3}}};
     cases.push_back(transparentKey);
-    Case badFilter{"a row with filter 5", spec(4), false};
-    badFilter.spec.breakFilterOfRow = 11;
+    Case badFilter{"a row with filter 5", plan(4), false};
+    badFilter.plan.breakFilterOfRow = 11;
     cases.push_back(badFilter);
-    Case badCheck{"IDAT with a wrong check sum", spec(4), false};
-    badCheck.spec.breakIdatCheck = true;
+    Case badCheck{"IDAT with a wrong check sum", plan(4), false};
+    badCheck.plan.breakIdatCheck = true;
     cases.push_back(badCheck);
-    Case trailing{"bytes after the deflate stream", spec(4), true};
-    trailing.spec.trailing = {1, 2, 3};
+    Case trailing{"bytes after the deflate stream", plan(4), true};
+    trailing.plan.trailing = {1, 2, 3};
     cases.push_back(trailing);
-    Case wide{"RGBA, wide rows over several deflate blocks", spec(4), true};
-    wide.spec.width = 1500;
-    wide.spec.height = 50;
+    Case wide{"RGBA, wide rows over several deflate blocks", plan(4), true};
+    wide.plan.width = 1500;
+    wide.plan.height = 50;
     cases.push_back(wide);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bitmap picture = noiseAndRamps(c.spec.width, c.spec.height);
-        const Bytes png = filteredPng(c.spec, picture);
+        const Bitmap picture = noiseAndRamps(c.plan.width, c.plan.height);
+        const Bytes png = filteredPng(c.plan, picture);
         const auto library = libraryPixels(png);
         ASSERT_EQ(library.has_value(), c.decodes);
         Bitmap out;
@@ -262,9 +262,9 @@ TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
             continue;
         }
         EXPECT_EQ(pixels(out), *library);
-        if (c.spec.extraChunks.empty() || c.spec.extraChunks[0].first != "tRNS") {
+        if (c.plan.extraChunks.empty() || c.plan.extraChunks[0].first != "tRNS") {
             std::vector<uint32_t> expected = pixels(picture);
-            if (c.spec.channels == 3)
+            if (c.plan.channels == 3)
                 for (uint32_t& p : expected)
                     p |= 0xFF000000u;
             EXPECT_EQ(pixels(out), expected);
