@@ -303,9 +303,11 @@ void GameData::countMemberPerson(const ScriptBlock& list) {
     if (!bound)
         return;
     std::string message = bound;
-    if (const ScriptPlace* place = scripts.findMemberPlace(list); place && place->file)
+    const ScriptPlace* place = scripts.findMemberPlace(list);
+    const bool placed = place && place->file;
+    if (placed)
         message += "\nファイル名：" + *place->file + "\n行：" + std::to_string(place->line);
-    throw GameException(message);
+    throw LimitError(message, placed);
 }
 
 int32_t GameData::currentTurn() const {

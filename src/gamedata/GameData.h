@@ -84,7 +84,9 @@ public:
     ScriptData getUnitOrClassValue(std::string_view tag, std::string_view item) const;
     ScriptBlock getScenarioBlock(std::string_view scenarioTag) const;
     ScriptBlock getVoiceList(std::string_view voiceTag, std::string_view item) const;
-    bool isKnownSkill(std::string_view name) const;
+    // Whether a skill or skillset has the name. In debug mode a name that has neither is told once,
+    // with where it was written when the place is known.
+    bool isKnownSkill(std::string_view name, const ScriptPlace& where = ScriptPlace()) const;
     std::string getSkillDisplayName(std::string_view name) const;
     std::vector<SkillData*> expandSkillset(std::string_view name);
     std::string findSkillsetItem(std::string_view skill, std::string_view item) const;
@@ -336,6 +338,8 @@ public:
     std::vector<SpotData*> zoneSpots_;
     std::set<PowerData*> commonFrontPartners_;
     int64_t memberPersons_ = 0;
+    // The missing skills already told, so that a name is told once and not at every use.
+    mutable std::set<std::string, std::less<>> toldMissingSkills_;
     // -1 while no spot is built.
     int64_t spotMemberPersons_ = -1;
     const ScriptStructTable* unitTable_;

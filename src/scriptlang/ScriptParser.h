@@ -68,6 +68,8 @@ private:
     // At the end of the text: an error when a structure, a block or its head is still open.
     ParseError checkClosedAtEnd();
     ScriptPlace place() const;
+    // A value read from the file, with its place.
+    ScriptData* placedData(std::string_view text, int32_t number) const;
 
     ParseError parseCountedValue(std::string_view item);
     ParseError parseTextStatement(std::string_view item);
