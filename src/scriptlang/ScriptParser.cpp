@@ -178,6 +178,7 @@ ParseError ScriptParser::parseScriptFile(const ScriptFile& file) {
 ParseError ScriptParser::parseScriptText(std::string_view text, const ScriptFile& file) {
     tokens_.reset(text);
     file_ = &file;
+    fileName_ = internScriptFileName(file.displayPath);
     kindName_.clear();
     table_ = nullptr;
     struct_ = nullptr;
@@ -211,6 +212,7 @@ ParseError ScriptParser::parseScriptText(std::string_view text, const ScriptFile
     droppedStructs_.clear();
     droppedBlocks_.clear();
     file_ = nullptr;
+    fileName_ = nullptr;
     return error;
 }
 
@@ -476,7 +478,7 @@ ParseError ScriptParser::parseBattle() {
 }
 
 ScriptPlace ScriptParser::place() const {
-    return ScriptPlace{file_ ? internScriptFileName(file_->displayPath) : nullptr, tokens_.lineNumber};
+    return ScriptPlace{fileName_, tokens_.lineNumber};
 }
 
 ScriptData* ScriptParser::placedData(std::string_view text, int32_t number) const {

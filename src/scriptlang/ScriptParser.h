@@ -88,6 +88,8 @@ private:
     ScriptDatabase& database_;
     ScriptTokenizer tokens_;
     const ScriptFile* file_ = nullptr;
+    // The file's shown name, kept once for the places of everything read from it.
+    const std::string* fileName_ = nullptr;
 
     // How the statements of the current structure are read: by the structure alone for three
     // tagless kinds, by their item names otherwise.
