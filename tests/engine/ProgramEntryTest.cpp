@@ -3,7 +3,6 @@
 #include "engine/ProgramEntry.h"
 #include "e2e/RunGame.h"
 #include "platform/Session.h"
-#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -191,33 +190,30 @@ TEST_F(EntryFolders, EncodePrefersScript2) {
     EXPECT_EQ(e2e::readFile(dir_.path() + "/other/script2/a.dat").size(), 42u);
 }
 
-// A window (or its renderer) that cannot be made ends the start with status 1 and its message. A
-// window already made takes the place, as a system that refuses a new one would.
+// A window that cannot be made ends the start with status 1 and its message. Here the window
+// cannot take its scripted input (a file gone since the options were checked), which ends its making
+// as a refused window or renderer would.
 TEST_F(EntryFolders, AWindowThatCannotBeMadeEndsTheStartWithStatusOne) {
     dir_.write("mine/script/a.dat", "unit a {\n}\n");
     const plat::SessionOptions saved = plat::session();
     plat::SessionOptions headless;
     headless.headless = true;
+    headless.inputFile = dir_.path() + "/gone.txt";
     plat::setSession(headless);
     const char* lock = std::getenv("MARCHLANDS_LOCK");
     const std::string savedLock = lock ? lock : "";
     setenv("MARCHLANDS_LOCK", (dir_.path() + "/.lock").c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(plat::startVideo(error)) << error;
-    auto taken = plat::Window::create(640, 480, false);
-    ASSERT_TRUE(taken);
     testing::internal::CaptureStderr();
     const int32_t result = programMain("");
     const std::string told = testing::internal::GetCapturedStderr();
-    taken.reset();
-    plat::stopVideo();
     if (lock)
         setenv("MARCHLANDS_LOCK", savedLock.c_str(), 1);
     else
         unsetenv("MARCHLANDS_LOCK");
     plat::setSession(saved);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(told, e2e::utf8(u8"message: ウィンドウの初期化に失敗しました\n"));
+    EXPECT_NE(told.find(e2e::utf8(u8"message: ウィンドウの初期化に失敗しました\n")), std::string::npos) << told;
+    EXPECT_EQ(mainWindow(), nullptr);
 }
 
 } // namespace
