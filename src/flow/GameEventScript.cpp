@@ -90,6 +90,9 @@ void GameEvent::endMessage() {
 
 void GameEvent::runScript(bool ignoreSheets) {
     budgetSpent_ = false;
+    // No event runs: nothing is owed to the bound.
+    if (scriptFrames.empty())
+        stepsWithoutYield_ = 0;
     if (messageWait || isDialogBusy() || scriptFrames.empty())
         return;
     if (!ignoreSheets && manager && manager->task.isModal())

@@ -241,6 +241,17 @@ TEST(EventRunner, AnEventThatNeverYieldsIsStoppedNamingItsLoop) {
         else
             EXPECT_GE(passes, 9) << "the budget's passes count as one run";
     }
+    // Scripts forgotten (a new game, the title) owe nothing to the bound: the next event counts afresh.
+    RunnerWorld w("event e {\n while (1 == 1) {\n }\n}");
+    w.event().stepBudget = 100;
+    w.event().maxStepsWithoutYield = 1000;
+    w.event().startEvent("e", 1, true, 1);
+    for (int i = 0; i < 9; ++i)
+        w.event().runScript(true);
+    w.event().clearScript();
+    w.event().startEvent("e", 1, true, 1);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NO_THROW(w.event().runScript(true)) << i;
 }
 
 TEST(EventRunner, AnEventThatCallsItselfStopsAtTheDepthLimit) {
