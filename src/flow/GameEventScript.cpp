@@ -70,8 +70,8 @@ void GameEvent::stopEndlessEvent() const {
         }
     }
     std::string text = "イベント" + (event ? "「" + *event + "」" : std::string()) + "が終わりません\n" +
-                       std::to_string(maxStepsWithoutYield) +
-                       "ステップを過ぎても待つことなく動き続けています\nwhile文の中に wait などの待つ命令が要るかもしれません";
+                       std::to_string(maxStepsWithoutYield) + "ステップを過ぎても待つことなく動き続けています\n" +
+                       "while文の中に wait などの待つ命令が要るかもしれません";
     if (loop && loop->place.file)
         text += "\n\nファイル名：" + *loop->place.file + "\n行：" + std::to_string(loop->place.line);
     throw GameException(text);

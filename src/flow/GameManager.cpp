@@ -94,8 +94,9 @@ void GameManager::startUp() {
     fontsCreated_ = true;
     // A game without text cannot be played: the start-up fails and says so.
     if (!createSharedFonts())
-        throw std::runtime_error("フォントの初期化に失敗しました\n"
-                                 "（IPAPGothic のフォントファイル、または MARCHLANDS_FONT の名指すファイルを開けません）");
+        throw std::runtime_error(
+            "フォントの初期化に失敗しました\n"
+            "（IPAPGothic のフォントファイル、または MARCHLANDS_FONT の名指すファイルを開けません）");
     buildConditionFunctionTable();
     Block::createPool();
     task.bind(this);

@@ -6,9 +6,9 @@
 namespace plat {
 
 enum class InstanceLock {
-    Held,      // this copy runs
-    Taken,     // another copy holds the lock
-    Unusable,  // the lock file cannot be opened or locked: two copies could share a save folder
+    Held,     // this copy runs
+    Taken,    // another copy holds the lock
+    Unusable, // the lock file cannot be opened or locked: two copies could share a save folder
 };
 
 // The lock file is MARCHLANDS_LOCK when set, else one in the user's runtime folder. When it is

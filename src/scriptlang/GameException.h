@@ -18,7 +18,8 @@ private:
 // on as it stands: their own catch-all text would hide the reason.
 class LimitError : public GameException {
 public:
-    LimitError(const std::string& message, bool namesPlace) : GameException(message), namesPlace_(namesPlace) {}
+    LimitError(const std::string& message, bool namesPlace)
+        : GameException(message), namesPlace_(namesPlace) {}
     bool namesPlace() const { return namesPlace_; }
 
 private:

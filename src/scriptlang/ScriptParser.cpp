@@ -48,7 +48,8 @@ constexpr const char* kFileTooLarge = "スクリプトファイルが大きす�
 // A file cut short must not pass for a whole one.
 constexpr const char* kOpenAtEnd = "ブロックが閉じられないままファイルが終わっています\n} の書き忘れか、ファイルが途中で切れています";
 constexpr const char* kCommentOpenAtEnd = "コメントが閉じられないままファイルが終わっています\n*/ の書き忘れか、ファイルが途中で切れています";
-constexpr const char* kHeadOpenAtEnd = "構造体の書き始めの途中でファイルが終わっています\nファイルが途中で切れています";
+constexpr const char* kHeadOpenAtEnd =
+    "構造体の書き始めの途中でファイルが終わっています\nファイルが途中で切れています";
 
 // A script file larger than this is refused before it is read.
 constexpr size_t kMaxScriptFileBytes = size_t{64} << 20;
