@@ -285,7 +285,7 @@ void NewGameStage::deployArmies() {
         player && player->opponent ? static_cast<Person*>(player) : static_cast<Person*>(event.enemy2);
     // A person played alone commands its own troop and nobody else's: no actor of a power and no
     // army the scripts describe fights for it.
-    const bool personAlone = own && own == player && data.isPersonMode();
+    const bool personAlone = own && own == player && data.playsPersonAlone();
     SpotData* banner = event.bannerSpot.empty() ? nullptr : data.findSpot(event.bannerSpot);
     if (own) {
         for (UnitData* leader : personAlone ? personTroopLeaders(data, event) : data.getActorLeaders()) {

@@ -226,7 +226,7 @@ bool GameEvent::isPlayerSide(int32_t side) const {
     if (fightsWithPersonTroop())
         return side == 0 ? playerAttacks : side == 1 && playerDefends;
     // A world-map battle without the person's troop is watched.
-    if (gameData && gameData->isPersonMode() && battleSpot && !dungeonMap)
+    if (gameData && gameData->playsPersonAlone() && battleSpot && !dungeonMap)
         return false;
     if (!gameCtrl || gameCtrl->phase == 0)
         return side == 1 && playerDefends;
@@ -240,7 +240,7 @@ bool GameEvent::isPlayerSide(int32_t side) const {
 
 bool GameEvent::fightsWithPersonTroop() const {
     const UnitData* person = gameData ? gameData->playerPerson : nullptr;
-    return person && gameData->isPersonMode() && !personTroopLeader.empty() && person->id == personTroopLeader;
+    return person && gameData->playsPersonAlone() && !personTroopLeader.empty() && person->id == personTroopLeader;
 }
 
 bool battleOverviewCommand(CommandArgs& args) {

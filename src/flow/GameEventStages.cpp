@@ -109,8 +109,8 @@ std::vector<StagePicture> findInScenarioThenDefault(std::string_view pattern) {
     return found;
 }
 
-// Who stands on the field: per commander with units, "player" or "computer", its side and its
-// units' names in the order they were made.
+// Who stands on the field of a person's own battle: per commander with units, "player" or
+// "computer", its side and its units' names in the order they were made.
 void traceArmies(const GameEvent& event) {
     for (const Person* commander : std::initializer_list<const Person*>{event.player, event.enemy1, event.enemy2}) {
         if (!commander || commander->units.empty())
@@ -494,7 +494,7 @@ void GameEvent::startBattleStage() {
     const bool onFloor = !withMap && dungeonMap;
     // A person played alone commands only its own troop: a world-map battle it takes no part in is
     // watched, whichever side the entry gave the player.
-    const bool personWatches = withMap && battleSpot && gameData && gameData->isPersonMode() &&
+    const bool personWatches = withMap && battleSpot && gameData && gameData->playsPersonAlone() &&
                                !fightsWithPersonTroop();
     if (player && enemy1 && enemy2) {
         if (personWatches) {
@@ -535,7 +535,8 @@ void GameEvent::startBattleStage() {
         registerPlacedObjects(*this, stage);
         if (withMap && stage.hasCells()) {
             stage.deployArmies();
-            traceArmies(*this);
+            if (fightsWithPersonTroop())
+                traceArmies(*this);
         }
         else if (onFloor)
             stage.deployDungeonArmies(defenderCommander, attackerCommander, currentDungeonFloor.tag,

@@ -161,7 +161,8 @@ void Player::handleDialogAnswer() {
              if (UnitData* person = p.gameData->playerPerson) {
                  person->actionTurn = p.gameData->currentTurn();
                  // A governor's sortie: its own troop fights for the player.
-                 p.gameEvent->personTroopLeader = person->id;
+                 if (p.gameData->playsPersonAlone())
+                     p.gameEvent->personTroopLeader = person->id;
              }
              heroMenuWnd.close(true);
          }},

@@ -156,7 +156,7 @@ bool GameCtrl::tryRaid() {
         worldHost().prepareBattle(*e);
         // A person played alone fights with its own troop where it takes part: in its power's raid,
         // or at the spot it stands in; the other battles it watches.
-        UnitData* person = data.isPersonMode() ? data.playerPerson : nullptr;
+        UnitData* person = data.playsPersonAlone() ? data.playerPerson : nullptr;
         if (person && std::find(force.troops.begin(), force.troops.end(), person) != force.troops.end())
             worldHost().personTroopJoins(*e, *person, true);
         else if (person && target->holdsPlayerPerson())
