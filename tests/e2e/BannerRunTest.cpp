@@ -253,4 +253,90 @@ TEST(BannerRun, TheHeroAndHisFollowersTakeTheBeastsSpotAndHisPowerEndsTheWar) {
     EXPECT_GT(e2e::litPixels(bannerShot(work, "field.png"), 0, 0, 1024, 600), 1024 * 600 * 9 / 10);
 }
 
+// A person played alone in a world of one power, which borders nobody and so is at peace: the
+// person ends its first turn with the hero menu's 行動終了, and at the turn's end the war is over.
+// A roamer stands at a spot of nobody's, linked to nothing, where no power offers it service.
+std::string bannerEndingWorld(const std::string& hero, const std::string& opening, bool wild) {
+    return R"(
+class bw_foot {
+ name = 歩兵
+ image = soldier
+}
+power p_home {
+ name = 西の国
+ master = u_lord
+ member = s_keep
+}
+unit u_lord {
+ name = ロード
+ class = bw_foot
+}
+unit u_hero {
+ name = ヒーロー
+ class = bw_foot
+ talent = on
+)" + hero + R"(
+}
+spot s_keep {
+ name = 西の砦
+ x = 200
+ y = 200
+ image = castle
+ member = u_lord)" + (wild ? "" : ", u_hero") + R"(
+}
+spot s_wild {
+ name = 荒れ野
+ x = 600
+ y = 200
+ image = castle
+)" + (wild ? " member = u_hero\n" : "") + R"(}
+event world {
+ if (laid == 0) {
+  set(laid, 1)
+  addSpot(s_keep) addSpot(s_wild)
+  addPower(p_home)
+  )" + opening + R"(
+  changePlayer(u_hero)
+ }
+ showSpot(s_keep) showSpot(s_wild)
+}
+)";
+}
+
+TEST(BannerRun, APersonPlayedAloneReachesItsEndingWhenTheWarEnds) {
+    const struct {
+        const char* name;
+        const char* hero;
+        const char* opening;
+        bool wild;
+        std::vector<const char8_t*> lines;
+    } cases[] = {
+        {"still roaming", "", "roamUnit(u_hero)", true,
+         {u8"dialog: 大陸の戦乱が終わりました [確認]\n",
+          u8"dialog: ヒーローは浪人の身分のまま終わり、\\n世に聞こえる事なく歴史の中に姿を消しました [確認]\n"}},
+        {"a nameless retainer", "", "", false,
+         {u8"dialog: 主家の西の国が大陸を制覇しました [確認]\n",
+          u8"dialog: しかし、ヒーローは\\n西の国の名も無き家臣のまま終り、\\n世に聞こえる事なく歴史の中に姿を消しました [確認]\n"}},
+        {"a loyal retainer", " loyal = u_lord*90\n", "", false,
+         {u8"dialog: 主家の西の国が大陸を制覇しました [確認]\n",
+          u8"dialog: ヒーローは西の国の忠臣として\\n大陸の歴史に名を残しました！ [確認]\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TempDir work;
+        // The turn start's notices closed by Enter; 行動終了 and 決定; Enter for the ending's notices.
+        std::string input = "60 key Return\n90 key Return\n" + bannerClick(120, "792 701") + bannerClick(170, kBannerYes);
+        for (int frame = 300; frame < 1200; frame += 60)
+            input += std::to_string(frame) + " key Return\n";
+        e2e::RunResult r;
+        e2e::runWorldEvent(work, bannerEndingWorld(c.hero, c.opening, c.wild), input, 1300, r);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        size_t at = bannerAt(r.err, u8"dialog: プレイヤーのターンを終了します [決定|取消]\n");
+        for (const char8_t* line : c.lines) {
+            at = bannerAt(r.err, line, at);
+            ASSERT_NE(at, std::string::npos) << e2e::utf8(line) << r.err;
+        }
+    }
+}
+
 } // namespace
