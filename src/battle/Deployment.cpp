@@ -283,12 +283,14 @@ void NewGameStage::deployArmies() {
     Enemy* player = event.player ? &battleHost().commanderOf(*event.player) : nullptr;
     Person* own =
         player && player->opponent ? static_cast<Person*>(player) : static_cast<Person*>(event.enemy2);
-    // A person played alone commands its own troop and nobody else's: no actor of a power and no
-    // army the scripts describe fights for it.
+    // A person played alone commands its own troop and nobody else's: no actor of a power fights for
+    // it, and in its own battle no army the scripts describe either.
     const bool personAlone = own && own == player && data.playsPersonAlone();
+    const std::vector<UnitData*> personTroop =
+        personAlone ? personTroopLeaders(data, event) : std::vector<UnitData*>{};
     SpotData* banner = event.bannerSpot.empty() ? nullptr : data.findSpot(event.bannerSpot);
     if (own) {
-        for (UnitData* leader : personAlone ? personTroopLeaders(data, event) : data.getActorLeaders()) {
+        for (UnitData* leader : personAlone ? personTroop : data.getActorLeaders()) {
             if (!deployRoom(own))
                 break;
             deployTroopOfPerson(*this, own, leader);
@@ -317,7 +319,7 @@ void NewGameStage::deployArmies() {
         shuffleFrom(sides[0].names, 1);
         sides[0].count = randomInt(variableOf(data, "atk_min").value, variableOf(data, "atk_max").value);
     }
-    if (personAlone)
+    if (!personTroop.empty())
         sides[0].names.clear();
     sides[1].commander = event.enemy1;
     sides[1].at = a;

@@ -240,7 +240,8 @@ bool GameEvent::isPlayerSide(int32_t side) const {
 
 bool GameEvent::fightsWithPersonTroop() const {
     const UnitData* person = gameData ? gameData->playerPerson : nullptr;
-    return person && gameData->playsPersonAlone() && !personTroopLeader.empty() && person->id == personTroopLeader;
+    return person && gameData->playsPersonAlone() && !personTroopLeader.empty() &&
+           person->id == personTroopLeader;
 }
 
 bool battleOverviewCommand(CommandArgs& args) {

@@ -112,7 +112,8 @@ std::vector<StagePicture> findInScenarioThenDefault(std::string_view pattern) {
 // Who stands on the field of a person's own battle: per commander with units, "player" or
 // "computer", its side and its units' names in the order they were made.
 void traceArmies(const GameEvent& event) {
-    for (const Person* commander : std::initializer_list<const Person*>{event.player, event.enemy1, event.enemy2}) {
+    for (const Person* commander :
+         std::initializer_list<const Person*>{event.player, event.enemy1, event.enemy2}) {
         if (!commander || commander->units.empty())
             continue;
         std::string line = std::string(commander == event.player ? "player" : "computer") + " " +
@@ -494,8 +495,8 @@ void GameEvent::startBattleStage() {
     const bool onFloor = !withMap && dungeonMap;
     // A person played alone commands only its own troop: a world-map battle it takes no part in is
     // watched, whichever side the entry gave the player.
-    const bool personWatches = withMap && battleSpot && gameData && gameData->playsPersonAlone() &&
-                               !fightsWithPersonTroop();
+    const bool personWatches =
+        withMap && battleSpot && gameData && gameData->playsPersonAlone() && !fightsWithPersonTroop();
     if (player && enemy1 && enemy2) {
         if (personWatches) {
             player->setSide(nullptr, 0, nullptr);
@@ -537,10 +538,10 @@ void GameEvent::startBattleStage() {
             stage.deployArmies();
             if (fightsWithPersonTroop())
                 traceArmies(*this);
-        }
-        else if (onFloor)
+        } else if (onFloor) {
             stage.deployDungeonArmies(defenderCommander, attackerCommander, currentDungeonFloor.tag,
                                       currentDungeonFloor.floorIndex, dungeonPartyOf(*this));
+        }
         viewBounds = battleBounds = stage.displayRect;
         start = {stage.startDisplayPoint.x, stage.startDisplayPoint.y};
     } else if (withMap || onFloor) {

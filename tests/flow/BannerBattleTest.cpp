@@ -180,6 +180,20 @@ TEST(BannerBattle, ABattleThePersonTakesNoPartInIsWatched) {
     EXPECT_EQ(e.enemy1->units.size(), 2u);
 }
 
+TEST(BannerBattle, AScriptedBattleGivesThePersonTheScriptsArmyButNoPowersActor) {
+    BannerBattle battle;
+    ASSERT_TRUE(battle.started);
+    battle.data().addRoamer(*battle.hero, "bn_wild");
+    // An event's map battle: no spot, the player's side as the last entry left it.
+    battle.harness.setMapBattle("test1");
+    battle.event().attackerCommander = battle.event().player;
+    battle.harness.startBattleStage();
+    std::vector<std::string> names;
+    for (const UnitData* record : BannerBattle::records(battle.event().player))
+        names.push_back(record->unitName);
+    EXPECT_EQ(names, (std::vector<std::string>{"bn_guard", "bn_guard", "bn_guard"}));
+}
+
 TEST(BannerBattle, ThePlayerCommandsThePersonsSideInAnyPhaseRoamingOrGoverning) {
     struct Case {
         const char* name;
