@@ -94,9 +94,11 @@ class BannerBattle {
         heroMenuWnd.controller = nullptr;
         startOnTheMap();
     }
+    // The entry's caption and fade run into the battle stage, whose start deploys the armies.
     void startOnTheMap() {
         event().battleMapName = "test1";
-        harness.startBattleStage();
+        GameManager& m = harness.manager();
+        started = harness.runStages(400, [&] { return m.gameEvent.stage == 2 && m.runState == 0; });
     }
     static std::vector<const UnitData*> records(const Person* commander) {
         std::vector<const UnitData*> out;
@@ -121,6 +123,7 @@ TEST(BannerBattle, ThePersonsTroopAttacksUnderThePlayerAndTheSpotsBeastsDefend) 
     ASSERT_TRUE(battle.started);
     const std::vector<UnitData*> beasts = battle.stationBeasts("bn_wild");
     battle.raiseBanner("bn_wild");
+    ASSERT_TRUE(battle.started);
     GameEvent& e = battle.event();
 
     // The person and its followers, one troop of the player's own units: no guard of the scripts'
@@ -168,6 +171,7 @@ TEST(BannerBattle, ABattleThePersonTakesNoPartInIsWatched) {
     // A computer power's raid: the entry gives the player the defending side.
     battle.event().prepareBattle();
     battle.startOnTheMap();
+    ASSERT_TRUE(battle.started);
     GameEvent& e = battle.event();
     EXPECT_TRUE(e.player->units.empty());
     EXPECT_EQ(e.player->opponent, nullptr);
