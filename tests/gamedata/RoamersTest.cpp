@@ -27,6 +27,9 @@ class soldier
 	race = human
 	hp = 100
 }
+power realm
+{
+}
 unit wanderer
 {
 	class = soldier
@@ -144,7 +147,7 @@ TEST(Roamers, RoamersAndZonesComeBackOnLoad) {
     GameData& data = *w->data;
     data.startScenario("");
     EXPECT_FALSE(zonesOff); // zones load with the scenario
-    buildRecords(data, {"a", "b", "c"}, {});
+    buildRecords(data, {"a", "b", "c"}, {"realm"});
     data.findSpot("a")->members.erase("wanderer");
     data.addRoamer(*data.findPerson("wanderer"), "b");
     const std::vector<uint8_t> first = roamersContentOf(data);
