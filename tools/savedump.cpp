@@ -1,10 +1,12 @@
 // Prints a save file as text: the header, the variables, every record's fields and the turn state.
 // Usage: savedump FILE
-//        savedump --resave FILE   loads the file as the game does and saves it again: "same" when the
-//                                 content comes out byte for byte as it was, else the refusal or the
-//                                 first byte that differs, and exit status 1.
+//        savedump --resave FILE   loads the file as the game does, with the scripts of the scenario
+//                                 folder that holds it, and saves it again: "same" when the content
+//                                 comes out byte for byte as it was, else the refusal or the first
+//                                 byte that differs, and exit status 1.
 #include "battle/SkillTargets.h"
 #include "engine/base/DataPath.h"
+#include "engine/base/Globals.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SaveFile.h"
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,10 +163,25 @@ void dump(SaveInStream& in) {
 int resave(const char* path, std::vector<uint8_t> image) {
     installSkillTargetOrders();
     installMapObjectHooks();
+    // The scenario folder is the file's own, its scripts read as the game reads them.
+    const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+    dataRoot = folder.parent_path().string();
+    scenarioFolderHost = folder.string();
+    scenarioFolder = folder.filename().string() + "/";
     GameData data;
     GameCtrl ctrl;
     data.gameCtrl = &ctrl;
     ctrl.gameData = &data;
+    // A file kept outside any scenario is read without scripts.
+    const bool scripted = std::filesystem::is_directory(folder / "script") ||
+                          std::filesystem::is_directory(folder / "script2");
+    try {
+        if (scripted)
+            data.loadScriptsAndSettings();
+    } catch (const std::exception&) {
+        std::printf("%s: the scripts of its scenario folder do not load\n", path);
+        return 1;
+    }
     std::vector<uint8_t> content = image;
     unscramble(content);
     try {
@@ -191,7 +210,7 @@ int resave(const char* path, std::vector<uint8_t> image) {
 
 int main(int argc, char** argv) {
     const bool again = argc == 3 && std::string(argv[1]) == "--resave";
-    if (argc != 2 && !again) {
+    if ((argc != 2 && !again) || (argc == 2 && std::string(argv[1]).rfind("--", 0) == 0)) {
         std::fprintf(stderr, "usage: savedump [--resave] FILE\n");
         return 2;
     }

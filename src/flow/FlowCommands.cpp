@@ -51,7 +51,7 @@ bool terminate2Command(CommandArgs& a) {
     // On hard a broken-off game must not stay in the automatic save.
     if (a.event.gameData->gameMode == 2) {
         a.event.gameData->startScenario("");
-        a.event.gameData->removeAutoSave();
+        a.event.gameData->autoSave();
     }
     a.event.fadeToStage(0);
     return true;

@@ -257,8 +257,6 @@ public:
                        std::string* failure = nullptr);
     // Writes "auto.sav"; a failure is told to the player at once, and false returned.
     bool autoSave();
-    // Removes "auto.sav", so that it no longer holds the game; a failure is told to the player.
-    void removeAutoSave();
     // Removes the temporary files of saves that a crash or kill cut off.
     void removeSaveLeftovers() const;
     // Creates "def_power" when missing, as every read of it does.

@@ -10,9 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Window.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -58,10 +56,11 @@ void checkRange(const std::string& what, int64_t value, int64_t low, int64_t hig
 
 // What the records must satisfy before they may replace the running game, and before the running
 // game may replace a save: counts within the game's bounds, the spots of the powers and the powers
-// of the turn order named by records, at least one power, troops that never contain themselves.
-// What play reaches is taken: members and a watched hero ("@hero") whose records have gone (the
-// game passes over those, as it does after a death, a fall or a script's erasure), and capacities
-// of any value (the world turn takes a negative one as no room, a large one as room for all).
+// of the turn order named by records, troops that never contain themselves. What play reaches is
+// taken: members and a watched hero ("@hero") whose records have gone (the game passes over those,
+// as it does after a death, a fall or a script's erasure), capacities of any value (the world turn
+// takes a negative one as no room, a large one as room for all), spots of any number of persons
+// (an event may put any number there).
 // Nothing is repaired.
 void checkSavedWorld(const SavedWorld& w) {
     checkRange("the number of persons", static_cast<int64_t>(w.persons.size()), 0, GameData::kMaxPersons);
@@ -104,10 +103,6 @@ void checkSavedWorld(const SavedWorld& w) {
             ids.push_back(found->first);
         }
     }
-    for (const auto& [name, spot] : w.spots) {
-        checkRange("the number of leaders in spot " + quoted(name), static_cast<int64_t>(spot->members.size()), 0,
-                   GameData::kMaxSpotMemberPersons);
-    }
     for (const auto& [name, power] : w.powers) {
         for (const std::string& spot : power->spots) {
             if (!w.spots.count(spot))
@@ -115,10 +110,12 @@ void checkSavedWorld(const SavedWorld& w) {
                                     ", which has no record");
         }
     }
-    // Without powers, or with phases of powers that are not there, the turn would find the game won.
-    if (w.powers.empty())
-        throw LoadException("the save holds no powers");
+    // Phases of powers that are not there would find the game won at once. A world without powers
+    // and without phases is one the game saves itself (an opening event before its powers come in,
+    // a hard game broken off) and plays as it would have played on.
     for (const std::string& name : w.turnState.powerOrder) {
+        if (w.powers.empty())
+            throw LoadException("the save holds no powers, but its turn order names power " + quoted(name));
         if (!w.powers.count(name))
             throw LoadException("the turn order names power " + quoted(name) + ", which has no record");
     }
@@ -261,14 +258,6 @@ bool GameData::autoSave() {
     // The game goes on, but the player must not take the old file for this moment's.
     plat::showMessage("自動セーブに失敗しました\n\n" + failure);
     return false;
-}
-
-void GameData::removeAutoSave() {
-    const std::string path = saveHostPath("auto.sav");
-    if (scenarioFolderHost.empty() || std::remove(path.c_str()) == 0 || errno == ENOENT)
-        return;
-    plat::showMessage("自動セーブの削除に失敗しました\n\nファイル名：auto.sav\n理由：" +
-                      plat::utf8ToCp932(std::strerror(errno)).value_or("?"));
 }
 
 void GameData::removeSaveLeftovers() const {

@@ -101,7 +101,7 @@ RunResult runSavedump(const std::string& workDir, const std::vector<std::string>
     words.insert(words.end(), args.begin(), args.end());
     RunResult dump = finish(workDir, spawnIn(workDir, words, environ));
     // Every save a run writes and a test reads must load in the game and save again unchanged.
-    if (args.size() == 1 && dump.exitCode == 0 && !noResaveCheck) {
+    if (args.size() == 1 && dump.exitCode == 0) {
         std::vector<std::string> again = {MARCHLANDS_SAVEDUMP, "--resave", args[0]};
         const RunResult resaved = finish(workDir, spawnIn(workDir, again, environ));
         if (resaved.exitCode != 0)

@@ -30,10 +30,8 @@ RunResult runGame(const std::string& workDir, const std::vector<std::string>& ar
 
 // Runs the built save-file dump tool with the arguments in workDir, collecting what it printed. A
 // file that dumps is also loaded with the game's reader and saved again (savedump --resave): a
-// refusal or a changed content fails the calling test, unless noResaveCheck is set.
+// refusal or a changed content fails the calling test.
 RunResult runSavedump(const std::string& workDir, const std::vector<std::string>& args);
-// Set by a test that dumps saves the game must refuse.
-inline bool noResaveCheck = false;
 
 class TempDir;
 

@@ -1,6 +1,7 @@
 // Saves of worlds that play reaches load again, headless: a watched hero that is gone, capacities a
-// scenario or a script set outside the usual range. Each automatic save loads with the game's reader
-// and saves again to the same content; the gone hero's save, written at a battle's end, is continued
+// scenario or a script set outside the usual range, a spot an event filled. Each automatic save loads
+// with the game's reader and saves again to the same content; an event past the person bound stops
+// there and the save before it loads; the gone hero's save, written at a battle's end, is continued
 // from the title's load window and the game goes on.
 #include "battle/GrassMap.h"
 #include "e2e/RunGame.h"
@@ -101,10 +102,11 @@ struct TripRun {
     std::string dump;
 
     std::string savePath() const { return work.path() + "/data/mine/auto.sav"; }
-    void play(const std::string& script, const std::string& input, int frames) {
+    void play(const std::string& script, const std::string& input, int frames, bool endsWell = true) {
         work.write("data/mine/stage/Test1.map", battletest::grassMapBytes(30));
         dump = e2e::runWorldEvent(work, script, input, frames, r);
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+        if (endsWell)
+            ASSERT_EQ(r.exitCode, 0) << r.err;
     }
     bool traced(const char8_t* line) const { return r.err.find(e2e::utf8(line)) != std::string::npos; }
     size_t tracedAt(const char8_t* line, size_t from = 0) const { return r.err.find(e2e::utf8(line), from); }
@@ -129,6 +131,8 @@ TEST(SaveRoundTripRun, SavesOfWorldsPlayReachesLoadAndSaveAgainUnchanged) {
          "  \"@war_capacity\" = \"\", -2\n"},
         {"a spot capacity a script raised past 24", "", "  set(@spot_capacity, 30)\n  save()\n",
          "  \"@spot_capacity\" = \"\", 30\n"},
+        {"a spot an event filled with 1001 leaders", "",
+         "  while (n < 1001) {\n   addUnit(tr_pike, s_home)\n   add(n, 1)\n  }\n  save()\n", "  \"n\" = \"\", 1001\n"},
     };
     for (const Case& c : cases) {
         TripRun run;
@@ -137,6 +141,22 @@ TEST(SaveRoundTripRun, SavesOfWorldsPlayReachesLoadAndSaveAgainUnchanged) {
         EXPECT_EQ(run.resaved(), "same\n") << c.what;
         EXPECT_FALSE(run.traced(u8"自動セーブに失敗しました")) << c.what << "\n" << run.r.err;
     }
+}
+
+// An event that would make more persons than a save may hold is stopped at the bound with its file
+// and line; the save made before it loads.
+TEST(SaveRoundTripRun, AnEventPastThePersonBoundStopsAndTheSaveBeforeItLoads) {
+    TripRun run;
+    run.play(tripScript("", "  save()\n  while (n < 200001) {\n   addUnit(tr_pike, s_home)\n   add(n, 1)\n  }\n"
+                            "  set(after, 1)\n  save()\n"),
+             "", 60, false);
+    EXPECT_NE(run.r.exitCode, 0);
+    EXPECT_TRUE(run.traced(u8"message: addUnit")) << run.r.err;
+    EXPECT_TRUE(run.traced(u8"ファイル名：mine/script/events.dat\n行：")) << run.r.err;
+    EXPECT_FALSE(run.traced(u8"自動セーブに失敗しました")) << run.r.err;
+    ASSERT_NE(run.dump.find("  \"laid\" = \"\", 1\n"), std::string::npos) << run.dump;
+    EXPECT_EQ(run.dump.find("\"after\""), std::string::npos) << run.dump;
+    EXPECT_EQ(run.resaved(), "same\n");
 }
 
 // The hero the player watches is gone when the battle ends; the battle's automatic save is continued

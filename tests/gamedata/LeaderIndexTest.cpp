@@ -17,9 +17,6 @@
 namespace {
 
 const char* const kLeaderWorld = R"(
-power realm
-{
-}
 class grunt
 {
 	race = human
@@ -92,8 +89,6 @@ struct LeaderWorld {
     UnitData& at(const std::string& id) { return *data.findPerson(id); }
 
     std::vector<uint8_t> saveImage() {
-        // A save holds at least one power.
-        data.getOrLoadPower("realm");
         SaveOutStream header;
         writeSaveHeader(header, data.makeSaveHeader());
         return data.buildSaveImage(header.bytes.data(), header.position());

@@ -243,7 +243,6 @@ TEST(NewGame, ALoadedGameForgetsTheScriptsAndRestartsTheSpotMusic) {
     auto w = load(kNewGameWorld);
     GameData& data = *w->data;
     data.startScenario("");
-    gdtest::buildRecords(data, {}, {"realm"});
     SaveOutStream header;
     writeSaveHeader(header, SaveHeader{});
     const std::vector<uint8_t> image = data.buildSaveImage(header.bytes.data(), header.bytes.size());

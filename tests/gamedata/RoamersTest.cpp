@@ -27,9 +27,6 @@ class soldier
 	race = human
 	hp = 100
 }
-power realm
-{
-}
 unit wanderer
 {
 	class = soldier
@@ -147,7 +144,7 @@ TEST(Roamers, RoamersAndZonesComeBackOnLoad) {
     GameData& data = *w->data;
     data.startScenario("");
     EXPECT_FALSE(zonesOff); // zones load with the scenario
-    buildRecords(data, {"a", "b", "c"}, {"realm"});
+    buildRecords(data, {"a", "b", "c"}, {});
     data.findSpot("a")->members.erase("wanderer");
     data.addRoamer(*data.findPerson("wanderer"), "b");
     const std::vector<uint8_t> first = roamersContentOf(data);

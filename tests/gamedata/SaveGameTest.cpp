@@ -197,8 +197,6 @@ TEST(SaveGame, AStartedScenarioIsFoundAgainAfterALoad) {
     for (const char* name : {"sc_north", ""}) {
         auto w = loadSaveGameWorld();
         w->data->startScenario(name);
-        // The scenario's events bring the powers in.
-        buildRecords(*w->data, {"capital", "farm", "tower"}, {"crown", "duchy"});
         auto other = loadSaveGameWorld();
         other->data->scenarioName = "left over";
         other->data->loadSaveImage(imageOf(*w->data));
@@ -309,11 +307,10 @@ TEST(SaveGame, ImpossibleWorldsAreRefusedWithTheirReason) {
         {"power 'crown' holds spot 'nowhere', which has no record",
          [](gdtest::World& w) { w.data->findPower("crown")->spots.insert("nowhere"); }},
         // Both would load as a game already won.
-        {"the save holds no powers",
+        {"the save holds no powers, but its turn order names power 'duchy'",
          [](gdtest::World& w) {
              w.data->playerPower = nullptr;
              w.data->powers.clear();
-             w.ctrl.powerOrder.clear();
          }},
         {"the turn order names power 'empire', which has no record",
          [](gdtest::World& w) { w.ctrl.powerOrder = {"duchy", "empire", "crown"}; }},
@@ -388,15 +385,13 @@ TEST(SaveGame, ARepeatedRecordKeyKeepsTheFirst) {
     }
     writeSaveString(out, saveSeparator);
     writeSaveString(out, saveSeparator);
-    writeSaveString(out, "lone");
-    PowerData().save(out);
     writeSaveString(out, saveSeparator);
     GameCtrl().saveState(out);
     auto w = loadSaveGameWorld();
     w->data->loadSaveImage(out.bytes);
     ASSERT_EQ(w->data->persons.size(), 1u);
     EXPECT_EQ(w->data->findPerson("p")->money, 111);
-    EXPECT_EQ(w->data->powers.size(), 1u);
+    EXPECT_TRUE(w->data->powers.empty());
     EXPECT_EQ(w->data->playerPower, nullptr);
 }
 
@@ -535,6 +530,26 @@ TEST_F(SaveFolder, PlayReachedWorldsSaveAndLoadAsTheyAre) {
          [](GameData& data) { EXPECT_EQ(data.spotCapacity, INT32_MAX); }},
         {"the smallest war capacity", capacity("@war_capacity", INT32_MIN),
          [](GameData& data) { EXPECT_EQ(data.warCapacity, INT32_MIN); }},
+        // An event's loop of addUnit.
+        {"a spot of 1001 leaders",
+         [](gdtest::World& w) {
+             for (int i = 0; i < 1001; ++i) {
+                 UnitData* p = w.data->createPerson("soldier", false, false);
+                 p->isLeader = true;
+                 w.data->findSpot("farm")->members.insert(p->id);
+             }
+         },
+         [](GameData& data) { EXPECT_EQ(data.findSpot("farm")->members.size(), 1001u); }},
+        // An opening event's save before its powers come in.
+        {"a world without powers and phases",
+         [](gdtest::World& w) {
+             w.data->findPower("crown")->playerControlled = false;
+             w.data->playerPower = nullptr;
+             w.data->powers.clear();
+             w.ctrl.powerOrder.clear();
+             w.ctrl.phase = 0;
+         },
+         [](GameData& data) { EXPECT_TRUE(data.powers.empty()); }},
     };
     const std::vector<uint8_t> header = fixedHeader();
     for (const Case& c : cases) {
