@@ -60,8 +60,7 @@ void checkRange(const std::string& what, int64_t value, int64_t low, int64_t hig
 // taken: members and a watched hero ("@hero") whose records have gone (the game passes over those,
 // as it does after a death, a fall or a script's erasure), capacities of any value (the world turn
 // takes a negative one as no room, a large one as room for all), spots of any number of persons
-// (an event may put any number there).
-// Nothing is repaired.
+// (an event may put any number there). Nothing is repaired.
 void checkSavedWorld(const SavedWorld& w) {
     checkRange("the number of persons", static_cast<int64_t>(w.persons.size()), 0, GameData::kMaxPersons);
     const auto person = [&](const std::string& id) { return w.persons.find(id) != w.persons.end(); };
