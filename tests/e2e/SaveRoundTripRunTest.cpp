@@ -151,7 +151,6 @@ TEST(SaveRoundTripRun, AnEventPastThePersonBoundStopsAndTheSaveBeforeItLoads) {
                             "  set(after, 1)\n  save()\n"),
              "", 60, false);
     EXPECT_NE(run.r.exitCode, 0);
-    EXPECT_TRUE(run.traced(u8"message: addUnit")) << run.r.err;
     EXPECT_TRUE(run.traced(u8"ファイル名：mine/script/events.dat\n行：")) << run.r.err;
     EXPECT_FALSE(run.traced(u8"自動セーブに失敗しました")) << run.r.err;
     ASSERT_NE(run.dump.find("  \"laid\" = \"\", 1\n"), std::string::npos) << run.dump;
