@@ -105,8 +105,9 @@ struct TripRun {
     void play(const std::string& script, const std::string& input, int frames, bool endsWell = true) {
         work.write("data/mine/stage/Test1.map", battletest::grassMapBytes(30));
         dump = e2e::runWorldEvent(work, script, input, frames, r);
-        if (endsWell)
+        if (endsWell) {
             ASSERT_EQ(r.exitCode, 0) << r.err;
+        }
     }
     bool traced(const char8_t* line) const { return r.err.find(e2e::utf8(line)) != std::string::npos; }
     size_t tracedAt(const char8_t* line, size_t from = 0) const { return r.err.find(e2e::utf8(line), from); }
