@@ -251,7 +251,7 @@ std::string GameData::nextPersonId(std::string_view tag) {
 UnitData* GameData::createPerson(std::string_view tag, bool addBaseLevel, bool withMembers) {
     // A world of more persons could not be saved; the event that goes past is told with its place.
     if (static_cast<int64_t>(persons.size()) >= kMaxPersons)
-        throw GameException("人物が多すぎます（200000人まで）");
+        throw LimitError("人物が多すぎます（200000人まで）", false);
     std::string id = nextPersonId(tag);
     auto person = std::make_unique<UnitData>();
     person->initFromScript(*this, id, addBaseLevel, withMembers);

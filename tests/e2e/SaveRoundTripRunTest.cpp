@@ -153,6 +153,7 @@ TEST(SaveRoundTripRun, AnEventPastThePersonBoundStopsAndTheSaveBeforeItLoads) {
              "", 60, false);
     EXPECT_NE(run.r.exitCode, 0);
     EXPECT_TRUE(run.traced(u8"ファイル名：mine/script/events.dat\n行：")) << run.r.err;
+    EXPECT_TRUE(run.traced(u8"人物が多すぎます（200000人まで）")) << run.r.err;
     EXPECT_FALSE(run.traced(u8"自動セーブに失敗しました")) << run.r.err;
     ASSERT_NE(run.dump.find("  \"laid\" = \"\", 1\n"), std::string::npos) << run.dump;
     EXPECT_EQ(run.dump.find("\"after\""), std::string::npos) << run.dump;
