@@ -181,7 +181,7 @@ TEST(WorldMapRun, TheMenuHelpsAsksForTheTitleAndRefusesSavingInHardMode) {
          {},
          "40 move 910 720\n50 click left 970 720\n100 click left 462 408\n",
          {u8"help: セーブします\n", u8"dialog: タイトル画面に戻りますか？ [決定|取消]\nstage: 0\n"},
-         {u8"自動セーブ"},
+         {u8"自動セーブされました"},
          false},
         {"no stays on the world map",
          {},
