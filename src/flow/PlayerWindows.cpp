@@ -54,7 +54,8 @@ void Player::addOpenWindow(FrameWnd* window) {
 void Player::removeOpenWindow(FrameWnd* window) {
     std::erase(openWindows, window);
     std::erase(closingWindows, window);
-    if (window && isFadingOut(window))
+    // Windows that let the pointer through while open do so while they close too.
+    if (window && isFadingOut(window) && window->acceptsMouse() && !isPassThroughWindow(window))
         closingWindows.push_back(window);
 }
 
@@ -225,7 +226,7 @@ bool Player::releasePath() {
         break;
     }
     // Over a window fading out the pointer is taken as an animating window takes it.
-    bool taken = !found && closing;
+    bool taken = !found && closing != nullptr;
     if (found) {
         if (hoveredWindow && hoveredWindow != found)
             hoveredWindow->mouseLeave();
