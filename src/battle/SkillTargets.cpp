@@ -9,10 +9,10 @@
 
 namespace {
 
-// A unit without a maximum has nothing to measure against: it counts as empty, never as a
-// division by zero.
+// A unit without a maximum has nothing a heal could fill: it counts as full, so that it comes
+// after every wounded unit, and never as a division by zero.
 double skillTargetsRatio(int32_t value, int32_t maximum) {
-    return maximum <= 0 ? 0.0 : static_cast<double>(value) / static_cast<double>(maximum);
+    return maximum <= 0 ? 1.0 : static_cast<double>(value) / static_cast<double>(maximum);
 }
 
 bool skillTargetsLessByRatio(double ra, double rb, const TargetCandidate& a, const TargetCandidate& b) {

@@ -31,6 +31,8 @@ public:
     bool isMiddleDown() const { return middleHeld_ || middlePressed_; }
     bool isSpaceDown() const { return spaceHeld_ || spacePressed_; }
     bool isEscapeDown() const { return escapeDown_; }
+    // A left or right button went down in this frame's events: a new press, not one held on.
+    bool isNewPress() const { return leftPressed_ || rightPressed_; }
     bool isLeftDoubleClick() const { return leftDouble_; }
     bool isRightDoubleClick() const { return rightDouble_; }
 

@@ -143,6 +143,9 @@ void GameEvent::prepareBattle() {
 void GameEvent::startScriptBattle() {
     clockTickCounter = 0;
     corpseCount = 0;
+    // A dungeon floor or a scene's battle comes in without the battle entry: every battle counts
+    // its own kills.
+    std::fill(std::begin(killCounts), std::end(killCounts), 0);
     gameMode = 2;
     inBattle = true;
     battleEventStack.clear();

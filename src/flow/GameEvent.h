@@ -76,6 +76,8 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     // The stage handlers of stages 0, 1, 2, 4 and 5.
     void startTitleStage();
     void startWorldStage();
+    // The main menu at the world map's start, or as soon as somebody is played there.
+    void openMainMenuOfPlayer();
     void startBattleStage();
     void startPrologueStage();
     void startSelectStage();
@@ -261,6 +263,9 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     PowerData* defendingPower = nullptr;
     // Frames left of a running wait; kNoneValue when none runs.
     int32_t waitCounter;
+    // The world map began with nobody played: the main menu opens once somebody is (the world
+    // event may choose the player a frame later); a watched game never shows it.
+    bool mainMenuPending = false;
     int32_t countdownCounter = 0;
     // Frames counted by the battle clock.
     int32_t clockTickCounter = 0;

@@ -242,9 +242,17 @@ void GameEvent::setupTitleMenu(GameManager& owner) {
     }
 }
 
+void GameEvent::openMainMenuOfPlayer() {
+    mainMenuPending = gameData && gameData->isSpectator();
+    if (!mainMenuPending)
+        menuWnd.open();
+}
+
 void GameEvent::act() {
     if (gameMode == 1) {
         runScript(false);
+        if (mainMenuPending && stage == 1 && gameData && !gameData->isSpectator())
+            openMainMenuOfPlayer();
         return;
     }
     if (gameMode != 2)
@@ -447,10 +455,12 @@ void GameEvent::startWorldStage() {
     restoreSpotObjects();
     startEvent("world", 1, false, 1);
     runScript(false);
-    // The menu belongs to this stage only once the Player has reset the stage's windows.
+    // The menu belongs to this stage only once the Player has reset the stage's windows. It is
+    // the player's: a watched game, where nobody is played, has none.
+    mainMenuPending = false;
     if (manager && player) {
         brigadeWnd.reset(gameWindow, player);
-        menuWnd.open();
+        openMainMenuOfPlayer();
     }
 
     if (manager && gameData) {

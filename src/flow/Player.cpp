@@ -76,6 +76,10 @@ void Player::readPointer() {
     if (!mouse)
         return;
     std::tie(screenX, screenY) = mouse->getPosition();
+    // A press is held by its window only until the buttons are let go or pressed anew, whether or
+    // not this frame dispatches the mouse.
+    if (mouse->isNewPress() || (!mouse->isLeftDown() && !mouse->isRightDown()))
+        pressHolder = nullptr;
     if (gameWindow && gameWindow->view()) {
         const GameView& view = *gameWindow->view();
         const Point p = view.screenToWorld(screenX, screenY);
@@ -216,7 +220,8 @@ void Player::clearUnits() {
     wheelDelta = 0;
     pauseRequested = false;
     openWindows.clear();
-    capturedWindow = hoveredWindow = nullptr;
+    closingWindows.clear();
+    capturedWindow = hoveredWindow = pressHolder = nullptr;
     pointerOverWindow = mapDrag = messageShown = false;
     dragAnchorX = dragAnchorY = kNoneValue;
     unitRectMode = false;

@@ -137,8 +137,14 @@ class Player : public Enemy {
     // Asks the frame loop to toggle the pause; lives for one frame.
     bool pauseRequested = false;
     std::vector<FrameWnd*> openWindows;
+    // Windows that left the list to fade out. Still on screen, they take the presses that land on
+    // them, so that none goes through to what lies under a closing window.
+    std::vector<FrameWnd*> closingWindows;
     // The window that took a press keeps the mouse until the release.
     FrameWnd* capturedWindow = nullptr;
+    // The window that took the press being held: until the release the press reaches no other
+    // window and not the map, even when that window closes or the pointer leaves it.
+    FrameWnd* pressHolder = nullptr;
     FrameWnd* hoveredWindow = nullptr;
     // Set while a drag rectangle is being drawn.
     int32_t dragAnchorX = kNoneValue, dragAnchorY = kNoneValue;
@@ -226,6 +232,10 @@ class Player : public Enemy {
     bool isBusy() const;
     bool acceptsInput(const FrameWnd* window, bool busy) const;
     bool pressPath();
+    // The press path's answer to a window's result.
+    bool takePressResult(FrameWnd* window, int32_t result);
+    // The front-most window under the point that is fading out, none when none is there.
+    FrameWnd* closingWindowAt(int32_t x, int32_t y);
     bool releasePath();
     void leaveHovered();
     // Steps 6 to 9 of the frame once no window took the input.

@@ -33,16 +33,46 @@ bool isPassThroughWindow(const FrameWnd* window) {
     return window && (window == &helpWnd || window == &battleStatusWnd || window == &miniMapWnd);
 }
 
+// Front-most first, as the open windows are sorted.
+bool drawnAbove(const FrameWnd* a, const FrameWnd* b) {
+    return a->layer != b->layer ? a->layer > b->layer : a->order > b->order;
+}
+
+bool isFadingOut(const FrameWnd* window) {
+    return window->opened && !window->hidden && window->closingStep != kNoneValue;
+}
+
 } // namespace
 
 void Player::addOpenWindow(FrameWnd* window) {
     std::erase(openWindows, window);
+    std::erase(closingWindows, window);
     openWindows.push_back(window);
     sortOpenWindows();
 }
 
 void Player::removeOpenWindow(FrameWnd* window) {
     std::erase(openWindows, window);
+    std::erase(closingWindows, window);
+    // Windows that let the pointer through while open do so while they close too.
+    if (window && isFadingOut(window) && window->acceptsMouse() && !isPassThroughWindow(window))
+        closingWindows.push_back(window);
+}
+
+FrameWnd* Player::closingWindowAt(int32_t x, int32_t y) {
+    std::erase_if(closingWindows, [](const FrameWnd* window) { return !isFadingOut(window); });
+    // Until it is gone a closing window holds the place it stood in when it began to close, though
+    // it shrinks away from it: a second click on its close box is not a click on what lies under.
+    const Rect screen{0, 0, screenWidth, screenHeight};
+    FrameWnd* top = nullptr;
+    for (FrameWnd* window : closingWindows) {
+        const Rect& place = window->finalRect;
+        const Rect shown{std::max(place.left, screen.left), std::max(place.top, screen.top),
+                         std::min(place.right, screen.right), std::min(place.bottom, screen.bottom)};
+        if (pointInRect(shown, Point{x, y}) && (!top || drawnAbove(window, top)))
+            top = window;
+    }
+    return top;
 }
 
 bool Player::isWindowOpen(const FrameWnd* window) const {
@@ -111,45 +141,67 @@ bool Player::pressPath() {
         capturedWindow->mouseDown(mouse->isLeftDown(), screenX, screenY);
         return true;
     }
+    const Point at{screenX, screenY};
+    FrameWnd* const closing = closingWindowAt(screenX, screenY);
     const bool busy = isBusy();
     const bool dialogPending = isDialogBusy();
+    if (FrameWnd* holder = pressHolder) {
+        if (!isWindowOpen(holder) || holder->hidden || !pointInRect(holder->visibleRect(), at) ||
+            (closing && drawnAbove(closing, holder)) || !acceptsInput(holder, busy) ||
+            (dialogPending && !isMessageWindow(holder) && !isDialogWindow(holder)))
+            return true;
+        return takePressResult(holder, holder->mouseDown(mouse->isLeftDown(), screenX, screenY));
+    }
     // The walk works on a copy: a handler may open or close windows.
     const std::vector<FrameWnd*> windows = openWindows;
     for (FrameWnd* window : windows) {
         if (window->hidden)
             continue;
-        if (!pointInRect(window->visibleRect(), Point{screenX, screenY})) {
+        if (!pointInRect(window->visibleRect(), at)) {
             if (window == hoveredWindow)
                 leaveHovered();
             continue;
         }
+        if (closing && drawnAbove(closing, window))
+            break;
         if (!acceptsInput(window, busy))
             continue;
         if (dialogPending && !isMessageWindow(window) && !isDialogWindow(window))
             continue;
-        switch (window->mouseDown(mouse->isLeftDown(), screenX, screenY)) {
-        case kMouseHandled:
-            return true;
-        case kMousePaged:
-            clearMouseButtons();
-            return true;
-        case kMouseCapture:
-            capturedWindow = window;
-            return true;
-        case kMouseClosed:
-            if (window == hoveredWindow)
-                leaveHovered();
-            clearMouseButtons();
-            return true;
-        default:
-            return false;
-        }
+        return takePressResult(window, window->mouseDown(mouse->isLeftDown(), screenX, screenY));
     }
     leaveHovered();
+    // A window fading out takes the press as an animating window does.
+    if (closing) {
+        pressHolder = closing;
+        return true;
+    }
     return false;
 }
 
+bool Player::takePressResult(FrameWnd* window, int32_t result) {
+    switch (result) {
+    case kMouseHandled:
+        pressHolder = window;
+        return true;
+    case kMousePaged:
+        clearMouseButtons();
+        return true;
+    case kMouseCapture:
+        capturedWindow = window;
+        return true;
+    case kMouseClosed:
+        if (window == hoveredWindow)
+            leaveHovered();
+        clearMouseButtons();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Player::releasePath() {
+    pressHolder = nullptr;
     if (capturedWindow) {
         FrameWnd* window = capturedWindow;
         if (window->mouseUp(screenX, screenY) == kMouseClosed && window == hoveredWindow)
@@ -159,16 +211,22 @@ bool Player::releasePath() {
     }
     const bool busy = isBusy();
     const bool dialogPending = isDialogBusy();
+    const Point at{screenX, screenY};
+    FrameWnd* const closing = closingWindowAt(screenX, screenY);
     FrameWnd* found = nullptr;
     for (FrameWnd* window : openWindows) {
-        if (window->hidden || !pointInRect(window->visibleRect(), Point{screenX, screenY}) ||
-            !window->acceptsMouse() || !acceptsInput(window, busy) ||
-            (dialogPending && !isDialogWindow(window)))
+        if (window->hidden || !pointInRect(window->visibleRect(), at))
+            continue;
+        // The pointer rests on a window fading out: nothing under it is hovered.
+        if (closing && drawnAbove(closing, window))
+            break;
+        if (!window->acceptsMouse() || !acceptsInput(window, busy) || (dialogPending && !isDialogWindow(window)))
             continue;
         found = window;
         break;
     }
-    bool taken = false;
+    // Over a window fading out the pointer is taken as an animating window takes it.
+    bool taken = !found && closing != nullptr;
     if (found) {
         if (hoveredWindow && hoveredWindow != found)
             hoveredWindow->mouseLeave();
@@ -180,7 +238,7 @@ bool Player::releasePath() {
     if (hoveredWindow && hoveredWindow->mouseWheel(wheelDelta) != 0)
         taken = true;
     if (!isPassThroughWindow(hoveredWindow))
-        pointerOverWindow = found != nullptr;
+        pointerOverWindow = found != nullptr || closing != nullptr;
     return taken;
 }
 

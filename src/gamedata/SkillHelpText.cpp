@@ -80,12 +80,16 @@ class HelpWriter {
         if (person) {
             const auto& leaderSkills = person->getLeaderSkills();
             const auto it = leaderSkills.find(s_.name);
-            if (it != leaderSkills.end())
+            if (it != leaderSkills.end()) {
                 out_ += "リーダースキル（レベル" + num(std::llabs(int64_t{it->second})) +
                         "以上のメンバーに付加）\n";
-            else if (std::find(person->skills.begin(), person->skills.end(), s_.name) == person->skills.end())
+                return;
+            }
+            if (std::find(person->skills.begin(), person->skills.end(), s_.name) == person->skills.end()) {
                 out_ += "リーダーから付加されたスキル\n";
-            return;
+                return;
+            }
+            // The person's own skill: its type line as without a person.
         }
         if (s_.func != SkillData::kStatus)
             return;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -43,6 +44,10 @@ std::optional<std::deque<ScriptedEvent>> parseScriptedInput(const std::string& t
     std::string line;
     int lineNo = 0;
     int64_t lastFrame = 0;
+    // Where the script last put the pointer, in which frame, and which buttons it holds there.
+    std::optional<std::pair<int32_t, int32_t>> pointer;
+    int64_t pointerFrame = -1;
+    int32_t buttonsHeld = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         if (const size_t hash = line.find('#'); hash != std::string::npos)
@@ -76,28 +81,55 @@ std::optional<std::deque<ScriptedEvent>> parseScriptedInput(const std::string& t
             e.y = static_cast<int32_t>(y);
             return true;
         };
+        const auto pointAt = [&](const Event& at) {
+            pointer = std::make_pair(at.x, at.y);
+            pointerFrame = frame;
+        };
+        // A click comes as a hand makes it: the pointer rests on the point a frame before the
+        // button goes down, so what reacts to the pointer's arrival (a title button's highlight,
+        // which its press needs) has seen it. A pointer already there, one the script moves in
+        // that frame itself, or a held button (the move would drag) leaves the click as written.
+        const auto arriveBefore = [&](const Event& at) {
+            if (frame == 0 || buttonsHeld != 0 || pointerFrame >= frame - 1 ||
+                pointer == std::make_pair(at.x, at.y))
+                return;
+            Event move = at;
+            move.type = EventType::MouseMove;
+            move.button = MouseButton::Left;
+            move.clicks = 1;
+            out.push_back({frame - 1, move});
+        };
+        const auto buttonBit = [](MouseButton b) { return 1 << static_cast<int32_t>(b); };
         Event e;
         if (kind == "move") {
             e.type = EventType::MouseMove;
             if (!xy(2, e))
                 return bad("move wants X Y");
             push(e);
+            pointAt(e);
         } else if (kind == "down" || kind == "up" || kind == "click") {
             const auto button = w.size() > 2 ? toButton(w[2]) : std::nullopt;
             if (!button || !xy(3, e))
                 return bad(kind + " wants left|right|middle X Y");
             e.button = *button;
+            if (kind == "click")
+                arriveBefore(e);
             if (kind != "up") {
                 e.type = EventType::MouseDown;
                 push(e);
+                buttonsHeld |= buttonBit(*button);
             }
             if (kind != "down") {
                 e.type = EventType::MouseUp;
                 push(e);
+                buttonsHeld &= ~buttonBit(*button);
             }
+            pointAt(e);
         } else if (kind == "dblclick") {
             if (!xy(2, e))
                 return bad("dblclick wants X Y");
+            arriveBefore(e);
+            pointAt(e);
             for (int32_t clicks = 1; clicks <= 2; ++clicks) {
                 e.clicks = clicks;
                 e.type = EventType::MouseDown;

@@ -152,7 +152,9 @@ void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t membe
         l->troopMembers[memberIndex] != u.id)
         return;
     const auto entry = l->troopMembers.begin() + memberIndex;
-    // The member leaves its troop to lead a new one at the row, within the capacity.
+    // The member leaves its troop to lead a new one at the row, within the capacity. The window
+    // lists the actors' troops: a member that was not an actor itself (a talent's soldier) becomes
+    // one, or its troop would be lost to every window.
     const auto leadNewTroop = [&] {
         if (world.countActorLeaders() >= capacity) {
             refuse(kTooManyTroops);
@@ -160,6 +162,7 @@ void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t membe
         }
         l->troopMembers.erase(entry);
         u.isLeader = true;
+        u.isActor = true;
         insertAtRow(u, r);
     };
 
@@ -186,6 +189,7 @@ void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t membe
             members[memberIndex] = l->id;
             u.troopMembers = std::move(members);
             u.isLeader = true;
+            u.isActor = true;
             u.sortPriority = l->sortPriority;
             l->isLeader = false;
             l->troopMembers.clear();

@@ -555,9 +555,10 @@ TEST_F(UnitSkillsTest, HealTargetsTieInTheirListOrderAndOnlyMoreThanFourAreShuff
          "hp",
          {{1, 40, 100, 100.0}, {4, 10, 100, 100.0}, {7, 30, 100, 100.0}, {2, 20, 100, 100.0}, {6, 50, 100, 100.0}},
          {1, 2, 4, 7}},
-        {"no maximum counts as empty", "hp", {{0, 10, 100, 100.0}, {6, -3, 0, 100.0}}, {6}},
-        {"a negative maximum counts as empty", "hp", {{0, 1, 100, 100.0}, {2, -8, -5, 100.0}}, {2}},
-        {"no magic maximum counts as empty", "mp", {{4, 1, 100, 100.0}, {1, -1, 0, 100.0}}, {1}},
+        // Nothing to fill: a unit without a maximum counts as full and comes after the wounded.
+        {"no maximum counts as full", "hp", {{0, 10, 100, 100.0}, {6, -3, 0, 100.0}}, {0}},
+        {"a negative maximum counts as full", "hp", {{0, 1, 100, 100.0}, {2, -8, -5, 100.0}}, {0}},
+        {"no magic maximum counts as full", "mp", {{4, 1, 100, 100.0}, {1, -1, 0, 100.0}}, {4}},
     };
     int32_t row = 0;
     for (const Case& c : cases) {

@@ -225,7 +225,10 @@ TEST(BattleEndRun, ABattleEventEndsTheBattleAndTheWorldMapComesBack) {
         run.play(endRunScript(c.once, "", c.rules), kEndRunEnter + kEndRunAfter, 370,
                  {"--screenshot", "190:early.png", "--screenshot", "250:captions.png", "--screenshot",
                   "360:world.png"});
-        EXPECT_NE(run.r.err.find("stage: 1\nstage: 2\ncaption: "), std::string::npos) << run.r.err;
+        // The pointer rests on 出撃 before the click: its help comes first.
+        EXPECT_NE(run.r.err.find(e2e::utf8(u8"stage: 1\nhelp: 戦場に出撃します\nstage: 2\ncaption: ")),
+                  std::string::npos)
+            << run.r.err;
         EXPECT_TRUE(run.traced(e2e::utf8(u8"caption: 戦闘終了\n") + e2e::utf8(c.result) +
                                e2e::utf8(u8"caption: 報酬金額　　")))
             << run.r.err;
@@ -269,7 +272,9 @@ TEST(BattleEndRun, ABreakOffLeavesTheAutomaticSaveAsItWas) {
             run.placeSave(*before);
         run.play(endRunScript("", "", " if (isAtkDead() == 0) {\n  endBattle(3)\n }"), kEndRunEnter, 300);
         // No caption waits for a click: the world map comes back by itself.
-        EXPECT_NE(run.r.err.find("stage: 1\nstage: 2\nstage: 1\n"), std::string::npos) << run.r.err;
+        EXPECT_NE(run.r.err.find(e2e::utf8(u8"stage: 1\nhelp: 戦場に出撃します\nstage: 2\nstage: 1\n")),
+                  std::string::npos)
+            << run.r.err;
         EXPECT_FALSE(run.traced("caption:")) << run.r.err;
         EXPECT_EQ(e2e::readFile(run.savePath()), before ? *before : std::string());
     }

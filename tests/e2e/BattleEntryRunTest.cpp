@@ -25,8 +25,10 @@ std::string entryRunMap() {
     return out;
 }
 
-// The world is held so that no turn end closes the menu.
+// A person is played, so that the main menu stands (a watched world shows none); the world is held
+// so that no turn end closes the menu.
 const std::string kEntryRunScript = "field grass {\n image = grass\n color = 60, 140, 60\n}\n"
+                                    "unit e_me {\n name = ミー\n initial = on\n player = on\n}\n"
                                     "event world {\n if (laid == 0) {\n  set(laid, 1)\n  setGameClear()\n }\n}\n";
 
 // 出撃 is the menu's first button (640..700, 704..736); the click at 150 ends the opening caption.
@@ -68,7 +70,9 @@ TEST(BattleEntryRun, TheMenusEntryCaptionsThenFightsOnTheTestMap) {
                                                 {"--screenshot", "50:entry.png", "--screenshot", "120:opening.png",
                                                  "--screenshot", "290:battle.png"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("stage: 1\nstage: 2"), std::string::npos) << r.err;
+    // The pointer rests on 出撃 before the click: its help comes first.
+    EXPECT_NE(r.err.find(e2e::utf8(u8"stage: 1\nhelp: 戦場に出撃します\nstage: 2")), std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("stage: 2\nstage: 1"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("message:"), std::string::npos) << r.err;
 
@@ -98,7 +102,8 @@ TEST(BattleEntryRun, WithoutATestMapTheWorldMapComesBack) {
     e2e::RunResult r;
     e2e::runWorldEvent(work, kEntryRunScript, kEntryRunInput, 160, r, {"--screenshot", "150:back.png"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("stage: 1\nstage: 2\nstage: 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(e2e::utf8(u8"stage: 1\nhelp: 戦場に出撃します\nstage: 2\nstage: 1")), std::string::npos)
+        << r.err;
     const plat::Bitmap back = entryRunShot(work, "back.png");
     ASSERT_EQ(back.width(), 1024);
     // The main menu's 出撃 button is lit again.

@@ -71,8 +71,14 @@ event ev_scene {
 // The "world" event: the spots laid out at every start, rings, a fire and the extra steps once.
 // The world is held from the start: a turn end would close the menu these runs look at, and this
 // map of unlinked powers is at peace at once.
+// A person is played, so that the main menu stands (a watched world shows none); the world is held.
 std::string worldMapRunEvent(const std::string& once = std::string()) {
     return kWorldMapRunScript + R"(
+unit u_wm_me {
+ name = ミー
+ initial = on
+ player = on
+}
 event world {
  if (laid == 0) {
   set(laid, 1)
@@ -175,7 +181,7 @@ TEST(WorldMapRun, TheMenuHelpsAsksForTheTitleAndRefusesSavingInHardMode) {
          {},
          "40 move 910 720\n50 click left 970 720\n100 click left 462 408\n",
          {u8"help: セーブします\n", u8"dialog: タイトル画面に戻りますか？ [決定|取消]\nstage: 0\n"},
-         {u8"自動セーブ"},
+         {u8"自動セーブされました"},
          false},
         {"no stays on the world map",
          {},

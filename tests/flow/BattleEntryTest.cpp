@@ -241,7 +241,10 @@ TEST(ScriptBattleStart, TheLimitComesFromTheVariableThenTheSettingThenFiveHundre
         ScriptIF fired(nullptr);
         e.firedBattleEvents.insert(&fired);
         e.battleEventStack.push_back(BattleEventFrame{std::make_unique<ScriptElements>(), 0});
+        // An earlier battle's kills, or an earlier game's.
+        std::fill(std::begin(e.killCounts), std::end(e.killCounts), 4);
         e.startScriptBattle();
+        EXPECT_EQ(std::count(std::begin(e.killCounts), std::end(e.killCounts), 0), 8);
         EXPECT_EQ(timeWnd.timeLimit, c.limit);
         EXPECT_EQ(timeWnd.clock, c.limit);
         EXPECT_TRUE(e.inBattle);

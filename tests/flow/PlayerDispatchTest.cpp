@@ -309,7 +309,7 @@ TEST_F(PlayerDispatchTest, PressGoesToTheFrontMostWindowThatMayTakeIt) {
         SCOPED_TRACE(c.name);
         log.clear();
         player.openWindows.clear();
-        player.capturedWindow = player.hoveredWindow = nullptr;
+        player.capturedWindow = player.hoveredWindow = player.pressHolder = nullptr;
         event.scriptFrames.clear();
         if (c.eventRunning)
             event.pushFrame({}, 1, 0);
@@ -357,6 +357,65 @@ TEST_F(PlayerDispatchTest, AWindowThatClosesItselfLosesTheHoverAndClearsTheButto
     EXPECT_EQ(player.hoveredWindow, nullptr);
     EXPECT_FALSE(mouse->isLeftDown());
     EXPECT_FALSE(mouse->isRightDown());
+}
+
+// A press taken by a window stays with it while the button is held: when the window goes, or the
+// pointer leaves it for another window or the map, nothing else gets the press.
+TEST_F(PlayerDispatchTest, AHeldPressReachesNoWindowButTheOneThatTookIt) {
+    FrameWnd* a = open({"A", DispatchKind::Plain, 0, 1, {0, 0, 100, 100}});
+    open({"B", DispatchKind::Plain, 0, 0, {0, 0, 200, 100}});
+    press(50, 50);
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(frame());
+    moveTo(150, 50);
+    EXPECT_TRUE(frame());
+    moveTo(500, 500);
+    EXPECT_TRUE(frame());
+    moveTo(50, 50);
+    player.removeOpenWindow(a);
+    EXPECT_TRUE(frame());
+    release(50, 50);
+    frame();
+    press(50, 50);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(log, (DispatchLog{"A down", "A down", "B move", "B down"}));
+}
+
+// A window that has begun to fade out is off the list but still on screen: until it is gone, the
+// presses on the place it stood in go to nothing under it and nothing under it is hovered there.
+TEST_F(PlayerDispatchTest, AWindowFadingOutTakesThePressesOnItsPlace) {
+    FrameWnd* a = open({"A", DispatchKind::Plain, 0, 1, {0, 0, 100, 100}});
+    open({"B", DispatchKind::Plain, 0, 0, {0, 0, 200, 100}});
+    open({"C", DispatchKind::Plain, 0, 2, {80, 0, 120, 100}});
+    // A shrinks towards a point away from its close box.
+    a->opened = true;
+    a->closingStep = 0;
+    a->finalRect = a->rect;
+    a->rect = Rect{40, 40, 60, 60};
+    player.removeOpenWindow(a);
+    press(10, 10);
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(frame());
+    release(10, 10);
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(player.pointerOverWindow);
+    // A window in front of it still takes what lands on it.
+    press(90, 10);
+    EXPECT_TRUE(frame());
+    release(90, 10);
+    frame();
+    EXPECT_EQ(log, (DispatchLog{"C down", "C move"}));
+    // Beside it, and once it is gone, the window under it has the mouse again.
+    log.clear();
+    press(150, 10);
+    EXPECT_TRUE(frame());
+    release(150, 10);
+    frame();
+    a->closingStep = kNoneValue;
+    a->opened = false;
+    press(10, 10);
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(log, (DispatchLog{"C leave", "B down", "B move", "B down"}));
 }
 
 TEST_F(PlayerDispatchTest, APressOutsideTheHoveredWindowEndsItsHover) {

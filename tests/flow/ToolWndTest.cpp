@@ -139,6 +139,22 @@ TEST_F(ToolWndTest, OpensCentredOrAtTheBottomRightAndTakesTheSaveAndLoadWindowsA
     EXPECT_FALSE(loadWnd.isOpen(false));
 }
 
+// Opened by a right click near the lower edge, the function window zooms out of the click wholly on
+// the screen to its place at the bottom right.
+TEST_F(ToolWndTest, OpenedNearTheLowerEdgeItStaysOnTheScreen) {
+    toolWnd.open(false, Point{300, screenHeight - 2});
+    for (int i = 0; i < 40; ++i) {
+        const Rect& r = toolWnd.rect;
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= screenWidth && r.bottom <= screenHeight)
+            << i << ": " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+        if (!toolWnd.isAnimating())
+            break;
+        toolWnd.act();
+    }
+    EXPECT_EQ(toolWnd.rect.right, screenWidth);
+    EXPECT_EQ(toolWnd.rect.bottom, screenHeight);
+}
+
 struct ToolClickCase {
     const char* name;
     int32_t mode;    // the game mode: 1 is the world map

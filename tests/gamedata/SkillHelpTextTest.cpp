@@ -38,7 +38,7 @@ unit u_lead
 {
 	class = c_wolf
 	leader_skill = aura*-3
-	skill = slash
+	skill = slash, ring, resist
 }
 skillset swords
 {
@@ -253,6 +253,11 @@ TEST(SkillHelpText, SourceLineForAPerson) {
     EXPECT_EQ(std::string(g.getSkill("call")->getHelpText(lead)),
               "リーダーから付加されたスキル\n呼び声（召集技）\n仲間を呼ぶ\n召喚：狼\n「減速25%」");
     EXPECT_EQ(std::string(g.getSkill("slash")->getHelpText(lead)).rfind("必殺技（5回）：斬撃", 0), 0u);
+    // The person's own status skills keep their type line, as the status window shows them.
+    EXPECT_EQ(std::string(g.getSkill("ring")->getHelpText(lead)),
+              "アイテムスキル（自分に付加）\n力の指輪\n力が増す\n属性：攻撃力UP  上昇率：20%\n");
+    EXPECT_EQ(std::string(g.getSkill("resist")->getHelpText(lead)),
+              "リーダースキル（全メンバーに付加）\n火除け\n\n属性：炎耐性  修正値：-10\n");
 }
 
 TEST(SkillHelpText, RandomNext2ShowsOneOfItsEntries) {

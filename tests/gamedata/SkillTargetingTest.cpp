@@ -112,7 +112,7 @@ TEST(SkillTargeting, EveryTargetPair) {
     }
 }
 
-TEST(SkillTargeting, RatiosAgainstAMaximumOfZeroOrLessCountAsEmpty) {
+TEST(SkillTargeting, RatiosAgainstAMaximumOfZeroOrLessCountAsFull) {
     struct Vitals {
         int32_t value, maximum;
     };
@@ -122,13 +122,15 @@ TEST(SkillTargeting, RatiosAgainstAMaximumOfZeroOrLessCountAsEmpty) {
         // The doubles decide only on equal ratios: a's is 0.0, b's 1.0.
         bool aFirst;
     };
+    // Nothing to fill: such a unit goes after every wounded one, level with the unhurt.
     const Case cases[] = {
-        {"no maximum before half", {-3, 0}, {5, 10}, true},
-        {"half after no maximum", {5, 10}, {-3, 0}, false},
-        {"negative maximum before a tenth", {7, -5}, {1, 10}, true},
-        {"no maximum before full", {7, 0}, {7, 7}, true},
-        {"no maximum ties with none left", {9, 0}, {0, 10}, true},
-        {"none left ties with no maximum", {0, 10}, {9, 0}, true},
+        {"no maximum after half", {-3, 0}, {5, 10}, false},
+        {"half before no maximum", {5, 10}, {-3, 0}, true},
+        {"negative maximum after a tenth", {7, -5}, {1, 10}, false},
+        {"no maximum ties with full", {7, 0}, {7, 7}, true},
+        {"full ties with no maximum", {7, 7}, {-2, 0}, true},
+        {"no maximum after none left", {9, 0}, {0, 10}, false},
+        {"none left before no maximum", {0, 10}, {9, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -151,6 +151,37 @@ TEST_F(CharaMoves, EveryDropFollowsItsRuleAndExplainsARefusal) {
     }
 }
 
+// A talent's troop of soldiers that are no actors themselves, as the bundled world has them: a
+// member that comes to lead keeps its troop in the window (and in the troops the game counts).
+TEST_F(CharaMoves, AMemberThatIsNoActorKeepsItsTroopWhenItComesToLead) {
+    const struct {
+        const char* note;
+        const char* layout;
+        int32_t fromColumn, toRow, toColumn;
+        const char* after;
+    } cases[] = {
+        {"onto an empty row's leader cell", "a=a1,a2", 1, 2, 0, "cw_p: | a: a2 | a1:"},
+        {"onto an empty row's member cell", "a=a1,a2", 1, 2, 4, "cw_p: | a: a2 | a1:"},
+        {"before another troop", "a=a1,a2 b=b1", 1, 2, 0, "cw_p: | a: a2 | a1: | b: b1"},
+        {"onto its own leader", "a=a1,a2", 2, 1, 0, "cw_p: | a2: a1 a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        newWorld();
+        lay(c.layout);
+        for (const char* id : {"a1", "a2"})
+            person(id).isActor = false;
+        data().setVariableInt("capacity", 4, true);
+        openWindow();
+        drag(1, c.fromColumn, c.toRow, c.toColumn);
+        EXPECT_EQ(shown(), c.after);
+        EXPECT_EQ(lastNotice(), "");
+        // No leader is left that the window does not list.
+        for (const auto& [id, p] : data().persons)
+            EXPECT_TRUE(!p->isLeader || p->isActor) << id;
+    }
+}
+
 TEST_F(CharaMoves, InsertingATroopShiftsOnlyTheTroopsFromItsRowOn) {
     lay("a=a1 b=b1 c=c1");
     data().setVariableInt("capacity", 6, true);

@@ -2,9 +2,11 @@
 
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
+#include "engine/base/Globals.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/WindowControllerCalls.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,6 +28,18 @@ Point mapOrigin(const FrameWnd& window) {
 double distanceTo(const Point& a, const Point& b) {
     const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
     return std::sqrt(dx * dx + dy * dy);
+}
+
+// A zoom from a point near an edge starts wholly on the screen: each of its steps lies between the
+// start box and the window's own place, so no step runs off the screen that those two keep to.
+Point startOnScreen(Point p, int32_t width, int32_t height) {
+    const auto keep = [](int32_t at, int32_t size, int32_t screen) {
+        if (size <= 0 || size > screen)
+            return at;
+        const int64_t low = size / 2, high = int64_t(screen) - size + size / 2;
+        return static_cast<int32_t>(std::clamp<int64_t>(at, low, high));
+    };
+    return Point{keep(p.x, width, screenWidth), keep(p.y, height, screenHeight)};
 }
 
 int32_t grow(int32_t full, int32_t start, int32_t steps) {
@@ -69,6 +83,13 @@ FadeSpec makeFadeSpec(const FrameWnd& window, int32_t startAlpha, bool absolute,
         f.startWidth = fullWidth;
         f.startHeight = fullHeight;
     }
+    // A window that slides in whole from beyond an edge keeps its start.
+    f.fromPoint = anchor && (f.startWidth < fullWidth || f.startHeight < fullHeight);
+    if (f.fromPoint) {
+        f.start = startOnScreen(f.start, f.startWidth, f.startHeight);
+        f.distance = distanceTo(f.start, c);
+        f.angle = angleBetween(c.x, c.y, f.start.x, f.start.y);
+    }
     return f;
 }
 
@@ -79,6 +100,8 @@ void FadeSpec::retarget(const FrameWnd& window) {
     } else {
         const Point o = mapOrigin(window);
         start = absolute ? anchor : Point{anchor.x - o.x, anchor.y - o.y};
+        if (fromPoint)
+            start = startOnScreen(start, startWidth, startHeight);
     }
     if (distance == 0)
         return;

@@ -18,6 +18,9 @@ struct FadeSpec {
     // The anchor is a screen point; otherwise a map point that follows the map's scrolling.
     bool absolute = false;
     Point anchor;
+    // The window zooms out of a box smaller than itself at the anchor (not a slide of the whole
+    // window): the box is kept wholly on the screen.
+    bool fromPoint = false;
     // The small end's centre on screen.
     Point start;
     double distance = 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -65,6 +66,39 @@ TEST_F(FadeWndTest, OpeningGrowsFromTheAnchorInEightStepsOfAlpha) {
     EXPECT_EQ(box(rects[7]), box(Rect{300, 201, 500, 297}));
     EXPECT_EQ(box(rects[8]), box(kFull));
     EXPECT_FALSE(w.isAnimating());
+}
+
+// Opened from a point at an edge (a click near the screen's corner), the zoom starts wholly on the
+// screen and no step of the opening or the closing runs off it.
+TEST_F(FadeWndTest, AZoomFromAPointAtTheEdgeStaysOnTheScreen) {
+    const Rect screen{0, 0, screenWidth, screenHeight};
+    const auto inside = [&](const Rect& r) {
+        return r.left >= screen.left && r.top >= screen.top && r.right <= screen.right && r.bottom <= screen.bottom;
+    };
+    const auto text = [](const Rect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    };
+    for (const Point at : {Point{screenWidth - 2, screenHeight - 2}, Point{1, screenHeight / 2}, Point{-40, -40}}) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        const FadeSpec plan = makeFadeSpec(w, 48, true, at, Point{32, 32}, 8, 8);
+        w.open(&plan);
+        EXPECT_EQ(rectWidth(w.rect), 32);
+        EXPECT_TRUE(inside(w.rect)) << text(w.rect);
+        while (w.isAnimating()) {
+            w.act();
+            EXPECT_TRUE(inside(w.rect)) << text(w.rect);
+        }
+        EXPECT_EQ(box(w.rect), box(kFull));
+        w.close(true);
+        while (w.isAnimating()) {
+            w.act();
+            if (w.isAnimating()) {
+                EXPECT_TRUE(inside(w.rect)) << text(w.rect);
+            }
+        }
+        w.rect = kFull;
+    }
 }
 
 TEST_F(FadeWndTest, WithoutAnAnchorTheWindowGrowsInPlace) {
