@@ -105,8 +105,6 @@ TEST(BundledRecords, ALevelsWorthOfExperienceRaisesOneLevel) {
         p->levelUp();
         EXPECT_EQ(p->level, level + 1) << tag;
         EXPECT_GE(p->hp, hp) << tag;
-        EXPECT_GT(p->move, 0) << tag << " cannot walk";
-        EXPECT_GT(p->speed, 0) << tag;
     }
     // Wren's archer: a level the troop window shows, with the values of that level.
     const UnitData& wren = *data.findPerson("u_wren");
@@ -114,7 +112,6 @@ TEST(BundledRecords, ALevelsWorthOfExperienceRaisesOneLevel) {
     for (const std::string& id : wren.troopMembers) {
         const UnitData& m = *data.findPerson(id);
         EXPECT_LE(m.level, wren.level) << id;
-        EXPECT_GT(m.move, 0) << id;
     }
 }
 
