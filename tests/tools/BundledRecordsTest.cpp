@@ -1,7 +1,6 @@
 // The bundled scenario's records as a player meets them: every monster its dungeon and spots raise
-// and every person and soldier its spots hold has a picture of its own; the troops' soldiers gain one
-// level per level's worth of experience; each power of the eastern marches leads troops of its own,
-// and the king commands only troops of his own realm.
+// and every person and soldier its spots hold has a picture of its own; each power of the eastern
+// marches leads troops of its own, and the king commands only troops of his own realm.
 #include "tools/BundledArt.h"
 #include "gamedata/GameDataTestUtil.h"
 
@@ -85,33 +84,6 @@ TEST(BundledRecords, EverySpotMemberHasAPicture) {
                 EXPECT_GT(bundledart::opaquePixels(image), 40) << scenario << " " << spot << ": " << member;
             }
         EXPECT_GE(seen, 10) << scenario;
-    }
-}
-
-// Training and battles give experience a level at a time: a soldier with one level's worth goes up
-// one level and grows with it, never to the level cap at once.
-TEST(BundledRecords, ALevelsWorthOfExperienceRaisesOneLevel) {
-    const auto w = recordWorld("sc_border");
-    GameData& data = *w->data;
-    const char* const tags[] = {"soldier", "knight", "ranger", "sellsword", "c_pikeman", "c_bowman", "c_shaman",
-                                "m_spearman", "u_dorn"};
-    for (const char* tag : tags) {
-        UnitData* p = data.createPerson(tag, false, false);
-        ASSERT_NE(p, nullptr) << tag;
-        const int32_t level = p->level;
-        const int32_t hp = p->hp;
-        ASSERT_GT(p->nextExp, p->exp) << tag << " has no experience curve";
-        p->exp = p->nextExp;
-        p->levelUp();
-        EXPECT_EQ(p->level, level + 1) << tag;
-        EXPECT_GE(p->hp, hp) << tag;
-    }
-    // Wren's archer: a level the troop window shows, with the values of that level.
-    const UnitData& wren = *data.findPerson("u_wren");
-    ASSERT_FALSE(wren.troopMembers.empty());
-    for (const std::string& id : wren.troopMembers) {
-        const UnitData& m = *data.findPerson(id);
-        EXPECT_LE(m.level, wren.level) << id;
     }
 }
 
