@@ -224,6 +224,8 @@ public:
     using LeaderIndex = std::map<std::string, UnitData*, std::less<>>;
     const LeaderIndex& getLeaders() const;
     // Actor troops, the two powers of the current battle and the soldiers' pay.
+    // The troops the player commands: the actor leaders in id order, less those that serve another
+    // power than the played one (or, in single-person play, than the played person's).
     std::vector<UnitData*> getActorLeaders() const;
     int32_t countActorLeaders() const;
     // The variables "atk_power" and "def_power" are created when missing.

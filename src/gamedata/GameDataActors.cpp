@@ -97,19 +97,46 @@ const GameData::LeaderIndex& GameData::getLeaders() const {
     return leaders_;
 }
 
+namespace {
+
+// The power whose troops the player commands: the played one, else the played person's (the
+// neutral power while it roams); none when nobody is played.
+const PowerData* actorSide(const GameData& data) {
+    if (data.playerPower)
+        return data.playerPower;
+    return data.playerPerson ? data.playerPerson->getPower() : nullptr;
+}
+
+// An actor stationed with another power leads that power's troop: the player neither commands nor
+// pays it. Hires and roamers stand in no power's spot and stay with the player.
+bool commandedBySide(const GameData& data, const PowerData* side, const UnitData& leader) {
+    if (!side)
+        return true;
+    const PowerData* own = leader.getPower();
+    return own == side || own == &data.neutralPower;
+}
+
+} // namespace
+
 std::vector<UnitData*> GameData::getActorLeaders() const {
     std::vector<UnitData*> out;
+    const PowerData* side = nullptr;
+    bool sideKnown = false;
     for (const auto& [id, p] : getLeaders()) {
-        if (p->isActor)
+        if (!p->isActor)
+            continue;
+        if (!sideKnown) {
+            side = actorSide(*this);
+            sideKnown = true;
+        }
+        if (commandedBySide(*this, side, *p))
             out.push_back(p);
     }
     return out;
 }
 
 int32_t GameData::countActorLeaders() const {
-    const LeaderIndex& leaders = getLeaders();
-    return static_cast<int32_t>(
-        std::count_if(leaders.begin(), leaders.end(), [](const auto& entry) { return entry.second->isActor; }));
+    return static_cast<int32_t>(getActorLeaders().size());
 }
 
 namespace {

@@ -116,9 +116,16 @@ TEST(TitleBattleRun, APowerPlayedFromTheTitleSortiesAndTheSaveHoldsTheBattlesRes
     ASSERT_GE(reward, 0) << err;
     // The main menu's money is the king's treasury, which the world's scripts meet again after the
     // battle; until then the reward stands on top of it.
+    // A save written after the world map came back (the turn's save after a quick battle) holds
+    // the two met again. Either way the reward stands on the king's 3000.
     const std::string treasury = e2e::dumpRecordField(e2e::dumpRecord(first.dump, "p_ardent"), "money");
     ASSERT_FALSE(treasury.empty()) << first.dump;
-    EXPECT_EQ(titleBattleVariable(first.dump, "money"), std::stol(treasury) + reward) << first.dump;
+    const long money = titleBattleVariable(first.dump, "money");
+    if (titleBattleVariable(first.dump, "money_synced") == money)
+        EXPECT_EQ(money, std::stol(treasury)) << first.dump;
+    else
+        EXPECT_EQ(money, std::stol(treasury) + reward) << first.dump;
+    EXPECT_EQ(money, 3000 + reward) << first.dump;
     const long tick = titleBattleVariable(first.dump, "region_tick");
     ASSERT_GT(tick, 0) << first.dump;
     EXPECT_EQ(titleBattleVariable(first.dump, "region"), 5 + tick) << first.dump;

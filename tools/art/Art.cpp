@@ -145,6 +145,9 @@ Bitmap buttonSkin(const Palette& p) {
 const Palette kBattlePalette = {{46, 54, 70}, {88, 100, 124}, {14, 16, 24}, {178, 140, 78}, 83};
 // The skin the battle unit status window wears.
 constexpr int kBattleSkin = 18;
+// The skin the detail window wears beside the status windows: framed like them, so that it does not
+// stand on the map as a bare panel.
+constexpr int kDetailSkin = 2;
 
 bool writeSkins(const fs::path& out) {
     bool ok = true;
@@ -152,7 +155,7 @@ bool writeSkins(const fs::path& out) {
     for (int i = 0; i < 20; ++i) {
         const Palette& p = kPalettes[i % palettes];
         Bitmap b;
-        switch (i == kBattleSkin ? 0 : i % 4) {
+        switch (i == kBattleSkin || i == kDetailSkin ? 0 : i % 4) {
         case 0:
             b = skinStyle1(i == kBattleSkin ? kBattlePalette : p);
             break;

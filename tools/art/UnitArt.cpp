@@ -396,6 +396,9 @@ std::vector<Drawing> unitSprites() {
 // Kept out of the main list so that the pictures before them keep their places in the atlas.
 const UnitLook kCreatureLooks[] = {
     {"spirit", {110, 200, 230}, {235, 250, 255}, Weapon::Staff, 32},
+    // The barrow's wraith and the wolves of the eastern marches.
+    {"wraith", {92, 98, 128}, {196, 214, 240}, Weapon::Staff, 32},
+    {"wolf", {118, 108, 98}, {64, 56, 50}, Weapon::Sword, 32},
 };
 
 std::vector<Drawing> creatureSprites() {

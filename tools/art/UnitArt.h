@@ -12,7 +12,8 @@ namespace art {
 // the standing pose and the two walking steps. The right-hand facings are the left ones mirrored
 // when drawn.
 std::vector<Drawing> unitSprites();
-// The summoned creatures' pictures, named and posed as above: "spirit".
+// The creatures' pictures, named and posed as above: the summoned "spirit", the barrow's
+// "wraith" and the marches' "wolf".
 std::vector<Drawing> creatureSprites();
 
 // "t_life0".."t_life20" (attacker), "t_lifeE*" (defender), "t_lifeN*" (static objects), the head
