@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -125,12 +126,15 @@ void playWar(WarRun& run, const std::string& input, int frames, const std::vecto
         run.dump = e2e::runSavedump(run.work.path(), {save}).out;
 }
 
-// Pixels of a box that differ between two shots.
-int warChanged(const plat::Bitmap& a, const plat::Bitmap& b, int x0, int y0, int x1, int y1) {
+// Pixels of a box in the blue of the king's flag.
+int warBlue(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = shot.pixel(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            n += r < 90 && g < 140 && b > 150;
+        }
     return n;
 }
 
@@ -173,16 +177,19 @@ TEST(WarEndingsRun, APowerPlayedOnEasyTakesTheMarkedSpotsAndWinsTheWar) {
     EXPECT_EQ(e2e::dumpRecordField(duchy, "spots"), "[]") << run.dump;
     EXPECT_EQ(e2e::dumpRecordField(duchy, "active"), "0") << run.dump;
 
-    // On the map the tower's and the swamp's flags changed; the king's castle kept its own.
+    // On the map the king's blue flag now waves over the tower and the swamp as over his castle.
     std::map<int, plat::Bitmap> shots;
     for (int frame : {kShotBefore, kShotAfter}) {
         std::string error;
         ASSERT_TRUE(e2e::decodeFile(run.work.path() + "/shot" + std::to_string(frame) + ".png", shots[frame], error))
             << error;
     }
-    EXPECT_GT(warChanged(shots[kShotBefore], shots[kShotAfter], 236, 446, 264, 470), 20);
-    EXPECT_GT(warChanged(shots[kShotBefore], shots[kShotAfter], 376, 426, 404, 450), 20);
-    EXPECT_EQ(warChanged(shots[kShotBefore], shots[kShotAfter], 116, 306, 144, 330), 0);
+    EXPECT_LT(warBlue(shots[kShotBefore], 232, 440, 268, 472), 5);
+    EXPECT_GT(warBlue(shots[kShotAfter], 232, 440, 268, 472), 20);
+    EXPECT_LT(warBlue(shots[kShotBefore], 372, 420, 408, 452), 5);
+    EXPECT_GT(warBlue(shots[kShotAfter], 372, 420, 408, 452), 20);
+    EXPECT_GT(warBlue(shots[kShotBefore], 112, 300, 148, 332), 20);
+    EXPECT_GT(warBlue(shots[kShotAfter], 112, 300, 148, 332), 20);
 }
 
 TEST(WarEndingsRun, APowerThatLosesItsLastSpotFallsAndTheGameIsOver) {
