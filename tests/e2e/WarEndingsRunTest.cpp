@@ -1,7 +1,7 @@
 // The bundled war played to its end from the title, with clicks and keys at the places the windows
-// stand: アーデント王国 on EASY sorties against the marked spots, takes them and brings 虚ろの公国
-// down to the ending and its celebration; 虚ろの公国 on HARD, left to defend its one spot, falls and
-// the game is over.
+// stand: アーデント王国 on EASY sorties in its second and third turns against the spots that burn on
+// the map, takes them and brings 虚ろの公国 down to the ending and its celebration; 虚ろの公国 on
+// HARD, left to defend its one spot, falls and the game is over.
 #include "e2e/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +50,12 @@ private:
     std::multimap<int, std::string> events_;
 };
 
-constexpr int kWinFrames = 9000, kShotBefore = 1100, kShotAfter = 8990;
+constexpr int kWinFrames = 9200, kShotBefore = 1100, kShotAfter = 9190;
 constexpr int kLoseFrames = 10000;
 
-// EASY, the king's flag, 決定 and the question; the opening story; then each turn a sortie (出撃,
-// the opening caption, the fast speed, the battle's pages and end captions) and the turn's end.
+// EASY, the king's flag, 決定 and the question; the opening story; the first turn ended at once
+// (no spot is taken in the first turn); then in each of the next two turns a sortie (出撃, the
+// opening caption, the fast speed, the battle's pages and end captions) and the turn's end.
 std::string winInput() {
     WarInput in;
     in.title(0);
@@ -67,17 +68,22 @@ std::string winInput() {
     in.click(765, 512, 262);
     in.click(925, 462, 408);
     in.click(1005, 512, 438);
-    for (int turn = 0, from = 1145; turn < 3; ++turn, from += 2700) {
-        in.click(from, 670, 718);
-        in.click(from + 255, 512, 300);
-        in.at(from + 305, "key Z");
-        for (int frame = from + 345; frame < from + 1200; frame += 40) {
-            in.click(frame, 512, 700);
-            in.at(frame + 20, "key Return");
+    int from = 1145;
+    for (int turn = 0; turn < 3; ++turn) {
+        if (turn > 0) {
+            in.click(from, 670, 718);
+            in.click(from + 255, 512, 300);
+            in.at(from + 305, "key Z");
+            for (int frame = from + 345; frame < from + 3300; frame += 40) {
+                in.click(frame, 512, 700);
+                in.at(frame + 20, "key Return");
+            }
+            from += 3300;
         }
-        in.click(from + 1200, 960, 16);
-        in.click(from + 1250, 462, 408);
-        in.answer(from + 1290, from + 2670, false);
+        in.click(from, 960, 16);
+        in.click(from + 50, 462, 408);
+        in.answer(from + 90, from + 1470, false);
+        from += 1500;
     }
     return in.text();
 }
