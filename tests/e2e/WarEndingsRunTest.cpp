@@ -162,7 +162,11 @@ TEST(WarEndingsRun, APowerPlayedOnEasyTakesTheMarkedSpotsAndWinsTheWar) {
     ASSERT_NE(fall, std::string::npos) << err;
     const size_t fallen = err.find(e2e::utf8(u8"dialog: 虚ろの公国が滅亡しました"), fall);
     ASSERT_NE(fallen, std::string::npos) << err;
-    const size_t won = err.find(e2e::utf8(u8"dialog: アーデント王国は敵対勢力を全て倒しました！ [確認]"), fallen);
+    // With the duchy gone the king and the forest queen swear their alliance for ever, so the
+    // forest realm is left standing as the king's ally.
+    const size_t pact = err.find(e2e::utf8(u8"dialog: アーデント王国とヴェルダンス森国は、末永い盟を結びました"), fallen);
+    ASSERT_NE(pact, std::string::npos) << err;
+    const size_t won = err.find(e2e::utf8(u8"dialog: アーデント王国は敵対勢力を全て倒しました！ [確認]"), pact);
     ASSERT_NE(won, std::string::npos) << err;
     EXPECT_NE(err.find(e2e::utf8(u8"dialog: アルドリクは大陸の覇者として歴史に名を残しました！！ [確認]"), won),
               std::string::npos)
