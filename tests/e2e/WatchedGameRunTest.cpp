@@ -1,7 +1,7 @@
 // The bundled scenario watched from the title as a newcomer would, with its battle maps: EASY, the
 // prologue, 辺境の七王国, a double click off the spots of the selection map and 決定, then no input
-// at all. The world runs by itself: its narration passes, battles open, are fought on their maps by
-// the computer on both sides to their end captions, and the world map comes back each time; the
+// at all. The world runs by itself: its narration passes, battles open on their maps, are decided
+// between the computer powers to their end captions, and the world map comes back each time; the
 // battles move spots until the duchy falls and the war is over; two runs of one seed end alike.
 #include "e2e/RunGame.h"
 
