@@ -71,6 +71,12 @@ class BattleState {
     const DungeonFloorMap* dungeonMap = nullptr;
     bool playerAttacks = false;
     bool playerDefends = false;
+    // Single-person play: the played person whose own troop fights this battle for the player (its
+    // banner, its sortie); empty when the person takes no part, and the player only watches.
+    std::string personTroopLeader;
+    // The spot of a raised banner: its holder's own troops defend it against the person's troop
+    // alone, and a won battle founds the person's power there. Empty in every other battle.
+    std::string bannerSpot;
     // Corpse animations still running.
     int32_t corpseCount = 0;
     DungeonFloor currentDungeonFloor;

@@ -13,6 +13,7 @@
 #include "engine/base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/GameData.h"
+#include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Window.h"
 #include "worldui/BrigadeWnd.h"
@@ -238,6 +239,29 @@ std::vector<std::string> placementMembers(GameData& data, const std::string& tag
     return names;
 }
 
+// The played person's troop, when it fights this battle.
+std::vector<UnitData*> personTroopLeaders(GameData& data, const BattleState& event) {
+    UnitData* person = data.playerPerson;
+    if (!person || event.personTroopLeader.empty() || person->id != event.personTroopLeader)
+        return {};
+    return {person};
+}
+
+// The troops stationed at the spot, each leader with its members, set out at the anchor.
+void deploySpotHolders(NewGameStage& stage, Person* commander, const SpotData& spot, const Anchor& at,
+                       int32_t facing) {
+    if (!commander)
+        return;
+    // A copy: the spot keeps one list for every caller.
+    const std::vector<UnitData*> persons = spot.getPersonsInOrder();
+    for (UnitData* person : persons) {
+        if (!person->isLeader || !deployRoom(commander))
+            continue;
+        deployTroopOfPerson(stage, commander, person);
+    }
+    commander->Person::arrangeTroops(at.point.x, at.point.y, facing, 0);
+}
+
 } // namespace
 
 void NewGameStage::deployArmies() {
@@ -259,8 +283,14 @@ void NewGameStage::deployArmies() {
     Enemy* player = event.player ? &battleHost().commanderOf(*event.player) : nullptr;
     Person* own =
         player && player->opponent ? static_cast<Person*>(player) : static_cast<Person*>(event.enemy2);
+    // A person played alone commands its own troop and nobody else's: no actor of a power fights for
+    // it, and in its own battle no army the scripts describe either.
+    const bool personAlone = own && own == player && data.playsPersonAlone();
+    const std::vector<UnitData*> personTroop =
+        personAlone ? personTroopLeaders(data, event) : std::vector<UnitData*>{};
+    SpotData* banner = event.bannerSpot.empty() ? nullptr : data.findSpot(event.bannerSpot);
     if (own) {
-        for (UnitData* leader : data.getActorLeaders()) {
+        for (UnitData* leader : personAlone ? personTroop : data.getActorLeaders()) {
             if (!deployRoom(own))
                 break;
             deployTroopOfPerson(*this, own, leader);
@@ -289,6 +319,8 @@ void NewGameStage::deployArmies() {
         shuffleFrom(sides[0].names, 1);
         sides[0].count = randomInt(variableOf(data, "atk_min").value, variableOf(data, "atk_max").value);
     }
+    if (!personTroop.empty())
+        sides[0].names.clear();
     sides[1].commander = event.enemy1;
     sides[1].at = a;
     sides[1].facing = b.octant;
@@ -301,6 +333,11 @@ void NewGameStage::deployArmies() {
     sides[0].levels = levelRangeOf(data, battles, "atk_level_min", "atk_level_max");
     sides[1].levels = levelRangeOf(data, battles, "def_level_min", "def_level_max");
 
+    // A banner's spot is held by its own garrison, or a neutral spot by its monsters.
+    if (banner) {
+        sides[1].names.clear();
+        deploySpotHolders(*this, event.enemy1, *banner, a, b.octant);
+    }
     deployArmySide(*this, sides[0], 0);
     deployArmySide(*this, sides[1], 1);
     if (event.enemy1)

@@ -205,8 +205,10 @@ void Unit::loadParameters() {
                              4, 60);
     hitHalfSize = radius < std::max(absW, absH) / 2 ? radius : 0;
 
-    // On a dungeon floor the played person's own troop is the party the player commands.
-    const bool party = gameEvent && gameEvent->dungeonMap && leaderRecord && leaderRecord->isPlayerPerson;
+    // On a dungeon floor, and in the played person's own battle (its banner, its sortie), the person's
+    // own troop is the one the player commands.
+    const bool party = gameEvent && leaderRecord && leaderRecord->isPlayerPerson &&
+                       (gameEvent->dungeonMap || gameEvent->personTroopLeader == leaderRecord->id);
     playerControlled = leaderRecord && (r.isActor || leaderRecord->isActor || party);
     isComputer = !playerControlled;
     noEscape = r.getUnitValue("no_escape").text == "on";

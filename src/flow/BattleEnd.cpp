@@ -212,6 +212,8 @@ void GameEvent::endBattle(int32_t result) {
     data.eraseVariable("brigade_employ");
     if (result == kBreakOff)
         return;
+    if (result == 0)
+        foundBannerPower();
 
     const int32_t tick = data.getVariable("region_tick").value;
     if (result == 0)

@@ -120,6 +120,8 @@ void GameEvent::prepareBattle() {
     attackingPower = defendingPower = gameData ? &gameData->neutralPower : nullptr;
     playerAttacks = false;
     playerDefends = true;
+    personTroopLeader.clear();
+    bannerSpot.clear();
     // The blank spot's party, which holds nobody.
     battleParties.clear();
     battleParties.emplace(blank.id, 0);
@@ -219,6 +221,13 @@ bool GameEvent::isTileBlocked(int32_t x, int32_t y) const {
 }
 
 bool GameEvent::isPlayerSide(int32_t side) const {
+    // The played person's own battle, fought in its turn or another's, whether it governs or roams:
+    // the player commands the side its troop fights on.
+    if (fightsWithPersonTroop())
+        return side == 0 ? playerAttacks : side == 1 && playerDefends;
+    // A world-map battle without the person's troop is watched.
+    if (gameData && gameData->playsPersonAlone() && battleSpot && !dungeonMap)
+        return false;
     if (!gameCtrl || gameCtrl->phase == 0)
         return side == 1 && playerDefends;
     const UnitData* person = gameData ? gameData->playerPerson : nullptr;
@@ -227,6 +236,12 @@ bool GameEvent::isPlayerSide(int32_t side) const {
     if (side == 0)
         return playerAttacks;
     return side == 1 && playerDefends;
+}
+
+bool GameEvent::fightsWithPersonTroop() const {
+    const UnitData* person = gameData ? gameData->playerPerson : nullptr;
+    return person && gameData->playsPersonAlone() && !personTroopLeader.empty() &&
+           person->id == personTroopLeader;
 }
 
 bool battleOverviewCommand(CommandArgs& args) {

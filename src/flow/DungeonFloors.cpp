@@ -91,6 +91,8 @@ void enterDungeonFloor(GameEvent& event, DungeonFloor&& floor, DungeonFloorMap&&
     event.attackingPower = event.defendingPower = &data.neutralPower;
     event.playerAttacks = false;
     event.playerDefends = true;
+    event.personTroopLeader.clear();
+    event.bannerSpot.clear();
     event.battleParties.clear();
     event.battleParties.emplace(blank.id, 0);
     // The played person heads the party with its members, whether or not it carries the leader

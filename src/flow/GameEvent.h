@@ -138,6 +138,8 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     bool mayAutoSave() const;
     // The power loses its spots and its persons meet their fate; the record stays, inactive.
     void removePower(PowerData& power);
+    // A won banner: the played person's power at the banner's spot.
+    void foundBannerPower();
     // One person of the power: deleted, dead, or left roaming at the spot.
     void decidePersonsFate(PowerData* power, UnitData& person, std::string_view spot, bool dropMembers);
     // --- battle clock and battle events ---
@@ -180,6 +182,8 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     bool isTileBlocked(int32_t x, int32_t y) const;
     // Whether the player commands side 0 (attacker) or 1 (defender) of the running battle.
     bool isPlayerSide(int32_t side) const override;
+    // Single-person play, and the played person's own troop fights this battle for the player.
+    bool fightsWithPersonTroop() const;
     // The text on a speech board over the unit: its own board while it still shows, else an idle
     // one, else the one shown longest ago.
     void attachMessageBoard(Unit* unit, std::string_view text) override;

@@ -9,6 +9,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Unit.h"
 #include "engine/base/DataPath.h"
+#include "engine/base/HeadlessTrace.h"
 #include "flow/GameManager.h"
 #include "engine/base/Globals.h"
 #include "engine/ImageManager.h"
@@ -106,6 +107,21 @@ std::vector<StagePicture> findInScenarioThenDefault(std::string_view pattern) {
     if (found.empty())
         found = findStagePictures(defaultScenarioFolderHost(), pattern);
     return found;
+}
+
+// Who stands on the field of a person's own battle: per commander with units, "player" or
+// "computer", its side and its units' names in the order they were made.
+void traceArmies(const GameEvent& event) {
+    for (const Person* commander :
+         std::initializer_list<const Person*>{event.player, event.enemy1, event.enemy2}) {
+        if (!commander || commander->units.empty())
+            continue;
+        std::string line = std::string(commander == event.player ? "player" : "computer") + " " +
+                           std::to_string(commander->sideIndex) + ":";
+        for (const Unit* unit : commander->units)
+            line += " " + (unit->record ? unit->record->getName() : std::string("?"));
+        traceHeadless("army", line);
+    }
 }
 
 bool commandsAsPlayer(const Person* commander) {
@@ -477,8 +493,16 @@ void GameEvent::startBattleStage() {
 
     const bool withMap = !battleMapName.empty();
     const bool onFloor = !withMap && dungeonMap;
+    // A person played alone commands only its own troop: a world-map battle it takes no part in is
+    // watched, whichever side the entry gave the player.
+    const bool personWatches =
+        withMap && battleSpot && gameData && gameData->playsPersonAlone() && !fightsWithPersonTroop();
     if (player && enemy1 && enemy2) {
-        if (withMap && commandsAsPlayer(attackerCommander)) {
+        if (personWatches) {
+            player->setSide(nullptr, 0, nullptr);
+            enemy1->setSide(attackingPower, 0, enemy2);
+            enemy2->setSide(defendingPower, 1, enemy1);
+        } else if (withMap && commandsAsPlayer(attackerCommander)) {
             player->setSide(attackingPower, 0, enemy1);
             enemy1->setSide(defendingPower, 1, player);
             enemy2->setSide(nullptr, 0, nullptr);
@@ -510,11 +534,14 @@ void GameEvent::startBattleStage() {
             stage.loadMap(nullptr, attackerCommander, *dungeonMap, "dungeon " + currentDungeonFloor.tag);
         setBackground(*this, GameView::kBattleFloor, nullptr, &stage);
         registerPlacedObjects(*this, stage);
-        if (withMap && stage.hasCells())
+        if (withMap && stage.hasCells()) {
             stage.deployArmies();
-        else if (onFloor)
+            if (fightsWithPersonTroop())
+                traceArmies(*this);
+        } else if (onFloor) {
             stage.deployDungeonArmies(defenderCommander, attackerCommander, currentDungeonFloor.tag,
                                       currentDungeonFloor.floorIndex, dungeonPartyOf(*this));
+        }
         viewBounds = battleBounds = stage.displayRect;
         start = {stage.startDisplayPoint.x, stage.startDisplayPoint.y};
     } else if (withMap || onFloor) {

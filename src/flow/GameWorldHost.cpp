@@ -23,6 +23,15 @@ const WorldHost kGameWorldHost = {
         event.startEvent(name, mode, onTop, storyKind);
     },
     [](GameEvent& event) { event.prepareBattle(); },
+    [](GameEvent& event, UnitData& person, bool attacking) {
+        event.personTroopLeader = person.id;
+        if (!attacking)
+            return;
+        event.attackerCommander = event.player;
+        event.defenderCommander = event.enemy1;
+        event.playerAttacks = true;
+        event.playerDefends = false;
+    },
     [](GameEvent& event) { event.hideSpotMarks(); },
     [](GameEvent& event, PowerData* power, int32_t kind) { event.markSpotsOfPower(power, kind); },
     [](GameEvent& event) -> HeroFlagObj& { return event.heroFlag; },

@@ -109,8 +109,8 @@ class GameWorldUiHost final : public WorldUiHost {
             return;
         event->prepareBattle();
         // The banner is fought for where the person stands: its troop attacks under the player, the
-        // spot's holder (its garrison, or a neutral spot's monsters) defends. The battle's scripts
-        // decide what the banner founds.
+        // spot's holder (its garrison, or a neutral spot's monsters) defends, and a won battle
+        // founds the person's power at the spot.
         SpotData* spot = person.getSpot();
         if (!spot)
             return;
@@ -124,6 +124,8 @@ class GameWorldUiHost final : public WorldUiHost {
         event->defenderCommander = event->enemy1;
         event->playerAttacks = true;
         event->playerDefends = false;
+        event->personTroopLeader = person.id;
+        event->bannerSpot = spot->id;
     }
 };
 

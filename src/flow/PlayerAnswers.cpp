@@ -158,8 +158,12 @@ void Player::handleDialogAnswer() {
              p.gameEvent->prepareBattle();
              if (!p.gameData || !p.gameData->isPersonMode())
                  return;
-             if (UnitData* person = p.gameData->playerPerson)
+             if (UnitData* person = p.gameData->playerPerson) {
                  person->actionTurn = p.gameData->currentTurn();
+                 // A governor's sortie: its own troop fights for the player.
+                 if (p.gameData->playsPersonAlone())
+                     p.gameEvent->personTroopLeader = person->id;
+             }
              heroMenuWnd.close(true);
          }},
         {"dispose",

@@ -183,6 +183,9 @@ public:
     bool isSpectator() const;
     bool isSpectatingHero();
     bool isPersonMode() const;
+    // A person chosen to be played alone, which gave up its actor flag: it fights with its own troop
+    // only. A scenario-less game's "player" unit stays an actor and leads the actors' troops.
+    bool playsPersonAlone() const;
     bool isPlayerDefeated();
     void setPlayerPower(PowerData& power);
     PowerData* clearPlayerPower();

@@ -221,6 +221,10 @@ bool GameData::isPersonMode() const {
     return !playerPower && playerPerson;
 }
 
+bool GameData::playsPersonAlone() const {
+    return isPersonMode() && !playerPerson->isActor;
+}
+
 bool GameData::isPlayerDefeated() {
     if (contextText("talent_mode") == "off")
         return !playerPower || playerPower == &neutralPower;

@@ -152,7 +152,15 @@ bool GameCtrl::tryRaid() {
     // Stamped, so that the plan after the battle finds these troops spent and moves on.
     for (UnitData* troop : force.troops)
         troop->markTroopActed();
-    if (GameEvent* e = event())
+    if (GameEvent* e = event()) {
         worldHost().prepareBattle(*e);
+        // A person played alone fights with its own troop where it takes part: in its power's raid,
+        // or at the spot it stands in; the other battles it watches.
+        UnitData* person = data.playsPersonAlone() ? data.playerPerson : nullptr;
+        if (person && std::find(force.troops.begin(), force.troops.end(), person) != force.troops.end())
+            worldHost().personTroopJoins(*e, *person, true);
+        else if (person && target->holdsPlayerPerson())
+            worldHost().personTroopJoins(*e, *person, false);
+    }
     return true;
 }

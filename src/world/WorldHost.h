@@ -25,6 +25,9 @@ struct WorldHost {
     void (*startEvent)(GameEvent& event, std::string_view name, int32_t mode, bool onTop, int32_t storyKind);
     // The world map's way into a battle.
     void (*prepareBattle)(GameEvent& event);
+    // The battle just prepared is one the person played alone fights with its own troop, attacking
+    // or defending.
+    void (*personTroopJoins)(GameEvent& event, UnitData& person, bool attacking);
     // Every shown ring of a shown spot off.
     void (*hideSpotMarks)(GameEvent& event);
     // Rings the shown spots of the power; kNoneValue gives the power mark.

@@ -26,6 +26,7 @@ std::string raidWorld(const RaidWorldSetup& setup) {
     return "unit rd_lord\n{\n\ttalent = on\n\tkosen = " + std::to_string(setup.kosen) +
            "\n}\n"
            "unit rd_guard\n{\n\tvalue = 1000\n}\n"
+           "unit rd_page\n{\n}\n"
            "power rd_red\n{\n\tmaster = rd_lord\n\tmember = a1, a2, a3\n\thome = " +
            setup.home +
            "\n}\n"
@@ -352,9 +353,29 @@ TEST(Raid, ThePlayedPersonJoinsFromTheSourcesZone) {
         plat::srand15(1);
         EXPECT_TRUE(map.ctrl().tryRaid());
         EXPECT_EQ(played.hasActedThisTurn(), c.joins) << c.zones << c.joinedByOwnLand;
+        // Joined, its own troop attacks under the player; left out, it only watches.
+        const GameEvent& e = map.world->event;
+        EXPECT_EQ(e.personTroopLeader, c.joins ? played.id : std::string()) << c.zones << c.joinedByOwnLand;
+        EXPECT_EQ(e.playerAttacks, c.joins) << c.zones << c.joinedByOwnLand;
         map.data().playerPerson = nullptr;
     }
     zonesOff = zonesWereOff;
+}
+
+// A person played alone serving blue at t1: red's raid on t1 is fought by its own troop, defending.
+TEST(Raid, ARaidOnThePlayedPersonsSpotIsItsOwnBattle) {
+    auto map = makeRaidMap();
+    UnitData* page = map.data().createPerson("rd_page", false, false);
+    page->isLeader = true;
+    map.spot("t1").addTroop(*page);
+    map.data().setPlayerPerson(*page);
+    plat::srand15(1);
+    ASSERT_TRUE(map.ctrl().tryRaid());
+    const GameEvent& e = map.world->event;
+    EXPECT_EQ(e.personTroopLeader, page->id);
+    EXPECT_FALSE(e.playerAttacks);
+    EXPECT_TRUE(e.playerDefends);
+    map.data().playerPerson = nullptr;
 }
 
 } // namespace

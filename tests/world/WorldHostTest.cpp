@@ -2,7 +2,10 @@
 // a call before that stops the program with a message.
 #include "world/WorldHost.h"
 
+#include "battle/Enemy.h"
 #include "flow/GameEvent.h"
+#include "flow/Player.h"
+#include "gamedata/UnitData.h"
 #include "world/HeroFlagObj.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,27 @@ TEST(WorldHost, TheEventRunnerGivesTheTableThatAnswersForIt) {
     EXPECT_EQ(&host.heroFlag(event), &event.heroFlag);
     EXPECT_EQ(&host.rebelFlag(event), &event.extraFlags[0]);
     EXPECT_FALSE(host.isBusy(event));
+}
+
+TEST(WorldHost, APersonPlayedAloneJoinsARaidWithItsTroopOnTheSideItFightsOn) {
+    setWorldHost(nullptr);
+    GameEvent event;
+    Enemy computer(0);
+    event.enemy1 = &computer;
+    UnitData person;
+    person.id = "wh_hero";
+    for (const bool attacking : {true, false}) {
+        SCOPED_TRACE(attacking ? "its power's raid" : "a raid on its spot");
+        event.prepareBattle();
+        worldHost().personTroopJoins(event, person, attacking);
+        EXPECT_EQ(event.personTroopLeader, "wh_hero");
+        EXPECT_EQ(event.playerAttacks, attacking);
+        EXPECT_EQ(event.playerDefends, !attacking);
+        EXPECT_EQ(event.attackerCommander, attacking ? static_cast<Person*>(event.player)
+                                                     : static_cast<Person*>(&computer));
+        EXPECT_EQ(event.defenderCommander, attacking ? static_cast<Person*>(&computer)
+                                                     : static_cast<Person*>(event.player));
+    }
 }
 
 TEST(WorldHostDeathTest, ATableAskedForBeforeItWasGivenStopsWithAMessage) {

@@ -1,0 +1,342 @@
+// A raised banner played as a player plays it, headless at 1024 x 768, by the mouse. The bundled
+// scenario from the title: EASY, 辺境の七王国, the roamer ヒルド chosen off the selection map's
+// spots, the opening story answered, the hero menu's 旗上げ and 決定: she alone stands on the field
+// under the player at the ownerless old watchtower, wins it, and plays on as her own power, whose
+// main menu opens in its phase. A small world where the banner's spot has beasts: the hero and his
+// two followers against the beasts, won; the power's turn ended through the turn window, and the
+// world at peace ends with the power's ending.
+#include "battle/GrassMap.h"
+#include "e2e/RunGame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screen points at 1024 x 768: the hero menu's 旗上げ and a question's 決定.
+const char* const kBannerRaise = "912 701";
+const char* const kBannerYes = "462 408";
+
+std::string bannerClick(int frame, const char* point) {
+    return std::to_string(frame) + " move " + point + "\n" + std::to_string(frame + 5) + " click left " + point +
+           "\n";
+}
+
+// The battle's opening caption and the end captions clicked away, X making every own unit automatic.
+std::string bannerBattleClicks(int from, int to) {
+    std::string out;
+    for (int frame = from; frame < to; frame += 50) {
+        out += std::to_string(frame) + " click left 512 300\n";
+        if (frame == from)
+            out += std::to_string(frame + 40) + " key X\n";
+    }
+    return out;
+}
+
+// The army lines of the trace, in order.
+std::vector<std::string> bannerArmies(const std::string& err) {
+    std::vector<std::string> lines;
+    for (size_t at = err.find("army: "); at != std::string::npos; at = err.find("army: ", at + 1))
+        lines.push_back(err.substr(at, err.find('\n', at) - at));
+    return lines;
+}
+
+// Where the line was traced at or after from; npos when it was not.
+size_t bannerAt(const std::string& err, const char8_t* line, size_t from = 0) {
+    return from == std::string::npos ? from : err.find(e2e::utf8(line), from);
+}
+
+plat::Bitmap bannerShot(const e2e::TempDir& work, const std::string& name) {
+    plat::Bitmap picture;
+    std::string error;
+    EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << name << ": " << error;
+    return picture;
+}
+
+// From the title to the world map with ヒルド, her opening story answered (as the dungeon run does).
+const char* const kBannerToTheWorld =
+    "20 move 512 481\n30 click left 512 481\n"
+    "120 click left 512 350\n180 move 334 273\n185 click left 334 273\n260 click left 512 404\n"
+    "280 move 600 600\n300 click left 600 600\n360 move 172 234\n365 click left 172 234\n"
+    "420 click left 462 451\n"
+    "720 click left 512 650\n800 click left 512 650\n880 click left 512 650\n960 click left 512 650\n"
+    "1040 click left 512 650\n1120 click left 512 360\n1300 move 512 262\n1305 click left 512 262\n"
+    "1400 click left 512 650\n1480 click left 512 650\n1560 click left 512 650\n"
+    "1640 move 462 408\n1645 click left 462 408\n1720 move 512 438\n1725 click left 512 438\n";
+
+TEST(BannerRun, ARoamersBannerFromTheTitleFoundsHerPowerAtTheWatchtower) {
+    e2e::TempDir work;
+    fs::create_directories(fs::path(work.path()) / "data");
+    for (const char* folder : {"a_default", "a_system"})
+        fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder,
+                 fs::copy_options::recursive);
+    work.write("input.txt", std::string(kBannerToTheWorld) + bannerClick(2100, kBannerRaise) +
+                                bannerClick(2200, kBannerYes) + bannerBattleClicks(2500, 3050));
+    const e2e::RunResult r = e2e::runGame(work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt",
+                                                        "--frames", "4500", "--screenshot", "2450:battle.png",
+                                                        "--screenshot", "4400:power.png", "s", "1024", "768"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    // Her banner, asked and answered, leads into the battle at the tower.
+    const size_t menu = bannerAt(r.err, u8"heromenu: ヒルド 放浪中 浪人 400\n");
+    const size_t asked = bannerAt(r.err, u8"dialog: この地で旗上げしますか？ [決定|取消]\n", menu);
+    const size_t battle = bannerAt(r.err, u8"stage: 2\n", asked);
+    ASSERT_NE(battle, std::string::npos) << r.err;
+    // On the field she alone fights for the player: no warden of the scripts' army and no captain
+    // of a power (ヴァルド, レン); nobody holds the tower, only the map's own placements stand there.
+    const std::vector<std::string> armies = bannerArmies(r.err.substr(battle));
+    ASSERT_FALSE(armies.empty()) << r.err;
+    EXPECT_EQ(armies[0], e2e::utf8(u8"army: player 0: ヒルド"));
+    for (size_t i = 1; i < armies.size(); ++i) {
+        EXPECT_EQ(armies[i].rfind("army: computer 1:", 0), 0u) << armies[i];
+        for (const char8_t* stranger : {u8"ヴァルド", u8"レン", u8"セラ"})
+            EXPECT_EQ(armies[i].find(e2e::utf8(stranger)), std::string::npos) << armies[i];
+    }
+    // Won, and the world map comes back without her hero menu: she plays her power now.
+    const size_t won = bannerAt(r.err, u8"caption: 戦闘終了\n", battle);
+    const size_t back = bannerAt(r.err, u8"stage: 1\n", won);
+    ASSERT_NE(back, std::string::npos) << r.err;
+    EXPECT_EQ(bannerAt(r.err, u8"heromenu:", back), std::string::npos) << r.err;
+
+    // The battle's save: her power holds the tower under the player, with a flag of its own, and its
+    // phase (the fourth power's, after the three of the scenario) is running.
+    const e2e::RunResult dump = e2e::runSavedump(work.path(), {"data/a_default/auto.sav"});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const std::vector<std::string> power = e2e::dumpRecord(dump.out, "u_hild@np");
+    ASSERT_FALSE(power.empty()) << dump.out.substr(0, 400);
+    EXPECT_EQ(e2e::dumpRecordField(power, "playerControlled"), "1");
+    EXPECT_EQ(e2e::dumpRecordField(power, "master"), "\"u_hild\"");
+    EXPECT_EQ(e2e::dumpRecordField(power, "spots"), "[\"s_oldwatch\"]");
+    EXPECT_NE(e2e::dumpRecordField(power, "flagImage"), "\"\"");
+    const std::vector<std::string> hild = e2e::dumpRecord(dump.out, "u_hild");
+    EXPECT_EQ(e2e::dumpRecordField(hild, "isMaster"), "1");
+    EXPECT_EQ(e2e::dumpRecordField(hild, "locationSpot"), "\"\"");
+
+    // The battle picture: the field, not the world map; the power's phase: the main menu at the
+    // bottom right.
+    EXPECT_GT(e2e::litPixels(bannerShot(work, "battle.png"), 0, 0, 1024, 600), 1024 * 600 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(bannerShot(work, "power.png"), 640, 600, 1000, 750), 360 * 150 * 9 / 10);
+}
+
+// The hero roams at the wild spot, which two beasts hold; his two followers roam with him. The far
+// power's town is linked to nothing, so a world of the two is at peace. The battle ends when a side
+// is gone.
+const std::string kBannerWorld = R"(
+skill bw_blade {
+ func = sword
+ str = attack*100
+ range = 40
+}
+field grass {
+ image = grass
+ color = 60, 140, 60
+}
+class bw_foot {
+ name = 歩兵
+ image = soldier
+ hp = 300
+ attack = 40
+ defense = 20
+ speed = 10
+ move = 300
+ skill = bw_blade
+}
+class bw_bow {
+ name = 弓兵
+ image = archer
+ hp = 200
+ attack = 30
+ defense = 10
+ speed = 10
+ move = 300
+ skill = bw_blade
+}
+class bw_beast {
+ name = 野獣
+ image = lord
+ hp = 20
+ attack = 2
+ defense = 1
+ speed = 10
+ move = 300
+ skill = bw_blade
+}
+power p_far {
+ name = 遠国
+ master = u_far
+ member = s_far
+}
+unit u_far {
+ name = ファー
+ class = bw_foot
+}
+unit u_hero {
+ name = ヒーロー
+ class = bw_foot
+ talent = on
+}
+spot s_wild {
+ name = 荒れ野
+ x = 200
+ y = 200
+ image = castle
+ member = u_hero
+}
+spot s_far {
+ name = 遠い町
+ x = 700
+ y = 200
+ image = castle
+ member = u_far
+}
+event fight {
+ battleEvent(fight_rules)
+}
+event fight_rules {
+ if (isDefDead()) {
+  endBattle(0)
+ }
+ if (isAtkDead()) {
+  endBattle(1)
+ }
+}
+event world {
+ if (laid == 0) {
+  set(laid, 1)
+  addSpot(s_wild) addSpot(s_far)
+  addPower(p_far)
+  roamUnit(u_hero)
+  addUnit(bw_foot, u_hero) addUnit(bw_bow, u_hero)
+  addUnit(bw_beast, s_wild) addUnit(bw_beast, s_wild)
+  changePlayer(u_hero)
+ }
+ showSpot(s_wild) showSpot(s_far)
+}
+)";
+
+TEST(BannerRun, TheHeroAndHisFollowersTakeTheBeastsSpotAndHisPowerEndsTheWar) {
+    e2e::TempDir work;
+    work.write("data/mine/stage/test1.map", battletest::grassMapBytes(30));
+    // The roaming notice closed by Enter; 旗上げ, 決定, the battle; in the power's phase the turn window and 決定 of its question, then the
+    // ending's notices.
+    std::string input = "80 key Return\n" + bannerClick(100, kBannerRaise) + bannerClick(140, kBannerYes) + bannerBattleClicks(400, 1400);
+    input += bannerClick(1600, "960 16") + bannerClick(1650, kBannerYes);
+    for (int frame = 1750; frame < 2300; frame += 60)
+        input += std::to_string(frame) + " key Return\n";
+    e2e::RunResult r;
+    e2e::runWorldEvent(work, kBannerWorld, input, 2400, r, {"--screenshot", "420:field.png"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    const size_t battle = bannerAt(r.err, u8"dialog: この地で旗上げしますか？ [決定|取消]\nstage: 2\n");
+    ASSERT_NE(battle, std::string::npos) << r.err;
+    // The hero and his followers under the player; the spot's two beasts against them; nobody else.
+    EXPECT_EQ(bannerArmies(r.err.substr(battle)),
+              (std::vector<std::string>{e2e::utf8(u8"army: player 0: ヒーロー 歩兵 弓兵"),
+                                        e2e::utf8(u8"army: computer 1: 野獣 野獣")}))
+        << r.err;
+    // Won; his power plays its phase, its turn is ended, and at the turn's end the world is at peace:
+    // the power's ending, not a person's.
+    const size_t won = bannerAt(r.err, u8"caption: 戦闘終了\n", battle);
+    const size_t ended = bannerAt(r.err, u8"dialog: プレイヤーのターンを終了します [決定|取消]\n", won);
+    const size_t ending = bannerAt(r.err, u8"dialog: ヒーローは敵対勢力を全て倒しました！ [確認]\n", ended);
+    EXPECT_NE(bannerAt(r.err, u8"dialog: ヒーローは大陸の覇者として歴史に名を残しました！！ [確認]\n", ending),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(bannerAt(r.err, u8"浪人の身分のまま"), std::string::npos) << r.err;
+
+    // On the field the hero's troop and the beasts stand apart, both lit over the grass.
+    EXPECT_GT(e2e::litPixels(bannerShot(work, "field.png"), 0, 0, 1024, 600), 1024 * 600 * 9 / 10);
+}
+
+// A person played alone in a world of one power, which borders nobody and so is at peace: the
+// person ends its first turn with the hero menu's 行動終了, and at the turn's end the war is over.
+// A roamer stands at a spot of nobody's, linked to nothing, where no power offers it service.
+std::string bannerEndingWorld(const std::string& hero, const std::string& opening, bool wild) {
+    return R"(
+class bw_foot {
+ name = 歩兵
+ image = soldier
+}
+power p_home {
+ name = 西の国
+ master = u_lord
+ member = s_keep
+}
+unit u_lord {
+ name = ロード
+ class = bw_foot
+}
+unit u_hero {
+ name = ヒーロー
+ class = bw_foot
+ talent = on
+)" + hero + R"(
+}
+spot s_keep {
+ name = 西の砦
+ x = 200
+ y = 200
+ image = castle
+ member = u_lord)" + (wild ? "" : ", u_hero") + R"(
+}
+spot s_wild {
+ name = 荒れ野
+ x = 600
+ y = 200
+ image = castle
+)" + (wild ? " member = u_hero\n" : "") + R"(}
+event world {
+ if (laid == 0) {
+  set(laid, 1)
+  addSpot(s_keep) addSpot(s_wild)
+  addPower(p_home)
+  )" + opening + R"(
+  changePlayer(u_hero)
+ }
+ showSpot(s_keep) showSpot(s_wild)
+}
+)";
+}
+
+TEST(BannerRun, APersonPlayedAloneReachesItsEndingWhenTheWarEnds) {
+    const struct {
+        const char* name;
+        const char* hero;
+        const char* opening;
+        bool wild;
+        std::vector<const char8_t*> lines;
+    } cases[] = {
+        {"still roaming", "", "roamUnit(u_hero)", true,
+         {u8"dialog: 大陸の戦乱が終わりました [確認]\n",
+          u8"dialog: ヒーローは浪人の身分のまま終わり、\\n世に聞こえる事なく歴史の中に姿を消しました [確認]\n"}},
+        {"a nameless retainer", "", "", false,
+         {u8"dialog: 主家の西の国が大陸を制覇しました [確認]\n",
+          u8"dialog: しかし、ヒーローは\\n西の国の名も無き家臣のまま終り、\\n世に聞こえる事なく歴史の中に姿を消しました [確認]\n"}},
+        {"a loyal retainer", " loyal = u_lord*90\n", "", false,
+         {u8"dialog: 主家の西の国が大陸を制覇しました [確認]\n",
+          u8"dialog: ヒーローは西の国の忠臣として\\n大陸の歴史に名を残しました！ [確認]\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TempDir work;
+        // The turn start's notices closed by Enter; 行動終了 and 決定; Enter for the ending's notices.
+        std::string input = "60 key Return\n90 key Return\n" + bannerClick(120, "792 701") + bannerClick(170, kBannerYes);
+        for (int frame = 300; frame < 1200; frame += 60)
+            input += std::to_string(frame) + " key Return\n";
+        e2e::RunResult r;
+        e2e::runWorldEvent(work, bannerEndingWorld(c.hero, c.opening, c.wild), input, 1300, r);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        size_t at = bannerAt(r.err, u8"dialog: プレイヤーのターンを終了します [決定|取消]\n");
+        for (const char8_t* line : c.lines) {
+            at = bannerAt(r.err, line, at);
+            ASSERT_NE(at, std::string::npos) << e2e::utf8(line) << r.err;
+        }
+    }
+}
+
+} // namespace
