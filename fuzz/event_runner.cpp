@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     event.gameCtrl = &ctrl;
     // An endless loop spends the whole budget of every pass; a short one keeps each run quick.
     event.stepBudget = 1000;
+    // A loop that never waits is stopped within the run, so the stop and its message are tried too.
+    event.maxStepsWithoutYield = 20000;
     static const ScriptFile file{"fuzz.dat", "fuzz.dat"};
     if (data.scripts.parser().parseScriptText(text.substr(size > 0 ? 1 : 0), file))
         return 0;

@@ -1,8 +1,9 @@
 // Fuzz target for the save-file reader: the input is a save file, plain or in the scrambled
 // envelope. Its head goes through the header read that the auto-save guard makes and through the
 // save and load windows' row summary, the whole file through the dry run with its full check of the
-// records (bounds, references, troop cycles, the player person) and the real read; a file that
-// loads must pass that check again when saved, and save and load again to the same bytes.
+// records (bounds, references, troop cycles, the powers of the turn order) and the real read; a file
+// that loads must pass that check again when saved (as the writer checks it), and save and load
+// again to the same bytes.
 #include "battle/SkillTargets.h"
 #include "engine/base/DataPath.h"
 #include "flow/SaveSlots.h"
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     }
     const std::vector<uint8_t> first = content(game.data);
+    // The writer's own check takes what the reader took.
+    game.data.validateSaveImage(first);
     Game again;
     // A world that passed the check must pass it again as it saves itself: LoadException here is
     // uncaught and ends the run.

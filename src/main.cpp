@@ -43,5 +43,6 @@ int main(int argc, char** argv) {
     dataRoot = options.dataDir;
     // The engine runs the game through the manager's base.
     setRunningManager(&gameManager);
-    return programMain(*words);
+    const int32_t result = programMain(*words);
+    return result == 0 && plat::runFailed() ? 1 : result;
 }

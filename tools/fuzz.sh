@@ -29,6 +29,8 @@ c=$(corpus atlas_load)
 (printf '\077\077'; cat $D/image/imagedata.dat) > "$c/main"
 (printf '\037\037'; cat $D/image/imagedata2.dat) > "$c/bloom"
 c=$(corpus save_reader)
+# A save of the bundled game watched for a while, plain: every section and the turn order filled.
+cp fuzz/save_reader.seed "$c/bundled"
 printf '\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000----------\000----------\000----------\000----------\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000' > "$c/empty"
 c=$(corpus audio_files)
 for f in $D/../a_system/*.mid $D/bgm/*.mid $D/sound/*.wav; do

@@ -1,6 +1,13 @@
 // Prints a save file as text: the header, the variables, every record's fields and the turn state.
 // Usage: savedump FILE
+//        savedump --resave FILE   loads the file as the game does, with the scripts of the scenario
+//                                 folder that holds it, and saves it again: "same" when the content
+//                                 comes out byte for byte as it was, else the refusal or the first
+//                                 byte that differs, and exit status 1.
+#include "battle/SkillTargets.h"
 #include "engine/base/DataPath.h"
+#include "engine/base/Globals.h"
+#include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
@@ -8,8 +15,12 @@
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 #include "world/GameCtrl.h"
+#include "world/Spot.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,26 +158,78 @@ void dump(SaveInStream& in) {
         std::printf("[%zu bytes follow]\n", in.left());
 }
 
+// The content as the game's loader takes it and its writer gives it back; the envelope's key is
+// drawn anew at every save, so the contents are compared.
+int resave(const char* path, std::vector<uint8_t> image) {
+    installSkillTargetOrders();
+    installMapObjectHooks();
+    // The scenario folder is the file's own, its scripts read as the game reads them.
+    const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+    dataRoot = folder.parent_path().string();
+    scenarioFolderHost = folder.string();
+    scenarioFolder = folder.filename().string() + "/";
+    GameData data;
+    GameCtrl ctrl;
+    data.gameCtrl = &ctrl;
+    ctrl.gameData = &data;
+    // A file kept outside any scenario is read without scripts.
+    const bool scripted = std::filesystem::is_directory(folder / "script") ||
+                          std::filesystem::is_directory(folder / "script2");
+    try {
+        if (scripted)
+            data.loadScriptsAndSettings();
+    } catch (const std::exception&) {
+        std::printf("%s: the scripts of its scenario folder do not load\n", path);
+        return 1;
+    }
+    std::vector<uint8_t> content = image;
+    unscramble(content);
+    try {
+        data.loadSaveImage(std::move(image));
+    } catch (const LoadException& e) {
+        std::printf("refused: %s\n", e.reason().c_str());
+        return 1;
+    }
+    // The header is written back as it stands in the file.
+    SaveInStream in(content.data(), content.size());
+    SaveHeader header;
+    readSaveHeader(in, header);
+    std::vector<uint8_t> again = data.buildSaveImage(content.data(), in.position());
+    unscramble(again);
+    if (again == content) {
+        std::printf("same\n");
+        return 0;
+    }
+    const auto differ = std::mismatch(again.begin(), again.end(), content.begin(), content.end());
+    std::printf("%s: saved again, the content differs at byte %td (%zu bytes, was %zu)\n", path,
+                differ.first - again.begin(), again.size(), content.size());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: savedump FILE\n");
+    const bool again = argc == 3 && std::string(argv[1]) == "--resave";
+    if ((argc != 2 && !again) || (argc == 2 && std::string(argv[1]).rfind("--", 0) == 0)) {
+        std::fprintf(stderr, "usage: savedump [--resave] FILE\n");
         return 2;
     }
+    const char* path = argv[argc - 1];
     plat::FileError error;
-    auto image = plat::readWholeFile(argv[1], kMaxSaveFileBytes, &error);
+    auto image = plat::readWholeFile(path, kMaxSaveFileBytes, &error);
     if (!image) {
         std::fprintf(stderr, "savedump: %s\n", error.message.c_str());
         return 1;
     }
+    if (again)
+        return resave(path, std::move(*image));
     unscramble(*image);
     SaveInStream in(image->data(), image->size());
     try {
         dump(in);
     } catch (const LoadException&) {
         std::fflush(stdout);
-        std::fprintf(stderr, "savedump: %s: the file breaks off or holds a bad item at byte %zu\n", argv[1],
+        std::fprintf(stderr, "savedump: %s: the file breaks off or holds a bad item at byte %zu\n", path,
                      in.position());
         return 1;
     }

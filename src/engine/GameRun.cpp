@@ -56,7 +56,7 @@ bool loadScenario() {
 int32_t runGame() {
     GameMngBase& manager = runningManager();
     if (!createDevice())
-        return 0;
+        return kStartFailedExit;
     createWorkDIB();
     loadSystemImages();
     showLoadingScreen();

@@ -285,11 +285,36 @@ void encodeScriptFiles() {
     }
 }
 
-int32_t programMain(const std::string& commandLine) {
-    if (!plat::acquireInstanceLock()) {
+namespace {
+
+// Only one copy may run on the save folders: without a lock to tell, none starts.
+bool takeInstanceLock() {
+    std::string path;
+    std::string reason;
+    switch (plat::acquireInstanceLock(&path, &reason)) {
+    case plat::InstanceLock::Held:
+        return true;
+    case plat::InstanceLock::Taken:
         plat::showMessage("既に起動しています");
-        return 0;
+        return false;
+    case plat::InstanceLock::Unusable:
+        break;
     }
+    std::fprintf(stderr,
+                 "marchlands: cannot use the lock file %s (%s); the game does not start, since two copies "
+                 "on one save folder can lose a save (MARCHLANDS_LOCK names another lock file)\n",
+                 path.c_str(), reason.c_str());
+    plat::showMessage("二重起動を防ぐロックファイルを使えないため、起動できません\n"
+                      "（二つ同時に動くとセーブが失われることがあります）\n\nファイル名：" +
+                      plat::utf8ToCp932(path).value_or(path) + "\n理由：" + reason);
+    return false;
+}
+
+} // namespace
+
+int32_t programMain(const std::string& commandLine) {
+    if (!takeInstanceLock())
+        return kStartFailedExit;
     CommandWords words;
     splitCommandLine(commandLine, words);
     std::string videoError;
@@ -302,8 +327,10 @@ int32_t programMain(const std::string& commandLine) {
         return 1;
     }
     if (!desktop) {
+        if (!videoError.empty())
+            std::fprintf(stderr, "marchlands: the video system does not start: %s\n", videoError.c_str());
         plat::showMessage("DirectX9の初期化に失敗しました");
-        return 0;
+        return kStartFailedExit;
     }
     const ScreenChoice screen = chooseScreen(words, desktop->first, desktop->second);
     compatibilityMode = screen.compatibility;
@@ -315,7 +342,7 @@ int32_t programMain(const std::string& commandLine) {
     if (!theWindow) {
         plat::showMessage("ウィンドウの初期化に失敗しました");
         plat::stopVideo();
-        return 0;
+        return kStartFailedExit;
     }
     plat::setMessageBoxOwner(theWindow.get());
     if (auto cursor = plat::findGamePath(dataRoot, "a_system/mouse.cur"))

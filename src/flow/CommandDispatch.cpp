@@ -63,6 +63,8 @@ bool runGuarded(CommandHandler handler, GameEvent& event, const ScriptFunc& call
         throw GameException(argumentKindText(call.name));
     } catch (const CommandFailure& e) {
         throw GameException(failureText(call.name) + "\n" + e.what());
+    } catch (const LimitError&) {
+        throw;
     } catch (...) {
         throw GameException(failureText(call.name));
     }
@@ -137,6 +139,8 @@ bool interpretCommand1(GameEvent& event, const ScriptFunc& call) {
         throw GameException("continue文の使い方が間違ってます。while内でしか使えません");
     } catch (const CommandFailure& e) {
         throw GameException(failureText(call.name) + "\n" + e.what());
+    } catch (const LimitError&) {
+        throw;
     } catch (...) {
         throw GameException(failureText(call.name));
     }

@@ -539,6 +539,8 @@ std::optional<int32_t> callConditionFunction(GameData& data, const GameEvent& ev
     } catch (const std::bad_cast&) {
         throw GameException(
             call.name + "：関数でエラーが発生しました\n引数の指定が間違ってます\n（数値と文字列の指定違い）");
+    } catch (const LimitError&) {
+        throw;
     } catch (const std::exception&) {
         throw GameException(call.name + "：条件式関数でエラーが発生しました");
     }

@@ -84,7 +84,7 @@ std::vector<std::string> GameEvent::stringVarList(const ExpresString& word) cons
 void GameEvent::setStringVar(std::string_view name, std::vector<std::string> entries) {
     // A list doubled in a loop would otherwise eat the memory.
     if (entries.size() > kMaxStringVarEntries)
-        throw std::length_error("string variable");
+        throw LimitError(kStringVarLimitText, false);
     const auto it = stringVars.find(name);
     if (it != stringVars.end())
         it->second = std::move(entries);
@@ -204,6 +204,7 @@ bool GameEvent::isBusy() const {
 
 void GameEvent::clearScript() {
     scriptFrames.clear();
+    stepsWithoutYield_ = 0;
     stringVars.clear();
     worldMusicFlag = false;
 }

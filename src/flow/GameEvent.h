@@ -55,8 +55,12 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     static constexpr size_t kMaxFrames = 1024;
     // Element steps and frame drops of one runner pass; the rest runs in later frames.
     static constexpr int32_t kStepBudget = 100000;
-    // Entries of one string variable.
+    // Steps an event may take without yielding a frame (a command that ends the pass, a fade, its
+    // end): more is a loop that never waits, stopped with a script error. No real event comes near.
+    static constexpr int64_t kMaxStepsWithoutYield = 10000000;
+    // Entries of one string variable, and what a script that asks for more is told.
     static constexpr size_t kMaxStringVarEntries = 1000000;
+    static constexpr const char* kStringVarLimitText = "文字列変数の要素が多すぎます（1000000個まで）";
 
     GameEvent();
     ~GameEvent() override;
@@ -272,6 +276,8 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     bool inBattleEvent = false;
     // Steps of one runner pass; the fuzz target takes shorter passes to try more scripts.
     int32_t stepBudget = kStepBudget;
+    // The bound on steps without a yield; tests take a smaller one.
+    int64_t maxStepsWithoutYield = kMaxStepsWithoutYield;
     // Runs each command call; the command dispatch unless a test records the calls.
     std::function<bool(GameEvent&, const ScriptFunc&)> commandHandler;
 
@@ -283,7 +289,15 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     // One element of the top frame; true when the pass ends.
     bool step(const ScriptElement* element);
 
+    // The script error for an event that ran past maxStepsWithoutYield: the event, and the file and
+    // line of the loop that turned most.
+    [[noreturn]] void stopEndlessEvent() const;
+    // One lasting copy of each event name the frames point at.
+    const std::string* eventName(std::string_view name);
+
     std::unique_ptr<Player> ownedPlayer_;
     std::unique_ptr<Enemy> ownedEnemies_[2];
     bool budgetSpent_ = false;
+    int64_t stepsWithoutYield_ = 0;
+    std::set<std::string, std::less<>> eventNames_;
 };

@@ -28,6 +28,9 @@ const ScriptPlace* placeOf(const ScriptElement* element) {
 
 // The parse errors' form: the text, a blank line, the file and the line.
 void rethrowWithPlace(const GameException& error, const ScriptElement* element) {
+    // A bound met names the line that asked for too much; the line of the call would only mislead.
+    if (const auto* limit = dynamic_cast<const LimitError*>(&error); limit && limit->namesPlace())
+        throw *limit;
     const ScriptPlace* place = placeOf(element);
     if (!place || !place->file)
         throw error;
@@ -36,11 +39,42 @@ void rethrowWithPlace(const GameException& error, const ScriptElement* element) 
 }
 
 void GameEvent::pushFrame(const ScriptElements& elements, int32_t mode, int32_t kind) {
-    scriptFrames.push_back(ScriptFrame{std::make_unique<ScriptElements>(elements), 0, mode, kind});
+    const std::string* event = scriptFrames.empty() ? nullptr : scriptFrames.back().event;
+    scriptFrames.push_back(ScriptFrame{std::make_unique<ScriptElements>(elements), 0, mode, kind, event});
 }
 
 void GameEvent::popFrame() {
     scriptFrames.pop_back();
+}
+
+const std::string* GameEvent::eventName(std::string_view name) {
+    return &*eventNames_.emplace(name).first;
+}
+
+void GameEvent::stopEndlessEvent() const {
+    // The loop running from the frame whose loops turned most, among the frames running a loop.
+    const ScriptWhile* loop = nullptr;
+    const std::string* event = scriptFrames.empty() ? nullptr : scriptFrames.back().event;
+    int64_t most = -1;
+    for (size_t i = 0; i < scriptFrames.size(); ++i) {
+        const ScriptFrame& frame = scriptFrames[i];
+        // A loop runs above its frame, or, between two rounds, is the top frame's next element.
+        const bool above = i + 1 < scriptFrames.size() && scriptFrames[i + 1].kind == ScriptFrame::kWhile;
+        const int32_t at = above ? frame.nextIndex - 1 : i + 1 == scriptFrames.size() ? frame.nextIndex : -1;
+        if (at < 0 || static_cast<size_t>(at) >= frame.elements->size() || frame.rounds <= most)
+            continue;
+        if (const auto* w = dynamic_cast<const ScriptWhile*>((*frame.elements)[static_cast<size_t>(at)])) {
+            loop = w;
+            most = frame.rounds;
+            event = frame.event;
+        }
+    }
+    std::string text = "イベント" + (event ? "「" + *event + "」" : std::string()) + "が終わりません\n" +
+                       std::to_string(maxStepsWithoutYield) + "ステップを過ぎても待つことなく動き続けています\n" +
+                       "while文の中に wait などの待つ命令が要るかもしれません";
+    if (loop && loop->place.file)
+        text += "\n\nファイル名：" + *loop->place.file + "\n行：" + std::to_string(loop->place.line);
+    throw GameException(text);
 }
 
 void GameEvent::fadeToStage(int32_t stage) {
@@ -56,15 +90,30 @@ void GameEvent::endMessage() {
 
 void GameEvent::runScript(bool ignoreSheets) {
     budgetSpent_ = false;
+    // No event runs: nothing is owed to the bound.
+    if (scriptFrames.empty())
+        stepsWithoutYield_ = 0;
     if (messageWait || isDialogBusy() || scriptFrames.empty())
         return;
     if (!ignoreSheets && manager && manager->task.isModal())
         return;
+    // Every way out but the budget's yields the frame: the count of steps without one starts over.
+    struct Yield {
+        GameEvent& event;
+        ~Yield() {
+            if (!event.budgetSpent_)
+                event.stepsWithoutYield_ = 0;
+        }
+    } yield{*this};
     for (int32_t steps = 0; !scriptFrames.empty(); ++steps) {
         // An endless loop must not freeze the game: the pass ends and resumes next frame.
         if (steps >= stepBudget) {
             budgetSpent_ = true;
             return;
+        }
+        if (++stepsWithoutYield_ > maxStepsWithoutYield) {
+            stepsWithoutYield_ = 0;
+            stopEndlessEvent();
         }
         ScriptFrame& top = scriptFrames.back();
         gameMode = top.gameMode;
@@ -73,8 +122,10 @@ void GameEvent::runScript(bool ignoreSheets) {
             const int32_t droppedKind = top.kind;
             popFrame();
             if (droppedKind == ScriptFrame::kWhile) {
-                if (!scriptFrames.empty())
+                if (!scriptFrames.empty()) {
                     --scriptFrames.back().nextIndex;
+                    ++scriptFrames.back().rounds;
+                }
                 continue;
             }
             if (scriptFrames.empty()) {
@@ -134,7 +185,8 @@ void GameEvent::startEvent(std::string_view name, int32_t mode, bool onTop, int3
         for (ScriptBlock* story : gameData->getStoryBlocks(storyKind == 2))
             elements.push_back(story);
     }
-    ScriptFrame frame{std::make_unique<ScriptElements>(std::move(elements)), 0, mode, ScriptFrame::kBlock};
+    ScriptFrame frame{std::make_unique<ScriptElements>(std::move(elements)), 0, mode, ScriptFrame::kBlock,
+                      eventName(name)};
     if (onTop)
         scriptFrames.push_back(std::move(frame));
     else
@@ -152,6 +204,7 @@ void GameEvent::startNamedEvent(std::string_view name) {
     const bool scene = !map.empty() || !bcg.empty();
     pushFrame(gameData->getStructList("event", name, "block", 0).elements, scene ? 2 : gameMode,
               ScriptFrame::kBlock);
+    scriptFrames.back().event = eventName(name);
     if (!scene)
         return;
     battleMapName = map;

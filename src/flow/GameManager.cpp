@@ -27,6 +27,7 @@
 #include "world/Spot.h"
 
 #include <map>
+#include <stdexcept>
 
 GameManager gameManager;
 
@@ -90,8 +91,12 @@ void GameManager::releaseHeldPictures() {
 
 void GameManager::startUp() {
     seedRandom();
-    createSharedFonts();
     fontsCreated_ = true;
+    // A game without text cannot be played: the start-up fails and says so.
+    if (!createSharedFonts())
+        throw std::runtime_error(
+            "フォントの初期化に失敗しました\n"
+            "（IPAPGothic のフォントファイル、または MARCHLANDS_FONT の名指すファイルを開けません）");
     buildConditionFunctionTable();
     Block::createPool();
     task.bind(this);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct ScriptFrame {
     static constexpr int32_t kBlock = 0;
@@ -16,6 +17,11 @@ struct ScriptFrame {
     // 1 world map, 2 battle stage.
     int32_t gameMode = 0;
     int32_t kind = kBlock;
+    // The event the frame belongs to (names kept by the game state); none for the stage's own.
+    const std::string* event = nullptr;
+    // Rounds of the while loops run from this frame: the loop that does not end is the one that
+    // turned most.
+    int64_t rounds = 0;
 
     bool exhausted() const { return static_cast<size_t>(nextIndex) >= elements->size(); }
 };

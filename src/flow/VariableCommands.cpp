@@ -10,6 +10,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "scriptlang/GameException.h"
 
 #include <algorithm>
 #include <climits>
@@ -217,7 +218,7 @@ bool addVarCommand(CommandArgs& a) {
     const std::vector<std::string> more = a.list(1);
     std::vector<std::string> entries = a.event.stringVarList(name);
     if (entries.size() + more.size() > GameEvent::kMaxStringVarEntries)
-        throw std::length_error("string variable");
+        throw LimitError(GameEvent::kStringVarLimitText, false);
     entries.insert(entries.end(), more.begin(), more.end());
     a.event.setStringVar(name, std::move(entries));
     return false;

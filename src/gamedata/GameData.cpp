@@ -249,6 +249,9 @@ std::string GameData::nextPersonId(std::string_view tag) {
 }
 
 UnitData* GameData::createPerson(std::string_view tag, bool addBaseLevel, bool withMembers) {
+    // A world of more persons could not be saved; the event that goes past is told with its place.
+    if (static_cast<int64_t>(persons.size()) >= kMaxPersons)
+        throw GameException("人物が多すぎます（200000人まで）");
     std::string id = nextPersonId(tag);
     auto person = std::make_unique<UnitData>();
     person->initFromScript(*this, id, addBaseLevel, withMembers);
@@ -303,9 +306,11 @@ void GameData::countMemberPerson(const ScriptBlock& list) {
     if (!bound)
         return;
     std::string message = bound;
-    if (const ScriptPlace* place = scripts.findMemberPlace(list); place && place->file)
+    const ScriptPlace* place = scripts.findMemberPlace(list);
+    const bool placed = place && place->file;
+    if (placed)
         message += "\nファイル名：" + *place->file + "\n行：" + std::to_string(place->line);
-    throw GameException(message);
+    throw LimitError(message, placed);
 }
 
 int32_t GameData::currentTurn() const {

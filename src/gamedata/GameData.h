@@ -84,7 +84,9 @@ public:
     ScriptData getUnitOrClassValue(std::string_view tag, std::string_view item) const;
     ScriptBlock getScenarioBlock(std::string_view scenarioTag) const;
     ScriptBlock getVoiceList(std::string_view voiceTag, std::string_view item) const;
-    bool isKnownSkill(std::string_view name) const;
+    // Whether a skill or skillset has the name. In debug mode a name that has neither is told once,
+    // with where it was written when the place is known.
+    bool isKnownSkill(std::string_view name, const ScriptPlace& where = ScriptPlace()) const;
     std::string getSkillDisplayName(std::string_view name) const;
     std::vector<SkillData*> expandSkillset(std::string_view name);
     std::string findSkillsetItem(std::string_view skill, std::string_view item) const;
@@ -148,6 +150,8 @@ public:
     // for a record the map already holds; none for any other record.
     PowerData* registerPower(std::unique_ptr<PowerData> power);
     PowerData* registerPower(PowerData& listed);
+    // At most kMaxPersons persons, the bound the save reader holds too; past it, GameException.
+    static constexpr int64_t kMaxPersons = 200000;
     UnitData* createPerson(std::string_view tag, bool addBaseLevel, bool withMembers);
     // Enters a record built elsewhere under its id; none, and the record destroyed, when the id is
     // taken.
@@ -252,7 +256,8 @@ public:
 
     // Save files, named by a plain file name inside the scenario folder. Writing goes through a
     // temporary file, so a failed write keeps the old save and returns false, with the file's name
-    // and the reason (CP932) in failure when asked.
+    // and the reason (CP932) in failure when asked. The image is read back by the loader's own
+    // read and check first: a world the loader would refuse is not written.
     bool writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength,
                        std::string* failure = nullptr);
     // Writes "auto.sav"; a failure is told to the player at once, and false returned.
@@ -267,8 +272,10 @@ public:
     // LoadException the running game is exactly as before.
     void loadGame(std::string_view name);
     void loadSaveImage(std::vector<uint8_t> image);
-    // The dry run: reads every item into throw-away records.
+    // The dry run: reads every item into throw-away records and checks the world they make.
     void validateSaveStream(SaveInStream& in, GameCtrl* ctrl);
+    // The same for a whole file image (envelope or plain); LoadException with the reason.
+    void validateSaveImage(const std::vector<uint8_t>& image);
     // The first entry of the name without creating one; none when the name has none.
     const ScriptVar* peekVariable(std::string_view name) const;
 
@@ -339,6 +346,8 @@ public:
     std::vector<SpotData*> zoneSpots_;
     std::set<PowerData*> commonFrontPartners_;
     int64_t memberPersons_ = 0;
+    // The missing skills already told, so that a name is told once and not at every use.
+    mutable std::set<std::string, std::less<>> toldMissingSkills_;
     // -1 while no spot is built.
     int64_t spotMemberPersons_ = -1;
     const ScriptStructTable* unitTable_;

@@ -184,12 +184,16 @@ ScriptBlock GameData::getVoiceList(std::string_view voiceTag, std::string_view i
     return getStructList("voice", voiceTag, item, 2);
 }
 
-bool GameData::isKnownSkill(std::string_view name) const {
+bool GameData::isKnownSkill(std::string_view name, const ScriptPlace& where) const {
     if (findStruct("skillset", name) || findStruct("skill", name))
         return true;
-    if (debugMode) {
-        plat::showMessage("未設定スキル" + std::string(name) +
-                          "が記されてます。ユニットのskill欄の記述を見直してください");
+    // Persons' skills are built again and again; one box per written name is enough.
+    if (debugMode && toldMissingSkills_.emplace(name).second) {
+        std::string text =
+            "未設定スキル" + std::string(name) + "が記されてます。ユニットのskill欄の記述を見直してください";
+        if (where.file)
+            text += "\n\nファイル名：" + *where.file + "\n行：" + std::to_string(where.line);
+        plat::showMessage(text);
     }
     return false;
 }

@@ -43,7 +43,6 @@ void checkMode(int32_t mode) {
 
 // Bounds of a world the game can play.
 constexpr int32_t kMaxSavedTurn = 1000000;
-constexpr int32_t kMaxCapacity = 24;
 
 std::string quoted(const std::string& id) {
     return "'" + id + "'";
@@ -55,12 +54,15 @@ void checkRange(const std::string& what, int64_t value, int64_t low, int64_t hig
                             std::to_string(high));
 }
 
-// What the records must satisfy before they may replace the running game: counts within the game's
-// bounds, the spots of the powers and the player person named by records, troops that never contain
-// themselves. Members whose records have gone are left to the game, which passes over them (a
-// renamed or deleted person leaves its id in troops and spots). Nothing is repaired.
+// What the records must satisfy before they may replace the running game, and before the running
+// game may replace a save: counts within the game's bounds, the spots of the powers and the powers
+// of the turn order named by records, troops that never contain themselves. What play reaches is
+// taken: members and a watched hero ("@hero") whose records have gone (the game passes over those,
+// as it does after a death, a fall or a script's erasure), capacities of any value (the world turn
+// takes a negative one as no room, a large one as room for all), spots of any number of persons
+// (an event may put any number there). Nothing is repaired.
 void checkSavedWorld(const SavedWorld& w) {
-    checkRange("the number of persons", static_cast<int64_t>(w.persons.size()), 0, GameData::kMaxMemberPersons);
+    checkRange("the number of persons", static_cast<int64_t>(w.persons.size()), 0, GameData::kMaxPersons);
     const auto person = [&](const std::string& id) { return w.persons.find(id) != w.persons.end(); };
     for (const auto& [id, record] : w.persons) {
         checkRange("the troop size of person " + quoted(id), static_cast<int64_t>(record->troopMembers.size()), 0,
@@ -100,10 +102,6 @@ void checkSavedWorld(const SavedWorld& w) {
             ids.push_back(found->first);
         }
     }
-    for (const auto& [name, spot] : w.spots) {
-        checkRange("the number of leaders in spot " + quoted(name), static_cast<int64_t>(spot->members.size()), 0,
-                   GameData::kMaxSpotMemberPersons);
-    }
     for (const auto& [name, power] : w.powers) {
         for (const std::string& spot : power->spots) {
             if (!w.spots.count(spot))
@@ -111,15 +109,14 @@ void checkSavedWorld(const SavedWorld& w) {
                                     ", which has no record");
         }
     }
-    const auto variable = [&](std::string_view name) -> const ScriptVar* {
-        const auto found = w.variables.find(name);
-        return found == w.variables.end() ? nullptr : found->second.get();
-    };
-    if (const ScriptVar* hero = variable("@hero"); hero && !hero->text.empty() && !person(hero->text))
-        throw LoadException("the player person " + quoted(hero->text) + " has no record");
-    for (const char* name : {"@spot_capacity", "@war_capacity"}) {
-        if (const ScriptVar* capacity = variable(name))
-            checkRange(name, capacity->value, 0, kMaxCapacity);
+    // Phases of powers that are not there would find the game won at once. A world without powers
+    // and without phases is one the game saves itself (an opening event before its powers come in,
+    // a hard game broken off) and plays as it would have played on.
+    for (const std::string& name : w.turnState.powerOrder) {
+        if (w.powers.empty())
+            throw LoadException("the save holds no powers, but its turn order names power " + quoted(name));
+        if (!w.powers.count(name))
+            throw LoadException("the turn order names power " + quoted(name) + ", which has no record");
     }
     checkRange("the turn", w.turnState.turn, 0, kMaxSavedTurn);
     // 0 opens the turn, 1 is the persons phase, 2 + i the i-th power's and the last the turn end: a
@@ -240,6 +237,11 @@ bool GameData::writeSaveFile(std::string_view name, const uint8_t* header, size_
     // A save the reader would refuse must not replace one it can read.
     if (image.size() > kMaxSaveFileBytes)
         return failed("セーブデータが大きすぎます（64MBまで）");
+    try {
+        validateSaveImage(image);
+    } catch (const LoadException& e) {
+        return failed("このデータは読み込めません（" + e.reason() + "）");
+    }
     plat::FileError error;
     if (!plat::writeFileAtomic(path, image.data(), image.size(), &error))
         return failed(plat::utf8ToCp932(error.reason).value_or("?"));
@@ -266,6 +268,13 @@ void GameData::validateSaveStream(SaveInStream& in, GameCtrl* /*ctrl*/) {
     // The records are read aside whole, so that the references between them can be checked too.
     SavedWorld world;
     readSaveContent(in, *this, world);
+}
+
+void GameData::validateSaveImage(const std::vector<uint8_t>& image) {
+    std::vector<uint8_t> plain = image;
+    unscramble(plain);
+    SaveInStream in(plain.data(), plain.size());
+    validateSaveStream(in, gameCtrl);
 }
 
 void GameData::loadGame(std::string_view name) {

@@ -34,7 +34,7 @@ void UnitData::applyClass(bool skillsOnly, bool downChange) {
     };
     // An entry counts only when it names a skill or a skillset.
     const auto names = [&](const ScriptData& entry) {
-        return g.isKnownSkill(entry.text) ? expand(entry.text) : std::vector<std::string>();
+        return g.isKnownSkill(entry.text, entry.place()) ? expand(entry.text) : std::vector<std::string>();
     };
     const auto appendAll = [&](const ScriptBlock& list) {
         for (const ScriptElement* e : list.elements) {
@@ -62,7 +62,7 @@ void UnitData::applyClass(bool skillsOnly, bool downChange) {
         // Skills drawn before stay as long as they are in the pool.
         std::vector<std::vector<std::string>> rest;
         for (size_t i = 0; i < pool.size() && count > 0; ++i) {
-            if (!g.isKnownSkill(pool[i]->text))
+            if (!g.isKnownSkill(pool[i]->text, pool[i]->place()))
                 continue;
             std::vector<std::string> expanded = expand(pool[i]->text);
             const bool kept = std::any_of(expanded.begin(), expanded.end(),

@@ -1,14 +1,15 @@
 #include "platform/InstanceLock.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace plat {
 
-bool acquireInstanceLock() {
+InstanceLock acquireInstanceLock(std::string* pathOut, std::string* reason) {
     std::string path;
     if (const char* env = std::getenv("MARCHLANDS_LOCK"); env && *env)
         path = env;
@@ -16,18 +17,29 @@ bool acquireInstanceLock() {
         path = std::string(run) + "/marchlands.lock";
     else
         path = "/tmp/marchlands-" + std::to_string(::getuid()) + ".lock";
+    if (pathOut)
+        *pathOut = path;
     static int fd = -1;
     if (fd >= 0)
-        return true;
+        return InstanceLock::Held;
     const int f = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (f < 0)
-        return true; // a lock that cannot be made must not keep the game from starting
+    if (f < 0) {
+        if (reason)
+            *reason = std::strerror(errno);
+        return InstanceLock::Unusable;
+    }
     if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(f);
-        return false;
+        if (error == EWOULDBLOCK)
+            return InstanceLock::Taken;
+        // A file system that cannot lock tells nothing about other copies.
+        if (reason)
+            *reason = std::strerror(error);
+        return InstanceLock::Unusable;
     }
     fd = f; // held until the process ends
-    return true;
+    return InstanceLock::Held;
 }
 
 } // namespace plat

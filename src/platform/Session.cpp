@@ -166,8 +166,10 @@ std::string usageText() {
            "  --desktop WxH            the desktop size a headless run pretends to have (default 1920x1080)\n"
            "  --help                   this text\n"
            "\n"
-           "Exit status: 0 for a normal end; 1 when a scenario or data error ended the run or no\n"
-           "scenario was found; 2 for a bad option or input file.\n";
+           "Exit status: 0 for a normal end; 1 for every failure the run ends on: a scenario or data\n"
+           "error, no scenario found, a start-up failure (the window, the renderer, the fonts, a lock\n"
+           "file that cannot be used), another copy already running, a screenshot that cannot be\n"
+           "written; 2 for a bad option or input file.\n";
 }
 
 const SessionOptions& session() {
@@ -176,6 +178,18 @@ const SessionOptions& session() {
 
 void setSession(const SessionOptions& options) {
     gSession = options;
+}
+
+namespace {
+bool gRunFailed = false;
+} // namespace
+
+void noteRunFailure() {
+    gRunFailed = true;
+}
+
+bool runFailed() {
+    return gRunFailed;
 }
 
 } // namespace plat

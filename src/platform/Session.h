@@ -44,4 +44,9 @@ std::string usageText();
 const SessionOptions& session();
 void setSession(const SessionOptions& options);
 
+// A failure the run ended on that the game's own result does not show (a screenshot that could not
+// be written): the program then exits with status 1.
+void noteRunFailure();
+bool runFailed();
+
 } // namespace plat

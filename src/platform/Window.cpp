@@ -10,7 +10,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <climits>
 #include <deque>
@@ -253,10 +255,19 @@ private:
         return false;
     }
 
+    // A screenshot asked for and not written is a failed run: it ends, and the exit status says so.
+    void failScreenshot(const std::string& file, const std::string& reason) {
+        std::fprintf(stderr, "marchlands: cannot write %s: %s\n", file.c_str(), reason.c_str());
+        noteRunFailure();
+        quitQueued_ = true;
+    }
+
     void saveScreenshot(const std::string& file) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!s)
+        if (!s) {
+            failScreenshot(file, SDL_GetError());
             return;
+        }
         if (SDL_RenderReadPixels(gSdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0) {
             // The screen is opaque: its PNG carries no alpha.
             const std::vector<uint8_t> png = encodeOpaquePng(static_cast<const uint32_t*>(s->pixels), s->w, s->h,
@@ -264,7 +275,9 @@ private:
             FILE* out = png.empty() ? nullptr : std::fopen(file.c_str(), "wb");
             const bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
             if ((out && std::fclose(out) != 0) || !written)
-                std::fprintf(stderr, "marchlands: cannot write %s\n", file.c_str());
+                failScreenshot(file, png.empty() ? "cannot encode the picture" : std::strerror(errno));
+        } else {
+            failScreenshot(file, SDL_GetError());
         }
         SDL_FreeSurface(s);
     }

@@ -12,3 +12,16 @@ public:
 private:
     std::string message_;
 };
+
+// A bound of the game met by the scripts: its text already says what was too many and, when
+// namesPlace is set, the file and line that asked for it. The command and condition runners pass it
+// on as it stands: their own catch-all text would hide the reason.
+class LimitError : public GameException {
+public:
+    LimitError(const std::string& message, bool namesPlace)
+        : GameException(message), namesPlace_(namesPlace) {}
+    bool namesPlace() const { return namesPlace_; }
+
+private:
+    bool namesPlace_;
+};

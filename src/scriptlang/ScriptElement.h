@@ -24,11 +24,17 @@ public:
     static void operator delete(void* p, size_t bytes) { scriptPoolFree(p, bytes); }
 };
 
+struct ScriptPlace;
+
 class ScriptData : public ScriptElement {
 public:
     ScriptData(std::string t, int32_t n) : text(std::move(t)), number(n) {}
     std::string text;
     int32_t number = 0;
+    // Where the value was written (a line in the padding after number); none for built-in items.
+    int32_t line = 0;
+    const std::string* file = nullptr;
+    ScriptPlace place() const;
 };
 
 class ScriptBlock : public ScriptElement {
@@ -46,6 +52,9 @@ struct ScriptPlace {
     const std::string* file = nullptr;
     int32_t line = 0;
 };
+inline ScriptPlace ScriptData::place() const {
+    return ScriptPlace{file, line};
+}
 // One lasting copy per file name: the places of the statements point at it.
 const std::string* internScriptFileName(std::string_view name);
 

@@ -48,6 +48,8 @@ constexpr const char* kFileTooLarge = "スクリプトファイルが大きす�
 // A file cut short must not pass for a whole one.
 constexpr const char* kOpenAtEnd = "ブロックが閉じられないままファイルが終わっています\n} の書き忘れか、ファイルが途中で切れています";
 constexpr const char* kCommentOpenAtEnd = "コメントが閉じられないままファイルが終わっています\n*/ の書き忘れか、ファイルが途中で切れています";
+constexpr const char* kHeadOpenAtEnd =
+    "構造体の書き始めの途中でファイルが終わっています\nファイルが途中で切れています";
 
 // A script file larger than this is refused before it is read.
 constexpr size_t kMaxScriptFileBytes = size_t{64} << 20;
@@ -143,24 +145,6 @@ using DataPtr = std::unique_ptr<ScriptData, ScriptElementFree>;
 
 } // namespace
 
-namespace {
-
-// The text after the last line feed holds nothing but exactly that many closing braces.
-bool closedByUnreadLastLine(std::string_view text, size_t braces) {
-    const size_t lastFeed = text.rfind('\n');
-    const std::string_view tail = lastFeed == std::string_view::npos ? text : text.substr(lastFeed + 1);
-    size_t count = 0;
-    for (const char c : tail) {
-        if (c == '}')
-            ++count;
-        else if (c != ' ' && c != '\t' && c != '\r')
-            return false;
-    }
-    return count == braces;
-}
-
-} // namespace
-
 ScriptParser::ScriptParser(ScriptDatabase& database) : database_(database) {}
 
 ScriptParser::~ScriptParser() = default;
@@ -195,6 +179,7 @@ ParseError ScriptParser::parseScriptFile(const ScriptFile& file) {
 ParseError ScriptParser::parseScriptText(std::string_view text, const ScriptFile& file) {
     tokens_.reset(text);
     file_ = &file;
+    fileName_ = internScriptFileName(file.displayPath);
     kindName_.clear();
     table_ = nullptr;
     struct_ = nullptr;
@@ -208,19 +193,19 @@ ParseError ScriptParser::parseScriptText(std::string_view text, const ScriptFile
         const std::string_view token = tokens_.readToken();
         if (token.empty())
             break;
+        const bool inHead = !struct_;
+        const int32_t stepLine = tokens_.lineNumber;
         error = dispatch(token);
-        if (error)
-            break;
+        if (!error)
+            continue;
+        // A step that met the end of the text where it wanted more was cut short: its own text
+        // stands, and the line is where the part it was reading began, not the file's last.
+        if (error != kCommentOpenAtEnd && tokens_.atEnd())
+            tokens_.lineNumber = inHead ? structLine_ : stepLine;
+        break;
     }
-    if (!error) {
-        // The braces that close everything may stand on a last line without its line feed, which
-        // is never read: such a file is whole.
-        const size_t needed = openLines_.empty() ? 1 : openLines_.size();
-        const bool closedUnread = struct_ && closedByUnreadLastLine(text, needed);
+    if (!error)
         error = checkClosedAtEnd();
-        if (closedUnread)
-            error = nullptr;
-    }
     flushItems();
     openBlocks_.clear();
     openLines_.clear();
@@ -228,6 +213,7 @@ ParseError ScriptParser::parseScriptText(std::string_view text, const ScriptFile
     droppedStructs_.clear();
     droppedBlocks_.clear();
     file_ = nullptr;
+    fileName_ = nullptr;
     return error;
 }
 
@@ -297,7 +283,7 @@ ParseError ScriptParser::checkClosedAtEnd() {
     }
     if (table_) {
         tokens_.lineNumber = structLine_;
-        return kOpenAtEnd;
+        return struct_ ? kOpenAtEnd : kHeadOpenAtEnd;
     }
     return nullptr;
 }
@@ -383,7 +369,7 @@ ParseError ScriptParser::parseStructHead(std::string_view tag) {
         return nullptr;
     if (next != ":")
         return kBadHead;
-    enter("super", newData(tokens_.readToken(), 0));
+    enter("super", placedData(tokens_.readToken(), 0));
     if (tokens_.readToken() != "{")
         return kBadHeadAfterParent;
     return nullptr;
@@ -493,7 +479,15 @@ ParseError ScriptParser::parseBattle() {
 }
 
 ScriptPlace ScriptParser::place() const {
-    return ScriptPlace{file_ ? internScriptFileName(file_->displayPath) : nullptr, tokens_.lineNumber};
+    return ScriptPlace{fileName_, tokens_.lineNumber};
+}
+
+ScriptData* ScriptParser::placedData(std::string_view text, int32_t number) const {
+    auto* data = new ScriptData(std::string(text), number);
+    const ScriptPlace at = place();
+    data->file = at.file;
+    data->line = at.line;
+    return data;
 }
 
 void ScriptParser::enter(std::string_view item, ScriptElement* element) {
@@ -514,9 +508,9 @@ ParseError ScriptParser::parseStatement(std::string_view name) {
         return kBadStatement;
     const std::string_view v = tokens_.readToken();
     if (isScriptNumber(v))
-        enter(name, newData(v, parseScriptNumber(v)));
+        enter(name, placedData(v, parseScriptNumber(v)));
     else
-        enter(name, newData(v == "@" ? std::string_view() : v, 0));
+        enter(name, placedData(v == "@" ? std::string_view() : v, 0));
     tokens_.pushBack(tokens_.readToken());
     if (tokens_.lineEndsCrossed > 0)
         return nullptr;
@@ -576,7 +570,7 @@ ParseError ScriptParser::parseCountedValue(std::string_view item) {
     if (tokens_.readToken() != "=")
         return kNoEquals;
     const std::string_view v = tokens_.readToken();
-    DataPtr data(newData(v == "@" ? std::string_view() : v, 0));
+    DataPtr data(placedData(v == "@" ? std::string_view() : v, 0));
     const std::string_view t = tokens_.readToken();
     if (t == "*") {
         const std::string_view c = tokens_.readToken();
@@ -609,7 +603,7 @@ ParseError ScriptParser::parseTextStatement(std::string_view item) {
         text.append(piece);
         first = false;
     }
-    enter(item, new ScriptData(std::move(text), 0));
+    enter(item, placedData(text, 0));
     return nullptr;
 }
 
@@ -629,7 +623,7 @@ ParseError ScriptParser::parseNameList(std::string_view item) {
     BlockPtr block(new ScriptBlock);
     for (;;) {
         const std::string_view e = tokens_.readToken();
-        block->elements.push_back(newData(e, valueWhenNumeric(e)));
+        block->elements.push_back(placedData(e, valueWhenNumeric(e)));
         const std::string_view s = tokens_.readToken();
         if (tokens_.lineEndsCrossed > 0) {
             tokens_.pushBack(s);
@@ -646,7 +640,7 @@ ParseError ScriptParser::parseCountedList(std::string_view item) {
     BlockPtr block(new ScriptBlock);
     for (;;) {
         const std::string_view e = tokens_.readToken();
-        DataPtr entry(newData(e, 0));
+        DataPtr entry(placedData(e, 0));
         const std::string_view s = tokens_.readToken();
         if (tokens_.lineEndsCrossed > 0) {
             block->elements.push_back(entry.release());
@@ -687,7 +681,7 @@ ParseError ScriptParser::parseMemberList(std::string_view item) {
     BlockPtr block(new ScriptBlock);
     for (;;) {
         const std::string_view e = tokens_.readToken();
-        DataPtr entry(newData(e, valueWhenNumeric(e)));
+        DataPtr entry(placedData(e, valueWhenNumeric(e)));
         const std::string_view s = tokens_.readToken();
         if (tokens_.lineEndsCrossed > 0) {
             block->elements.push_back(entry.release());
@@ -728,7 +722,7 @@ ParseError ScriptParser::parseSemicolonList(std::string_view item) {
         const std::string_view e = tokens_.readToken();
         if (e == ";")
             return enterList(item, std::move(block));
-        block->elements.push_back(newData(e, valueWhenNumeric(e)));
+        block->elements.push_back(placedData(e, valueWhenNumeric(e)));
         std::string_view s = tokens_.readToken();
         if (s != ";" && s != ",") {
             if (!compatibilityMode)

@@ -68,6 +68,8 @@ private:
     // At the end of the text: an error when a structure, a block or its head is still open.
     ParseError checkClosedAtEnd();
     ScriptPlace place() const;
+    // A value read from the file, with its place.
+    ScriptData* placedData(std::string_view text, int32_t number) const;
 
     ParseError parseCountedValue(std::string_view item);
     ParseError parseTextStatement(std::string_view item);
@@ -86,6 +88,8 @@ private:
     ScriptDatabase& database_;
     ScriptTokenizer tokens_;
     const ScriptFile* file_ = nullptr;
+    // The file's shown name, kept once for the places of everything read from it.
+    const std::string* fileName_ = nullptr;
 
     // How the statements of the current structure are read: by the structure alone for three
     // tagless kinds, by their item names otherwise.

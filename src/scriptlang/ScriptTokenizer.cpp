@@ -77,13 +77,10 @@ bool ScriptTokenizer::nextLine() {
         atEnd_ = true;
         return false;
     }
+    // A last line without its line feed is read like any other: whether a file is whole must
+    // not hang on that feed.
     const void* nl = std::memchr(text_.data() + textPos_, '\n', text_.size() - textPos_);
-    if (!nl) {
-        // A last line without its line feed is never read.
-        atEnd_ = true;
-        return false;
-    }
-    const size_t end = static_cast<size_t>(static_cast<const char*>(nl) - text_.data());
+    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_.data()) : text_.size();
     line_ = text_.substr(textPos_, end - textPos_);
     textPos_ = end + 1;
     return true;

@@ -53,6 +53,8 @@ public:
     std::string_view readToken(Mode mode = Token);
     // Held for the next readToken in any mode; an empty token holds nothing.
     void pushBack(std::string_view token) { pushBackToken_ = token; }
+    // Whether a read met the end of the text (and no token is held).
+    bool atEnd() const { return atEnd_ && pushBackToken_.empty(); }
 
     // Line ends passed while the last token was read.
     int32_t lineEndsCrossed = 0;

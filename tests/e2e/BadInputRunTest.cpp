@@ -52,3 +52,100 @@ TEST(BadInputRun, TheTemporaryFileOfAKilledSaveGoesAtTheNextStart) {
 }
 
 } // namespace
+
+namespace {
+
+// The "message:" lines of a run's standard error.
+int messageBoxes(const std::string& err) {
+    int boxes = 0;
+    for (size_t at = err.find("message: "); at != std::string::npos; at = err.find("message: ", at + 1))
+        ++boxes;
+    return boxes;
+}
+
+// A played world of one power: its lord knows skills that no script defines, from its unit and from
+// its class, and the world event builds its skills again and again.
+const std::string kMissingSkillWorld = R"(skill real {
+ func = status
+ attr = training
+ time = 10
+}
+class c_knight {
+ hp = 100
+ skill = ghost_c, real
+}
+unit u_lord {
+ name = ロード
+ class = c_knight
+ talent = on
+ skill = real, ghost_u
+}
+power p_one {
+ name = 一の国
+ master = u_lord
+ member = s_a
+}
+spot s_a {
+ name = 一の城
+ x = 200
+ y = 200
+ member = u_lord
+}
+event world {
+ if (laid == 0) {
+  set(laid, 1)
+  addSpot(s_a)
+  addPower(p_one)
+  changePlayer(u_lord)
+ }
+ changeClass(u_lord, c_knight)
+ setLevel(u_lord, 5)
+ changeClass(u_lord, c_knight)
+ wait(20)
+ changeClass(u_lord, c_knight)
+}
+)";
+
+// In debug mode a skill that no script defines is told once for its name, with the file and the line
+// it was written on, however often the person's skills are built.
+TEST(BadInputRun, AMissingSkillIsToldOnceWithItsFileAndLine) {
+    e2e::TempDir work;
+    e2e::RunResult r;
+    e2e::runWorldEvent(work, kMissingSkillWorld, "", 60, r);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string told = e2e::utf8(u8"が記されてます。ユニットのskill欄の記述を見直してください\n\nファイル名：mine/script/events.dat\n行：");
+    EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_c") + told + "8\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_u") + told + "14\n"), std::string::npos) << r.err;
+    EXPECT_EQ(messageBoxes(r.err), 2) << r.err;
+}
+
+// Faults met while the world event runs end the run with status 1 and a message of their own: a
+// bound met inside a command keeps its text, file and line; an event that loops without waiting is
+// stopped naming the event and its loop.
+TEST(BadInputRun, AFaultInTheWorldEventIsToldWithItsOwnReasonAndPlace) {
+    const struct {
+        const char* name;
+        std::string script;
+        std::string told;
+    } cases[] = {
+        {"over a thousand persons in one spot",
+         "class grunt {\n}\nunit u {\n class = grunt\n}\nspot crowd {\n member = u*1001\n}\n"
+         "event world {\n addSpot(crowd)\n}\n",
+         e2e::utf8(u8"message: 拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\n"
+                   u8"ファイル名：mine/script/events.dat\n行：7\n")},
+        {"a while without a wait", "event world {\n set(n, 0)\n\n while (n >= 0) {\n  add(n, 1)\n }\n}\n",
+         e2e::utf8(u8"message: イベント「world」が終わりません\n10000000ステップを過ぎても待つことなく動き続けています\n"
+                   u8"while文の中に wait などの待つ命令が要るかもしれません\n\nファイル名：mine/script/events.dat\n行：4\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TempDir work;
+        e2e::RunResult r;
+        e2e::runWorldEvent(work, c.script, "", 400, r);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_EQ(messageBoxes(r.err), 1) << r.err;
+    }
+}
+
+} // namespace

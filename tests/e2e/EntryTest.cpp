@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -223,13 +225,71 @@ TEST(Entry, SecondCopyExitsWhileTheFirstRuns) {
     }
     usleep(300000);
     const auto second = e2e::runGame(dir.path(), {"--data", "data"});
-    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.exitCode, 1);
     EXPECT_NE(second.err.find(e2e::utf8(u8"message: 既に起動しています")), std::string::npos) << second.err;
     int status = 0;
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy must still run";
     ASSERT_EQ(waitpid(first, &status, 0), first);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Every failure a start ends on exits with status 1 and says why: another copy holding the lock, a
+// lock file that cannot be used (two copies could then share a save folder), a video system that
+// does not start, no font, a screenshot that cannot be written.
+TEST(Entry, AStartThatFailsSaysWhyAndExitsWithStatusOne) {
+    const struct {
+        const char* name;
+        const char* env;   // NAME=VALUE set for the run, VALUE under the work folder when it starts "@"
+        bool holdLock;     // the test holds the lock as another copy would
+        bool lockIsFolder; // the lock file's path is a folder: it cannot be opened
+        std::vector<std::string> args;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"another copy runs", "", true, false, {}, {e2e::utf8(u8"message: 既に起動しています\n")}},
+        {"the lock file cannot be opened", "", false, true, {},
+         {"marchlands: cannot use the lock file ", "/.lock (Is a directory); the game does not start",
+          e2e::utf8(u8"message: 二重起動を防ぐロックファイルを使えないため、起動できません\n"
+                    u8"（二つ同時に動くとセーブが失われることがあります）\n\nファイル名："),
+          e2e::utf8(u8"/.lock\n理由：Is a directory\n")}},
+        {"the video system does not start", "SDL_VIDEODRIVER=nosuchdriver", false, false, {},
+         {"marchlands: the video system does not start: ", e2e::utf8(u8"message: DirectX9の初期化に失敗しました\n")}},
+        {"no font", "MARCHLANDS_FONT=@/nosuch.ttf", false, false, {},
+         {e2e::utf8(u8"message: フォントの初期化に失敗しました\n")}},
+        {"a screenshot cannot be written", "", false, false, {"--screenshot", "1:nosuch/shot.png"},
+         {"marchlands: cannot write nosuch/shot.png: No such file or directory\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TempDir dir;
+        dir.write("data/mine/script/a.dat", "unit a {\n}\n");
+        if (c.lockIsFolder)
+            std::filesystem::create_directory(dir.path() + "/.lock");
+        int held = -1;
+        if (c.holdLock) {
+            held = open((dir.path() + "/.lock").c_str(), O_RDWR | O_CREAT, 0600);
+            ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+        std::string name, value;
+        if (*c.env) {
+            const std::string env = c.env;
+            name = env.substr(0, env.find('='));
+            value = env.substr(env.find('=') + 1);
+            if (value[0] == '@')
+                value = dir.path() + value.substr(1);
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<std::string> args = {"--data", "data", "--frames", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = e2e::runGame(dir.path(), args);
+        if (!name.empty())
+            unsetenv(name.c_str());
+        if (held >= 0)
+            close(held);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        for (const std::string& text : c.told)
+            EXPECT_NE(r.err.find(text), std::string::npos) << text << " in\n" << r.err;
+    }
 }
 
 } // namespace

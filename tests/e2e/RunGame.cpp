@@ -1,5 +1,7 @@
 #include "e2e/RunGame.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +99,15 @@ RunResult runGame(const std::string& workDir, const std::vector<std::string>& ar
 RunResult runSavedump(const std::string& workDir, const std::vector<std::string>& args) {
     std::vector<std::string> words = {MARCHLANDS_SAVEDUMP};
     words.insert(words.end(), args.begin(), args.end());
-    return finish(workDir, spawnIn(workDir, words, environ));
+    RunResult dump = finish(workDir, spawnIn(workDir, words, environ));
+    // Every save a run writes and a test reads must load in the game and save again unchanged.
+    if (args.size() == 1 && dump.exitCode == 0) {
+        std::vector<std::string> again = {MARCHLANDS_SAVEDUMP, "--resave", args[0]};
+        const RunResult resaved = finish(workDir, spawnIn(workDir, again, environ));
+        if (resaved.exitCode != 0)
+            ADD_FAILURE() << args[0] << ": " << resaved.out << resaved.err;
+    }
+    return dump;
 }
 
 std::string runWorldEvent(const TempDir& work, const std::string& script, const std::string& input, int frames,

@@ -28,7 +28,9 @@ struct RunOptions {
 RunResult runGame(const std::string& workDir, const std::vector<std::string>& args,
                   const RunOptions& options = RunOptions());
 
-// Runs the built save-file dump tool with the arguments in workDir, collecting what it printed.
+// Runs the built save-file dump tool with the arguments in workDir, collecting what it printed. A
+// file that dumps is also loaded with the game's reader and saved again (savedump --resave): a
+// refusal or a changed content fails the calling test.
 RunResult runSavedump(const std::string& workDir, const std::vector<std::string>& args);
 
 class TempDir;

@@ -76,6 +76,14 @@ TEST(ScriptLoad, ASyntaxErrorNamesFileAndLineAndEndsTheStartUp) {
         {"comment.dat", "unit a {\n}\n/* a note\n",
          errorBox(u8"mine/script/comment.dat", 3,
                   u8"コメントが閉じられないままファイルが終わっています\n*/ の書き忘れか、ファイルが途中で切れています")},
+        // Cut after a tag on a last line without its line feed: the head's own text, its line.
+        {"head.dat", "unit a {\n}\nunit zz", errorBox(u8"mine/script/head.dat", 3, u8"構造体の書き始めが不正です")},
+        {"skill.dat", "skill c", errorBox(u8"mine/script/skill.dat", 1, u8"構造体の書き始めが不正です")},
+        {"kind.dat", "unit a {\n}\nunit\n\n",
+         errorBox(u8"mine/script/kind.dat", 3,
+                  u8"構造体の書き始めの途中でファイルが終わっています\nファイルが途中で切れています")},
+        {"text.dat", "unit a {\n}\nunit b {\n text = half a tale\n\n",
+         errorBox(u8"mine/script/text.dat", 4, u8"データ文が不正です")},
     };
     for (const auto& c : cases) {
         e2e::TempDir work;

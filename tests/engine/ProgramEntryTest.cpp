@@ -2,8 +2,11 @@
 #include "engine/base/Globals.h"
 #include "engine/ProgramEntry.h"
 #include "e2e/RunGame.h"
+#include "platform/Session.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -185,6 +188,32 @@ TEST_F(EntryFolders, EncodePrefersScript2) {
     readDebugPaper();
     EXPECT_EQ(e2e::readFile(dir_.path() + "/other/script/a.dat"), "plain one\n");
     EXPECT_EQ(e2e::readFile(dir_.path() + "/other/script2/a.dat").size(), 42u);
+}
+
+// A window that cannot be made ends the start with status 1 and its message. Here the window
+// cannot take its scripted input (a file gone since the options were checked), which ends its making
+// as a refused window or renderer would.
+TEST_F(EntryFolders, AWindowThatCannotBeMadeEndsTheStartWithStatusOne) {
+    dir_.write("mine/script/a.dat", "unit a {\n}\n");
+    const plat::SessionOptions saved = plat::session();
+    plat::SessionOptions headless;
+    headless.headless = true;
+    headless.inputFile = dir_.path() + "/gone.txt";
+    plat::setSession(headless);
+    const char* lock = std::getenv("MARCHLANDS_LOCK");
+    const std::string savedLock = lock ? lock : "";
+    setenv("MARCHLANDS_LOCK", (dir_.path() + "/.lock").c_str(), 1);
+    testing::internal::CaptureStderr();
+    const int32_t result = programMain("");
+    const std::string told = testing::internal::GetCapturedStderr();
+    if (lock)
+        setenv("MARCHLANDS_LOCK", savedLock.c_str(), 1);
+    else
+        unsetenv("MARCHLANDS_LOCK");
+    plat::setSession(saved);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(told.find(e2e::utf8(u8"message: ウィンドウの初期化に失敗しました\n")), std::string::npos) << told;
+    EXPECT_EQ(mainWindow(), nullptr);
 }
 
 } // namespace

@@ -167,8 +167,42 @@ TEST(CommandDispatch, PushVarCountsEntriesAndTags) {
 TEST(CommandDispatch, AStringVariableStopsGrowingAtItsLimit) {
     CommandWorld w;
     const std::string error = w.run("setVar(v, a)\nwhile (1 == 1) {\n addVar(v, @v)\n}");
-    EXPECT_EQ(error, "addVar：関数でエラーが発生しました");
+    EXPECT_EQ(error, "文字列変数の要素が多すぎます（1000000個まで）");
     EXPECT_LE(w.event().stringVarList("v").size(), GameEvent::kMaxStringVarEntries);
+}
+
+// A bound met inside a command keeps its own text, file and line through the dispatch and the
+// runner: no group's catch-all text ("...：関数でエラーが発生しました") takes its place. The persons
+// of a spot name the member list that asked for too many; a bound without a place of its own gets
+// the call's.
+TEST(CommandDispatch, ALimitErrorKeepsItsTextFileAndLine) {
+    const struct {
+        const char* lines;
+        std::string error;
+    } cases[] = {
+        {"addSpot(crowd)", "拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\nファイル名：test.dat\n行：7"},
+        {"addSpot(calm)\naddSpot(crowd)", "拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\nファイル名：test.dat\n行：7"},
+        {"setVar(v, a)\nwhile (1 == 1) {\n addVar(v, @v)\n}",
+         "文字列変数の要素が多すぎます（1000000個まで）\n\nファイル名：cmd.dat\n行：4"},
+        {"setVar(v, a)\nwhile (1 == 1) {\n setVar(v, @v, @v)\n addVar(v, @v)\n}",
+         "文字列変数の要素が多すぎます（1000000個まで）\n\nファイル名：cmd.dat\n行：5"},
+    };
+    for (const auto& c : cases) {
+        CommandWorld w("class grunt {\n}\nunit u {\n class = grunt\n}\nspot crowd {\n member = u*1001\n}\n"
+                       "spot calm {\n member = u\n}\n");
+        const ScriptFile file{"cmd.dat", "cmd.dat"};
+        ASSERT_EQ(w.data().scripts.parser().parseScriptText(std::string("event e {\n") + c.lines + "\n}\n", file),
+                  nullptr);
+        w.event().startEvent("e", 1, true, 1);
+        std::string error;
+        try {
+            for (int i = 0; i < 50 && w.event().isBusy(); ++i)
+                w.event().runScript(true);
+        } catch (const GameException& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.lines;
+    }
 }
 
 TEST(CommandDispatch, RandomDrawsStayInRangeAndShuffleKeepsTheEntries) {

@@ -192,6 +192,68 @@ TEST(EventRunner, AnEndlessLoopEndsEachPassOnTheBudgetAndResumesAtTheSameElement
     EXPECT_EQ(w.recorder.calls.back(), "mark:done");
 }
 
+// An event that runs past the bound of steps without yielding a frame is stopped with a script
+// error naming the event and the loop that turned most; the count starts over at every yield, so a
+// loop that waits, or a long one that ends, runs on. The budget splits the steps over passes as in
+// play, which is no yield.
+TEST(EventRunner, AnEventThatNeverYieldsIsStoppedNamingItsLoop) {
+    const std::string endless = "が終わりません\n1000ステップを過ぎても待つことなく動き続けています\n"
+                                "while文の中に wait などの待つ命令が要るかもしれません\n\nファイル名：test.dat\n行：";
+    const struct {
+        const char* name;
+        const char* script;
+        const char* start; // the event started
+        std::string error; // empty: runs to its end
+    } cases[] = {
+        {"a while without a wait", "event e {\n mark(a)\n while (1 == 1) {\n  add(n, 1)\n }\n}", "e",
+         "イベント「e」" + endless + "3"},
+        {"the endless outer loop, not the short inner one",
+         "event e {\n while (1 == 1) {\n  while (i < 3) {\n   add(i, 1)\n  }\n  set(i, 0)\n }\n}", "e",
+         "イベント「e」" + endless + "2"},
+        {"the endless inner loop, not the outer one that turns once",
+         "event e {\n while (k < 2) {\n  add(k, 1)\n  if (1 == 1) {\n   while (1 == 1) {\n    add(n, 1)\n   }\n  }\n }\n}",
+         "e", "イベント「e」" + endless + "5"},
+        {"the event called, not its caller", "event e {\n event(f)\n}\nevent f {\n\n while (1 == 1) {\n }\n}", "e",
+         "イベント「f」" + endless + "6"},
+        {"a loop that waits each round", "event e {\n while (n < 900) {\n  add(n, 1)\n  wait(0)\n }\n}", "e", ""},
+        {"a loop that ends under the bound", "event e {\n while (n < 300) {\n  add(n, 1)\n }\n}", "e", ""},
+        {"loops under the bound each, with a yield between",
+         "event e {\n while (n < 300) {\n  add(n, 1)\n }\n next()\n while (m < 300) {\n  add(m, 1)\n }\n}", "e",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunnerWorld w(c.script);
+        w.event().stepBudget = 100;
+        w.event().maxStepsWithoutYield = 1000;
+        w.event().startEvent(c.start, 1, true, 1);
+        std::string error;
+        int passes = 0;
+        try {
+            for (; w.event().isBusy() && passes < 5000; ++passes)
+                w.event().runScript(true);
+        } catch (const GameException& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+        if (c.error.empty())
+            EXPECT_FALSE(w.event().isBusy());
+        else
+            EXPECT_GE(passes, 9) << "the budget's passes count as one run";
+    }
+    // Scripts forgotten (a new game, the title) owe nothing to the bound: the next event counts afresh.
+    RunnerWorld w("event e {\n while (1 == 1) {\n }\n}");
+    w.event().stepBudget = 100;
+    w.event().maxStepsWithoutYield = 1000;
+    w.event().startEvent("e", 1, true, 1);
+    for (int i = 0; i < 9; ++i)
+        w.event().runScript(true);
+    w.event().clearScript();
+    w.event().startEvent("e", 1, true, 1);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NO_THROW(w.event().runScript(true)) << i;
+}
+
 TEST(EventRunner, AnEventThatCallsItselfStopsAtTheDepthLimit) {
     RunnerWorld w("event e {\n event(e)\n}\n");
     w.event().startEvent("e", 1, true, 1);

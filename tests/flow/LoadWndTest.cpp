@@ -89,6 +89,13 @@ class LoadWndTest : public savetest::SlotWndFixture<LoadWnd> {
         writeSaveHeader(header, world_->data->makeSaveHeader());
         ASSERT_TRUE(world_->data->writeSaveFile(fileName, header.bytes.data(), header.position()));
     }
+    // The same bytes put in the file by hand: the game's writer refuses a world its loader refuses.
+    void writeImageAs(const std::string& fileName) {
+        SaveOutStream header;
+        writeSaveHeader(header, world_->data->makeSaveHeader());
+        const std::vector<uint8_t> image = world_->data->buildSaveImage(header.bytes.data(), header.position());
+        ASSERT_TRUE(plat::writeFileAtomic(plat::joinPath(scenarioFolderHost, fileName), image.data(), image.size()));
+    }
     // The target stages of the darkening fades started so far.
     std::string fades() const {
         std::string out;
@@ -215,7 +222,7 @@ TEST_F(LoadWndTest, AnImpossibleWorldIsMarkedBadWithItsReason) {
     UnitData& other = *data.createPerson("soldier", false, false);
     king.troopMembers = {"king", other.id};
     other.troopMembers = {other.id, "king"};
-    saveAs("save4.sav");
+    writeImageAs("save4.sav");
     king.troopMembers.clear();
     other.troopMembers.clear();
     const std::vector<uint8_t> before = gameImage(data);

@@ -11,6 +11,7 @@
 #include "gamedata/UnitData.h"
 #include "platform/Files.h"
 #include "platform/Sys.h"
+#include "scriptlang/GameException.h"
 
 #include <csignal>
 #include <cstdio>
@@ -305,10 +306,14 @@ TEST(SaveGame, ImpossibleWorldsAreRefusedWithTheirReason) {
          [&](gdtest::World& w) { person(w, "queen").troopMembers.assign(1001, "duke"); }},
         {"power 'crown' holds spot 'nowhere', which has no record",
          [](gdtest::World& w) { w.data->findPower("crown")->spots.insert("nowhere"); }},
-        {"the player person 'ghost' has no record",
-         [](gdtest::World& w) { w.data->setVariableText("@hero", "ghost", true); }},
-        {"@spot_capacity is 2147483647, outside 0 to 24",
-         [](gdtest::World& w) { w.data->setVariableInt("@spot_capacity", INT32_MAX, true); }},
+        // Both would load as a game already won.
+        {"the save holds no powers, but its turn order names power 'duchy'",
+         [](gdtest::World& w) {
+             w.data->playerPower = nullptr;
+             w.data->powers.clear();
+         }},
+        {"the turn order names power 'empire', which has no record",
+         [](gdtest::World& w) { w.ctrl.powerOrder = {"duchy", "empire", "crown"}; }},
         {"the turn is 2147483647, outside 0 to 1000000", [](gdtest::World& w) { w.ctrl.turn = INT32_MAX; }},
         {"the phase is -1, outside 0 to 4", [](gdtest::World& w) { w.ctrl.phase = -1; }},
         // Two powers: their phases 2 and 3, the turn end 4.
@@ -334,6 +339,7 @@ TEST(SaveGame, ImpossibleWorldsAreRefusedWithTheirReason) {
     }
     EXPECT_EQ(running->ctrl.turn, 13);
     // A leader listed in its own troop, a member whose record has gone and an empty hero are fine.
+    // (Worlds that play reaches are in PlayReachedWorldsSaveAndLoadAsTheyAre.)
     auto w = playedWorld();
     person(*w, "queen").troopMembers = {"queen", "duke", "gone"};
     w->data->setVariableText("@hero", "", true);
@@ -467,6 +473,174 @@ TEST_F(SaveFolder, ASaveTooLargeToReadBackIsNotWritten) {
     auto other = loadSaveGameWorld();
     other->data->loadGame("slot1.sav");
     EXPECT_EQ(saveContentOf(*other->data), old);
+}
+
+// Worlds that play reaches: written, loaded from the file with nothing refused, and saved again to
+// the same bytes. A capacity that a script changed takes effect at the load, where the roamers take
+// it as their sort priority; that world saves and loads again to the same bytes.
+TEST_F(SaveFolder, PlayReachedWorldsSaveAndLoadAsTheyAre) {
+    struct Case {
+        const char* what;
+        std::function<void(gdtest::World&)> play;
+        std::function<void(GameData&)> check;
+        bool roamersChange = false;
+    };
+    // The played queen handed over to be watched, then gone as a battle's dead or a script's erasure.
+    const auto heroGone = [](gdtest::World& w) {
+        GameData& data = *w.data;
+        data.findPower("crown")->playerControlled = false;
+        data.findPerson("queen")->isPlayerPerson = false;
+        data.setVariableText("@hero", "queen", true);
+        data.findSpot("capital")->members.erase("queen");
+        data.deletePerson(data.findPerson("queen"));
+    };
+    // As a scenario sets them: the roamers took the spot capacity when they began to roam.
+    const auto capacity = [](const char* name, int32_t value) {
+        return [=](gdtest::World& w) {
+            w.data->setVariableInt(name, value, true);
+            if (std::string(name) == "@war_capacity") {
+                w.data->warCapacity = value;
+                return;
+            }
+            w.data->spotCapacity = value;
+            for (UnitData* roamer : w.data->roamers)
+                roamer->sortPriority = value;
+        };
+    };
+    const Case cases[] = {
+        {"a watched hero that is gone", heroGone,
+         [](GameData& data) {
+             EXPECT_EQ(data.peekVariable("@hero")->text, "queen");
+             EXPECT_EQ(data.getHeroPerson(), nullptr);
+             EXPECT_FALSE(data.isSpectatingHero());
+         }},
+        {"a scenario's negative spot capacity", capacity("@spot_capacity", -5),
+         [](GameData& data) { EXPECT_EQ(data.spotCapacity, -5); }},
+        {"a scenario's negative war capacity", capacity("@war_capacity", -3),
+         [](GameData& data) { EXPECT_EQ(data.warCapacity, -3); }},
+        {"a spot capacity a script raised past 24",
+         [](gdtest::World& w) { w.data->setVariableInt("@spot_capacity", 100, true); },
+         [](GameData& data) {
+             EXPECT_EQ(data.spotCapacity, 100);
+             for (const UnitData* roamer : data.getRoamers(nullptr, false))
+                 EXPECT_EQ(roamer->sortPriority, 100);
+         },
+         true},
+        {"the largest spot capacity", capacity("@spot_capacity", INT32_MAX),
+         [](GameData& data) { EXPECT_EQ(data.spotCapacity, INT32_MAX); }},
+        {"the smallest war capacity", capacity("@war_capacity", INT32_MIN),
+         [](GameData& data) { EXPECT_EQ(data.warCapacity, INT32_MIN); }},
+        // An event's loop of addUnit.
+        {"a spot of 1001 leaders",
+         [](gdtest::World& w) {
+             for (int i = 0; i < 1001; ++i) {
+                 UnitData* p = w.data->createPerson("soldier", false, false);
+                 p->isLeader = true;
+                 w.data->findSpot("farm")->members.insert(p->id);
+             }
+         },
+         [](GameData& data) { EXPECT_EQ(data.findSpot("farm")->members.size(), 1001u); }},
+        // An opening event's save before its powers come in.
+        {"a world without powers and phases",
+         [](gdtest::World& w) {
+             w.data->findPower("crown")->playerControlled = false;
+             w.data->playerPower = nullptr;
+             w.data->powers.clear();
+             w.ctrl.powerOrder.clear();
+             w.ctrl.phase = 0;
+         },
+         [](GameData& data) { EXPECT_TRUE(data.powers.empty()); }},
+    };
+    const std::vector<uint8_t> header = fixedHeader();
+    for (const Case& c : cases) {
+        auto w = playedWorld();
+        c.play(*w);
+        std::string failure;
+        ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size(), &failure))
+            << c.what << ": " << failure;
+        auto other = loadSaveGameWorld();
+        try {
+            other->data->loadGame("slot1.sav");
+        } catch (const LoadException& e) {
+            ADD_FAILURE() << c.what << ": " << e.reason();
+            continue;
+        }
+        c.check(*other->data);
+        if (!c.roamersChange) {
+            EXPECT_EQ(saveContentOf(*other->data), saveContentOf(*w->data)) << c.what;
+            continue;
+        }
+        auto third = loadSaveGameWorld();
+        third->data->loadSaveImage(imageOf(*other->data));
+        EXPECT_EQ(saveContentOf(*third->data), saveContentOf(*other->data)) << c.what;
+    }
+}
+
+// The writer reads its image back as the loader does: a world the loader would refuse is told with
+// the reason and the old save stays.
+TEST_F(SaveFolder, AWorldTheLoaderWouldRefuseIsNotWritten) {
+    const std::vector<uint8_t> header = fixedHeader();
+    struct Case {
+        const char* failure;
+        std::function<void(gdtest::World&)> damage;
+    };
+    const Case cases[] = {
+        {"ファイル名：slot1.sav\n理由：このデータは読み込めません（the troops of persons 'queen' and 'duke' contain "
+         "each other）",
+         [](gdtest::World& w) {
+             w.data->findPerson("queen")->troopMembers = {"duke"};
+             w.data->findPerson("duke")->troopMembers = {"queen"};
+         }},
+        {"ファイル名：slot1.sav\n理由：このデータは読み込めません（the turn order names power 'empire', which has no "
+         "record）",
+         [](gdtest::World& w) { w.ctrl.powerOrder.push_back("empire"); }},
+    };
+    for (const Case& c : cases) {
+        auto w = playedWorld();
+        ASSERT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size()));
+        const std::vector<uint8_t> old = saveContentOf(*w->data);
+        c.damage(*w);
+        std::string failure;
+        EXPECT_FALSE(w->data->writeSaveFile("slot1.sav", header.data(), header.size(), &failure));
+        EXPECT_EQ(failure, c.failure);
+        auto other = loadSaveGameWorld();
+        other->data->loadGame("slot1.sav");
+        EXPECT_EQ(saveContentOf(*other->data), old) << c.failure;
+    }
+}
+
+// One bound of persons when they are made, saved and loaded: a world at the bound saves and loads,
+// a person more is not made, and a world past it is not written.
+TEST_F(SaveFolder, ThePersonBoundIsOneAtCreationSaveAndLoad) {
+    auto w = playedWorld();
+    GameData& data = *w->data;
+    for (int64_t n = static_cast<int64_t>(data.persons.size()); n < GameData::kMaxPersons; ++n) {
+        auto person = std::make_unique<UnitData>();
+        person->id = "p" + std::to_string(n);
+        ASSERT_NE(data.addPerson(std::move(person)), nullptr);
+    }
+    std::string message;
+    try {
+        data.createPerson("soldier", false, false);
+    } catch (const GameException& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "人物が多すぎます（200000人まで）");
+    EXPECT_EQ(static_cast<int64_t>(data.persons.size()), GameData::kMaxPersons);
+
+    const std::vector<uint8_t> header = fixedHeader();
+    ASSERT_TRUE(data.writeSaveFile("slot1.sav", header.data(), header.size()));
+    auto other = loadSaveGameWorld();
+    other->data->loadGame("slot1.sav");
+    EXPECT_EQ(static_cast<int64_t>(other->data->persons.size()), GameData::kMaxPersons);
+
+    auto extra = std::make_unique<UnitData>();
+    extra->id = "one more";
+    data.addPerson(std::move(extra));
+    std::string failure;
+    EXPECT_FALSE(data.writeSaveFile("slot1.sav", header.data(), header.size(), &failure));
+    EXPECT_EQ(failure, "ファイル名：slot1.sav\n理由：このデータは読み込めません（the number of persons is 200001, "
+                       "outside 0 to 200000）");
 }
 
 // Writes the save of the row in a child that the file size limit kills part way through the file.

@@ -25,7 +25,8 @@ TEST(ParseError, TextsAndLines) {
          1},
         {"context x {\n}\n", "ユニーク構造体（タグ不要）の書き始めが不正です。\n{ の書き忘れかもしれません",
          1},
-        {"sound\n\nx\n", "ユニーク構造体（タグ不要）の書き始めが不正です。\n{ の書き忘れかもしれません", 3,
+        // Cut short before its "{": the line where the head began.
+        {"sound\n\nx\n", "ユニーク構造体（タグ不要）の書き始めが不正です。\n{ の書き忘れかもしれません", 1,
          true},
         {"unit a {\n}\nunit a {\n}\n", "構造体のタグ名が重複しています", 3},
         {"attribute {\n}\nattribute {\n}\n", "構造体のタグ名が重複しています", 3},

@@ -124,32 +124,53 @@ TEST(ScriptParser, StructureEndsWithItsLastBrace) {
     EXPECT_NE(p.db->findStruct("unit", "u"), nullptr);
 }
 
-// A file that ends inside a structure, a block or a comment was cut short: an error naming the
-// line where the innermost open part began, also for lenient scripts.
+// A file that ends inside an open part (a structure's head or body, a block, a statement such as a
+// text or a call, a comment) was cut short: an error naming the line where the innermost open part
+// began, also for lenient scripts and whether the last line has its line feed or not. Where the step
+// has a text of its own for what it lacks, that text is told.
 TEST(ScriptParser, TextEndingInsideAnOpenPartIsAnError) {
     const std::string block = "ブロックが閉じられないままファイルが終わっています\n} の書き忘れか、ファイルが途中で切れています";
     const std::string comment = "コメントが閉じられないままファイルが終わっています\n*/ の書き忘れか、ファイルが途中で切れています";
+    const std::string head = "構造体の書き始めの途中でファイルが終わっています\nファイルが途中で切れています";
     struct Case {
         const char* text;
         std::string error;
         int32_t line;
     };
     const Case cases[] = {
-        {"unit a {\n}\nunit\n", block, 3},
         {"unit a {\n}\nunit b {\n name = x\n", block, 3},
         {"event e {\n if (x) {\n  a()\n", block, 2},
         {"event e {\n while (x) {\n  a()\n }\n", block, 1},
         {"event e {\n if (x) {\n } else {\n  battle {\n\n", block, 4},
         {"event e {\n if (x) {\n } else {\n  a()\n", block, 3},
         {"event e {\n if (x) {\n }\n else if (y) {\n  a()\n", block, 4},
+        {"event e {\n if (x) {\n  a()\n}", block, 1},
         {"context {\n a = 1\n", block, 1},
         {"detail {\n", block, 1},
         {"unit a {\n}\n/* open\nunit b {\n}\n", comment, 3},
         {"unit a {\n /* half\n", comment, 2},
-        // The last line, unread without its line feed, closes only when it holds the braces alone
-        // and all of them.
-        {"event e {\n if (x) {\n  a()\n}", block, 2},
-        {"unit a {\n name = x\n} x", block, 1},
+        {"unit a {\n}\n/* open", comment, 3},
+        // A head cut after its kind word, its tag or its parent, with or without the line feed:
+        // the step's own text, with the line the head began on.
+        {"unit a {\n}\nunit\n", head, 3},
+        {"unit a {\n}\nunit\n\n// more\n", head, 3},
+        {"unit a {\n}\nunit zz", "構造体の書き始めが不正です", 3},
+        {"skill c", "構造体の書き始めが不正です", 1},
+        {"skill c\n", "構造体の書き始めが不正です", 1},
+        {"unit\n zz\n\n", "構造体の書き始めが不正です", 1},
+        {"unit zz :", "構造体の書き始めが不正です。{ の書き忘れかもしれません", 1},
+        {"unit zz : p\n", "構造体の書き始めが不正です。{ の書き忘れかもしれません", 1},
+        {"context", "ユニーク構造体（タグ不要）の書き始めが不正です。\n{ の書き忘れかもしれません", 1},
+        {"unit a {\n}\ndetail\n\n", "detail構造体（タグ不要）の書き始めが不正です。\n{ の書き忘れかもしれません", 3},
+        // A statement cut: a text without its ";", a call, a condition, a list, an else; the line
+        // is the statement's first.
+        {"unit a {\n text = a long\n tale\n", "データ文が不正です", 2},
+        {"event e {\n\n f(a, b\n\n", "関数の引数が不正です", 3},
+        {"event e {\n if (x", "if文の条件式が不正です", 2},
+        {"event e {\n while (x)\n\n", "while文の始めで { を書き忘れてます", 2},
+        {"unit a {\n power = a, b", "データ文の区切りが不正です", 2},
+        {"unit a {\n member = a *", block, 1},
+        {"event e {\n if (x) {\n } else", "else文の次が不正です", 3},
     };
     for (const bool lenient : {false, true}) {
         GlobalsGuard guard;
@@ -159,20 +180,29 @@ TEST(ScriptParser, TextEndingInsideAnOpenPartIsAnError) {
             EXPECT_EQ(p.error, c.error) << c.text << " lenient " << lenient;
             EXPECT_EQ(p.line, c.line) << c.text << " lenient " << lenient;
         }
-        // Whole files and closed comments stay fine, also with the last braces without a line feed.
+        // Whole files and closed comments stay fine, with or without the last line feed.
         EXPECT_EQ(parse("unit a {\n}\n/* a\n b */\n// end").error, "");
         EXPECT_EQ(parse("unit a {\n name = x\n}").error, "");
+        EXPECT_EQ(parse("unit a {\n name = x\n} // end").error, "");
+        EXPECT_EQ(parse("unit a {\n name = x\n} /* end */").error, "");
         EXPECT_EQ(parse("event e {\n if (x) {\n  a()\n }}\t\r").error, "");
         EXPECT_EQ(parse("context {\n a = 1\n}").error, "");
         EXPECT_EQ(parse("event e {\n if (x) {\n } else if (y) {\n }\n}\n").error, "");
     }
 }
 
-TEST(ScriptParser, FinalLineWithoutLineFeedIsIgnored) {
+// Faults on a last line without its line feed are the same faults as on any other line.
+TEST(ScriptParser, ALastLineWithoutItsLineFeedIsRead) {
     const auto p = parse("unit a {\n name = x\n}\nunit b { }");
     EXPECT_EQ(p.error, "");
     EXPECT_NE(p.db->findStruct("unit", "a"), nullptr);
-    EXPECT_EQ(p.db->findStruct("unit", "b"), nullptr);
+    EXPECT_NE(p.db->findStruct("unit", "b"), nullptr);
+    const auto stray = parse("unit a {\n name = x\n} x");
+    EXPECT_EQ(stray.error, "構造体の種類名が不正です");
+    EXPECT_EQ(stray.line, 3);
+    const auto value = parse("unit a {\n name = x\n hp = 5 }");
+    EXPECT_EQ(value.error, "データ文が改行で区切られていません\nデータ名が演算子を含んでる可能性があります");
+    EXPECT_EQ(value.line, 3);
 }
 
 TEST(ScriptParser, TheOldWordDropsTheRestOfADataLine) {

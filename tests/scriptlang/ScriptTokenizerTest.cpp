@@ -46,8 +46,8 @@ TEST(ScriptTokenizer, CutsSegmentsIntoWordsAndOperators) {
         {"+-5 -+\n", {"+", "-5", "-", "+"}},
         {"{a:b;c,d}\n", {"{", "a", ":", "b", ";", "c", ",", "d", "}"}},
         {"\ta \r\n\r\n  b\t\n", {"a", "b"}},
-        {"last line\nno feed", {"last", "line"}},
-        {"no feed at all", {}},
+        {"last line\nno feed", {"last", "line", "no", "feed"}},
+        {"no feed at all", {"no", "feed", "at", "all"}},
         {"", {}},
     };
     for (const auto& c : cases)

@@ -40,7 +40,7 @@ spot capital
 }
 )";
 
-std::string saveImage() {
+std::string saveImage(const std::vector<std::string>& powerOrder = {"crown"}) {
     auto w = gdtest::load(kSavedumpWorld);
     GameData& data = *w->data;
     gdtest::buildRecords(data, {"capital"}, {"crown"});
@@ -48,7 +48,7 @@ std::string saveImage() {
     data.setVariableInt("@gamemode", 2, true);
     w->ctrl.turn = 6;
     w->ctrl.phase = 2;
-    w->ctrl.powerOrder = {"crown"};
+    w->ctrl.powerOrder = powerOrder;
     SaveHeader header;
     header.gameMode = 2;
     header.powerText = "王冠国";
@@ -120,6 +120,33 @@ TEST(Savedump, BadFilesGetAnErrorNamingThem) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
     EXPECT_EQ(e2e::runSavedump(dir.path(), {}).exitCode, 2);
+}
+
+// --resave: the game's reader and writer on the file.
+TEST(Savedump, ResaveLoadsAsTheGameDoesAndSavesAgain) {
+    e2e::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int exitCode;
+        const char* out;
+    };
+    const std::string good = saveImage();
+    // Its last byte, the turn order's end, cut off.
+    const std::string cut = good.substr(0, good.size() - 1);
+    const Case cases[] = {
+        {"good.sav", good, 0, "same\n"},
+        {"unknown.sav", saveImage({"crown", "empire"}), 1,
+         "refused: the turn order names power 'empire', which has no record\n"},
+        {"cut.sav", cut, 1, "refused: "},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.write(c.name, c.bytes);
+        const e2e::RunResult run = e2e::runSavedump(dir.path(), {"--resave", file});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.out << run.err;
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << c.name << ": " << run.out;
+    }
+    EXPECT_EQ(e2e::runSavedump(dir.path(), {"--resave"}).exitCode, 2);
 }
 
 } // namespace

@@ -37,10 +37,14 @@ SharedFontTable& sharedFonts() {
 
 } // namespace
 
-void createSharedFonts() {
+bool createSharedFonts() {
     buttonFlashMark.createTexture();
-    for (SharedFontSlot& slot : sharedFonts())
+    bool all = true;
+    for (SharedFontSlot& slot : sharedFonts()) {
         slot.font = plat::Font::create(slot.height, slot.bold ? 700 : 400, slot.quality);
+        all = all && slot.font;
+    }
+    return all;
 }
 
 void deleteSharedFonts() {

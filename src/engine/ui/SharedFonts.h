@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// Start-up: the flash mark's texture, then the nine fonts.
-void createSharedFonts();
+// Start-up: the flash mark's texture, then the nine fonts. False when a font could not be made.
+bool createSharedFonts();
 void deleteSharedFonts();
 
 // Bold 10, 12, 14, 16 and normal 10, 12, 14, 16, 26 pixels high, the 10-pixel ones proof and the
