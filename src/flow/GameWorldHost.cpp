@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "engine/base/Globals.h"
+#include "engine/base/HeadlessTrace.h"
 #include "engine/base/Utility.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/DialogWnd.h"
@@ -45,6 +46,7 @@ const WorldHost kGameWorldHost = {
             return;
         const int32_t y = roundToInt(0.4 * screenHeight);
         (new MessageSheet(y, 50, manager, "Congratulation", nullptr, 40))->start();
+        traceHeadless("caption", "Congratulation");
         manager->music.play("_fanfare.mid", 0, false, kNoneValue, false);
         manager->music.setVolume(-1000, false);
     },

@@ -18,14 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPowerPlayFrames = 7200;
+constexpr int kPowerPlayFrames = 14900;
 
 // Frames of the screenshots the run checks.
 constexpr int kShotFirstMenu = 1140;
-constexpr int kShotTrained = 2040;
-constexpr int kShotSecondTurn = 3480;
-constexpr int kShotLoaded = 4990;
-constexpr int kShotThirdTurn = 5980;
+constexpr int kShotTrained = 4740;
+constexpr int kShotSecondTurn = 8480;
+constexpr int kShotLoaded = 12690;
+constexpr int kShotThirdTurn = 13680;
 
 class PowerPlayInput {
 public:
@@ -37,7 +37,7 @@ public:
     }
     // 出撃 on the main menu; the opening caption's click; the fast speed; then a click on the
     // message window's place and Enter every 40 frames, which turn the battle's pages and pass its
-    // end captions.
+    // end captions. The length leaves room for a battle that the clock ends.
     void battle(int from, int length) {
         click(from, 670, 718);
         click(from + 255, 512, 300);
@@ -86,38 +86,38 @@ std::string powerPlayInput() {
 
     // Turn 1: a battle; 雇用 and two bowmen, closed; 編成 and a spearman's level label, closed; a
     // second battle; the turn's end, with the forest realm's envoy welcomed.
-    in.battle(1145, 600);
-    in.click(1750, 790, 719);
-    in.click(1800, 555, 313);
-    in.click(1820, 555, 313);
-    in.click(1900, 808, 156);
-    in.click(1950, 730, 719);
-    in.click(2000, 223, 249);
-    in.click(2050, 496, 156);
-    in.battle(2100, 1000);
-    in.endTurn(3100, 0);
-    for (int frame = 3190; frame < 3500; frame += 30)
+    in.battle(1145, 3300);
+    in.click(4450, 790, 719);
+    in.click(4500, 555, 313);
+    in.click(4520, 555, 313);
+    in.click(4600, 808, 156);
+    in.click(4650, 730, 719);
+    in.click(4700, 223, 249);
+    in.click(4750, 496, 156);
+    in.battle(4800, 3300);
+    in.endTurn(8100, 0);
+    for (int frame = 8190; frame < 8500; frame += 30)
         in.at(frame, "key Return");
-    in.click(3300, 462, 418);
+    in.click(8300, 462, 418);
 
     // Turn 2: a battle; 保存 on row 1, closed; another bowman hired; the function window's ロード
     // and row 1 bring the saved moment back; the turn's end.
-    in.battle(3500, 1000);
-    in.click(4500, 910, 718);
-    in.click(4550, 505, 301);
-    in.click(4600, 711, 226);
-    in.click(4650, 790, 719);
-    in.click(4700, 555, 313);
-    in.click(4750, 808, 156);
-    in.click(4800, 300, 650, "right");
-    in.click(4850, 925, 635);
-    in.click(4900, 505, 301);
-    in.endTurn(5000, 900);
-    in.click(5300, 462, 418);
+    in.battle(8500, 3700);
+    in.click(12200, 910, 718);
+    in.click(12250, 505, 301);
+    in.click(12300, 711, 226);
+    in.click(12350, 790, 719);
+    in.click(12400, 555, 313);
+    in.click(12450, 808, 156);
+    in.click(12500, 300, 650, "right");
+    in.click(12550, 925, 635);
+    in.click(12600, 505, 301);
+    in.endTurn(12700, 900);
+    in.click(13000, 462, 418);
 
     // Turn 3: ended at once.
-    in.endTurn(6100, 700);
-    in.click(6400, 462, 418);
+    in.endTurn(13800, 700);
+    in.click(14100, 462, 418);
     return in.text();
 }
 

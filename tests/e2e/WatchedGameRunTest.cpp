@@ -1,8 +1,8 @@
 // The bundled scenario watched from the title as a newcomer would, with its battle maps: EASY, the
 // prologue, 辺境の七王国, a double click off the spots of the selection map and 決定, then no input
-// at all. The world runs by itself: its narration passes, battles open, are fought on their maps by
-// the computer on both sides to their end captions, and the world map comes back each time; two
-// runs of one seed end in the same automatic save, ten turns on.
+// at all. The world runs by itself: its narration passes, battles open on their maps, are decided
+// between the computer powers to their end captions, and the world map comes back each time; the
+// battles move spots until the duchy falls and the war is over; two runs of one seed end alike.
 #include "e2e/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 
 namespace {
 
-// Ten turns with their battles: a drawn frame costs, an undrawn one little, so the same run serves
-// the sanitizer build too.
-constexpr int kWatchedFrames = 130000, kWatchedBattles = 3, kWatchedTurns = 10;
+// The war to its end with its battles: a drawn frame costs, an undrawn one little, so the same run
+// serves the sanitizer build too.
+constexpr int kWatchedFrames = 20000, kWatchedBattles = 3, kWatchedTurns = 2;
 
 struct WatchedRun {
     e2e::TempDir work;
@@ -60,10 +60,19 @@ TEST(WatchedGameRun, TheBundledGameRunsByItselfThroughTurnsAndBattlesAlikeForOne
         EXPECT_EQ(err.find("choice:", world), std::string::npos) << err;
         EXPECT_EQ(err.find(e2e::utf8(u8"[決定|取消]"), world), std::string::npos) << err;
         EXPECT_GE(watchedBattles(err), kWatchedBattles) << err;
+        // The computer's raids take spots: the duchy loses its last one and falls, and with no enemy
+        // left on the map the spectator's ending comes, once.
+        const size_t fallen = err.find(e2e::utf8(u8"dialog: 虚ろの公国が滅亡しました"), world);
+        ASSERT_NE(fallen, std::string::npos) << err;
+        EXPECT_NE(err.find(e2e::utf8(u8"dialog: 大陸の戦乱が終わりました [確認]\n"), fallen), std::string::npos) << err;
+        size_t endings = 0;
+        for (size_t at = err.find(e2e::utf8(u8"大陸の戦乱が終わりました")); at != std::string::npos;
+             at = err.find(e2e::utf8(u8"大陸の戦乱が終わりました"), at + 1))
+            ++endings;
+        EXPECT_EQ(endings, 1u) << err;
         ASSERT_FALSE(run->dump.empty()) << err;
         // Turns count from 0 in the save.
         EXPECT_GE(e2e::dumpNumber(run->dump, "[turn]", "turn") + 1, kWatchedTurns) << run->dump;
-        EXPECT_EQ(e2e::dumpNumber(run->dump, "[turn]", "stopped"), 0) << run->dump;
     }
     EXPECT_EQ(e2e::dumpWithoutTime(first.dump), e2e::dumpWithoutTime(again.dump));
     EXPECT_EQ(first.r.err, again.r.err);

@@ -1,0 +1,227 @@
+// The bundled war played to its end from the title, with clicks and keys at the places the windows
+// stand: アーデント王国 on EASY sorties in its second and third turns against the spots that burn on
+// the map, takes them and brings 虚ろの公国 down to the ending and its celebration; 虚ろの公国 on
+// HARD, left to defend its one spot, falls and the game is over.
+#include "e2e/RunGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WarInput {
+public:
+    void at(int frame, const std::string& event) { events_.emplace(frame, event); }
+    void click(int frame, int x, int y) {
+        const std::string point = std::to_string(x) + " " + std::to_string(y);
+        at(frame - 5, "move " + point);
+        at(frame, "click left " + point);
+    }
+    // From the title: the difficulty's button, the prologue, the first scenario, its text.
+    void title(int difficulty) {
+        click(30, 512, 481 + 50 * difficulty);
+        at(120, "click left 512 350");
+        click(185, 334, 273);
+        at(260, "click left 512 404");
+    }
+    // Enter, and every other time a click on the notice's 決定 (its place moves with its lines),
+    // every 30 frames; with the turn window's click now and then when ending turns.
+    void answer(int from, int to, bool endTurns) {
+        for (int frame = from, k = 0; frame < to; frame += 30, ++k) {
+            at(frame, "key Return");
+            if (k % 2 == 0)
+                click(frame + 15, 462, k % 4 == 0 ? 418 : 408);
+            if (endTurns && k % 20 == 0)
+                click(frame + 20, 960, 16);
+        }
+    }
+    std::string text() const {
+        std::string out;
+        for (const auto& [frame, event] : events_)
+            out += std::to_string(frame) + " " + event + "\n";
+        return out;
+    }
+
+private:
+    std::multimap<int, std::string> events_;
+};
+
+constexpr int kWinFrames = 9200, kShotBefore = 1100, kShotAfter = 9190;
+constexpr int kLoseFrames = 10000;
+
+// EASY, the king's flag, 決定 and the question; the opening story; the first turn ended at once
+// (no spot is taken in the first turn); then in each of the next two turns a sortie (出撃, the
+// opening caption, the fast speed, the battle's pages and end captions) and the turn's end.
+std::string winInput() {
+    WarInput in;
+    in.title(0);
+    in.click(300, 120, 340);
+    in.click(345, 600, 541);
+    in.at(400, "click left 462 451");
+    for (int frame : {440, 480, 520, 560, 600, 820, 860})
+        in.at(frame, "click left 512 650");
+    in.at(700, "click left 512 360");
+    in.click(765, 512, 262);
+    in.click(925, 462, 408);
+    in.click(1005, 512, 438);
+    int from = 1145;
+    for (int turn = 0; turn < 3; ++turn) {
+        if (turn > 0) {
+            in.click(from, 670, 718);
+            in.click(from + 255, 512, 300);
+            in.at(from + 305, "key Z");
+            for (int frame = from + 345; frame < from + 3300; frame += 40) {
+                in.click(frame, 512, 700);
+                in.at(frame + 20, "key Return");
+            }
+            from += 3300;
+        }
+        in.click(from, 960, 16);
+        in.click(from + 50, 462, 408);
+        in.answer(from + 90, from + 1470, false);
+        from += 1500;
+    }
+    return in.text();
+}
+
+// HARD; the powers list closed, the swamp's flag, 決定 and the question; then notices answered and
+// turns ended, no sortie: the computer's raids come to the swamp.
+std::string loseInput() {
+    WarInput in;
+    in.title(2);
+    in.click(300, 779, 198);
+    in.click(340, 380, 460);
+    in.click(385, 600, 541);
+    in.at(440, "click left 462 451");
+    in.answer(500, kLoseFrames, true);
+    return in.text();
+}
+
+size_t warCount(const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+struct WarRun {
+    e2e::TempDir work;
+    e2e::RunResult r;
+    std::string dump;
+};
+
+void playWar(WarRun& run, const std::string& input, int frames, const std::vector<int>& shots) {
+    const std::string data = e2e::copyBundled(run.work);
+    ASSERT_FALSE(data.empty());
+    run.work.write("input.txt", input);
+    std::vector<std::string> args = {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames",
+                                     std::to_string(frames)};
+    for (int frame : shots) {
+        args.push_back("--screenshot");
+        args.push_back(std::to_string(frame) + ":shot" + std::to_string(frame) + ".png");
+    }
+    for (const char* word : {"s", "1024", "768"})
+        args.push_back(word);
+    run.r = e2e::runGame(run.work.path(), args);
+    const std::string save = data + "/a_default/auto.sav";
+    if (!e2e::readFile(save).empty())
+        run.dump = e2e::runSavedump(run.work.path(), {save}).out;
+}
+
+// Pixels of a box in the blue of the king's flag.
+int warBlue(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = shot.pixel(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            n += r < 90 && g < 140 && b > 150;
+        }
+    return n;
+}
+
+TEST(WarEndingsRun, APowerPlayedOnEasyTakesTheMarkedSpotsAndWinsTheWar) {
+    WarRun run;
+    playWar(run, winInput(), kWinFrames, {kShotBefore, kShotAfter});
+    const std::string& err = run.r.err;
+    ASSERT_EQ(run.r.exitCode, 0) << err;
+    const auto count = [&err](const char8_t* line) { return warCount(err, e2e::utf8(line)); };
+    EXPECT_EQ(err.find("message:"), std::string::npos) << err;
+
+    // Each sortie is the king's battle against the holder of the marked spot, and won: the tower's
+    // remnants first, then the swamp's duchy.
+    EXPECT_GE(count(u8"caption: （アーデント王国の勝利）\n"), 2u) << err;
+    EXPECT_EQ(count(u8"辺境の守備隊"), 0u) << err;
+    // The duchy's last spot taken: its fall, its lord's fate, then the ending's notices and the
+    // celebration.
+    const size_t fall = err.find(e2e::utf8(u8"dialog: 虚ろの公国のマスターが失われた為\\n全ての領地は消滅します"));
+    ASSERT_NE(fall, std::string::npos) << err;
+    const size_t fallen = err.find(e2e::utf8(u8"dialog: 虚ろの公国が滅亡しました"), fall);
+    ASSERT_NE(fallen, std::string::npos) << err;
+    // With the duchy gone the king and the forest queen swear their alliance for ever, so the
+    // forest realm is left standing as the king's ally.
+    const size_t pact = err.find(e2e::utf8(u8"dialog: アーデント王国とヴェルダンス森国は、末永い盟を結びました"), fallen);
+    ASSERT_NE(pact, std::string::npos) << err;
+    const size_t won = err.find(e2e::utf8(u8"dialog: アーデント王国は敵対勢力を全て倒しました！ [確認]"), pact);
+    ASSERT_NE(won, std::string::npos) << err;
+    EXPECT_NE(err.find(e2e::utf8(u8"dialog: アルドリクは大陸の覇者として歴史に名を残しました！！ [確認]"), won),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(count(u8"caption: Congratulation\n"), 1u) << err;
+    EXPECT_EQ(count(u8"ゲームオーバー"), 0u) << err;
+
+    // The automatic save holds the cleared game: every spot the king's or his permanent ally's.
+    ASSERT_FALSE(run.dump.empty()) << err;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "stopped"), 1) << run.dump;
+    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "gameClear"), 1) << run.dump;
+    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.dump, "p_ardent"), "spots"),
+              "[\"s_ashford\", \"s_bellmoor\", \"s_greyfen\", \"s_oldwatch\"]")
+        << run.dump;
+    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.dump, "p_verdance"), "spots"), "[\"s_thornwick\"]")
+        << run.dump;
+    const std::vector<std::string> duchy = e2e::dumpRecord(run.dump, "p_hollow");
+    EXPECT_EQ(e2e::dumpRecordField(duchy, "spots"), "[]") << run.dump;
+    EXPECT_EQ(e2e::dumpRecordField(duchy, "active"), "0") << run.dump;
+
+    // On the map the king's blue flag now waves over the tower and the swamp as over his castle.
+    std::map<int, plat::Bitmap> shots;
+    for (int frame : {kShotBefore, kShotAfter}) {
+        std::string error;
+        ASSERT_TRUE(e2e::decodeFile(run.work.path() + "/shot" + std::to_string(frame) + ".png", shots[frame], error))
+            << error;
+    }
+    EXPECT_LT(warBlue(shots[kShotBefore], 232, 440, 268, 472), 5);
+    EXPECT_GT(warBlue(shots[kShotAfter], 232, 440, 268, 472), 20);
+    EXPECT_LT(warBlue(shots[kShotBefore], 372, 420, 408, 452), 5);
+    EXPECT_GT(warBlue(shots[kShotAfter], 372, 420, 408, 452), 20);
+    EXPECT_GT(warBlue(shots[kShotBefore], 112, 300, 148, 332), 20);
+    EXPECT_GT(warBlue(shots[kShotAfter], 112, 300, 148, 332), 20);
+}
+
+TEST(WarEndingsRun, APowerThatLosesItsLastSpotFallsAndTheGameIsOver) {
+    WarRun run;
+    playWar(run, loseInput(), kLoseFrames, {});
+    const std::string& err = run.r.err;
+    ASSERT_EQ(run.r.exitCode, 0) << err;
+    const auto count = [&err](const char8_t* line) { return warCount(err, e2e::utf8(line)); };
+    EXPECT_EQ(err.find("message:"), std::string::npos) << err;
+    EXPECT_EQ(count(u8"勢力：  虚ろの公国\\n"), 1u) << err;
+    // The raid on the swamp is the duchy's defence, lost; the duchy falls with its lord, and the game
+    // is over: the title comes back.
+    const size_t lost = err.find(e2e::utf8(u8"caption: （虚ろの公国の敗北）\n"));
+    ASSERT_NE(lost, std::string::npos) << err;
+    const size_t fallen = err.find(e2e::utf8(u8"dialog: 虚ろの公国が滅亡しました"), lost);
+    ASSERT_NE(fallen, std::string::npos) << err;
+    const size_t over =
+        err.find(e2e::utf8(u8"dialog: プレイヤーの担当ユニットが死亡しました\\nゲームオーバーです [確認]"), fallen);
+    ASSERT_NE(over, std::string::npos) << err;
+    EXPECT_NE(err.find("\nstage: 0\n", over), std::string::npos) << err;
+    EXPECT_EQ(count(u8"Congratulation"), 0u) << err;
+    EXPECT_EQ(count(u8"ゲームオーバーです"), 1u) << err;
+}
+
+} // namespace
