@@ -4,7 +4,7 @@
 // records (bounds, references, troop cycles, the player person) and the real read; a file that
 // loads must pass that check again when saved, and save and load again to the same bytes.
 #include "battle/SkillTargets.h"
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "flow/SaveSlots.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"

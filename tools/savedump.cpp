@@ -1,6 +1,6 @@
 // Prints a save file as text: the header, the variables, every record's fields and the turn state.
 // Usage: savedump FILE
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"

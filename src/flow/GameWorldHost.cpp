@@ -1,8 +1,8 @@
 #include "flow/GameWorldHost.h"
 
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

@@ -2,7 +2,7 @@
 
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/WindowControllerCalls.h"
 
 #include <cmath>
