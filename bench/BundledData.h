@@ -1,7 +1,7 @@
 #pragma once
 // The bundled data sits beside the benchmarks in the build folder: the windows they measure wear
 // its skins and fonts, as in the game.
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/PathResolver.h"
 
 #include <climits>

@@ -6,7 +6,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/PowerData.h"
 #include "platform/Sys.h"
 

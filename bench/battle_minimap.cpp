@@ -12,8 +12,8 @@
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "platform/Sys.h"
 

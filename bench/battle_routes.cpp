@@ -1,7 +1,7 @@
 // Battle routes: the area graph of a 200 x 200 map of woods, rivers and walls (about 15 % blocked)
 // and of a random 30 %-blocked one, and 1000 routes asked of the first with an empty cache.
 #include "battle/RouteFinder.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "platform/Sys.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // Saves and loads the world of a generated scenario of about 20 MB of script text.
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/UnitData.h"

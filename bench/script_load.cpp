@@ -1,6 +1,6 @@
 // Loading a large generated scenario: parse and database build speed, and the memory it needs at
 // its peak compared with the size of the scripts.
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/Files.h"
 #include "scriptlang/ScriptDatabase.h"
 

@@ -4,7 +4,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/S_Chara.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GlobalWindows.h"
 #include "flow/PersonSelectWnd.h"

@@ -2,7 +2,7 @@
 // and height (1..256) of an atlas picture whose pixels are drawn from the input, the rest is the
 // name table. The same files serve as the main and the bloom atlas (each name's first half in the
 // bloom list), and every named picture is then cut out of the main atlas.
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "platform/Image.h"

@@ -1,7 +1,7 @@
 // Fuzz target for the event runner: the input is one script file; its "world" event and stories
 // run headless for up to 100 passes, as the world map would run them frame by frame.
 #include "battle/SkillTargets.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "scriptlang/GameException.h"

@@ -5,7 +5,7 @@
 // that loads must pass that check again when saved (as the writer checks it), and save and load
 // again to the same bytes.
 #include "battle/SkillTargets.h"
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "flow/SaveSlots.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"

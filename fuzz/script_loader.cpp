@@ -1,8 +1,8 @@
 // Fuzz target for the script loader: the input is one script file, plain or in the scrambled
 // envelope. Its first byte also picks the parser's modes, so the lenient, debug, overlay and
 // re-parse paths are reached; every condition that was read is then evaluated.
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "flow/GameEvent.h"
 #include "scriptlang/ExpresElement.h"
 #include "scriptlang/GameException.h"

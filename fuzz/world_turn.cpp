@@ -3,7 +3,7 @@
 // turn state. The graph searches, the power standing tests, phase and turn ends and a bounded
 // number of driver frames then run on it in-process.
 #include "battle/SkillTargets.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"

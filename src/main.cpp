@@ -1,4 +1,4 @@
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ProgramEntry.h"
 #include "flow/GameManager.h"
 #include "platform/Session.h"

@@ -5,8 +5,8 @@
 //                                 comes out byte for byte as it was, else the refusal or the first
 //                                 byte that differs, and exit status 1.
 #include "battle/SkillTargets.h"
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SaveFile.h"

@@ -1,6 +1,6 @@
 #include "battle/BattleHost.h"
 
-#include "engine/base/Installed.h"
+#include "base/Installed.h"
 
 namespace {
 

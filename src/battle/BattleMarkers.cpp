@@ -1,10 +1,10 @@
 #include "battle/BattleMarkers.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "platform/Gfx.h"
 #include "platform/PathResolver.h"

@@ -2,7 +2,7 @@
 // What the player's battle input and the missiles draw over the field: the drag rectangle, the
 // move-order arrow, the lock-on flag over a shot target and the frame's batch of ray lines.
 #include "engine/TextureHolder.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/A_Chara.h"
 #include "engine/ui/FrontView.h"
 #include "engine/ui/NoDeletedObject.h"

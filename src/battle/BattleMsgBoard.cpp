@@ -8,7 +8,7 @@
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/SharedFonts.h"
 #include "gamedata/GameData.h"

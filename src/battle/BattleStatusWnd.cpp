@@ -3,7 +3,7 @@
 #include "battle/Person.h"
 #include "battle/Unit.h"
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"

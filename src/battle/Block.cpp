@@ -4,9 +4,9 @@
 #include "battle/NewGameStage.h"
 #include "battle/BattleHost.h"
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/ContextSettings.h"
 

@@ -3,7 +3,7 @@
 // show. Blocks come from one pool made at start-up and handed out in order; the pool's counter goes
 // back to 0 at every stage end, so the next battle reuses the same blocks from the first.
 #include "engine/Device.h"
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/Picture.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "engine/ui/S_Chara.h"

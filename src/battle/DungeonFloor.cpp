@@ -1,9 +1,9 @@
 #include "battle/DungeonFloor.h"
 
 #include "battle/NewGameStage.h"
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/ScriptValue.h"
 #include "platform/Encoding.h"

@@ -7,7 +7,7 @@
 #include "battle/Person.h"
 #include "battle/Unit.h"
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/ContextSettings.h"

@@ -3,7 +3,7 @@
 // floor for a party unit standing on it; the entrance, through which escaping units leave; and the
 // treasure boxes, which give a skill, a unit or money once and remember it in an "@box_" variable.
 #include "battle/Block.h"
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 
 #include <cstdint>
 #include <span>

@@ -4,7 +4,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameMngBase.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One 32-pixel cell of the battle floor. The view draws it from its four corner points with the
 // floor, or, when the relief raises it over what stands behind, among the sprites by its sort key.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/Picture.h"
 #include "engine/ui/S_Chara.h"
 

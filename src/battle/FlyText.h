@@ -2,7 +2,7 @@
 // A picture text of the image atlas ("t_levelup", "t_retreat", ...) that rises and fades over a
 // sprite, pooled. A delayed text waits, still and opaque, before it rises.
 #include "battle/ObjectPool.h"
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/F_Chara.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"

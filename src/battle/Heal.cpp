@@ -7,7 +7,7 @@
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/Picture.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"

@@ -3,7 +3,7 @@
 #include "battle/BattleHost.h"
 #include "battle/GroupWnd.h"
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "platform/Font.h"

@@ -6,7 +6,7 @@
 //
 // The bars are not painted into the window picture: they are drawn each frame as quads from the main
 // atlas on top of it, so that they change without redrawing the window.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/FrameWnd.h"
 #include "scriptlang/NoneValue.h"
 

@@ -10,7 +10,7 @@
 #include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/TextureHolder.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/SharedFonts.h"

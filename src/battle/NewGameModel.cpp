@@ -4,7 +4,7 @@
 #include "battle/NewGameStage.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SkillData.h"
 

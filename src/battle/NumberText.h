@@ -2,7 +2,7 @@
 // A damage or healing number that rises from a unit and fades, pooled: a sign and up to four
 // digits of the atlas pictures "t_num_w+", "t_num_w-" and "t_num_w0".."t_num_w9".
 #include "battle/ObjectPool.h"
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/F_Chara.h"
 
 #include <array>

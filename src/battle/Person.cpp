@@ -7,7 +7,7 @@
 #include "battle/BattleHost.h"
 #include "engine/GameMngBase.h"
 #include "engine/ui/CharaGeometry.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // are linked, and a route is a chain of areas found by a cost search, turned into display points
 // at the borders it crosses. Routes are cached per pair of cut rectangles.
 #include "engine/Picture.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 
 #include <cstdint>
 #include <list>

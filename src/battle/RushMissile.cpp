@@ -5,7 +5,7 @@
 #include "engine/GameMngBase.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"

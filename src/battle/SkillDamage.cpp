@@ -3,7 +3,7 @@
 #include "battle/FlyText.h"
 #include "battle/Unit.h"
 #include "engine/GameMngBase.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"

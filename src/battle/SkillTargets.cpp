@@ -3,7 +3,7 @@
 
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // built-in flash and sound), shows its broken picture or vanishes, and frees the way.
 #include "battle/NewGameStage.h"
 #include "battle/Unit.h"
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 
 #include <cstdint>
 #include <memory>

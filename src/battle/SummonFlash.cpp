@@ -9,7 +9,7 @@
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
 #include "engine/Picture.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"

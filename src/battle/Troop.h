@@ -2,7 +2,7 @@
 // A group of battle units that move and are commanded together: the first member leads, the
 // others stand in rows around it. The same class holds the player's ad-hoc selection of single
 // units, with the selection-group flag set.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 
 #include <cstdint>
 #include <map>

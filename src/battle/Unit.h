@@ -4,7 +4,7 @@
 // choice read; building a unit from its record and its behaviour come with the battle's units.
 #include "engine/ui/ChildOwner.h"
 #include "battle/Weapon.h"
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/Picture.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "gamedata/UnitData.h"

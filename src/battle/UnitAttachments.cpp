@@ -9,7 +9,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageAtlas.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/NoneValue.h"

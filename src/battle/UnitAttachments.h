@@ -2,7 +2,7 @@
 // The member sprites a battle unit owns and shows or hides as its state changes. Each keeps a
 // pointer to its unit; the unit creates them with itself and deletes them with itself, so none of
 // them is ever deleted by the grid or the actor list.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "engine/ui/S_Chara.h"

@@ -11,7 +11,7 @@
 #include "battle/UnitAttachments.h"
 #include "battle/UnitChecks.h"
 #include "engine/Picture.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"

@@ -9,7 +9,7 @@
 #include "battle/UnitAttachments.h"
 #include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"

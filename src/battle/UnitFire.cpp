@@ -6,7 +6,7 @@
 #include "battle/Unit.h"
 #include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"

@@ -16,7 +16,7 @@
 #include "battle/UnitAttachments.h"
 #include "battle/UnitChecks.h"
 #include "engine/GameMngBase.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"

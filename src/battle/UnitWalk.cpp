@@ -10,7 +10,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/SkillData.h"
 

@@ -3,7 +3,7 @@
 // gun recoils and fades, a spear thrusts out and back. It rides on the unit as a child sprite for
 // one cycle. Every frame of every facing is computed at set-up, once for all weapons set up alike.
 #include "engine/Device.h"
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "engine/ui/S_Chara.h"
 

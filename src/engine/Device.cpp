@@ -1,6 +1,6 @@
 #include "engine/Device.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/MemoryDC.h"
 #include "engine/ProgramEntry.h"

@@ -1,8 +1,8 @@
 #include "engine/GameMngBase.h"
 
 #include "engine/TextureHolder.h"
-#include "engine/base/Installed.h"
-#include "engine/base/Utility.h"
+#include "base/Installed.h"
+#include "base/Utility.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/ChildOwner.h"
 

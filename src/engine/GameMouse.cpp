@@ -1,6 +1,6 @@
 #include "engine/GameMouse.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/InputQueue.h"
 
 #include <vector>

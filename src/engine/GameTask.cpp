@@ -1,9 +1,9 @@
 #include "engine/GameTask.h"
 
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ProgramEntry.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/Actionable.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/NoDeletedObject.h"

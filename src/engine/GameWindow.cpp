@@ -2,7 +2,7 @@
 
 #include "engine/ui/ChildOwner.h"
 #include "engine/GameTask.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/CharaGeometry.h"
 #include "engine/ui/F_Chara.h"

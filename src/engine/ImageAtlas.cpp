@@ -1,6 +1,6 @@
 #include "engine/ImageAtlas.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 

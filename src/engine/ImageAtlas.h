@@ -3,7 +3,7 @@
 // table saying where each named picture lies. The main atlas (suffix "") can carry the generated
 // ring "t_circle"; the bloom atlas (suffix "2") gets a glow spread around the pictures its bloom
 // list names. Names and rectangles of both go into one map, where the first entry of a name stays.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/Picture.h"
 #include "engine/TextureHolder.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ImageManager.h"
 
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "engine/GameMngBase.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/GameData.h"

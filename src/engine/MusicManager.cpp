@@ -1,8 +1,8 @@
 #include "engine/MusicManager.h"
 
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "platform/Music.h"
 #include "platform/PathResolver.h"
 #include "platform/Sys.h"

@@ -1,9 +1,9 @@
 #include "engine/ProgramEntry.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "engine/GameMngBase.h"
 #include "engine/GameRun.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 #include "platform/Font.h"

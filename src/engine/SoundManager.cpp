@@ -1,7 +1,7 @@
 #include "engine/SoundManager.h"
 
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "engine/MusicManager.h"
 #include "platform/Sfx.h"
 

@@ -1,10 +1,10 @@
 // The end of a battle, the fall of a power and the fate of its persons.
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"

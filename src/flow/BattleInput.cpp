@@ -14,7 +14,7 @@
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/BattleSelection.h"
 #include "flow/GameEvent.h"

@@ -11,7 +11,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameModel.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/Player.h"
 #include "gamedata/UnitData.h"

@@ -6,7 +6,7 @@
 #include "battle/LifeWnd.h"
 #include "battle/MiniMapWnd.h"
 #include "battle/TroopWnd.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/BattleSelection.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "flow/CommandDispatch.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
 #include "scriptlang/BreakError.h"

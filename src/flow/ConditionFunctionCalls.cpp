@@ -3,7 +3,7 @@
 #include "battle/DungeonFloor.h"
 #include "battle/Enemy.h"
 #include "battle/TimeWnd.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"

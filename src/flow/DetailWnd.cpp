@@ -1,9 +1,9 @@
 #include "flow/DetailWnd.h"
 
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
 #include "gamedata/ContextSettings.h"

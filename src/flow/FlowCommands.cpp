@@ -1,7 +1,7 @@
 // Group 1's flow commands: the frame stack, waits, events, messages and the end of the game.
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/BattleEntry.h"
 #include "flow/ChoiceWnd.h"

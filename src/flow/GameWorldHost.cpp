@@ -1,9 +1,9 @@
 #include "flow/GameWorldHost.h"
 
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
-#include "engine/base/HeadlessTrace.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/HeadlessTrace.h"
+#include "base/Utility.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

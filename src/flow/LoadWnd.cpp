@@ -1,9 +1,9 @@
 #include "flow/LoadWnd.h"
 
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/GameEvent.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 #include "flow/HelpWnd.h"
 #include "flow/MenuWnd.h"
 #include "flow/Player.h"

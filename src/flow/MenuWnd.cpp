@@ -1,10 +1,10 @@
 #include "flow/MenuWnd.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"

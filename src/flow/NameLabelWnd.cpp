@@ -2,10 +2,10 @@
 
 #include "flow/GameManager.h"
 #include "engine/ImageManager.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/MessageWnd.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"

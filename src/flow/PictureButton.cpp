@@ -1,6 +1,6 @@
 #include "flow/PictureButton.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
 #include "engine/MemoryDC.h"

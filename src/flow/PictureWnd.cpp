@@ -2,8 +2,8 @@
 
 #include "flow/GlobalWindows.h"
 
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
 #include "gamedata/ContextSettings.h"
 #include "platform/Raster.h"

@@ -13,7 +13,7 @@
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/FrameWnd.h"
 #include "flow/ChoiceWnd.h"
 #include "flow/DetailWnd.h"

@@ -1,8 +1,8 @@
 // The answers to the tagged dialogs: the first key of the table that the waiting tag matches is
 // carried out, and the tag is cleared whatever it was.
 #include "battle/Troop.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/DialogWnd.h"

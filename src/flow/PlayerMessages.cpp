@@ -3,7 +3,7 @@
 #include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/MsgMark.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"

@@ -1,7 +1,7 @@
 // The player's world turn: its start in power play and in single-person play, its end with the
 // notices of what the phase end settled, and the played person's music.
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "flow/GlobalWindows.h"

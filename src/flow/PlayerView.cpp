@@ -2,7 +2,7 @@
 #include "engine/Device.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/GameEvent.h"

@@ -4,7 +4,7 @@
 #include "engine/GameMouse.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/Picture.h"
 #include "engine/ui/FrameWnd.h"
 #include "engine/ui/Sheet.h"

@@ -1,7 +1,7 @@
 #include "flow/PowerSelectWnd.h"
 
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/ButtonFlashMark.h"

@@ -1,8 +1,8 @@
 #include "flow/SaveSlots.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/BoxButtons.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWnd.h"

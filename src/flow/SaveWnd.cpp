@@ -1,7 +1,7 @@
 #include "flow/SaveWnd.h"
 
-#include "engine/base/Globals.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/Globals.h"
+#include "base/HeadlessTrace.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"

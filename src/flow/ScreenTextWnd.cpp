@@ -1,10 +1,10 @@
 #include "flow/ScreenTextWnd.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 
 #include "flow/GameManager.h"
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"

@@ -4,7 +4,7 @@
 #include "battle/MiniMapWnd.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "flow/CommandDispatch.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"

@@ -1,6 +1,6 @@
 #include "gamedata/GameData.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/ImageSource.h"
 #include "gamedata/SkillData.h"

@@ -1,6 +1,6 @@
 // Game modes, the start of a scenario, a new game and the monsters of ownerless spots.
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"

@@ -1,5 +1,5 @@
 // Roaming persons and zones.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SpotData.h"

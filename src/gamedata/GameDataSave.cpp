@@ -1,6 +1,6 @@
 // Writing and reading save files.
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"

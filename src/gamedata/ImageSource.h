@@ -2,7 +2,7 @@
 // What the records need of the pictures: atlas look-ups and composed skill icons. The image manager
 // provides them once the atlases exist; without one every picture is the zero record and no icon
 // is made.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 
 #include <cstdint>
 #include <string>

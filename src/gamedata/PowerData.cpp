@@ -1,6 +1,6 @@
 #include "gamedata/PowerData.h"
 
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/ScriptValue.h"

@@ -1,6 +1,6 @@
 #include "gamedata/SaveFile.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "platform/Files.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "gamedata/SkillData.h"
 
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/ScriptValue.h"
 #include "gamedata/UnitData.h"

@@ -1,6 +1,6 @@
 #include "gamedata/SkillTargeting.h"
 
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 
 #include <algorithm>
 #include <cstdio>

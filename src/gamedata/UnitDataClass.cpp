@@ -1,5 +1,5 @@
 // Class application, set level and the normal form of skill lists.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/ScriptValue.h"

@@ -1,5 +1,5 @@
 // Strength, affinity, loyalty and the rules of taking persons into a troop.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"

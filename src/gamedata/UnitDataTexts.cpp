@@ -1,6 +1,6 @@
 #include "gamedata/UnitData.h"
 
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 

@@ -1,6 +1,6 @@
 #include "scriptlang/ExpresElement.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "scriptlang/GameException.h"
 #include "scriptlang/ScriptRuntime.h"
 

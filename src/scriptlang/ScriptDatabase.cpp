@@ -1,6 +1,6 @@
 #include "scriptlang/ScriptDatabase.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "scriptlang/ParseException.h"

@@ -1,7 +1,7 @@
 #include "scriptlang/ScriptParser.h"
 
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "platform/Files.h"
 #include "scriptlang/ConditionParser.h"
 #include "scriptlang/ScriptDatabase.h"

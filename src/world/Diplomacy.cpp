@@ -1,6 +1,6 @@
 // Diplomacy: a computer power's step over its partners, the three proposals weighed by the asked
 // power or put to the player as questions, and the player's answers to them.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"

@@ -1,7 +1,7 @@
 // Employment of a computer power: its masters and talents recruit roamers near their spots (and
 // may offer service to the player's roaming person), spots with room get mercenary leaders, and
 // troops are filled with members. The player's acceptance of an offer is settled here too.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"

@@ -1,5 +1,5 @@
 // The start of the turn logic for a new game.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "world/GameCtrl.h"
 

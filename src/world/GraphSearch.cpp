@@ -1,6 +1,6 @@
 #include "world/GraphSearch.h"
 
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A person's flag on the world map: it bobs over the person's spot, marches along a route of
 // spots, and may start a battle where the march ends.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "scriptlang/NoneValue.h"

@@ -1,6 +1,6 @@
 // At the end of a computer power's phase its master may leave an exposed spot for the best own spot
 // within reach.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"

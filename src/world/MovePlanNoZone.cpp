@@ -1,6 +1,6 @@
 // A computer power's troop moves without zones: every troop is taken out and dealt again, target
 // by target, to the shown own spots that border each target.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"

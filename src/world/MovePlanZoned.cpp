@@ -1,6 +1,6 @@
 // A computer power's troop moves while zones are in force: its sources are filled from the spots
 // within movement range, then the other spots send troops one stop toward the leading sources.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"

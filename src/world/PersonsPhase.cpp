@@ -1,6 +1,6 @@
 // The persons phase: one computer-led person after another, leaders hire the roamers of their
 // spot, and persons who have had enough of their power rise against it, until one sets out.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"

@@ -1,6 +1,6 @@
 // The raid step of a computer power: the first target worth attacking is weighed against the
 // troops of the power's spots around it, and a battle starts when they are strong enough.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"

@@ -1,7 +1,7 @@
 // The records' calls that walk the world map: the roamers' moves, the zone colours, a power's home
 // point and a person's employment outlook. They are the game data's members, but read the map's
 // spot objects and their routes, so they are built with the world.
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"

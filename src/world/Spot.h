@@ -1,7 +1,7 @@
 #pragma once
 // The world-map objects of spots: the graph node shared with the route segments, and the spot
 // sprite with its name plate, flag, ring, war fire and zone glow.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/Picture.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "engine/ui/S_Chara.h"

@@ -3,7 +3,7 @@
 #include "engine/GameWindow.h"
 #include "engine/MemoryDC.h"
 #include "engine/TextureHolder.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "world/Spot.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engine/ui/Chara.h"
 #include "engine/ui/NoDeletedObject.h"
 
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 
 #include <array>
 #include <cstdint>

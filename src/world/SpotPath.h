@@ -1,7 +1,7 @@
 #pragma once
 // The route segments of the world map: a textured band between two graph nodes that lies under
 // the spots and joins them in the graph while it is shown.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "world/Spot.h"
 

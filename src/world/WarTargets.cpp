@@ -1,7 +1,7 @@
 // A computer power's war targets: which foreign spots it may attack, in which order and with how
 // much strength, and which of its own border spots face each of them.
 #include "world/WarTargets.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"

@@ -1,6 +1,6 @@
 #include "world/WorldHost.h"
 
-#include "engine/base/Installed.h"
+#include "base/Installed.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "worldui/ClassChgWnd.h"
 
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"

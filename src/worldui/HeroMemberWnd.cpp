@@ -2,7 +2,7 @@
 
 #include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/DragPicture.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"

@@ -2,7 +2,7 @@
 
 #include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"
@@ -10,7 +10,7 @@
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"

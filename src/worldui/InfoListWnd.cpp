@@ -1,7 +1,7 @@
 #include "worldui/InfoListWnd.h"
 
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"

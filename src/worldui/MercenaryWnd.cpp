@@ -1,7 +1,7 @@
 #include "worldui/MercenaryWnd.h"
 
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/BoxButtons.h"
@@ -9,7 +9,7 @@
 #include "engine/ui/FadeWndParts.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/UnitData.h"

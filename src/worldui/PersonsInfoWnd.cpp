@@ -1,9 +1,9 @@
 #include "worldui/PersonsInfoWnd.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"

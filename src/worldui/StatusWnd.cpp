@@ -1,7 +1,7 @@
 #include "worldui/StatusWnd.h"
 
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/Picture.h"

@@ -1,7 +1,7 @@
 #include "worldui/TurnWnd.h"
 
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/SharedFonts.h"
 #include "engine/ui/WindowText.h"

@@ -1,6 +1,6 @@
 #include "worldui/WorldUiHost.h"
 
-#include "engine/base/Installed.h"
+#include "base/Installed.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "e2e/RunGame.h"
 #include "flow/GameManager.h"
 #include "engine/GameMouse.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "flow/Player.h"
 #include "gamedata/ContextSettings.h"

@@ -8,7 +8,7 @@
 #include "battle/UnitField.h"
 #include "flow/GameManager.h"
 #include "engine/GameTask.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"
 #include "gamedata/GameData.h"

@@ -5,7 +5,7 @@
 #include "battle/Troop.h"
 #include "battle/Unit.h"
 #include "flow/GameManager.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "flow/GameEvent.h"
 #include "platform/Sys.h"
 

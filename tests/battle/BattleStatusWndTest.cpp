@@ -4,7 +4,7 @@
 #include "battle/BattleStatusWnd.h"
 
 #include "battle/Unit.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "gamedata/GameDataTestUtil.h"

@@ -4,7 +4,7 @@
 
 #include "battle/Troop.h"
 #include "battle/Unit.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/GameEvent.h"

@@ -4,7 +4,7 @@
 #include "battle/ObjectPool.h"
 #include "battle/Unit.h"
 #include "battle/UnitField.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/SkillData.h"
 #include "platform/Sys.h"
 

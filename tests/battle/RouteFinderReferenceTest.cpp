@@ -1,7 +1,7 @@
 // The route finder's build against a literal one: full rescans, whole-rectangle tests, merges and
 // links by looking through every area. Both must cut, merge, link and route alike.
 #include "battle/RouteFinder.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "platform/Sys.h"
 #include "scriptlang/NoneValue.h"
 

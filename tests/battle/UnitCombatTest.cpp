@@ -19,7 +19,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/GlobalWindows.h"
 #include "flow/MessageWnd.h"
 #include "flow/Player.h"

@@ -12,7 +12,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/CharaGeometry.h"
 #include "flow/GameEvent.h"
 #include "gamedata/ContextSettings.h"

@@ -4,7 +4,7 @@
 // back keeps the no-zone mode.
 #include "e2e/RunGame.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"

@@ -2,7 +2,7 @@
 // syntax error is shown with file and line and ends the start-up.
 #include "e2e/RunGame.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/A_Chara.h"

@@ -9,7 +9,7 @@
 #include "battle/GrassMap.h"
 #include "e2e/RunGame.h"
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

@@ -7,7 +7,7 @@
 #include "battle/PauseWnd.h"
 #include "battle/RushMissile.h"
 #include "flow/GameManager.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/Player.h"
 #include "platform/Sys.h"
 #include "scriptlang/ConditionFunctions.h"

@@ -1,5 +1,5 @@
 #include "engine/GameMouse.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/InputQueue.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A scenario folder of pictures in a temporary data root, and the bytes of small picture files.
 #include "e2e/RunGame.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
 #include "platform/Image.h"
 #include "platform/PathResolver.h"

@@ -1,7 +1,7 @@
 #include "engine/MusicManager.h"
 
 #include "e2e/RunGame.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/AudioFixtures.h"
 #include "platform/Music.h"
 #include "platform/PathResolver.h"

@@ -1,5 +1,5 @@
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "engine/ProgramEntry.h"
 #include "e2e/RunGame.h"
 #include "platform/Session.h"

@@ -1,7 +1,7 @@
 #include "engine/SoundManager.h"
 
 #include "e2e/RunGame.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/AudioFixtures.h"
 #include "platform/PathResolver.h"
 #include "platform/Sfx.h"

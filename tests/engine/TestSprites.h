@@ -1,6 +1,6 @@
 #pragma once
 // Small sprite classes for the grid, view and window tests.
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/A_Chara.h"
 #include "engine/ui/Chara.h"
 #include "engine/ui/F_Chara.h"

@@ -1,8 +1,8 @@
 // The end of a battle (persons cleaned up, rewards, brigade costs, captions, the auto-save guard),
 // the fall of a power and the fate of its persons, and the erasePower command.
 #include "e2e/RunGame.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "flow/CommandWorld.h"
 #include "flow/DialogWnd.h"
 #include "gamedata/PowerData.h"

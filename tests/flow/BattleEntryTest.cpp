@@ -13,7 +13,7 @@
 #include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"
 #include "flow/CommandDispatch.h"

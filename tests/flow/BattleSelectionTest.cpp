@@ -8,7 +8,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitAttachments.h"
 #include "engine/GameModel.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "flow/Player.h"
 #include "gamedata/UnitData.h"
 #include "scriptlang/NoneValue.h"

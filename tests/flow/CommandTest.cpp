@@ -7,7 +7,7 @@
 #include "battle/MiniMapWnd.h"
 #include "battle/Person.h"
 #include "battle/Unit.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "gamedata/SpotData.h"

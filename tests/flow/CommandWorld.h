@@ -1,7 +1,7 @@
 #pragma once
 // A small world for running event commands in-process: game data from script text, the game
 // state bound to it, and lines run as the body of one event.
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "scriptlang/GameException.h"

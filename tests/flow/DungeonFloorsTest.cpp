@@ -2,7 +2,7 @@
 // mark, a floor that cannot be made, nobody to explore with), the floor change (the cleared count,
 // the next or the last floor, a failed floor, dead party members), and a battle rule's endBattle
 // on a floor.
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/CommandWorld.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

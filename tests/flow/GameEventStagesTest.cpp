@@ -7,7 +7,7 @@
 #include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageManager.h"
 #include "engine/ui/FadeSheet.h"
 #include "flow/ChoiceWnd.h"

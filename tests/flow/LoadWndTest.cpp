@@ -13,7 +13,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SaveFile.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/Files.h"
 #include "platform/Session.h"
 #include "worldui/WarWnd.h"

@@ -2,7 +2,7 @@
 // question of a row click, hover texts and its place beside the power window.
 #include "flow/PersonSelectWnd.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"

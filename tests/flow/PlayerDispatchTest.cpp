@@ -3,7 +3,7 @@
 #include "engine/GameTask.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/Sheet.h"
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"

@@ -4,7 +4,7 @@
 #include "e2e/RunGame.h"
 #include "gamedata/GameDataTestUtil.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "flow/GlobalWindows.h"
 #include "flow/HelpWnd.h"

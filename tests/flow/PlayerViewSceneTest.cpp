@@ -5,7 +5,7 @@
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/MemoryDC.h"
 #include "flow/GameEvent.h"
 #include "flow/Player.h"

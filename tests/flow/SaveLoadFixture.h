@@ -2,8 +2,8 @@
 // A save or load window over a small world, with the scenario folder pointed at a fresh temporary
 // folder and the window's sounds recorded; helpers to open it fully and point at its rows.
 #include "e2e/RunGame.h"
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"

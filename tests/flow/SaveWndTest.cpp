@@ -3,7 +3,7 @@
 #include "flow/SaveWnd.h"
 
 #include "e2e/RunGame.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "flow/SaveLoadFixture.h"
 #include "flow/SaveSlots.h"

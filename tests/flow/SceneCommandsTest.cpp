@@ -10,7 +10,7 @@
 #include "flow/GameManager.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "engine/TiledImage.h"
 #include "engine/ui/FadeSheet.h"

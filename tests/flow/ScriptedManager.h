@@ -6,7 +6,7 @@
 #include "flow/GameManager.h"
 #include "engine/GameMouse.h"
 #include "engine/GameView.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "scriptlang/ScriptParser.h"
 
 #include <gtest/gtest.h>

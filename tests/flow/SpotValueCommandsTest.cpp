@@ -2,7 +2,7 @@
 // list of spots; names that find nothing, sums held to the int32 range and faulty arguments.
 #include "flow/CommandWorld.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ImageAtlas.h"
 #include "gamedata/SpotData.h"
 #include "world/Spot.h"

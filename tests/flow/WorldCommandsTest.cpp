@@ -2,7 +2,7 @@
 // raid modes, hiring lists and money; names that find nothing and faulty arguments.
 #include "flow/CommandWorld.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"

@@ -2,7 +2,7 @@
 // player and actors, and the monsters of ownerless spots.
 #include "gamedata/GameDataTestUtil.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "flow/GameManager.h"
 #include "flow/Player.h"
 #include "gamedata/PowerData.h"

@@ -1,7 +1,7 @@
 // Roaming persons listed, moved and kept across a save; zones loaded, tested and kept on load.
 #include "gamedata/GameDataTestUtil.h"
 
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"

@@ -1,7 +1,7 @@
 // The items of a save file, its header, and the save records of persons, spots, powers and the
 // turn state, written and read byte for byte.
 #include "gamedata/SaveFile.h"
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"

@@ -2,8 +2,8 @@
 // the running game untouched; files written so that a failed or killed write keeps the old save.
 #include "gamedata/GameDataTestUtil.h"
 
-#include "engine/base/DataPath.h"
-#include "engine/base/Globals.h"
+#include "base/DataPath.h"
+#include "base/Globals.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SaveFile.h"

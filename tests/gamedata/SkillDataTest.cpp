@@ -1,7 +1,7 @@
 // Skill records: every key with its conversion and default, pictures, and icons.
 #include "gamedata/GameDataTestUtil.h"
 
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/SkillData.h"
 #include "gamedata/UnitData.h"
 

@@ -1,7 +1,7 @@
 // The window's side of SDL: events stamped with the time they happened, the renderer's vsync and
 // where the window is placed.
 #include "engine/GameMouse.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/InputQueue.h"
 #include "platform/SdlContext.h"
 #include "platform/Session.h"

@@ -3,7 +3,7 @@
 #include "scriptlang/ScriptTestUtil.h"
 
 #include "e2e/RunGame.h"
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 #include "platform/Session.h"
 #include "scriptlang/ParseException.h"
 #include "scriptlang/ScriptLoader.h"

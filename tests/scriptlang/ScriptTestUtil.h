@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the script-language tests: parsing texts, printing what was stored, a stand-in game.
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/GameEvent.h"
 #include "scriptlang/ExpresElement.h"
 #include "scriptlang/ScriptDatabase.h"

@@ -49,12 +49,12 @@ TEST(LayerCheck, OrdersTheTreeBreaksFailNamingWhatBreaksThem) {
     };
     const Case cases[] = {
         // Upside down: every include of a lower folder now reaches up.
-        {"reversed", "flow\nbattle\nworldui\nworld\nengine\ngamedata\nscriptlang\nengine/base\nplatform\n", 1,
+        {"reversed", "flow\nbattle\nworldui\nworld\nengine\ngamedata\nscriptlang\nbase\nplatform\n", 1,
          "of the higher layer platform"},
         // The script language put above the game data it is included by.
-        {"scriptlang high", "platform\nengine/base\ngamedata engine world worldui battle flow\nscriptlang\n", 1,
+        {"scriptlang high", "platform\nbase\ngamedata engine world worldui battle flow\nscriptlang\n", 1,
          "includes scriptlang/"},
-        {"a folder left out", "platform\nengine/base\nscriptlang\ngamedata\nengine world battle flow\n", 1,
+        {"a folder left out", "platform\nbase\nscriptlang\ngamedata\nengine world battle flow\n", 1,
          "in no layer"},
         {"a folder named twice", "platform\nplatform\n", 2, "named twice"},
     };

@@ -3,7 +3,7 @@
 // the enemy group and the budget.
 #include "world/PowerStanding.h"
 
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"

@@ -5,7 +5,7 @@
 #include "engine/GameModel.h"
 #include "engine/GameView.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/NoDeletedObject.h"
 #include "gamedata/SpotData.h"
 #include "world/Spot.h"

@@ -2,7 +2,7 @@
 // boxes and their member texts, contracts and their money, where it opens, and the hover.
 #include "worldui/BrigadeWnd.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"

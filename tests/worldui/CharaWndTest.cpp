@@ -3,7 +3,7 @@
 // cut short by the window's close, and persons destroyed while the window shows them.
 #include "worldui/CharaWnd.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "flow/DialogWnd.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"

@@ -3,7 +3,7 @@
 // records destroyed while the window shows them.
 #include "worldui/HeroMemberWnd.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"

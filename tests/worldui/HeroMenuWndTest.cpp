@@ -4,7 +4,7 @@
 #include "worldui/HeroMenuWnd.h"
 
 #include "battle/Enemy.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"

@@ -2,7 +2,7 @@
 // right click, the refusals, the money, where it opens, and an employer destroyed while it is open.
 #include "worldui/MercenaryWnd.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"

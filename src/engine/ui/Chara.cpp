@@ -1,6 +1,6 @@
 #include "engine/ui/Chara.h"
 
-#include "engine/base/ImageUV.h"
+#include "base/ImageUV.h"
 #include "engine/ui/CharaGeometry.h"
 
 #include <algorithm>

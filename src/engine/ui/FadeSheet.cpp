@@ -2,7 +2,7 @@
 
 #include "engine/GameMngBase.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "platform/Gfx.h"
 
 FadeSheet* lingeringSheet = nullptr;

@@ -2,8 +2,8 @@
 
 #include "engine/GameTask.h"
 #include "engine/GameWindow.h"
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "engine/ui/WindowControllerCalls.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/GameWindow.h"
 #include "engine/ImageManager.h"
 #include "engine/TextureHolder.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FadeWnd.h"
 #include "engine/ui/WindowControllerCalls.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/FrontView.h"
 
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/ui/MessageSheet.h"
 
 #include "engine/GameMngBase.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/Picture.h"
 #include "engine/TextureHolder.h"
 

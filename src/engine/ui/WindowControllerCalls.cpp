@@ -1,6 +1,6 @@
 #include "engine/ui/WindowControllerCalls.h"
 
-#include "engine/base/Installed.h"
+#include "base/Installed.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "battle/NewGameModel.h"
 #include "flow/GameManager.h"
 #include "engine/GameView.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "e2e/RunGame.h"
 #include "flow/GameManager.h"
 #include "engine/GameView.h"
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 #include "engine/TextureHolder.h"
 #include "platform/Gfx.h"
 #include "platform/Image.h"

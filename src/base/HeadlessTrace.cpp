@@ -1,4 +1,4 @@
-#include "engine/base/HeadlessTrace.h"
+#include "base/HeadlessTrace.h"
 
 #include "platform/Encoding.h"
 #include "platform/Session.h"

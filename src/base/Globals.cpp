@@ -1,4 +1,4 @@
-#include "engine/base/Globals.h"
+#include "base/Globals.h"
 
 #include "platform/Files.h"
 

@@ -1,4 +1,4 @@
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 
 #include "platform/Session.h"
 #include "platform/Sys.h"

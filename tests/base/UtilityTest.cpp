@@ -1,5 +1,5 @@
 #include "engine/Picture.h"
-#include "engine/base/Utility.h"
+#include "base/Utility.h"
 #include "platform/Sys.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
-#include "engine/base/DataPath.h"
+#include "base/DataPath.h"
 
-#include "engine/base/Globals.h"
-#include "engine/base/Utility.h"
+#include "base/Globals.h"
+#include "base/Utility.h"
 #include "platform/PathResolver.h"
 
 #include <cstring>
