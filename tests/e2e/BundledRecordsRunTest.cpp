@@ -152,7 +152,10 @@ TEST(BundledRecordsRun, RetainerHiringAnswersAPersonPlayedAlone) {
         in.click(355, 186, 233 + 40 * c.row);
         in.at(400, "click left 462 451");
         in.throughOpening(440, 1000);
-        in.click(1060, 971, 700);
+        // The person's picture beside the hero menu fades away once the pointer reaches it; a click
+        // while it fades would fall on the picture.
+        in.at(1040, "move 971 700");
+        in.click(1070, 971, 700);
         RecordsRun run;
         recordsPlay(run, in, 1120, {});
         EXPECT_NE(run.r.err.find(e2e::utf8(c.answer)), std::string::npos) << run.r.err;

@@ -88,31 +88,32 @@ size_t playedCount(const std::string& text, const std::string& part) {
     return n;
 }
 
-// 編成 shows Vald's troop (Sera, two pikemen) and Wren's. Sera, a soldier of the talent and no actor
-// herself, is dragged with the right button onto the empty third row: she leads a troop of her own,
-// the window lists it, and the save of the save window's first row keeps her as its leader.
+// 編成 shows Vald's troop (Sera, two pikemen) alone: Wren serves the forest realm, not the king. Sera,
+// a soldier of the talent and no actor herself, is dragged with the right button onto the empty second
+// row: she leads a troop of her own, the window lists it, and the save of the save window's first row
+// keeps her as its leader.
 TEST(PlayedWindowsRun, AMemberDraggedOntoAnEmptyRowLeadsATroopThatTheWindowAndTheSaveKeep) {
     PlayedRun run;
     run.play(playedWindowsOpening() +
                  "1300 move 175 210\n1310 down right 175 210\n1314 move 160 260\n1318 move 140 320\n"
-                 "1322 move 128 358\n1326 up right 128 358\n1340 move 300 450\n"
+                 "1322 move 128 286\n1326 up right 128 286\n1340 move 300 450\n"
                  "1400 click left 910 720\n1460 click left 505 301\n",
              1480, {"1290:before.png", "1390:after.png"});
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
     const std::string& err = run.r.err;
-    const size_t two = err.find(e2e::utf8(u8"chara: プレイヤーの部隊　　2/4\n"));
-    ASSERT_NE(two, std::string::npos) << err;
-    EXPECT_NE(err.find(e2e::utf8(u8"chara: プレイヤーの部隊　　3/4\n"), two), std::string::npos) << err;
+    const size_t one = err.find(e2e::utf8(u8"chara: プレイヤーの部隊　　1/4\n"));
+    ASSERT_NE(one, std::string::npos) << err;
+    EXPECT_NE(err.find(e2e::utf8(u8"chara: プレイヤーの部隊　　2/4\n"), one), std::string::npos) << err;
     EXPECT_NE(err.find("save: save1.sav\n"), std::string::npos) << err;
 
-    // Sera's picture and her "lv 5" leave the first row for the third, which stood empty.
+    // Sera's picture and her "lv 5" leave the first row for the second, which stood empty.
     const plat::Bitmap before = run.shot("before.png"), after = run.shot("after.png");
     const int seraBefore = playedBright(before, 152, 190, 200, 262);
     EXPECT_GT(seraBefore, 60);
-    EXPECT_EQ(playedBright(before, 104, 334, 152, 406), 0);
-    EXPECT_GT(playedBright(after, 104, 334, 152, 406), 60);
-    // The fourth row stays empty.
-    EXPECT_EQ(playedBright(after, 104, 406, 152, 478), 0);
+    EXPECT_EQ(playedBright(before, 104, 262, 152, 334), 0);
+    EXPECT_GT(playedBright(after, 104, 262, 152, 334), 60);
+    // The third row stays empty.
+    EXPECT_EQ(playedBright(after, 104, 334, 152, 406), 0);
 
     const std::string dump = run.dump("save1.sav");
     const std::vector<std::string> sera = e2e::dumpRecord(dump, "u_sera");
@@ -120,7 +121,7 @@ TEST(PlayedWindowsRun, AMemberDraggedOntoAnEmptyRowLeadsATroopThatTheWindowAndTh
     EXPECT_EQ(e2e::dumpRecordField(sera, "isLeader"), "1");
     EXPECT_EQ(e2e::dumpRecordField(sera, "isActor"), "1");
     EXPECT_EQ(e2e::dumpRecordField(sera, "troopMembers"), "[]");
-    EXPECT_EQ(e2e::dumpRecordField(sera, "sortPriority"), "2");
+    EXPECT_EQ(e2e::dumpRecordField(sera, "sortPriority"), "1");
     const std::vector<std::string> vald = e2e::dumpRecord(dump, "u_vald");
     EXPECT_EQ(e2e::dumpRecordField(vald, "troopMembers"), "[\"c_pikeman\", \"c_pikeman+1\"]");
     EXPECT_EQ(e2e::dumpRecordField(vald, "sortPriority"), "0");
