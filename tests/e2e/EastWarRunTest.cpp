@@ -101,7 +101,7 @@ int eastBlue(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint32_t p = shot.pixel(x, y);
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const int r = (p >> 16) & 0xFF, b = p & 0xFF;
             n += r < 90 && b > 110 && b - r > 50;
         }
     return n;
