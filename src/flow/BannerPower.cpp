@@ -8,9 +8,7 @@
 #include "world/GameCtrl.h"
 
 #include <memory>
-#include <set>
 #include <string>
-#include <vector>
 
 void GameEvent::foundBannerPower() {
     if (!gameData || bannerSpot.empty() || !fightsWithPersonTroop())
@@ -26,18 +24,7 @@ void GameEvent::foundBannerPower() {
     // The beaten holder's persons leave the spot as those of a fallen power do; a neutral spot's
     // monsters are gone.
     PowerData* former = spot->getPower();
-    std::vector<std::string> ids;
-    for (const UnitData* held : spot->getPersonsInOrder())
-        if (!held->isUniqueMember)
-            ids.push_back(held->id);
-    std::set<std::string> decided;
-    for (const std::string& id : ids) {
-        UnitData* held = data.findPerson(id);
-        if (!held || held == person || !decided.insert(id).second)
-            continue;
-        held->isDead = false;
-        decidePersonsFate(former, *held, spot->id, false);
-    }
+    decideSpotPersonsFates(former, *spot, person);
     spot->members.clear();
     PowerData* fallen = nullptr;
     if (former && !former->id.empty()) {

@@ -278,6 +278,22 @@ void fateNotice(GameEvent& event, const UnitData& person, const std::string& tex
 
 } // namespace
 
+void GameEvent::decideSpotPersonsFates(PowerData* power, SpotData& spot, const UnitData* spared) {
+    std::vector<std::string> ids;
+    for (const UnitData* person : spot.getPersonsInOrder())
+        if (!person->isUniqueMember)
+            ids.push_back(person->id);
+    // A person listed twice meets its fate once.
+    std::set<std::string> decided;
+    for (const std::string& id : ids) {
+        UnitData* person = gameData->findPerson(id);
+        if (!person || person == spared || !decided.insert(id).second)
+            continue;
+        person->isDead = false;
+        decidePersonsFate(power, *person, spot.id, false);
+    }
+}
+
 void GameEvent::removePower(PowerData& power) {
     GameData& data = *gameData;
     const std::string name = power.getName();
@@ -295,19 +311,7 @@ void GameEvent::removePower(PowerData& power) {
         SpotData* spot = data.findSpot(spotName);
         if (!spot)
             continue;
-        std::vector<std::string> ids;
-        for (const UnitData* person : spot->getPersonsInOrder())
-            if (!person->isUniqueMember)
-                ids.push_back(person->id);
-        // A person listed twice meets its fate once.
-        std::set<std::string> decided;
-        for (const std::string& id : ids) {
-            UnitData* person = data.findPerson(id);
-            if (!person || !decided.insert(id).second)
-                continue;
-            person->isDead = false;
-            decidePersonsFate(&power, *person, spot->id, false);
-        }
+        decideSpotPersonsFates(&power, *spot, nullptr);
         spot->members.clear();
         if (gameMode == kWorldMap) {
             Spot* object = spot->getMapObject();

@@ -148,6 +148,8 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     void foundBannerPower();
     // One person of the power: deleted, dead, or left roaming at the spot.
     void decidePersonsFate(PowerData* power, UnitData& person, std::string_view spot, bool dropMembers);
+    // Every person of the spot (but spared) meets the fate of a fallen power's person, once each.
+    void decideSpotPersonsFates(PowerData* power, SpotData& spot, const UnitData* spared);
     // --- battle clock and battle events ---
     // Each frame of a running battle: the clock every 20 counted frames, the events on its ticks.
     void battleTick();
