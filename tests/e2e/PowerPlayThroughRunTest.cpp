@@ -1,9 +1,10 @@
 // The bundled scenario played as a player plays it, from the title, with clicks and keys alone:
 // アーデント王国 on EASY through three turns. The first turn fights two battles from the main menu,
 // hires two bowmen and trains a spearman; the second fights one more, saves, hires again and loads
-// the save back; the third is ended at once; each turn is ended through the turn window. The game
-// keeps the turn going after every way back to the world map, and the automatic save of the fourth
-// turn's start closes the run.
+// the save back; the third is ended at once; each turn is ended through the turn window, and after
+// each the swamp duchy raids one of the king's spots and is beaten off. The game keeps the turn
+// going after every way back to the world map, and the automatic save of the fourth turn's start
+// closes the run.
 #include "e2e/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPowerPlayFrames = 14900;
+constexpr int kPowerPlayFrames = 18600;
 
 // Frames of the screenshots the run checks.
 constexpr int kShotFirstMenu = 1140;
 constexpr int kShotTrained = 4740;
-constexpr int kShotSecondTurn = 8480;
-constexpr int kShotLoaded = 12690;
-constexpr int kShotThirdTurn = 13680;
+constexpr int kShotSecondTurn = 9650;
+constexpr int kShotLoaded = 13890;
+constexpr int kShotThirdTurn = 15980;
 
 class PowerPlayInput {
 public:
@@ -40,6 +41,10 @@ public:
     // end captions. The length leaves room for a battle that the clock ends.
     void battle(int from, int length) {
         click(from, 670, 718);
+        raid(from, length);
+    }
+    // The same for a battle that a computer power's raid opens, with no 出撃.
+    void raid(int from, int length) {
         click(from + 255, 512, 300);
         at(from + 305, "key Z");
         for (int frame = from + 345; frame < from + length; frame += 40) {
@@ -85,7 +90,7 @@ std::string powerPlayInput() {
     in.click(1005, 512, 438);
 
     // Turn 1: a battle; 雇用 and two bowmen, closed; 編成 and a spearman's level label, closed; a
-    // second battle; the turn's end, with the forest realm's envoy welcomed.
+    // second battle; the turn's end, with the forest realm's envoy welcomed; the raid.
     in.battle(1145, 3300);
     in.click(4450, 790, 719);
     in.click(4500, 555, 313);
@@ -99,25 +104,28 @@ std::string powerPlayInput() {
     for (int frame = 8190; frame < 8500; frame += 30)
         in.at(frame, "key Return");
     in.click(8300, 462, 418);
+    in.raid(8500, 1000);
 
     // Turn 2: a battle; 保存 on row 1, closed; another bowman hired; the function window's ロード
-    // and row 1 bring the saved moment back; the turn's end.
-    in.battle(8500, 3700);
-    in.click(12200, 910, 718);
-    in.click(12250, 505, 301);
-    in.click(12300, 711, 226);
-    in.click(12350, 790, 719);
-    in.click(12400, 555, 313);
-    in.click(12450, 808, 156);
-    in.click(12500, 300, 650, "right");
-    in.click(12550, 925, 635);
-    in.click(12600, 505, 301);
-    in.endTurn(12700, 900);
-    in.click(13000, 462, 418);
+    // and row 1 bring the saved moment back; the turn's end and the raid.
+    in.battle(9700, 3700);
+    in.click(13400, 910, 718);
+    in.click(13450, 505, 301);
+    in.click(13500, 711, 226);
+    in.click(13550, 790, 719);
+    in.click(13600, 555, 313);
+    in.click(13650, 808, 156);
+    in.click(13700, 300, 650, "right");
+    in.click(13750, 925, 635);
+    in.click(13800, 505, 301);
+    in.endTurn(13900, 400);
+    in.click(14200, 462, 418);
+    in.raid(14400, 1300);
 
-    // Turn 3: ended at once.
-    in.endTurn(13800, 700);
-    in.click(14100, 462, 418);
+    // Turn 3: ended at once, and the raid.
+    in.endTurn(16000, 400);
+    in.click(16300, 462, 418);
+    in.raid(16500, 1600);
     return in.text();
 }
 
@@ -169,10 +177,10 @@ TEST(PowerPlayThroughRun, ThreeTurnsWithBattlesHiresTrainingAndALoadEachEndedThr
     // The king's power is played.
     EXPECT_EQ(count(u8"勢力：  アーデント王国\\n"), 1u) << err;
 
-    // Three battles from the main menu, each ended and followed by the world map.
+    // Three battles from the main menu and three raids, each ended and followed by the world map.
     EXPECT_EQ(count(u8"help: 戦場に出撃します\n"), 3u) << err;
-    EXPECT_EQ(count(u8"caption: 戦闘終了\n"), 3u) << err;
-    EXPECT_EQ(count(u8"stage: 2\n"), 3u) << err;
+    EXPECT_EQ(count(u8"caption: 戦闘終了\n"), 6u) << err;
+    EXPECT_EQ(count(u8"stage: 2\n"), 6u) << err;
     for (size_t at = err.find("\nstage: 2\n"); at != std::string::npos; at = err.find("\nstage: 2\n", at + 1)) {
         const size_t over = err.find(e2e::utf8(u8"caption: 戦闘終了\n"), at);
         ASSERT_NE(over, std::string::npos) << err;

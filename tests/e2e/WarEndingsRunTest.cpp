@@ -50,11 +50,11 @@ private:
     std::multimap<int, std::string> events_;
 };
 
-constexpr int kWinFrames = 9200, kShotBefore = 1100, kShotAfter = 9190;
+constexpr int kWinFrames = 9800, kShotBefore = 1100, kShotAfter = 9790;
 constexpr int kLoseFrames = 10000;
 
 // EASY, the king's flag, 決定 and the question; the opening story; the first turn ended at once
-// (no spot is taken in the first turn); then in each of the next two turns a sortie (出撃, the
+// (no spot is taken in the first turn) and the duchy's raid held; then in each of the next two turns a sortie (出撃, the
 // opening caption, the fast speed, the battle's pages and end captions) and the turn's end.
 std::string winInput() {
     WarInput in;
@@ -80,10 +80,13 @@ std::string winInput() {
             }
             from += 3300;
         }
+        // At each turn's end the duchy raids the king's spots, once after the first turn and twice
+        // after the second; his troops hold them without orders before the next sortie.
+        const int wait = turn == 0 ? 1500 : 2100;
         in.click(from, 960, 16);
         in.click(from + 50, 462, 408);
-        in.answer(from + 90, from + 1470, false);
-        from += 1500;
+        in.answer(from + 90, from + wait - 30, false);
+        from += wait;
     }
     return in.text();
 }

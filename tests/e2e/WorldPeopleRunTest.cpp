@@ -33,8 +33,8 @@ TEST(WorldPeopleRun, TheBundledWorldDealsHiresAndRisesAlikeForOneSeed) {
     PeopleRun first, again;
     // The two runs share nothing but the built folders they copy, so they play side by side.
     std::thread second(
-        [&again, frames] { again.dump = e2e::runBundledWatch(again.work, 3, frames, again.r); });
-    first.dump = e2e::runBundledWatch(first.work, 3, frames, first.r);
+        [&again, frames] { again.dump = e2e::runBundledWatch(again.work, 1, frames, again.r); });
+    first.dump = e2e::runBundledWatch(first.work, 1, frames, first.r);
     second.join();
     for (const PeopleRun* run : {&first, &again}) {
         ASSERT_EQ(run->r.exitCode, 0) << run->r.err;

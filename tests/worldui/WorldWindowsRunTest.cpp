@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,13 +198,19 @@ TEST(BundledWorldRun, TheFirstTurnHiresAndTrainsWithThePowersTreasury) {
                         "1245 click left 730 719\n1300 move 555 233\n1305 click left 555 233\n"
                         "1340 move 223 249\n1345 click left 223 249\n1400 move 960 16\n"
                         "1405 click left 960 16\n1450 move 462 408\n1455 click left 462 408\n";
-    for (int frame = 1600; frame <= 2500; frame += 50)
+    for (int frame = 1600; frame <= 1800; frame += 50)
         input += std::to_string(frame - 3) + " move 562 408\n" + std::to_string(frame) + " click left 562 408\n" +
                  std::to_string(frame + 22) + " move 512 412\n" + std::to_string(frame + 25) +
                  " click left 512 412\n";
+    // The swamp duchy's raid at the turn's end: its caption, the fast speed, then the battle's pages
+    // and end captions until the king's troops have beaten it off.
+    input += "2250 move 512 300\n2255 click left 512 300\n2305 key Z\n";
+    for (int frame = 2345; frame < 3500; frame += 40)
+        input += std::to_string(frame - 5) + " move 512 700\n" + std::to_string(frame) + " click left 512 700\n" +
+                 std::to_string(frame + 20) + " key Return\n";
     work.write("input.txt", input);
     const e2e::RunResult r = e2e::runGame(work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt",
-                                                        "--frames", "2700", "s", "1024", "768"});
+                                                        "--frames", "3700", "s", "1024", "768"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("hire: m_spearman joins "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(e2e::utf8(u8"１レベル上昇の必要金額は 20 です")), std::string::npos) << r.err;
@@ -220,7 +228,29 @@ TEST(BundledWorldRun, TheFirstTurnHiresAndTrainsWithThePowersTreasury) {
     EXPECT_EQ(variableNumber(dump, "money"), treasury) << dump;
     // The income at the default gain_per of 200: twice the gain of the king's two spots.
     const int64_t income = 2 * (recordNumber(dump, "s_bellmoor", "gain") + recordNumber(dump, "s_ashford", "gain"));
-    EXPECT_EQ(treasury, 3000 - 60 - 20 - salaries + income) << dump;
+    // The raid's reward, paid for the raiders the king's troops struck down (none without a battle).
+    const long reward = std::max(e2e::battleRewardCaption(r.err), 0L);
+    EXPECT_EQ(treasury, 3000 - 60 - 20 - salaries + income + reward) << dump;
+
+    // The turn's training raised the plain soldiers, archers and knights a level or so each, and
+    // each level made them stronger: none of them jumped to the level cap with a recruit's values.
+    const std::map<std::string, int64_t> baseHp = {{"soldier", 40}, {"ranger", 40}, {"knight", 60}};
+    int grown = 0;
+    std::istringstream lines(dump);
+    std::string line, className;
+    int64_t level = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  className = \"", 0) == 0)
+            className = line.substr(15, line.size() - 16);
+        else if (line.rfind("  level = ", 0) == 0)
+            level = std::stoll(line.substr(10));
+        else if (line.rfind("  hp = ", 0) == 0 && baseHp.count(className)) {
+            EXPECT_LT(level, 60) << className << "\n" << dump;
+            grown += level > 1 && std::stoll(line.substr(7)) > baseHp.at(className);
+            className.clear();
+        }
+    }
+    EXPECT_GT(grown, 0) << dump;
 }
 
 } // namespace
