@@ -444,7 +444,7 @@ void StatusWnd::drawAttributes(GameData& shown, const std::map<std::string, int3
         if (left >= kWidth)
             break;
         const std::string attributeName = shown.getAttributeName(attribute);
-        if (attributeName.empty() && debugMode)
+        if (attributeName.empty() && debugMode && toldUnnamedAttributes_.insert(attribute).second)
             plat::showMessage("未設定属性" + attribute + "があります。constiの記述を見直してください");
         drawLine(contentDC.bitmap, font, attributeName + attributeText(level),
                  Rect{left, top, left + columnWidth, top + rowHeight}, attributeColour(level), LineAlign::Left);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,9 @@ class StatusWnd : public FadeWnd {
     int32_t itemAt(const Point& p) const;
     void hoverItem(int32_t item);
     void clearHover();
+
+    // Attribute keys already told to have no name, so that a redraw does not tell them again.
+    std::set<std::string, std::less<>> toldUnnamedAttributes_;
 };
 
 class TempStatusWnd : public StatusWnd {

@@ -3,6 +3,8 @@
 // window that lets a temporary record go, and persons destroyed while a window shows them.
 #include "worldui/StatusWnd.h"
 
+#include "base/Globals.h"
+#include "e2e/RunGame.h"
 #include "engine/ui/ButtonFlashMark.h"
 #include "engine/ui/FrameWndFixture.h"
 #include "engine/ui/SharedFonts.h"
@@ -12,6 +14,7 @@
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
+#include "platform/Session.h"
 #include "worldui/CharaWnd.h"
 #include "worldui/ClassChgWnd.h"
 #include "worldui/MercenaryWnd.h"
@@ -268,6 +271,27 @@ TEST_F(StatusWndTest, PassiveSkillsOfTheLeaderAndOfThePersonChangeWhatIsShown) {
     EXPECT_STREQ(StatusWnd::attributeText(40), "に無敵");
     EXPECT_EQ(StatusWnd::attributeColour(8), 0xFFFF00u);
     EXPECT_EQ(StatusWnd::attributeColour(2), 0x00FF00u);
+}
+
+// In debug mode an attribute without a display name is told once, not at every redraw.
+TEST_F(StatusWndTest, AnUnnamedAttributeIsToldOnceInDebugMode) {
+    UnitData& member = *members[0];
+    member.constitution["mist"] = 3;
+    member.constitution["fire"] = 8;
+    const plat::SessionOptions saved = plat::session();
+    plat::SessionOptions headless = saved;
+    headless.headless = true;
+    plat::setSession(headless);
+    const bool wasDebug = debugMode;
+    debugMode = true;
+    testing::internal::CaptureStderr();
+    openOn(member);
+    openOn(*lord);
+    openOn(member);
+    const std::string told = testing::internal::GetCapturedStderr();
+    debugMode = wasDebug;
+    plat::setSession(saved);
+    EXPECT_EQ(told, e2e::utf8(u8"message: 未設定属性mistがあります。constiの記述を見直してください\n"));
 }
 
 TEST_F(StatusWndTest, AMemberRaisedByItsLeaderShowsTheValueInYellowTheLeaderInWhite) {
