@@ -14,39 +14,13 @@
 
 namespace {
 
-class RecordsRunInput {
+class RecordsRunInput : public e2e::InputScript {
 public:
-    void at(int frame, const std::string& event) { events_.emplace(frame, event); }
-    void click(int frame, int x, int y) {
-        const std::string point = std::to_string(x) + " " + std::to_string(y);
-        at(frame - 5, "move " + point);
-        at(frame, "click left " + point);
-    }
     // EASY, the prologue, the scenario of the list's row, the selection notice, the powers list closed.
     void toSelection(int row) {
-        click(30, 512, 481);
-        at(120, "click left 512 350");
-        click(185, 334, 273 + 48 * row);
-        at(260, "click left 512 404");
+        title(0, row);
         click(280, 779, 198);
     }
-    // The opening's pages and texts, and the notices of the turn's start.
-    void throughOpening(int from, int to) {
-        for (int frame = from; frame < to; frame += 40) {
-            at(frame, "click left 512 650");
-            at(frame + 20, "click left 512 360");
-        }
-        at(to, "key Return");
-    }
-    std::string text() const {
-        std::string out;
-        for (const auto& [frame, event] : events_)
-            out += std::to_string(frame) + " " + event + "\n";
-        return out;
-    }
-
-private:
-    std::multimap<int, std::string> events_;
 };
 
 // Pixels of a box brighter than a window's dark ground: a figure's skin, steel and cloth.
@@ -60,31 +34,15 @@ int recordsBright(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-struct RecordsRun {
+struct RecordsRun : e2e::BundledRun {
     e2e::TempDir work;
-    e2e::RunResult r;
-    std::map<int, plat::Bitmap> shots;
 };
 
 void recordsPlay(RecordsRun& run, const RecordsRunInput& input, int frames, const std::vector<int>& shots) {
-    ASSERT_FALSE(e2e::copyBundledWithoutMaps(run.work).empty());
-    run.work.write("input.txt", input.text());
-    std::vector<std::string> args = {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames",
-                                     std::to_string(frames)};
-    for (int frame : shots) {
-        args.push_back("--screenshot");
-        args.push_back(std::to_string(frame) + ":shot" + std::to_string(frame) + ".png");
-    }
-    for (const char* word : {"s", "1024", "768"})
-        args.push_back(word);
-    run.r = e2e::runGame(run.work.path(), args);
+    static_cast<e2e::BundledRun&>(run) = e2e::playBundled(run.work, input.text(), frames, {.shots = shots, .maps = false});
+    ASSERT_FALSE(run.data.empty());
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
-    for (int frame : shots) {
-        std::string error;
-        ASSERT_TRUE(e2e::decodeFile(run.work.path() + "/shot" + std::to_string(frame) + ".png", run.shots[frame],
-                                    error))
-            << error;
-    }
+    ASSERT_TRUE(run.shotErrors.empty()) << run.shotErrors;
 }
 
 // 東の辺境: the march's window lists its three persons with their pictures; played, its formation
@@ -117,12 +75,7 @@ TEST(BundledRecordsRun, TheKingCommandsHisOwnTroopsAndContractAnswers) {
     in.click(325, 120, 340);
     in.click(350, 600, 541);
     in.at(400, "click left 462 451");
-    for (int frame : {440, 480, 520, 560, 600, 820, 860})
-        in.at(frame, "click left 512 650");
-    in.at(700, "click left 512 360");
-    in.click(765, 512, 262);
-    in.click(925, 462, 408);
-    in.click(1005, 512, 438);
+    in.kingsOpening();
     in.click(1160, 730, 719);
     in.click(1240, 850, 719);
     RecordsRun run;

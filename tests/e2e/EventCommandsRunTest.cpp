@@ -596,22 +596,19 @@ TEST(EventCommandsRun, TheNoZoneModeSurvivesTheSaveAndALoad) {
 // picture up in the middle and brightens, the two powers ally against the wolves and the marshal
 // hires guards; by the third turn the mill village has become a fort.
 TEST(EventCommandsRun, TheBundledEasternMarchesUseTheCommands) {
-    namespace fs = std::filesystem;
     e2e::TempDir work;
-    const fs::path data = e2e::copyBundledWithoutMaps(work);
     // Easy; the prologue's text; the second scenario; the selection notice; a double click
     // beside the spots watches; 決定.
-    work.write("input.txt",
-               "20 move 512 481\n30 click left 512 481\n120 click left 512 350\n180 move 334 321\n"
-               "185 click left 334 321\n260 click left 512 404\n300 dblclick 600 650\n"
-               "360 click left 462 451\n");
-    const e2e::RunResult r = e2e::runGame(
-        work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames", "1500",
-                      "--screenshot", "470:opening.png", "--screenshot", "600:map.png", "s", "1024", "768"});
+    const e2e::BundledRun run =
+        e2e::playBundled(work,
+                         "20 move 512 481\n30 click left 512 481\n120 click left 512 350\n180 move 334 321\n"
+                         "185 click left 334 321\n260 click left 512 404\n300 dblclick 600 650\n"
+                         "360 click left 462 451\n",
+                         1500, {.shots = {470, 600}, .maps = false});
+    const e2e::RunResult& r = run.r;
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string save = (data / "a_default" / "auto.sav").string();
-    ASSERT_FALSE(e2e::readFile(save).empty()) << r.err;
-    const std::string dump = e2e::runSavedump(work.path(), {save}).out;
+    ASSERT_FALSE(run.autoSave.empty()) << r.err;
+    const std::string& dump = run.autoSave;
 
     const std::string opening = e2e::utf8(u8"msg: 狼の群れが谷を下りてきた。いまは石と剣を争う時ではない\n");
     const std::string grown = e2e::utf8(u8"msg: 里の守りが整った。これで狼も氏族も恐れるに足りぬ\n");
@@ -619,10 +616,8 @@ TEST(EventCommandsRun, TheBundledEasternMarchesUseTheCommands) {
     EXPECT_NE(r.err.find(grown, r.err.find(opening)), std::string::npos) << r.err;
 
     // The banners' picture of 800 x 600 in the middle of the screen over the map, gone later.
-    plat::Bitmap shotOpening, shotMap;
-    std::string error;
-    ASSERT_TRUE(e2e::decodeFile(work.path() + "/opening.png", shotOpening, error)) << error;
-    ASSERT_TRUE(e2e::decodeFile(work.path() + "/map.png", shotMap, error)) << error;
+    ASSERT_TRUE(run.shotErrors.empty()) << run.shotErrors;
+    const plat::Bitmap &shotOpening = run.shots.at(470), &shotMap = run.shots.at(600);
     EXPECT_GT(eventChanged(shotOpening, shotMap, 112, 84, 912, 584), 800 * 500 * 9 / 10);
     EXPECT_EQ(eventChanged(shotOpening, shotMap, 0, 0, 100, 500), 0);
 

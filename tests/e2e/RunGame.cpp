@@ -200,32 +200,137 @@ std::string copyBundledWithoutMaps(const TempDir& work) {
     return data.string();
 }
 
+void InputScript::at(int frame, const std::string& event) {
+    events_.emplace(frame, event);
+}
+
+void InputScript::click(int frame, int x, int y, const char* button) {
+    const std::string point = std::to_string(x) + " " + std::to_string(y);
+    at(frame - 5, "move " + point);
+    at(frame, std::string("click ") + button + " " + point);
+}
+
+void InputScript::title(int difficulty, int row) {
+    click(30, 512, 481 + 50 * difficulty);
+    at(120, "click left 512 350");
+    click(185, 334, 273 + 48 * row);
+    at(260, "click left 512 404");
+}
+
+void InputScript::kingsOpening() {
+    for (int frame : {440, 480, 520, 560, 600, 820, 860})
+        at(frame, "click left 512 650");
+    at(700, "click left 512 360");
+    click(765, 512, 262);
+    click(925, 462, 408);
+    click(1005, 512, 438);
+}
+
+void InputScript::throughOpening(int from, int to) {
+    for (int frame = from; frame < to; frame += 40) {
+        at(frame, "click left 512 650");
+        at(frame + 20, "click left 512 360");
+    }
+    at(to, "key Return");
+}
+
+void InputScript::sortie(int from, int length) {
+    click(from, 670, 718);
+    fight(from, length);
+}
+
+void InputScript::fight(int from, int length) {
+    click(from + 255, 512, 300);
+    at(from + 305, "key Z");
+    for (int frame = from + 345; frame < from + length; frame += 40) {
+        click(frame, 512, 700);
+        at(frame + 20, "key Return");
+    }
+}
+
+void InputScript::endTurn(int from, int length) {
+    click(from, 960, 16);
+    click(from + 50, 462, 408);
+    answer(from + 90, from + length - 30);
+}
+
+void InputScript::answer(int from, int to, bool endTurns) {
+    for (int frame = from, k = 0; frame < to; frame += 30, ++k) {
+        at(frame, "key Return");
+        if (k % 2 == 0)
+            click(frame + 15, 462, k % 4 == 0 ? 418 : 408);
+        if (endTurns && k % 20 == 0)
+            click(frame + 20, 960, 16);
+    }
+}
+
+std::string InputScript::text() const {
+    std::string out;
+    for (const auto& [frame, event] : events_)
+        out += std::to_string(frame) + " " + event + "\n";
+    return out;
+}
+
+BundledRun playBundled(const TempDir& work, const std::string& input, int frames, const BundledOptions& options) {
+    BundledRun run;
+    run.data = options.maps ? copyBundled(work) : copyBundledWithoutMaps(work);
+    work.write("input.txt", input);
+    std::vector<std::string> args = {"--data",  "data",      "--seed",   std::to_string(options.seed),
+                                     "--input", "input.txt", "--frames", std::to_string(frames)};
+    for (int frame : options.shots)
+        args.insert(args.end(), {"--screenshot", std::to_string(frame) + ":shot" + std::to_string(frame) + ".png"});
+    args.insert(args.end(), {"s", "1024", "768"});
+    run.r = runGame(work.path(), args);
+    const std::string save = run.data + "/a_default/auto.sav";
+    if (!readFile(save).empty())
+        run.autoSave = runSavedump(work.path(), {save}).out;
+    // Left to the test to assert, after it has looked at the run itself.
+    for (int frame : options.shots) {
+        const std::string name = "shot" + std::to_string(frame) + ".png";
+        std::string error;
+        if (!decodeFile(work.path() + "/" + name, run.shots[frame], error))
+            run.shotErrors += name + ": " + error + "\n";
+    }
+    return run;
+}
+
+const plat::Bitmap& BundledRun::shot(int frame) const {
+    EXPECT_TRUE(shotErrors.empty()) << shotErrors;
+    return shots.at(frame);
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 namespace {
 
-// The bundled scenario in the data folder watched from the title; the dump of its automatic save.
-std::string watchBundled(const TempDir& work, const fs::path& data, int seed, int frames, RunResult& r,
-                         int difficulty) {
+// The bundled scenario watched from the title; the dump of its automatic save.
+std::string watchBundled(const TempDir& work, bool maps, int seed, int frames, RunResult& r, int difficulty) {
     // The difficulty's title button, 50 pixels apart; the prologue's text; the first scenario; a
     // double click on the sea watches; 決定. The watcher's story passes by itself.
     const std::string button = std::to_string(481 + 50 * difficulty);
-    work.write("input.txt", "20 move 512 " + button + "\n30 click left 512 " + button +
-                                "\n120 click left 512 350\n180 move 334 273\n"
-                                "185 click left 334 273\n260 click left 512 404\n300 dblclick 600 600\n"
-                                "360 click left 462 451\n");
-    r = runGame(work.path(), {"--data", "data", "--seed", std::to_string(seed), "--input", "input.txt",
-                              "--frames", std::to_string(frames), "s", "1024", "768"});
-    const std::string save = (data / "a_default" / "auto.sav").string();
-    return readFile(save).empty() ? std::string() : runSavedump(work.path(), {save}).out;
+    BundledRun run = playBundled(work,
+                                 "20 move 512 " + button + "\n30 click left 512 " + button +
+                                     "\n120 click left 512 350\n180 move 334 273\n"
+                                     "185 click left 334 273\n260 click left 512 404\n300 dblclick 600 600\n"
+                                     "360 click left 462 451\n",
+                                 frames, {.shots = {}, .maps = maps, .seed = seed});
+    r = std::move(run.r);
+    return run.autoSave;
 }
 
 } // namespace
 
 std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult& r, int difficulty) {
-    return watchBundled(work, copyBundledWithoutMaps(work), seed, frames, r, difficulty);
+    return watchBundled(work, false, seed, frames, r, difficulty);
 }
 
 std::string runBundledWatchOnMaps(const TempDir& work, int seed, int frames, RunResult& r) {
-    return watchBundled(work, copyBundled(work), seed, frames, r, 0);
+    return watchBundled(work, true, seed, frames, r, 0);
 }
 
 TempDir::TempDir() {

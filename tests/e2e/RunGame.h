@@ -3,6 +3,7 @@
 #include "platform/Image.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,67 @@ std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult
 // The bundled scenario watched as runBundledWatch does, but in a whole copy of the built bundled
 // folders: the battles are fought on their maps by the computer on both sides.
 std::string runBundledWatchOnMaps(const TempDir& work, int seed, int frames, RunResult& r);
+
+// A headless run's input file built by frame: events of one frame keep the order they were added in,
+// since a move must come before the click it aims.
+class InputScript {
+public:
+    void at(int frame, const std::string& event);
+    // The pointer moved onto the point five frames before the click: buttons act only for a pointer
+    // that has rested on them.
+    void click(int frame, int x, int y, const char* button = "left");
+    // The bundled title: the difficulty's button (0 easy to 2 hard), the prologue, the scenario of the
+    // list's row, its text.
+    void title(int difficulty, int row = 0);
+    // The king's opening story after his power's question: two messages, ブラン's pages, the screen
+    // text, the first road, ブラン's pages, the question's 決定 and the notice, by frame 1005.
+    void kingsOpening();
+    // An opening's pages and texts from one frame to another, then Enter for the turn's first notice.
+    void throughOpening(int from, int to);
+    // 出撃 on the main menu, then the battle fought as fight does.
+    void sortie(int from, int length);
+    // A battle that has begun: the opening caption's click, the fast speed, then a click on the message
+    // window's place and Enter every 40 frames, which turn its pages and pass its end captions.
+    void fight(int from, int length);
+    // The turn window's click and its question's 決定, then the notices answered up to 30 frames
+    // before the length runs out.
+    void endTurn(int from, int length);
+    // Enter, and every other time a click on the notice's 決定 (its place moves with its lines), every
+    // 30 frames; with the turn window's click now and then when ending turns.
+    void answer(int from, int to, bool endTurns = false);
+    // The input file's lines, in frame order.
+    std::string text() const;
+
+private:
+    std::multimap<int, std::string> events_;
+};
+
+// How the bundled scenario is played from the title.
+struct BundledOptions {
+    std::vector<int> shots; // frames shot to "shotF.png" in the work folder
+    bool maps = true;       // false: no battle maps, so that a battle gives the world map back at once
+    int seed = 3;
+};
+
+// What such a run left.
+struct BundledRun {
+    RunResult r;
+    std::string data;                  // the copied data folder
+    std::string autoSave;              // the dump of its automatic save, empty when none was written
+    std::map<int, plat::Bitmap> shots; // the screenshots by frame
+    std::string shotErrors;            // why screenshots did not decode, empty when all did
+
+    // The frame's screenshot; a failure of the calling test when any did not decode.
+    const plat::Bitmap& shot(int frame) const;
+};
+
+// The bundled scenario in a copy of the built bundled folders in work, played from the title at
+// 1024 x 768 by the input for the frames.
+BundledRun playBundled(const TempDir& work, const std::string& input, int frames,
+                       const BundledOptions& options = {});
+
+// The occurrences of part in text, overlapping ones too.
+size_t count(const std::string& text, const std::string& part);
 
 // Copies the built bundled folders into work's "data" folder, without battle maps, so that a raid's
 // battle gives the world map back at once. Returns the data folder.

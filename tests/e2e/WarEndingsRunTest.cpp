@@ -13,43 +13,6 @@
 
 namespace {
 
-class WarInput {
-public:
-    void at(int frame, const std::string& event) { events_.emplace(frame, event); }
-    void click(int frame, int x, int y) {
-        const std::string point = std::to_string(x) + " " + std::to_string(y);
-        at(frame - 5, "move " + point);
-        at(frame, "click left " + point);
-    }
-    // From the title: the difficulty's button, the prologue, the first scenario, its text.
-    void title(int difficulty) {
-        click(30, 512, 481 + 50 * difficulty);
-        at(120, "click left 512 350");
-        click(185, 334, 273);
-        at(260, "click left 512 404");
-    }
-    // Enter, and every other time a click on the notice's 決定 (its place moves with its lines),
-    // every 30 frames; with the turn window's click now and then when ending turns.
-    void answer(int from, int to, bool endTurns) {
-        for (int frame = from, k = 0; frame < to; frame += 30, ++k) {
-            at(frame, "key Return");
-            if (k % 2 == 0)
-                click(frame + 15, 462, k % 4 == 0 ? 418 : 408);
-            if (endTurns && k % 20 == 0)
-                click(frame + 20, 960, 16);
-        }
-    }
-    std::string text() const {
-        std::string out;
-        for (const auto& [frame, event] : events_)
-            out += std::to_string(frame) + " " + event + "\n";
-        return out;
-    }
-
-private:
-    std::multimap<int, std::string> events_;
-};
-
 constexpr int kWinFrames = 9800, kShotBefore = 1100, kShotAfter = 9790;
 constexpr int kLoseFrames = 10000;
 
@@ -57,35 +20,22 @@ constexpr int kLoseFrames = 10000;
 // (no spot is taken in the first turn) and the duchy's raid held; then in each of the next two turns a sortie (出撃, the
 // opening caption, the fast speed, the battle's pages and end captions) and the turn's end.
 std::string winInput() {
-    WarInput in;
+    e2e::InputScript in;
     in.title(0);
     in.click(300, 120, 340);
     in.click(345, 600, 541);
     in.at(400, "click left 462 451");
-    for (int frame : {440, 480, 520, 560, 600, 820, 860})
-        in.at(frame, "click left 512 650");
-    in.at(700, "click left 512 360");
-    in.click(765, 512, 262);
-    in.click(925, 462, 408);
-    in.click(1005, 512, 438);
+    in.kingsOpening();
     int from = 1145;
     for (int turn = 0; turn < 3; ++turn) {
         if (turn > 0) {
-            in.click(from, 670, 718);
-            in.click(from + 255, 512, 300);
-            in.at(from + 305, "key Z");
-            for (int frame = from + 345; frame < from + 3300; frame += 40) {
-                in.click(frame, 512, 700);
-                in.at(frame + 20, "key Return");
-            }
+            in.sortie(from, 3300);
             from += 3300;
         }
         // At each turn's end the duchy raids the king's spots, once after the first turn and twice
         // after the second; his troops hold them without orders before the next sortie.
         const int wait = turn == 0 ? 1500 : 2100;
-        in.click(from, 960, 16);
-        in.click(from + 50, 462, 408);
-        in.answer(from + 90, from + wait - 30, false);
+        in.endTurn(from, wait);
         from += wait;
     }
     return in.text();
@@ -94,7 +44,7 @@ std::string winInput() {
 // HARD; the powers list closed, the swamp's flag, 決定 and the question; then notices answered and
 // turns ended, no sortie: the computer's raids come to the swamp.
 std::string loseInput() {
-    WarInput in;
+    e2e::InputScript in;
     in.title(2);
     in.click(300, 779, 198);
     in.click(340, 380, 460);
@@ -102,37 +52,6 @@ std::string loseInput() {
     in.at(440, "click left 462 451");
     in.answer(500, kLoseFrames, true);
     return in.text();
-}
-
-size_t warCount(const std::string& text, const std::string& line) {
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
-
-struct WarRun {
-    e2e::TempDir work;
-    e2e::RunResult r;
-    std::string dump;
-};
-
-void playWar(WarRun& run, const std::string& input, int frames, const std::vector<int>& shots) {
-    const std::string data = e2e::copyBundled(run.work);
-    ASSERT_FALSE(data.empty());
-    run.work.write("input.txt", input);
-    std::vector<std::string> args = {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames",
-                                     std::to_string(frames)};
-    for (int frame : shots) {
-        args.push_back("--screenshot");
-        args.push_back(std::to_string(frame) + ":shot" + std::to_string(frame) + ".png");
-    }
-    for (const char* word : {"s", "1024", "768"})
-        args.push_back(word);
-    run.r = e2e::runGame(run.work.path(), args);
-    const std::string save = data + "/a_default/auto.sav";
-    if (!e2e::readFile(save).empty())
-        run.dump = e2e::runSavedump(run.work.path(), {save}).out;
 }
 
 // Pixels of a box in the blue of the king's flag.
@@ -148,11 +67,12 @@ int warBlue(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
 }
 
 TEST(WarEndingsRun, APowerPlayedOnEasyTakesTheMarkedSpotsAndWinsTheWar) {
-    WarRun run;
-    playWar(run, winInput(), kWinFrames, {kShotBefore, kShotAfter});
+    e2e::TempDir work;
+    const e2e::BundledRun run = e2e::playBundled(work, winInput(), kWinFrames, {.shots = {kShotBefore, kShotAfter}});
+    ASSERT_FALSE(run.data.empty());
     const std::string& err = run.r.err;
     ASSERT_EQ(run.r.exitCode, 0) << err;
-    const auto count = [&err](const char8_t* line) { return warCount(err, e2e::utf8(line)); };
+    const auto count = [&err](const char8_t* line) { return e2e::count(err, e2e::utf8(line)); };
     EXPECT_EQ(err.find("message:"), std::string::npos) << err;
 
     // Each sortie is the king's battle against the holder of the marked spot, and won: the tower's
@@ -178,39 +98,36 @@ TEST(WarEndingsRun, APowerPlayedOnEasyTakesTheMarkedSpotsAndWinsTheWar) {
     EXPECT_EQ(count(u8"ゲームオーバー"), 0u) << err;
 
     // The automatic save holds the cleared game: every spot the king's or his permanent ally's.
-    ASSERT_FALSE(run.dump.empty()) << err;
-    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "stopped"), 1) << run.dump;
-    EXPECT_EQ(e2e::dumpNumber(run.dump, "[turn]", "gameClear"), 1) << run.dump;
-    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.dump, "p_ardent"), "spots"),
+    ASSERT_FALSE(run.autoSave.empty()) << err;
+    EXPECT_EQ(e2e::dumpNumber(run.autoSave, "[turn]", "stopped"), 1) << run.autoSave;
+    EXPECT_EQ(e2e::dumpNumber(run.autoSave, "[turn]", "gameClear"), 1) << run.autoSave;
+    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.autoSave, "p_ardent"), "spots"),
               "[\"s_ashford\", \"s_bellmoor\", \"s_greyfen\", \"s_oldwatch\"]")
-        << run.dump;
-    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.dump, "p_verdance"), "spots"), "[\"s_thornwick\"]")
-        << run.dump;
-    const std::vector<std::string> duchy = e2e::dumpRecord(run.dump, "p_hollow");
-    EXPECT_EQ(e2e::dumpRecordField(duchy, "spots"), "[]") << run.dump;
-    EXPECT_EQ(e2e::dumpRecordField(duchy, "active"), "0") << run.dump;
+        << run.autoSave;
+    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.autoSave, "p_verdance"), "spots"), "[\"s_thornwick\"]")
+        << run.autoSave;
+    const std::vector<std::string> duchy = e2e::dumpRecord(run.autoSave, "p_hollow");
+    EXPECT_EQ(e2e::dumpRecordField(duchy, "spots"), "[]") << run.autoSave;
+    EXPECT_EQ(e2e::dumpRecordField(duchy, "active"), "0") << run.autoSave;
 
     // On the map the king's blue flag now waves over the tower and the swamp as over his castle.
-    std::map<int, plat::Bitmap> shots;
-    for (int frame : {kShotBefore, kShotAfter}) {
-        std::string error;
-        ASSERT_TRUE(e2e::decodeFile(run.work.path() + "/shot" + std::to_string(frame) + ".png", shots[frame], error))
-            << error;
-    }
-    EXPECT_LT(warBlue(shots[kShotBefore], 232, 440, 268, 472), 5);
-    EXPECT_GT(warBlue(shots[kShotAfter], 232, 440, 268, 472), 20);
-    EXPECT_LT(warBlue(shots[kShotBefore], 372, 420, 408, 452), 5);
-    EXPECT_GT(warBlue(shots[kShotAfter], 372, 420, 408, 452), 20);
-    EXPECT_GT(warBlue(shots[kShotBefore], 112, 300, 148, 332), 20);
-    EXPECT_GT(warBlue(shots[kShotAfter], 112, 300, 148, 332), 20);
+    ASSERT_TRUE(run.shotErrors.empty()) << run.shotErrors;
+    const std::map<int, plat::Bitmap>& shots = run.shots;
+    EXPECT_LT(warBlue(shots.at(kShotBefore), 232, 440, 268, 472), 5);
+    EXPECT_GT(warBlue(shots.at(kShotAfter), 232, 440, 268, 472), 20);
+    EXPECT_LT(warBlue(shots.at(kShotBefore), 372, 420, 408, 452), 5);
+    EXPECT_GT(warBlue(shots.at(kShotAfter), 372, 420, 408, 452), 20);
+    EXPECT_GT(warBlue(shots.at(kShotBefore), 112, 300, 148, 332), 20);
+    EXPECT_GT(warBlue(shots.at(kShotAfter), 112, 300, 148, 332), 20);
 }
 
 TEST(WarEndingsRun, APowerThatLosesItsLastSpotFallsAndTheGameIsOver) {
-    WarRun run;
-    playWar(run, loseInput(), kLoseFrames, {});
+    e2e::TempDir work;
+    const e2e::BundledRun run = e2e::playBundled(work, loseInput(), kLoseFrames);
+    ASSERT_FALSE(run.data.empty());
     const std::string& err = run.r.err;
     ASSERT_EQ(run.r.exitCode, 0) << err;
-    const auto count = [&err](const char8_t* line) { return warCount(err, e2e::utf8(line)); };
+    const auto count = [&err](const char8_t* line) { return e2e::count(err, e2e::utf8(line)); };
     EXPECT_EQ(err.find("message:"), std::string::npos) << err;
     EXPECT_EQ(count(u8"勢力：  虚ろの公国\\n"), 1u) << err;
     // The raid on the swamp is the duchy's defence, lost; the duchy falls with its lord, and the game
