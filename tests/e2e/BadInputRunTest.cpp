@@ -55,14 +55,6 @@ TEST(BadInputRun, TheTemporaryFileOfAKilledSaveGoesAtTheNextStart) {
 
 namespace {
 
-// The "message:" lines of a run's standard error.
-int messageBoxes(const std::string& err) {
-    int boxes = 0;
-    for (size_t at = err.find("message: "); at != std::string::npos; at = err.find("message: ", at + 1))
-        ++boxes;
-    return boxes;
-}
-
 // A played world of one power: its lord knows skills that no script defines, from its unit and from
 // its class, and the world event builds its skills again and again.
 const std::string kMissingSkillWorld = R"(skill real {
@@ -116,7 +108,7 @@ TEST(BadInputRun, AMissingSkillIsToldOnceWithItsFileAndLine) {
     const std::string told = e2e::utf8(u8"が記されてます。ユニットのskill欄の記述を見直してください\n\nファイル名：mine/script/events.dat\n行：");
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_c") + told + "8\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_u") + told + "14\n"), std::string::npos) << r.err;
-    EXPECT_EQ(messageBoxes(r.err), 2) << r.err;
+    EXPECT_EQ(e2e::count(r.err, "message: "), 2u) << r.err;
 }
 
 // Faults met while the world event runs end the run with status 1 and a message of their own: a
@@ -144,7 +136,7 @@ TEST(BadInputRun, AFaultInTheWorldEventIsToldWithItsOwnReasonAndPlace) {
         e2e::runWorldEvent(work, c.script, "", 400, r);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
-        EXPECT_EQ(messageBoxes(r.err), 1) << r.err;
+        EXPECT_EQ(e2e::count(r.err, "message: "), 1u) << r.err;
     }
 }
 

@@ -56,13 +56,6 @@ event world {
 }
 )";
 
-size_t employmentRunCount(const std::string& text, const std::string& line) {
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
-
 // The turn end's 決定, then the offer's two buttons: its question is a line taller.
 const std::string kEmploymentTurnEnd = "200 move 462 408\n205 click left 462 408\n";
 // A click below the middle passes the joining person's message on.
@@ -87,20 +80,20 @@ TEST(EmploymentRun, TheOfferAcceptedOrRefused) {
             e2e::runWorldEvent(work, kEmploymentRunScript, kEmploymentTurnEnd + c.answer, 1200, r);
         ASSERT_EQ(r.exitCode, 0) << c.note << "\n" << r.err;
         EXPECT_EQ(
-            employmentRunCount(r.err, e2e::utf8(u8"dialog: 西の国から仕官を求められました。\\n応じますか？")),
+            e2e::count(r.err, e2e::utf8(u8"dialog: 西の国から仕官を求められました。\\n応じますか？")),
             1u)
             << c.note << "\n"
             << r.err;
         EXPECT_EQ(
-            employmentRunCount(
+            e2e::count(
                 r.err, e2e::utf8(u8"dialog: 西の国に仕官しました。\\n支度金として金0を受け取りました。")),
             c.joined ? 1u : 0u)
             << c.note << "\n"
             << r.err;
-        EXPECT_EQ(employmentRunCount(r.err, e2e::utf8(u8"msg: 今日からお仕えします\n")), c.joined ? 1u : 0u)
+        EXPECT_EQ(e2e::count(r.err, e2e::utf8(u8"msg: 今日からお仕えします\n")), c.joined ? 1u : 0u)
             << c.note << "\n"
             << r.err;
-        EXPECT_EQ(employmentRunCount(r.err, e2e::utf8(u8"dialog: ローバーは仕官を断りました")),
+        EXPECT_EQ(e2e::count(r.err, e2e::utf8(u8"dialog: ローバーは仕官を断りました")),
                   c.joined ? 0u : 1u)
             << c.note << "\n"
             << r.err;

@@ -174,13 +174,6 @@ event world {
 )";
 }
 
-size_t heroRunCount(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // The world map: left half green, right half blue.
 constexpr uint32_t kHeroRunWest = 0x204020, kHeroRunEast = 0x202060;
 
@@ -315,7 +308,7 @@ struct HeroRun {
         EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << error;
         return picture;
     }
-    size_t count(const char8_t* line) const { return heroRunCount(r.err, e2e::utf8(line)); }
+    size_t count(const char8_t* line) const { return e2e::count(r.err, e2e::utf8(line)); }
 };
 
 const char* const kHeroRunAlone = "changePlayer(u_hero)";

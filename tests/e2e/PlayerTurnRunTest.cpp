@@ -77,13 +77,6 @@ event world {
 )";
 }
 
-size_t playerTurnRunCount(const std::string& text, const std::string& line) {
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
-
 int playerTurnRunLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -107,7 +100,7 @@ struct PlayerTurnRun {
         EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << error;
         return picture;
     }
-    size_t count(const char8_t* line) const { return playerTurnRunCount(r.err, e2e::utf8(line)); }
+    size_t count(const char8_t* line) const { return e2e::count(r.err, e2e::utf8(line)); }
 };
 
 // The turn window at the top right; the question's 決定.

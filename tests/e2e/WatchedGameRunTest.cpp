@@ -65,11 +65,7 @@ TEST(WatchedGameRun, TheBundledGameRunsByItselfThroughTurnsAndBattlesAlikeForOne
         const size_t fallen = err.find(e2e::utf8(u8"dialog: 虚ろの公国が滅亡しました"), world);
         ASSERT_NE(fallen, std::string::npos) << err;
         EXPECT_NE(err.find(e2e::utf8(u8"dialog: 大陸の戦乱が終わりました [確認]\n"), fallen), std::string::npos) << err;
-        size_t endings = 0;
-        for (size_t at = err.find(e2e::utf8(u8"大陸の戦乱が終わりました")); at != std::string::npos;
-             at = err.find(e2e::utf8(u8"大陸の戦乱が終わりました"), at + 1))
-            ++endings;
-        EXPECT_EQ(endings, 1u) << err;
+        EXPECT_EQ(e2e::count(err, e2e::utf8(u8"大陸の戦乱が終わりました")), 1u) << err;
         ASSERT_FALSE(run->dump.empty()) << err;
         // Turns count from 0 in the save.
         EXPECT_GE(e2e::dumpNumber(run->dump, "[turn]", "turn") + 1, kWatchedTurns) << run->dump;

@@ -11,13 +11,6 @@
 
 namespace {
 
-size_t peopleRunCount(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 struct PeopleRun {
     e2e::TempDir work;
     e2e::RunResult r;
@@ -49,7 +42,7 @@ TEST(WorldPeopleRun, TheBundledWorldDealsHiresAndRisesAlikeForOneSeed) {
     size_t deals = 0;
     for (const char8_t* act : {u8"\\nが友好を深めているようです [確認]\n", u8"\\nが同盟したようです [確認]\n",
                                u8"に当たるようです [確認]\n"})
-        deals += peopleRunCount(err, e2e::utf8(act));
+        deals += e2e::count(err, e2e::utf8(act));
     EXPECT_GE(deals, 1u) << err;
     // Employment: the forest realm's master, an archer, takes on the roaming archer of its town.
     EXPECT_NE(err.find(e2e::utf8(
@@ -62,7 +55,7 @@ TEST(WorldPeopleRun, TheBundledWorldDealsHiresAndRisesAlikeForOneSeed) {
               std::string::npos)
         << err;
     EXPECT_EQ(
-        peopleRunCount(err, e2e::utf8(u8"dialog: ヴァルドが\\nアーデント王国から出奔しました [確認]\n")), 1u)
+        e2e::count(err, e2e::utf8(u8"dialog: ヴァルドが\\nアーデント王国から出奔しました [確認]\n")), 1u)
         << err;
 
     // The save: the hired and recruited roamers serve, and the king's treasury has grown with the

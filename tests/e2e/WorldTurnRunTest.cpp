@@ -105,13 +105,7 @@ struct TurnRun {
     int64_t value(const std::string& section, const std::string& name) const {
         return e2e::dumpNumber(dump, section, name);
     }
-    size_t count(const char8_t* line) const {
-        const std::string text = e2e::utf8(line);
-        size_t n = 0;
-        for (size_t at = r.err.find(text); at != std::string::npos; at = r.err.find(text, at + 1))
-            ++n;
-        return n;
-    }
+    size_t count(const char8_t* line) const { return e2e::count(r.err, e2e::utf8(line)); }
 };
 
 int turnRunLit(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
@@ -231,9 +225,7 @@ TEST(WorldTurnRun, TheBundledScenarioTurnsAsSpectator) {
     // Every power still stands and has fought: at least one raid a power every other turn.
     for (const char* power : {"\"p_ardent\"\n", "\"p_verdance\"\n", "\"p_hollow\"\n"})
         EXPECT_EQ(e2e::dumpNumber(dump, power, "active"), 1) << power << dump;
-    size_t battles = 0;
-    for (size_t at = r.err.find("stage: 2\n"); at != std::string::npos; at = r.err.find("stage: 2\n", at + 1))
-        ++battles;
+    const size_t battles = e2e::count(r.err, "stage: 2\n");
     EXPECT_GE(battles, static_cast<size_t>(turns) * 3 / 2) << r.err;
 }
 

@@ -119,13 +119,6 @@ long long warRunVariable(const std::string& dump, const std::string& name) {
     return std::stoll(dump.substr(at + key.size(), dump.find('\n', at + key.size()) - at - key.size()));
 }
 
-size_t warRunCount(const std::string& text, const std::string& line) {
-    size_t n = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(WorldWarRun, TroopsGatherAtTheBorderAfterTheFirstTurn) {
     // Friendship 50 stays above the raid value 25 of both lords: no raid disturbs the moves.
     const struct {
@@ -148,7 +141,7 @@ TEST(WorldWarRun, TroopsGatherAtTheBorderAfterTheFirstTurn) {
             << dump;
         EXPECT_EQ(warRunMembers(dump, "s_wa"), "[]") << c.name;
         EXPECT_EQ(warRunMembers(dump, "s_ea"), "[\"u_east\"]") << c.name;
-        EXPECT_EQ(warRunCount(r.err, "stage: 2\n"), 0u) << c.name << "\n" << r.err;
+        EXPECT_EQ(e2e::count(r.err, "stage: 2\n"), 0u) << c.name << "\n" << r.err;
     }
 }
 
@@ -195,7 +188,7 @@ TEST(WorldWarRun, TheBundledWarRepeatsWithItsSeed) {
     for (const Run* run : {&first, &again, &other}) {
         ASSERT_EQ(run->r.exitCode, 0) << run->r.err;
         ASSERT_NE(run->dump.find("\n  turn = "), std::string::npos) << run->r.err;
-        EXPECT_GT(warRunCount(run->r.err, "stage: 2\n"), 2u) << run->r.err;
+        EXPECT_GT(e2e::count(run->r.err, "stage: 2\n"), 2u) << run->r.err;
         // Left alone, the watcher is asked nothing and the turns go by.
         EXPECT_EQ(run->r.err.find("message:"), std::string::npos) << run->r.err;
         EXPECT_EQ(run->r.err.find(e2e::utf8(u8"[決定|取消]"), run->r.err.find("stage: 1\n")), std::string::npos)
@@ -220,7 +213,7 @@ TEST(WorldWarRun, TheBundledWarInHardModeRunsWithoutZones) {
     // power's spots the harder.
     EXPECT_EQ(warRunVariable(dump, "@mode_nozone"), 1) << dump;
     EXPECT_EQ(warRunVariable(dump, "@mode_hostil"), 1) << dump;
-    EXPECT_GT(warRunCount(r.err, "stage: 2\n"), 2u) << r.err;
+    EXPECT_GT(e2e::count(r.err, "stage: 2\n"), 2u) << r.err;
     EXPECT_EQ(dump.find("\n  stopped = 1\n"), std::string::npos) << dump;
 }
 
