@@ -13,14 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Screen points at 1024 x 768.
 // The title's EASY; the prologue's text; the first scenario of the list; the selection map's
@@ -63,32 +60,15 @@ const char* const kHeroDungeonSecondTurn =
     "7245 click left 299 478\n7300 move 462 408\n7305 click left 462 408\n7960 click left 512 414\n"
     "8300 move 792 700\n8305 click left 792 700\n8400 move 462 408\n8405 click left 462 408\n";
 
-struct HeroDungeonRun {
+struct HeroDungeonRun : e2e::BundledRun {
     e2e::TempDir work;
-    e2e::RunResult r;
 
-    void play(const std::string& input, int frames, const std::vector<std::string>& shots) {
-        fs::create_directories(fs::path(work.path()) / "data");
-        for (const char* folder : {"a_default", "a_system"})
-            fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder,
-                     fs::copy_options::recursive);
-        work.write("input.txt", input);
-        std::vector<std::string> args = {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames",
-                                         std::to_string(frames)};
-        for (const std::string& shot : shots)
-            args.insert(args.end(), {"--screenshot", shot});
-        args.insert(args.end(), {"s", "1024", "768"});
-        r = e2e::runGame(work.path(), args);
+    void play(const std::string& input, int frames, const std::vector<int>& shotFrames) {
+        static_cast<e2e::BundledRun&>(*this) = e2e::playBundled(work, input, frames, {.shots = shotFrames});
     }
     // Where the line was traced at or after from; npos when it was not.
     size_t at(const char8_t* line, size_t from = 0) const {
         return from == std::string::npos ? from : r.err.find(e2e::utf8(line), from);
-    }
-    plat::Bitmap shot(const std::string& name) const {
-        plat::Bitmap picture;
-        std::string error;
-        EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << name << ": " << error;
-        return picture;
     }
 };
 
@@ -97,8 +77,7 @@ TEST(HeroDungeonRun, ARoamerExploresTheBarrowWithHerTroopOfOne) {
     run.play(std::string(kHeroDungeonToTheWorld) + kHeroDungeonStory + kHeroDungeonFirstFloor +
                  kHeroDungeonWithdrawal + kHeroDungeonSecondTurn,
              8480,
-             {"2090:world.png", "2190:window.png", "3190:floor.png", "4490:next.png", "4750:retreat.png",
-              "5790:home.png", "5890:turnend.png", "6490:turn2.png"});
+             {2090, 2190, 3190, 4490, 4750, 5790, 5890, 6490});
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
 
     // The person chosen alone, the world map with her hero menu at the watchtower.
@@ -145,22 +124,22 @@ TEST(HeroDungeonRun, ARoamerExploresTheBarrowWithHerTroopOfOne) {
     EXPECT_EQ(run.at(u8"caption: "), std::string::npos) << run.r.err;
 
     // The hero menu at the bottom right; the dungeon window in the middle.
-    EXPECT_GT(e2e::litPixels(run.shot("world.png"), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
-    EXPECT_GT(e2e::litPixels(run.shot("window.png"), 350, 160, 670, 600), 320 * 440 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot(2090), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot(2190), 350, 160, 670, 600), 320 * 440 * 9 / 10);
     // On the floor the corps strip has her button beside its three fixed ones, and the life
     // window a row for her: the party stands on the floor.
-    const plat::Bitmap floor = run.shot("floor.png");
+    const plat::Bitmap& floor = run.shot(3190);
     EXPECT_GT(e2e::litPixels(floor, 92, 714, 124, 748), 32 * 34 * 3 / 4);
     EXPECT_GT(e2e::litPixels(floor, 876, 12, 910, 40), 34 * 28 * 3 / 4);
     // The next floor's notice with her face in the middle of the screen.
-    EXPECT_GT(e2e::litPixels(run.shot("next.png"), 356, 316, 452, 410), 96 * 94 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot(4490), 356, 316, 452, 410), 96 * 94 * 9 / 10);
     // The withdrawal's question and the turn end's in the middle of the screen; the hero menu back
     // after the floor and at the start of the next turn.
-    EXPECT_GT(e2e::litPixels(run.shot("retreat.png"), 340, 330, 680, 430), 340 * 100 * 9 / 10);
-    EXPECT_GT(e2e::litPixels(run.shot("turnend.png"), 340, 330, 680, 430), 340 * 100 * 9 / 10);
-    for (const char* name : {"home.png", "turn2.png"}) {
-        SCOPED_TRACE(name);
-        EXPECT_GT(e2e::litPixels(run.shot(name), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot(4750), 340, 330, 680, 430), 340 * 100 * 9 / 10);
+    EXPECT_GT(e2e::litPixels(run.shot(5890), 340, 330, 680, 430), 340 * 100 * 9 / 10);
+    for (int frame : {5790, 6490}) {
+        SCOPED_TRACE(frame);
+        EXPECT_GT(e2e::litPixels(run.shot(frame), 742, 506, 1024, 768), 282 * 262 * 9 / 10);
     }
 
     // The automatic save was made at the start of the second turn (counted from 0).

@@ -7,13 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The title buttons stand at x 431..593 from y 461, 50 apart: easy, normal, hard, continue, tool.
 std::string newGameTitle(int button) {
@@ -29,33 +26,13 @@ std::string newGameScenario(int row) {
            std::to_string(y) + "\n260 click left 512 404\n";
 }
 
-struct NewGameRun {
+struct NewGameRun : e2e::BundledRun {
     e2e::TempDir work;
-    e2e::RunResult r;
-    std::string dump;
 
-    void play(const std::string& input, int frames, const std::vector<std::string>& shots = {}) {
-        fs::create_directories(fs::path(work.path()) / "data");
-        for (const char* folder : {"a_default", "a_system"})
-            fs::copy(fs::path(MARCHLANDS_DATA_DIR) / folder, fs::path(work.path()) / "data" / folder,
-                     fs::copy_options::recursive);
-        work.write("input.txt", input);
-        std::vector<std::string> args = {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames",
-                                         std::to_string(frames)};
-        for (const std::string& shot : shots)
-            args.insert(args.end(), {"--screenshot", shot});
-        args.insert(args.end(), {"s", "1024", "768"});
-        r = e2e::runGame(work.path(), args);
-        const std::string save = work.path() + "/data/a_default/auto.sav";
-        dump = e2e::readFile(save).empty() ? std::string() : e2e::runSavedump(work.path(), {save}).out;
+    void play(const std::string& input, int frames, const std::vector<int>& shotFrames = {}) {
+        static_cast<e2e::BundledRun&>(*this) = e2e::playBundled(work, input, frames, {.shots = shotFrames});
     }
     bool traced(const std::string& utf8) const { return r.err.find(utf8) != std::string::npos; }
-    plat::Bitmap shot(const std::string& name) {
-        plat::Bitmap picture;
-        std::string error;
-        EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << error;
-        return picture;
-    }
 };
 
 TEST(NewGameRun, TheBundledScenarioReachesTheWorldMapByAPowerAPersonOrAsSpectator) {
@@ -85,7 +62,7 @@ TEST(NewGameRun, TheBundledScenarioReachesTheWorldMapByAPowerAPersonOrAsSpectato
     };
     for (const auto& c : cases) {
         NewGameRun run;
-        run.play(c.input, 560, {"10:title.png", "170:prologue.png", "250:select.png", "555:world.png"});
+        run.play(c.input, 560, {10, 170, 250, 555});
         EXPECT_EQ(run.r.exitCode, 0) << c.name << "\n" << run.r.err;
         EXPECT_EQ(run.r.err.rfind("stage: 0\n", 0), 0u) << c.name << "\n" << run.r.err;
         EXPECT_TRUE(run.traced("\nstage: 4\n")) << c.name;
@@ -95,13 +72,13 @@ TEST(NewGameRun, TheBundledScenarioReachesTheWorldMapByAPowerAPersonOrAsSpectato
         for (const std::string& line : c.traced)
             EXPECT_TRUE(run.traced(line)) << c.name << ": " << line << "\n" << run.r.err;
         // The world map saved its start: the difficulty and the chosen scenario.
-        EXPECT_NE(run.dump.find("gameMode = " + std::to_string(c.mode) + "\n"), std::string::npos) << c.name;
-        EXPECT_NE(run.dump.find("\"@scenario\" = \"sc_border\", 0\n"), std::string::npos) << c.name << run.dump;
+        EXPECT_NE(run.autoSave.find("gameMode = " + std::to_string(c.mode) + "\n"), std::string::npos) << c.name;
+        EXPECT_NE(run.autoSave.find("\"@scenario\" = \"sc_border\", 0\n"), std::string::npos) << c.name << run.autoSave;
 
         // The title's picture and buttons, the prologue's picture, the selection map with its
         // spots, the world map with its background and the main menu.
-        for (const char* name : {"title.png", "prologue.png", "select.png", "world.png"})
-            EXPECT_GT(e2e::litPixels(run.shot(name), 0, 0, 1024, 768), 1024 * 768 * 9 / 10) << c.name << " " << name;
+        for (int frame : {10, 170, 250, 555})
+            EXPECT_GT(e2e::litPixels(run.shot(frame), 0, 0, 1024, 768), 1024 * 768 * 9 / 10) << c.name << " " << frame;
     }
 }
 
@@ -159,19 +136,19 @@ TEST(NewGameRun, ARightClickOnTheSelectionMapLeadsBackToTheSecondScenario) {
     EXPECT_NE(run.r.err.find("\nstage: 4\n", selection), std::string::npos) << run.r.err;
     EXPECT_TRUE(run.traced(e2e::utf8(u8"scenariotext: 東の辺境\n"))) << run.r.err;
     EXPECT_TRUE(run.traced("\nstage: 1\n")) << run.r.err;
-    EXPECT_NE(run.dump.find("\"@scenario\" = \"sc_marches\", 0\n"), std::string::npos) << run.dump;
+    EXPECT_NE(run.autoSave.find("\"@scenario\" = \"sc_marches\", 0\n"), std::string::npos) << run.autoSave;
 }
 
 TEST(NewGameRun, TheTitlesToolButtonOpensTheFunctionWindowInTheMiddle) {
     NewGameRun run;
-    run.play(newGameTitle(4), 80, {"75:tool.png"});
+    run.play(newGameTitle(4), 80, {75});
     EXPECT_EQ(run.r.exitCode, 0) << run.r.err;
     EXPECT_FALSE(run.traced("stage: 4")) << run.r.err;
     // The function window, 300 x 268 inside its frame, centred: its caption band and its buttons
     // differ from the title picture drawn without it.
     NewGameRun plain;
-    plain.play("", 80, {"75:tool.png"});
-    const plat::Bitmap with = run.shot("tool.png"), without = plain.shot("tool.png");
+    plain.play("", 80, {75});
+    const plat::Bitmap &with = run.shot(75), &without = plain.shot(75);
     int changed = 0;
     for (int y = 384 - 140; y < 384 + 140; ++y)
         for (int x = 512 - 150; x < 512 + 150; ++x)

@@ -7,13 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The title's easy button clicked at once (the pointer arrives with the click); the prologue's text;
 // the first scenario; the selection notice's 確認; Bellmoor's flag and the power window's button;
@@ -30,29 +27,12 @@ std::string playedWindowsOpening() {
            "1240 move 730 720\n1245 click left 730 720\n";
 }
 
-struct PlayedRun {
+struct PlayedRun : e2e::BundledRun {
     e2e::TempDir work;
-    std::string data;
-    e2e::RunResult r;
 
-    void play(const std::string& input, int frames, const std::vector<std::string>& shots, bool maps = true) {
-        data = maps ? e2e::copyBundled(work) : e2e::copyBundledWithoutMaps(work);
-        work.write("input.txt", input);
-        std::vector<std::string> args = {"--data", "data", "--seed", "1", "--input", "input.txt",
-                                         "--frames", std::to_string(frames)};
-        for (const std::string& shot : shots) {
-            args.push_back("--screenshot");
-            args.push_back(shot);
-        }
-        for (const char* word : {"s", "1024", "768"})
-            args.push_back(word);
-        r = e2e::runGame(work.path(), args);
-    }
-    plat::Bitmap shot(const std::string& name) const {
-        plat::Bitmap picture;
-        std::string error;
-        EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << error;
-        return picture;
+    void play(const std::string& input, int frames, const std::vector<int>& shotFrames, bool maps = true) {
+        static_cast<e2e::BundledRun&>(*this) =
+            e2e::playBundled(work, input, frames, {.shots = shotFrames, .maps = maps, .seed = 1});
     }
     std::string dump(const std::string& file) const {
         return e2e::runSavedump(work.path(), {data + "/a_default/" + file}).out;
@@ -81,13 +61,6 @@ int playedYellow(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-size_t playedCount(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // 編成 shows Vald's troop (Sera, two pikemen) alone: Wren serves the forest realm, not the king. Sera,
 // a soldier of the talent and no actor herself, is dragged with the right button onto the empty second
 // row: she leads a troop of her own, the window lists it, and the save of the save window's first row
@@ -98,7 +71,7 @@ TEST(PlayedWindowsRun, AMemberDraggedOntoAnEmptyRowLeadsATroopThatTheWindowAndTh
                  "1300 move 175 210\n1310 down right 175 210\n1314 move 160 260\n1318 move 140 320\n"
                  "1322 move 128 286\n1326 up right 128 286\n1340 move 300 450\n"
                  "1400 click left 910 720\n1460 click left 505 301\n",
-             1480, {"1290:before.png", "1390:after.png"});
+             1480, {1290, 1390});
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
     const std::string& err = run.r.err;
     const size_t one = err.find(e2e::utf8(u8"chara: プレイヤーの部隊　　1/4\n"));
@@ -107,7 +80,7 @@ TEST(PlayedWindowsRun, AMemberDraggedOntoAnEmptyRowLeadsATroopThatTheWindowAndTh
     EXPECT_NE(err.find("save: save1.sav\n"), std::string::npos) << err;
 
     // Sera's picture and her "lv 5" leave the first row for the second, which stood empty.
-    const plat::Bitmap before = run.shot("before.png"), after = run.shot("after.png");
+    const plat::Bitmap &before = run.shot(1290), &after = run.shot(1390);
     const int seraBefore = playedBright(before, 152, 190, 200, 262);
     EXPECT_GT(seraBefore, 60);
     EXPECT_EQ(playedBright(before, 104, 262, 152, 334), 0);
@@ -135,14 +108,14 @@ TEST(PlayedWindowsRun, AClickOnAClosingWindowReachesNoWindowUnderIt) {
     run.play(playedWindowsOpening() +
                  "1300 move 128 210\n1305 click left 128 210\n1355 move 1008 14\n1360 click left 1008 14\n"
                  "1362 click left 1008 14\n1364 click left 1008 14\n1420 move 960 20\n1425 click left 960 20\n",
-             1440, {"1340:status.png", "1361:closing.png", "1410:closed.png"});
+             1440, {1340, 1361, 1410});
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
     const std::string& err = run.r.err;
     const std::string question = e2e::utf8(u8"dialog: プレイヤーのターンを終了します [決定|取消]\n");
-    EXPECT_EQ(playedCount(err, question), 1u) << err;
+    EXPECT_EQ(e2e::count(err, question), 1u) << err;
     // The status window covered the turn window's corner; once closed, "turn 1" shows there.
-    EXPECT_EQ(playedBright(run.shot("status.png"), 920, 4, 1000, 28, 600), 0);
-    EXPECT_GT(playedBright(run.shot("closed.png"), 920, 4, 1000, 28, 600), 20);
+    EXPECT_EQ(playedBright(run.shot(1340), 920, 4, 1000, 28, 600), 0);
+    EXPECT_GT(playedBright(run.shot(1410), 920, 4, 1000, 28, 600), 20);
 }
 
 // A watched game of the bundled scenario, its battles fought without maps so that the world map
@@ -152,13 +125,13 @@ TEST(PlayedWindowsRun, AWatchedGameShowsNoMainMenu) {
     PlayedRun run;
     run.play("20 move 512 481\n30 click left 512 481\n120 click left 512 350\n180 move 334 273\n"
              "185 click left 334 273\n260 click left 512 404\n300 dblclick 600 600\n360 click left 462 451\n",
-             1600, {"700:start.png", "1000:turns.png", "1300:later.png", "1590:last.png"}, false);
+             1600, {700, 1000, 1300, 1590}, false);
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
-    EXPECT_GE(playedCount(run.r.err, "stage: 1\n"), 2u) << run.r.err;
-    for (const char* name : {"start.png", "turns.png", "later.png", "last.png"}) {
-        SCOPED_TRACE(name);
+    EXPECT_GE(e2e::count(run.r.err, "stage: 1\n"), 2u) << run.r.err;
+    for (int frame : {700, 1000, 1300, 1590}) {
+        SCOPED_TRACE(frame);
         // The menu's money line: 8 pixels from the right and bottom edges, 360 x 136, the line 48..96.
-        EXPECT_EQ(playedYellow(run.shot(name), 656, 672, 1016, 720), 0);
+        EXPECT_EQ(playedYellow(run.shot(frame), 656, 672, 1016, 720), 0);
     }
 }
 
@@ -166,10 +139,10 @@ TEST(PlayedWindowsRun, AWatchedGameShowsNoMainMenu) {
 // brings the pointer there a frame before, as a hand does.
 TEST(PlayedWindowsRun, AClickOnATitleButtonWithoutAMoveBeforeActs) {
     PlayedRun run;
-    run.play("30 click left 512 681\n", 90, {"80:tool.png"});
+    run.play("30 click left 512 681\n", 90, {80});
     ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
     // The title's TOOL button opens the function window in the middle of the screen.
-    EXPECT_GT(playedYellow(run.shot("tool.png"), 362, 250, 662, 520), 20);
+    EXPECT_GT(playedYellow(run.shot(80), 362, 250, 662, 520), 20);
 }
 
 } // namespace
