@@ -17,8 +17,9 @@ constexpr int kWinFrames = 9800, kShotBefore = 1100, kShotAfter = 9790;
 constexpr int kLoseFrames = 10000;
 
 // EASY, the king's flag, 決定 and the question; the opening story; the first turn ended at once
-// (no spot is taken in the first turn) and the duchy's raid held; then in each of the next two turns a sortie (出撃, the
-// opening caption, the fast speed, the battle's pages and end captions) and the turn's end.
+// (no spot is taken in the first turn) and the duchy's raid held; then in each of the next two
+// turns a sortie (出撃, the opening caption, the fast speed, the battle's pages and end captions)
+// and the turn's end.
 std::string winInput() {
     e2e::InputScript in;
     in.title(0);
