@@ -28,41 +28,7 @@ unit en_band {
  class = en_pike
  member = en_pike, en_pike
 }
-power p_home {
- name = 北の国
- master = u_home
- flag = blue
- member = s_home
-}
-power p_foe {
- name = 南の国
- master = u_foe
- flag = red
- member = s_foe
-}
-unit u_home {
- name = ホーム
- image = knight
-}
-unit u_foe {
- name = フォー
- image = knight
-}
-spot s_home {
- name = 北の城
- x = 200
- y = 200
- image = castle
- member = u_home
-}
-spot s_foe {
- name = 南の城
- x = 600
- y = 400
- image = castle
- member = u_foe
-}
-context {
+)" + e2e::twoCastles() + R"(context {
  en_list = en_band
 }
 )";

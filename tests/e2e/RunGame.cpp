@@ -200,6 +200,58 @@ std::string copyBundledWithoutMaps(const TempDir& work) {
     return data.string();
 }
 
+RunResult runShell(const std::string& command) {
+    RunResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.exitCode = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string twoCastles() {
+    return R"(power p_home {
+ name = 北の国
+ master = u_home
+ flag = blue
+ member = s_home
+}
+power p_foe {
+ name = 南の国
+ master = u_foe
+ flag = red
+ member = s_foe
+}
+unit u_home {
+ name = ホーム
+ image = knight
+}
+unit u_foe {
+ name = フォー
+ image = knight
+}
+spot s_home {
+ name = 北の城
+ x = 200
+ y = 200
+ image = castle
+ member = u_home
+}
+spot s_foe {
+ name = 南の城
+ x = 600
+ y = 400
+ image = castle
+ member = u_foe
+}
+)";
+}
+
 void InputScript::at(int frame, const std::string& event) {
     events_.emplace(frame, event);
 }

@@ -15,6 +15,10 @@ struct RunResult {
     std::string err;   // standard error
 };
 
+// A shell command run to its end: its exit status and standard output (its standard error goes
+// where the command sends it).
+RunResult runShell(const std::string& command);
+
 // How the program is started: headless on the fixed clock unless a case asks otherwise.
 struct RunOptions {
     bool headless = true;              // "--headless"
@@ -52,6 +56,10 @@ std::string runBundledWatch(const TempDir& work, int seed, int frames, RunResult
 // The bundled scenario watched as runBundledWatch does, but in a whole copy of the built bundled
 // folders: the battles are fought on their maps by the computer on both sides.
 std::string runBundledWatchOnMaps(const TempDir& work, int seed, int frames, RunResult& r);
+
+// Script text of two powers of one castle each, for worlds that fight one battle: 北の国 (p_home,
+// its master u_home in s_home) and 南の国 (p_foe, u_foe in s_foe).
+std::string twoCastles();
 
 // A headless run's input file built by frame: events of one frame keep the order they were added in,
 // since a move must come before the click it aims.

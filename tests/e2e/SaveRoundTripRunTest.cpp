@@ -26,41 +26,7 @@ unit tr_band {
  class = tr_pike
  member = tr_pike, tr_pike
 }
-power p_home {
- name = 北の国
- master = u_home
- flag = blue
- member = s_home
-}
-power p_foe {
- name = 南の国
- master = u_foe
- flag = red
- member = s_foe
-}
-unit u_home {
- name = ホーム
- image = knight
-}
-unit u_foe {
- name = フォー
- image = knight
-}
-spot s_home {
- name = 北の城
- x = 200
- y = 200
- image = castle
- member = u_home
-}
-spot s_foe {
- name = 南の城
- x = 600
- y = 400
- image = castle
- member = u_foe
-}
-)";
+)" + e2e::twoCastles();
 
 // The world event lays the map out once, runs `once` then, and holds the world; the "fight" event
 // ends the battle on its first clock tick.

@@ -4,40 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct LayerCheckRun {
-    int status = -1;
-    std::string output;
-};
-
-LayerCheckRun runCommand(const std::string& command) {
-    LayerCheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-LayerCheckRun runLayerCheck(const std::string& orderFile) {
-    return runCommand("bash '" + std::string(MARCHLANDS_SOURCE_DIR) + "/tools/check_layers.sh' '" + orderFile +
-                      "' 2>&1");
+e2e::RunResult runLayerCheck(const std::string& orderFile) {
+    return e2e::runShell("bash '" + std::string(MARCHLANDS_SOURCE_DIR) + "/tools/check_layers.sh' '" + orderFile +
+                         "' 2>&1");
 }
 
 TEST(LayerCheck, TheProjectsOrderHoldsForEveryInclude) {
-    const LayerCheckRun run = runLayerCheck(std::string(MARCHLANDS_SOURCE_DIR) + "/tools/layers.txt");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "");
+    const e2e::RunResult run = runLayerCheck(std::string(MARCHLANDS_SOURCE_DIR) + "/tools/layers.txt");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, "");
 }
 
 TEST(LayerCheck, OrdersTheTreeBreaksFailNamingWhatBreaksThem) {
@@ -60,11 +39,11 @@ TEST(LayerCheck, OrdersTheTreeBreaksFailNamingWhatBreaksThem) {
     };
     e2e::TempDir work;
     for (const Case& c : cases) {
-        const LayerCheckRun run = runLayerCheck(work.write("order.txt", c.order));
-        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.told), std::string::npos) << c.name << "\n" << run.output;
+        const e2e::RunResult run = runLayerCheck(work.write("order.txt", c.order));
+        EXPECT_EQ(run.exitCode, c.status) << c.name << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.told), std::string::npos) << c.name << "\n" << run.out;
         if (c.status == 1) { // each fault names the file and line: "src/folder/File.ext:LINE: ..."
-            EXPECT_NE(run.output.find(".h:"), std::string::npos) << c.name << "\n" << run.output;
+            EXPECT_NE(run.out.find(".h:"), std::string::npos) << c.name << "\n" << run.out;
         }
     }
 }
@@ -77,26 +56,26 @@ TEST(LinkLayerCheck, ACallIntoAHigherLayersLibraryIsRefusedAGlobalIsNot) {
     work.write("low.cpp", "extern int highCounter;\nint highValue();\n"
                           "int lowValue() { return highValue() + highCounter; }\n");
     work.write("high.cpp", "int highCounter = 2;\nint highValue() { return 1; }\n");
-    const LayerCheckRun built =
-        runCommand("cd '" + dir + "' && c++ -c low.cpp high.cpp && ar rcs libmarchlands_low.a low.o && "
+    const e2e::RunResult built =
+        e2e::runShell("cd '" + dir + "' && c++ -c low.cpp high.cpp && ar rcs libmarchlands_low.a low.o && "
                    "ar rcs libmarchlands_top_a.a high.o 2>&1");
-    ASSERT_EQ(built.status, 0) << built.output;
+    ASSERT_EQ(built.exitCode, 0) << built.out;
     const std::string check = "bash '" + std::string(MARCHLANDS_SOURCE_DIR) + "/tools/check_link_layers.sh' '" + dir + "' '";
 
-    const LayerCheckRun upward = runCommand(check + work.write("up.txt", "low\ntop/a\n") + "' 2>&1");
-    EXPECT_EQ(upward.status, 1) << upward.output;
-    EXPECT_NE(upward.output.find("libmarchlands_low.a calls highValue(), defined above it in libmarchlands_top_a.a"),
+    const e2e::RunResult upward = e2e::runShell(check + work.write("up.txt", "low\ntop/a\n") + "' 2>&1");
+    EXPECT_EQ(upward.exitCode, 1) << upward.out;
+    EXPECT_NE(upward.out.find("libmarchlands_low.a calls highValue(), defined above it in libmarchlands_top_a.a"),
               std::string::npos)
-        << upward.output;
-    EXPECT_EQ(upward.output.find("highCounter"), std::string::npos) << upward.output;
+        << upward.out;
+    EXPECT_EQ(upward.out.find("highCounter"), std::string::npos) << upward.out;
 
-    const LayerCheckRun downward = runCommand(check + work.write("down.txt", "top/a\nlow\n") + "' 2>&1");
-    EXPECT_EQ(downward.status, 0) << downward.output;
-    EXPECT_EQ(downward.output, "");
+    const e2e::RunResult downward = e2e::runShell(check + work.write("down.txt", "top/a\nlow\n") + "' 2>&1");
+    EXPECT_EQ(downward.exitCode, 0) << downward.out;
+    EXPECT_EQ(downward.out, "");
 
-    const LayerCheckRun missing = runCommand(check + work.write("missing.txt", "low\nabsent\n") + "' 2>&1");
-    EXPECT_EQ(missing.status, 2) << missing.output;
-    EXPECT_NE(missing.output.find("libmarchlands_absent.a: no such library"), std::string::npos) << missing.output;
+    const e2e::RunResult missing = e2e::runShell(check + work.write("missing.txt", "low\nabsent\n") + "' 2>&1");
+    EXPECT_EQ(missing.exitCode, 2) << missing.out;
+    EXPECT_NE(missing.out.find("libmarchlands_absent.a: no such library"), std::string::npos) << missing.out;
 }
 
 } // namespace
