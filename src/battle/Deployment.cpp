@@ -252,9 +252,7 @@ void deploySpotHolders(NewGameStage& stage, Person* commander, const SpotData& s
                        int32_t facing) {
     if (!commander)
         return;
-    // A copy: the spot keeps one list for every caller.
-    const std::vector<UnitData*> persons = spot.getPersonsInOrder();
-    for (UnitData* person : persons) {
+    for (UnitData* person : spot.getPersonsInOrder()) {
         if (!person->isLeader || !deployRoom(commander))
             continue;
         deployTroopOfPerson(stage, commander, person);

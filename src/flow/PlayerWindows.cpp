@@ -145,10 +145,13 @@ bool Player::pressPath() {
     FrameWnd* const closing = closingWindowAt(screenX, screenY);
     const bool busy = isBusy();
     const bool dialogPending = isDialogBusy();
+    // While a question waits, only the message and dialog windows take presses.
+    const auto takesPress = [&](const FrameWnd* window) {
+        return acceptsInput(window, busy) && (!dialogPending || isMessageWindow(window) || isDialogWindow(window));
+    };
     if (FrameWnd* holder = pressHolder) {
         if (!isWindowOpen(holder) || holder->hidden || !pointInRect(holder->visibleRect(), at) ||
-            (closing && drawnAbove(closing, holder)) || !acceptsInput(holder, busy) ||
-            (dialogPending && !isMessageWindow(holder) && !isDialogWindow(holder)))
+            (closing && drawnAbove(closing, holder)) || !takesPress(holder))
             return true;
         return takePressResult(holder, holder->mouseDown(mouse->isLeftDown(), screenX, screenY));
     }
@@ -164,9 +167,7 @@ bool Player::pressPath() {
         }
         if (closing && drawnAbove(closing, window))
             break;
-        if (!acceptsInput(window, busy))
-            continue;
-        if (dialogPending && !isMessageWindow(window) && !isDialogWindow(window))
+        if (!takesPress(window))
             continue;
         return takePressResult(window, window->mouseDown(mouse->isLeftDown(), screenX, screenY));
     }

@@ -120,16 +120,9 @@ bool commandedBySide(const GameData& data, const PowerData* side, const UnitData
 
 std::vector<UnitData*> GameData::getActorLeaders() const {
     std::vector<UnitData*> out;
-    const PowerData* side = nullptr;
-    bool sideKnown = false;
+    const PowerData* side = actorSide(*this);
     for (const auto& [id, p] : getLeaders()) {
-        if (!p->isActor)
-            continue;
-        if (!sideKnown) {
-            side = actorSide(*this);
-            sideKnown = true;
-        }
-        if (commandedBySide(*this, side, *p))
+        if (p->isActor && commandedBySide(*this, side, *p))
             out.push_back(p);
     }
     return out;
