@@ -39,6 +39,10 @@ class BattleState {
 
     // Whether the player commands side 0 (attacker) or 1 (defender) of the running battle.
     virtual bool isPlayerSide(int32_t side) const = 0;
+    // The name the captions and the time window give side 0 (attacker) or side 1: a banner's
+    // battle and a dungeon floor name who fights there, every other battle the power structures
+    // that the scripts' "atk_power" and "def_power" name.
+    std::string sideName(GameData& data, bool attacker) const;
     // The text on a speech board over the unit.
     virtual void attachMessageBoard(Unit* unit, std::string_view text) = 0;
     // A unit of the attacking commander is not dead.

@@ -101,8 +101,8 @@ void TimeWnd::draw(bool presentIt) {
     const int32_t* kills = event().killCounts;
     const std::string labels[7] = {
         "残り時間",
-        gameData.getBattlePowerText("name", true),
-        gameData.getBattlePowerText("name", false),
+        event().sideName(gameData, true),
+        event().sideName(gameData, false),
         bonusLines[0],
         bonusLines[1],
         bonusLines[2],

@@ -1,6 +1,7 @@
 // Building a battle unit from its person record: pictures, parameters, skills and statistics.
 #include "battle/BattleHost.h"
 #include "battle/BuiltinSkills.h"
+#include "battle/Enemy.h"
 #include "battle/Person.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
@@ -209,7 +210,11 @@ void Unit::loadParameters() {
     // own troop is the one the player commands.
     const bool party = gameEvent && leaderRecord && leaderRecord->isPlayerPerson &&
                        (gameEvent->dungeonMap || gameEvent->personTroopLeader == leaderRecord->id);
-    playerControlled = leaderRecord && (r.isActor || leaderRecord->isActor || party);
+    // The computer commands every unit of its own side, actors among them (a garrison's actor
+    // defending against a banner).
+    const bool computersSide =
+        gameEvent && gameEvent->player && side && side != &battleHost().commanderOf(*gameEvent->player);
+    playerControlled = leaderRecord && !computersSide && (r.isActor || leaderRecord->isActor || party);
     isComputer = !playerControlled;
     noEscape = r.getUnitValue("no_escape").text == "on";
     orderMode = 0;

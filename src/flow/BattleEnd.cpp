@@ -210,10 +210,15 @@ void GameEvent::endBattle(int32_t result) {
     cleanUpBattlePersons(data);
     data.eraseVariable("brigade_entry");
     data.eraseVariable("brigade_employ");
-    if (result == kBreakOff)
-        return;
+    const std::string powerName = sideName(data, true);
     if (result == 0)
         foundBannerPower();
+    // The person's troop and its banner belong to this battle: a later one, a script's among them,
+    // fights with neither.
+    personTroopLeader.clear();
+    bannerSpot.clear();
+    if (result == kBreakOff)
+        return;
 
     const int32_t tick = data.getVariable("region_tick").value;
     if (result == 0)
@@ -228,7 +233,6 @@ void GameEvent::endBattle(int32_t result) {
     const int32_t cost = scaledAmount(resultFactor(data, result), killBonus(data, killCounts + 4));
     addToVariable(data, "money", -int64_t{cost});
 
-    const std::string powerName = data.getBattlePowerText("name", true);
     const auto captions = battleEndCaptions(result, powerName, reward, cost);
     for (const auto& caption : captions)
         traceHeadless("caption", caption.second);

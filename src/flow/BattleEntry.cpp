@@ -13,6 +13,7 @@
 #include "battle/Unit.h"
 #include "flow/GameManager.h"
 #include "base/Globals.h"
+#include "base/HeadlessTrace.h"
 #include "base/Utility.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"
@@ -262,12 +263,13 @@ bool battleCaptionCommand(CommandArgs& args) {
     const ScriptVar* number = data.peekVariable("bnumber");
     const int64_t battles = int64_t{number ? number->value : 0} + 1;
     const std::string powers =
-        data.getBattlePowerText("name", true) + "　ｖｓ　" + data.getBattlePowerText("name", false);
+        event.sideName(data, true) + "　ｖｓ　" + event.sideName(data, false);
     const int32_t y = roundToInt(screenHeight * 0.5);
+    const std::string title = "第" + std::to_string(battles) + "回戦闘";
+    traceHeadless("caption", title);
+    traceHeadless("caption", powers);
     auto* second = new MessageSheet2(kCaptionFrames, nullptr, powers, event.manager, y);
-    (new MessageSheet(y - 90, kCaptionFont, event.manager, "第" + std::to_string(battles) + "回戦闘", second,
-                      kCaptionFrames))
-        ->start();
+    (new MessageSheet(y - 90, kCaptionFont, event.manager, title, second, kCaptionFrames))->start();
     return true;
 }
 

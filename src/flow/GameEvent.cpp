@@ -204,6 +204,7 @@ bool GameEvent::isBusy() const {
 
 void GameEvent::clearScript() {
     scriptFrames.clear();
+    raisedPowerNotices.clear();
     stepsWithoutYield_ = 0;
     stringVars.clear();
     worldMusicFlag = false;

@@ -146,6 +146,13 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     void removePower(PowerData& power);
     // A won banner: the played person's power at the banner's spot.
     void foundBannerPower();
+    // A new power of the person at the spot, its master: the holder's persons there meet their
+    // fate, a power that held no other spot falls, and the rise is announced with the "world"
+    // event run after everything on the frame stack.
+    void raiseNewPower(UnitData& person, SpotData& spot);
+    // The notices of powers raised off the world map (text and face), shown when it opens.
+    std::vector<std::pair<std::string, std::string>> raisedPowerNotices;
+    void showRaisedPowerNotices();
     // One person of the power: deleted, dead, or left roaming at the spot.
     void decidePersonsFate(PowerData* power, UnitData& person, std::string_view spot, bool dropMembers);
     // Every person of the spot (but spared) meets the fate of a fallen power's person, once each.

@@ -213,6 +213,9 @@ void GameEvent::startNamedEvent(std::string_view name) {
     dungeonMap = nullptr;
     battleSpot = nullptr;
     battleParties.clear();
+    // A scene is the scripts' battle, never the played person's own.
+    personTroopLeader.clear();
+    bannerSpot.clear();
     if (!manager)
         return;
     const std::string pre = gameData->getStructValue("event", name, "pretitle").text;

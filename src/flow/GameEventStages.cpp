@@ -444,6 +444,7 @@ void GameEvent::startWorldStage() {
     }
     setBackground(*this, GameView::kWorldMap, std::move(picture));
     startPlayer(*this);
+    showRaisedPowerNotices();
     // The flags follow the world map's window; the turn steps once a frame from here on.
     heroFlag.init(gameWindow, this);
     for (HeroFlagObj& flag : extraFlags)

@@ -232,9 +232,11 @@ bool changePlayer(CommandArgs& a) {
     UnitData* person = data.findPerson(a.text(0));
     if (!person)
         return false;
-    if (data.playerPerson && data.playerPerson->isMaster)
-        data.clearPlayerPower();
+    // The power goes after the person changes: the one who stops being played keeps its flags.
+    const bool ledPower = data.playerPerson && data.playerPerson->isMaster;
     data.setPlayerPerson(*person);
+    if (ledPower)
+        data.clearPlayerPower();
     if (person->isMaster)
         if (PowerData* power = person->getPower())
             data.setPlayerPower(*power);

@@ -190,6 +190,9 @@ public:
     // A person chosen to be played alone, which gave up its actor flag: it fights with its own troop
     // only. A scenario-less game's "player" unit stays an actor and leads the actors' troops.
     bool playsPersonAlone() const;
+    // The person the player keeps without a power is played alone from then on, however that came
+    // about: no actor flag, so neither the computer's persons phase nor a power's battles take it.
+    void keepPlayedPersonAlone();
     bool isPlayerDefeated();
     void setPlayerPower(PowerData& power);
     PowerData* clearPlayerPower();

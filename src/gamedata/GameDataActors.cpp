@@ -1,5 +1,6 @@
 // Actor troops, the values of the battle's two powers and the soldiers' pay.
 #include "gamedata/GameData.h"
+#include "gamedata/PowerData.h"
 #include "gamedata/UnitData.h"
 #include "gamedata/WorldHooks.h"
 
@@ -144,7 +145,14 @@ const ScriptData* battlePowerItem(GameData& data, std::string_view item, bool at
 
 std::string GameData::getBattlePowerText(std::string_view item, bool attacker) {
     const ScriptData* d = battlePowerItem(*this, item, attacker);
-    return d ? d->text : std::string();
+    if (d)
+        return d->text;
+    // A power raised in play has no structure: its record names it.
+    if (item == "name")
+        if (const PowerData* power = findPower(getVariable(attacker ? "atk_power" : "def_power").text))
+            if (!power->id.empty())
+                return power->getName();
+    return std::string();
 }
 
 int32_t GameData::getBattlePowerInt(std::string_view item, bool attacker) {

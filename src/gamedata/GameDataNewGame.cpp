@@ -161,6 +161,7 @@ void GameData::startNewGame(UnitData* person, PowerData* power) {
             playerPerson->appearanceTurn = 0;
         }
     }
+    keepPlayedPersonAlone();
 
     struct Candidate {
         UnitData* person;

@@ -207,6 +207,12 @@ void GameData::dropPlayerPower(PowerData& power) {
     if (playerPower && playerPower != &neutralPower)
         playerPower->playerControlled = false;
     playerPower = nullptr;
+    keepPlayedPersonAlone();
+}
+
+void GameData::keepPlayedPersonAlone() {
+    if (isPersonMode())
+        playerPerson->isActor = false;
 }
 
 bool GameData::isSpectator() const {
@@ -245,6 +251,7 @@ PowerData* GameData::clearPlayerPower() {
     if (previous)
         previous->playerControlled = false;
     playerPower = nullptr;
+    keepPlayedPersonAlone();
     return previous;
 }
 

@@ -357,6 +357,9 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
             break;
         }
     }
+    // A save of an older build may carry the flag; a scenario-less game's "player" unit keeps it.
+    if (!scenarioName.empty())
+        keepPlayedPersonAlone();
 
     if (gameEvent)
         gameEventHooks().clearScript(*gameEvent);

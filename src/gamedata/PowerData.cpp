@@ -77,7 +77,8 @@ std::string PowerData::getName() const {
         return lordsName;
     if (const UnitData* lord = gameData->findPerson(master))
         return lord->getName();
-    return std::string();
+    // A lord whose record is gone (dead in battle) still names the power he raised.
+    return gameData->getUnitOrClassValue(master.substr(0, master.find('+')), "name").text;
 }
 
 ScriptData PowerData::getValue(std::string_view key) const {

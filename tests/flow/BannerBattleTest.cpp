@@ -13,6 +13,7 @@
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
+#include "gamedata/SaveFile.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
@@ -41,10 +42,12 @@ const char* const kBannerScript = "context {\n"
                                   "unit bn_hero {\n name = 旗手\n class = bn_foot\n talent = on\n}\n"
                                   "unit bn_captain {\n class = bn_guard\n talent = on\n actor = on\n}\n"
                                   "unit bn_lord {\n name = 砦主\n class = bn_guard\n talent = on\n}\n"
+                                  "unit bn_knight {\n name = 騎士\n class = bn_foot\n talent = on\n actor = on\n}\n"
                                   "power bn_free {\n name = 自由領\n master = bn_lord\n free_raise = on\n}\n"
                                   "spot bn_wild {\n name = 荒れ野\n}\n"
                                   "spot bn_fort {\n name = 自由砦\n}\n"
-                                  "spot bn_keep {\n name = 本城\n}\n";
+                                  "spot bn_keep {\n name = 本城\n}\n"
+                                  "event world {\n}\n";
 
 class BannerBattle {
   public:
@@ -307,6 +310,184 @@ TEST(BannerBattle, ALostOrDrawnBannerLeavesThePersonRoaming) {
         EXPECT_EQ(d.findSpot("bn_wild")->getPower(), &d.neutralPower);
         EXPECT_EQ(d.findPower(battle.hero->id + "@np"), nullptr);
     }
+}
+
+// A person whose unit says "actor = on" is played alone however it came to be played: chosen at
+// the title, handed over by the scripts or the persons list, loaded, or left without its power.
+TEST(BannerBattle, ThePlayedPersonIsNoActorWhileItIsPlayedAlone) {
+    const struct {
+        const char* name;
+        void (*play)(GameData& d, GameEvent& e, UnitData& knight);
+    } cases[] = {
+        {"chosen at the title", [](GameData& d, GameEvent&, UnitData& k) { d.startNewGame(&k, nullptr); }},
+        {"its banner's power fallen",
+         [](GameData& d, GameEvent& e, UnitData& k) {
+             d.setPlayerPerson(k);
+             d.addRoamer(k, "bn_wild");
+             e.raiseNewPower(k, *d.findSpot("bn_wild"));
+             ASSERT_TRUE(k.isActor);
+             e.removePower(*d.findPower(k.id + "@np"));
+         }},
+        {"its power handed to another master",
+         [](GameData& d, GameEvent& e, UnitData& k) {
+             d.setPlayerPerson(k);
+             d.addRoamer(k, "bn_wild");
+             e.raiseNewPower(k, *d.findSpot("bn_wild"));
+             UnitData* heir = d.createPerson("bn_lord", false, false);
+             heir->isLeader = true;
+             d.findSpot("bn_wild")->addTroop(*heir);
+             k.isMaster = false;
+             d.findPower(k.id + "@np")->master = heir->id;
+             heir->isMaster = true;
+             d.clearPlayerPower();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BannerBattle battle;
+        ASSERT_TRUE(battle.started);
+        GameData& d = battle.data();
+        UnitData* knight = d.createPerson("bn_knight", false, false);
+        knight->isLeader = true;
+        ASSERT_TRUE(knight->isActor);
+        c.play(d, battle.event(), *knight);
+        EXPECT_EQ(d.playerPerson, knight);
+        EXPECT_FALSE(knight->isActor);
+        EXPECT_TRUE(d.playsPersonAlone());
+    }
+}
+
+TEST(BannerBattle, ALoadedGameOfAPersonPlayedAloneKeepsItAlone) {
+    BannerBattle battle;
+    ASSERT_TRUE(battle.started);
+    GameData& d = battle.data();
+    d.scenarioName = "bn_world";
+    d.setVariableText("@scenario", "bn_world", true);
+    // An older build left the flag on the played person.
+    battle.hero->isActor = true;
+    SaveOutStream header;
+    writeSaveHeader(header, SaveHeader{});
+    d.loadSaveImage(d.buildSaveImage(header.bytes.data(), header.bytes.size()));
+    ASSERT_NE(d.playerPerson, nullptr);
+    EXPECT_FALSE(d.playerPerson->isActor);
+    EXPECT_TRUE(d.playsPersonAlone());
+}
+
+TEST(BannerBattle, AWonBannerAnnouncesThePowerForTheWorldMap) {
+    BannerBattle battle;
+    ASSERT_TRUE(battle.started);
+    battle.raiseBanner("bn_wild");
+    GameEvent& e = battle.event();
+    e.endBattle(0);
+    const std::string notice = "旗手が荒れ野に新勢力を興しました";
+    EXPECT_NE(std::find(e.noticeLog.begin(), e.noticeLog.end(), notice), e.noticeLog.end());
+    ASSERT_EQ(e.raisedPowerNotices.size(), 1u);
+    EXPECT_EQ(e.raisedPowerNotices[0].first, notice);
+}
+
+// On the world map the operation shows its notice and puts the "world" event under everything.
+TEST(BannerBattle, ANewPowerRaisedOnTheMapRunsTheWorldEventAfterTheStack) {
+    BannerBattle world;
+    ASSERT_TRUE(world.started);
+    GameData& d = world.data();
+    d.addRoamer(*world.hero, "bn_wild");
+    world.event().gameMode = 1;
+    world.event().pushFrame({}, 1, ScriptFrame::kBlock);
+    world.event().raiseNewPower(*world.hero, *d.findSpot("bn_wild"));
+    ASSERT_EQ(world.event().scriptFrames.size(), 2u);
+    ASSERT_NE(world.event().scriptFrames.front().event, nullptr);
+    EXPECT_EQ(*world.event().scriptFrames.front().event, "world");
+    EXPECT_EQ(d.playerPower, d.findPower(world.hero->id + "@np"));
+}
+
+TEST(BannerBattle, ABattleAfterTheBannerIsTheScriptsOwn) {
+    BannerBattle battle;
+    ASSERT_TRUE(battle.started);
+    battle.raiseBanner("bn_wild");
+    GameEvent& e = battle.event();
+    e.endBattle(1);
+    EXPECT_TRUE(e.personTroopLeader.empty());
+    EXPECT_TRUE(e.bannerSpot.empty());
+    // A scripted map battle afterwards: the scripts' attacking army, and winning it founds nothing.
+    battle.harness.setMapBattle("test1");
+    e.attackerCommander = e.player;
+    battle.harness.startBattleStage();
+    std::vector<std::string> names;
+    for (const UnitData* record : BannerBattle::records(e.player))
+        names.push_back(record->unitName);
+    EXPECT_EQ(names, (std::vector<std::string>{"bn_guard", "bn_guard", "bn_guard"}));
+    e.endBattle(0);
+    EXPECT_EQ(battle.data().findPower(battle.hero->id + "@np"), nullptr);
+}
+
+TEST(BannerBattle, AStandingPowersMasterBeatenAtTheSpotWithdrawsToAnotherOfItsSpots) {
+    BannerBattle battle;
+    ASSERT_TRUE(battle.started);
+    GameData& d = battle.data();
+    PowerData* holder = d.registerPower(*d.getOrLoadPower("bn_free"));
+    holder->spots = {"bn_fort", "bn_keep"};
+    UnitData* lord = d.createPerson("bn_lord", false, false);
+    lord->isLeader = lord->isMaster = true;
+    holder->master = lord->id;
+    d.findSpot("bn_fort")->addTroop(*lord);
+    // An actor of the garrison defends under the computer.
+    UnitData* captain = d.createPerson("bn_captain", false, false);
+    captain->isLeader = true;
+    d.findSpot("bn_fort")->addTroop(*captain);
+    battle.raiseBanner("bn_fort");
+    GameEvent& e = battle.event();
+    EXPECT_FALSE(e.enemy1->units.empty());
+    for (const Unit* unit : e.enemy1->units)
+        EXPECT_FALSE(unit->playerControlled) << unit->record->id;
+    EXPECT_EQ(e.sideName(d, true), "旗手");
+    EXPECT_EQ(e.sideName(d, false), "自由領");
+    e.endBattle(0);
+    EXPECT_TRUE(holder->active);
+    EXPECT_EQ(holder->spots, (std::set<std::string>{"bn_keep"}));
+    EXPECT_TRUE(lord->isMaster);
+    EXPECT_TRUE(lord->locationSpot.empty());
+    EXPECT_TRUE(d.findSpot("bn_keep")->members.count(lord->id));
+    EXPECT_EQ(holder->getMaster(), lord);
+}
+
+TEST(BannerBattle, TheBannersSidesAreNamedAndThePowerKeepsItsNameWithoutItsLord) {
+    BannerBattle battle;
+    ASSERT_TRUE(battle.started);
+    battle.raiseBanner("bn_wild");
+    GameEvent& e = battle.event();
+    GameData& d = battle.data();
+    EXPECT_EQ(e.sideName(d, true), "旗手");
+    EXPECT_EQ(e.sideName(d, false), "荒れ野");
+    e.endBattle(0);
+    PowerData* power = d.findPower(battle.hero->id + "@np");
+    ASSERT_NE(power, nullptr);
+    // Its battles named by the scripts through its id, and its name outliving its lord's record.
+    d.setVariableText("atk_power", power->id, true);
+    EXPECT_EQ(d.getBattlePowerText("name", true), "旗手");
+    d.deletePerson(battle.hero);
+    EXPECT_EQ(power->getName(), "旗手");
+}
+
+TEST(BannerBattle, HisPowerFallenTheMasterLivingOnAloneRaisesASecondBanner) {
+    BannerBattle battle;
+    ASSERT_TRUE(battle.started);
+    GameData& d = battle.data();
+    battle.raiseBanner("bn_wild");
+    battle.event().endBattle(0);
+    PowerData* first = d.findPower(battle.hero->id + "@np");
+    ASSERT_NE(first, nullptr);
+    battle.event().removePower(*first);
+    ASSERT_EQ(d.playerPerson, battle.hero);
+    EXPECT_TRUE(d.isPersonMode());
+    EXPECT_EQ(battle.hero->locationSpot, "bn_wild");
+    battle.raiseBanner("bn_wild");
+    ASSERT_TRUE(battle.started);
+    battle.event().endBattle(0);
+    PowerData* second = d.findPower(battle.hero->id + "@np");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(d.playerPower, second);
+    EXPECT_TRUE(second->active);
+    EXPECT_EQ(d.findSpot("bn_wild")->getPower(), second);
 }
 
 } // namespace
