@@ -210,10 +210,9 @@ void Unit::loadParameters() {
     // own troop is the one the player commands.
     const bool party = gameEvent && leaderRecord && leaderRecord->isPlayerPerson &&
                        (gameEvent->dungeonMap || gameEvent->personTroopLeader == leaderRecord->id);
-    // The computer commands every unit of its own side, actors among them (a garrison's actor
-    // defending against a banner).
-    const bool computersSide =
-        gameEvent && gameEvent->player && side && side != &battleHost().commanderOf(*gameEvent->player);
+    // The first computer commander always stands against the player's share: it commands every
+    // unit of its side, actors among them (a garrison's actor defending against a banner).
+    const bool computersSide = gameEvent && side && side == static_cast<Person*>(gameEvent->enemy1);
     playerControlled = leaderRecord && !computersSide && (r.isActor || leaderRecord->isActor || party);
     isComputer = !playerControlled;
     noEscape = r.getUnitValue("no_escape").text == "on";

@@ -115,4 +115,28 @@ TEST(BundledRecordsRun, RetainerHiringAnswersAPersonPlayedAlone) {
     }
 }
 
+// 辺境の七王国, ヴァルド and レン (whose units say "actor = on") chosen at the title: played alone,
+// neither is an actor in the game's automatic save.
+TEST(BundledRecordsRun, APersonChosenAtTheTitleIsPlayedAloneAsNoActor) {
+    const struct {
+        int spotX, spotY;
+        const char* id;
+    } cases[] = {{260, 300, "u_vald"}, {420, 180, "u_wren"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        RecordsRunInput in;
+        in.toSelection(0);
+        in.click(325, c.spotX, c.spotY);
+        in.click(355, 186, 273);
+        in.at(400, "click left 462 451");
+        in.throughOpening(440, 1000);
+        RecordsRun run;
+        recordsPlay(run, in, 1040, {});
+        const std::vector<std::string> person = e2e::dumpRecord(run.autoSave, c.id);
+        ASSERT_FALSE(person.empty()) << run.autoSave.substr(0, 400);
+        EXPECT_EQ(e2e::dumpRecordField(person, "isPlayerPerson"), "1");
+        EXPECT_EQ(e2e::dumpRecordField(person, "isActor"), "0");
+    }
+}
+
 } // namespace
