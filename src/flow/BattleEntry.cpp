@@ -13,7 +13,6 @@
 #include "battle/Unit.h"
 #include "flow/GameManager.h"
 #include "base/Globals.h"
-#include "base/HeadlessTrace.h"
 #include "base/Utility.h"
 #include "engine/ui/FadeSheet.h"
 #include "engine/ui/MessageSheet.h"
@@ -266,8 +265,6 @@ bool battleCaptionCommand(CommandArgs& args) {
         event.sideName(data, true) + "　ｖｓ　" + event.sideName(data, false);
     const int32_t y = roundToInt(screenHeight * 0.5);
     const std::string title = "第" + std::to_string(battles) + "回戦闘";
-    traceHeadless("caption", title);
-    traceHeadless("caption", powers);
     auto* second = new MessageSheet2(kCaptionFrames, nullptr, powers, event.manager, y);
     (new MessageSheet(y - 90, kCaptionFont, event.manager, title, second, kCaptionFrames))->start();
     return true;

@@ -7,6 +7,7 @@
 #include "battle/Enemy.h"
 #include "battle/GrassMap.h"
 #include "battle/Unit.h"
+#include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "flow/GameManager.h"
 #include "flow/GameWorldUiHost.h"
@@ -398,6 +399,10 @@ TEST(BannerBattle, ANewPowerRaisedOnTheMapRunsTheWorldEventAfterTheStack) {
     ASSERT_NE(world.event().scriptFrames.front().event, nullptr);
     EXPECT_EQ(*world.event().scriptFrames.front().event, "world");
     EXPECT_EQ(d.playerPower, d.findPower(world.hero->id + "@np"));
+    ASSERT_FALSE(dialogWnd.queue.empty());
+    EXPECT_EQ(dialogWnd.queue.back().text, "旗手が荒れ野に新勢力を興しました");
+    // The notice is the global window's: the tests after this one start without it.
+    dialogWnd.queue.clear();
 }
 
 TEST(BannerBattle, ABattleAfterTheBannerIsTheScriptsOwn) {
