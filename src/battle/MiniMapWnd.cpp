@@ -59,10 +59,9 @@ QuadVertex screenVertex(int64_t x, int64_t y, uint32_t colour) {
     return QuadVertex{static_cast<float>(saturate(x)), static_cast<float>(saturate(y)), 0, colour, 0, 0};
 }
 
-void makeLabelTexture() {
-    MemoryDC picture;
-    createMemoryDC(picture, MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight);
-    plat::Bitmap& dst = picture.bitmap;
+} // namespace
+
+void MiniMapWnd::drawLabels(plat::Bitmap& dst) {
     plat::fillRect(dst, Rect{0, 0, MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight}, plat::kTextKeyColour);
     const uint32_t own = plat::rgb(0, 255, 255), enemy = plat::rgb(255, 128, 255);
     const Rect ownPen = wndlines::squarePen(2), enemyPen = wndlines::squarePen(3);
@@ -71,9 +70,17 @@ void makeLabelTexture() {
     wndlines::drawLine(dst, {128, 32}, {80, 32}, enemyPen, true, enemy);
     wndlines::drawLine(dst, {80, 32}, {64, 64}, enemyPen, true, enemy);
     if (const plat::Font* font = sharedFont(16, false)) {
-        font->draw(dst, 0, 8, "Genreral", own);
+        font->draw(dst, 0, 8, "General", own);
         font->draw(dst, 80, 8, "Enemy", enemy);
     }
+}
+
+namespace {
+
+void makeLabelTexture() {
+    MemoryDC picture;
+    createMemoryDC(picture, MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight);
+    MiniMapWnd::drawLabels(picture.bitmap);
     MiniMapWnd::labelTexture =
         createTextureFromDC(Rect{0, 0, MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight}, picture,
                             static_cast<int32_t>(makeColorRef(0, 0, 1)), true, true);

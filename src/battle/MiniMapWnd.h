@@ -97,6 +97,8 @@ class MiniMapWnd : public FrameWnd {
     static std::unique_ptr<TextureHolder> labelTexture;
     // Before the textures go at the end of a run: the holder leaves the registry.
     static void releaseLabel();
+    // The shared label picture: "General" and "Enemy" with their leader lines.
+    static void drawLabels(plat::Bitmap& dst);
     static Point screenPos;
 
   private:

@@ -82,14 +82,14 @@ std::string DetailWnd::fill(const UnitData& person, bool unitFirst, GameData& da
     selectFittingFont(contentText, shownName + help, 428,
                       {sharedFont(16, false), sharedFont(14, false), sharedFont(12, false)});
     if (const plat::Font* font = contentText.font) {
+        // Read from the left as the long text below is: the name, then its short help.
         const int32_t nameWidth = font->measure(shownName);
         const int32_t y =
             kDetailHeading.top + (static_cast<int32_t>(rectHeight(kDetailHeading)) - font->height()) / 2;
-        font->draw(contentDC.bitmap, kDetailHeading.right - nameWidth, y, shownName, 0xFFFFFF,
-                   kDetailHeading);
-        const Rect helpRect{kDetailHeading.left, kDetailHeading.top, kDetailHeading.right - nameWidth - 32,
+        font->draw(contentDC.bitmap, kDetailText.left, y, shownName, 0xFFFFFF, kDetailHeading);
+        const Rect helpRect{kDetailText.left + nameWidth + 32, kDetailHeading.top, kDetailHeading.right,
                             kDetailHeading.bottom};
-        font->draw(contentDC.bitmap, helpRect.right - font->measure(help), y, help, 0xFFC800, helpRect);
+        font->draw(contentDC.bitmap, helpRect.left, y, help, 0xFFC800, helpRect);
     }
     contentText.font = sharedFont(14, false);
     contentText.textColour = 0xC8FFFF;

@@ -54,17 +54,30 @@ void HelpWnd::setup() {
 
 void HelpWnd::reset(GameWindow* window, Player* player) {
     attach(window, player);
+    showingSummary_ = false;
+    summaryKeepOut_ = nullptr;
     layer = 20;
 }
 
-void HelpWnd::showAtCorner() {
+void HelpWnd::showAtCorner(bool low) {
+    const int32_t w = rectWidth32(rect), h = rectHeight32(rect);
+    const int32_t top = low ? std::max(0, screenHeight - h) : 0;
+    rect = Rect{0, top, w, top + h};
     if (isOpen(false)) {
         present(true);
         return;
     }
-    const int32_t w = rectWidth32(rect), h = rectHeight32(rect);
-    rect = Rect{0, 0, w, h};
     open(nullptr);
+}
+
+bool HelpWnd::summaryLow() const {
+    return summaryKeepOut_ && summaryKeepOut_->isOpen(true);
+}
+
+void HelpWnd::keepSummaryClearOf(const FrameWnd& window) {
+    summaryKeepOut_ = &window;
+    if (showingSummary_ && isOpen(false))
+        showAtCorner(summaryLow());
 }
 
 void HelpWnd::showText(std::string_view text) {
@@ -74,6 +87,7 @@ void HelpWnd::showText(std::string_view text) {
     }
     layoutText(text);
     traceHeadless("help", text);
+    showingSummary_ = false;
     showAtCorner();
     layer = gameManager.gameEvent.gameMode == 2 ? 20 : -1;
 }
@@ -100,7 +114,9 @@ void HelpWnd::showDataHelp(std::string_view skillName, const UnitData* person) {
 
 void HelpWnd::showSpotSummary(const SpotData& spot) {
     drawSpotSummary(spot);
-    showAtCorner();
+    // A tall summary at the top would cover the title of the persons list beside a power's window.
+    showingSummary_ = true;
+    showAtCorner(summaryLow());
     layer = 20;
 }
 

@@ -21,6 +21,9 @@ class HelpWnd : public FrameWnd {
     void showText(std::string_view text);
     void showDataHelp(std::string_view skillName, const UnitData* person);
     void showSpotSummary(const SpotData& spot);
+    // While the window stands (open or opening), a spot summary shows at the bottom-left corner
+    // rather than over it from the top; one shown already moves there now.
+    void keepSummaryClearOf(const FrameWnd& window);
     void layoutText(std::string_view text);
     void drawSpotSummary(const SpotData& spot);
     // Rows of the summary: 180 pixels shared by the leaders (none counts as one), at most 24 each.
@@ -35,8 +38,12 @@ class HelpWnd : public FrameWnd {
     Rect summaryLine2;
 
   private:
-    // An open window comes to the front, a closed one opens at (0, 0).
-    void showAtCorner();
+    // At the top-left corner, or the bottom-left one: an open window comes to the front there.
+    void showAtCorner(bool low = false);
+    bool summaryLow() const;
+
+    bool showingSummary_ = false;
+    const FrameWnd* summaryKeepOut_ = nullptr;
 };
 
 extern HelpWnd helpWnd;

@@ -154,6 +154,7 @@ void PersonSelectWnd::open(PowerData& power) {
         const FadeSpec plan = makeFadeSpec(*this, 48, false, capitalCentre(power), Point{32, 32}, 8, 8);
         FadeWnd::open(&plan);
     }
+    helpWnd.keepSummaryClearOf(*this);
     playSoundNamed("open");
 }
 

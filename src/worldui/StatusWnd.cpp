@@ -88,7 +88,9 @@ StatusWnd::~StatusWnd() = default;
 void StatusWnd::setup() {
     name = "status";
     wearSkin(0, 232);
-    hasCloseBox = true;
+    // The hover copy lets every press through to the window below: a close box on it could not be
+    // pressed.
+    hasCloseBox = acceptsMouse();
     movable = true;
     layout(kWidth, kWidth, kHeight, kHeight, 0, true);
     present(false);
@@ -360,7 +362,11 @@ void StatusWnd::drawPerson(GameData& shown, const UnitData& person) {
     const plat::Font* font = sharedFont(16, false);
     const std::string race = shown.getStructValue("race", person.raceName, "name").text;
     const std::string suffix = shown.contextText("race_suffix");
-    statlines::drawTwoParts(dst, font, kNameRect, shown.getStructValue("unit", person.unitName, "name").text,
+    // A soldier made from its class alone has no unit name: its class names it.
+    std::string shownName = shown.getStructValue("unit", person.unitName, "name").text;
+    if (shownName.empty())
+        shownName = shown.getStructValue("class", person.className, "name").text;
+    statlines::drawTwoParts(dst, font, kNameRect, shownName,
                             kStatusWndWhite, race.empty() ? std::string() : "  (" + race + suffix + ")", kStatusWndRaceColour);
     const std::string sex = person.sex == 1 ? " (男性)" : person.sex == 2 ? " (女性)" : "";
     statlines::drawTwoParts(dst, font, kClassRect,

@@ -273,6 +273,27 @@ TEST_F(MiniMapWndTest, TheTableGrowsPastTwoThousandMarks) {
     EXPECT_EQ(miniMapWnd.dotSlot(&units.back()->mark), 0);
 }
 
+// The own general's label reads "General", spelt right: the words above the leader lines are the
+// font's own drawing of it.
+TEST_F(MiniMapWndTest, TheOwnGeneralsLabelIsSpeltRight) {
+    const plat::Font* font = sharedFont(16, false);
+    ASSERT_NE(font, nullptr);
+    plat::Bitmap labels(MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight);
+    MiniMapWnd::drawLabels(labels);
+    plat::Bitmap spelt(MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight);
+    plat::fillRect(spelt, Rect{0, 0, MiniMapWnd::kLabelWidth, MiniMapWnd::kLabelHeight}, plat::kTextKeyColour);
+    font->draw(spelt, 0, 8, "General", plat::rgb(0, 255, 255));
+    int32_t inked = 0, differing = 0;
+    // Above the leader line at y 32, left of the enemy's label at x 80.
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 80; ++x) {
+            inked += (spelt.pixel(x, y) & 0xFFFFFF) != plat::kTextKeyColour;
+            differing += labels.pixel(x, y) != spelt.pixel(x, y);
+        }
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(MiniMapWndTest, MarksAreTrianglesInTheSideColoursAndGeneralsGetLabels) {
     buildFor(40, 40);
     struct Case {

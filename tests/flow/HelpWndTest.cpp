@@ -184,6 +184,36 @@ TEST_F(HelpWndTest, TheDetailTextComesFromTheUnitOrItsClassAndSetsTheHeight) {
     }
 }
 
+// The heading reads from the left like the text below it: the name in white at the text's left
+// edge, its short help in orange after it, and nothing at the far right.
+TEST_F(HelpWndTest, TheDetailHeadingStartsWithTheNameAtTheLeft) {
+    auto world = gdtest::load(kDetailScript);
+    UnitData* guard = world->data->createPerson("u_guard", false, false);
+    ASSERT_TRUE(guard);
+    DetailWnd detail;
+    detail.setup();
+    detail.fill(*guard, true, *world->data);
+    const plat::Bitmap& b = detail.contentDC.bitmap;
+    int32_t firstWhite = INT32_MAX, lastWhite = -1, firstOrange = INT32_MAX, right = 0;
+    for (int32_t y = 4; y < 24; ++y)
+        for (int32_t x = 0; x < b.width(); ++x) {
+            const uint32_t p = b.pixel(x, y) & 0xFFFFFF;
+            if (p == 0xFFFFFF) {
+                firstWhite = std::min(firstWhite, x);
+                lastWhite = std::max(lastWhite, x);
+            }
+            if (p == 0xFFC800)
+                firstOrange = std::min(firstOrange, x);
+            right += x >= 240 && p != plat::kTextKeyColour;
+        }
+    ASSERT_GE(lastWhite, 0);
+    EXPECT_GE(firstWhite, 8);
+    EXPECT_LT(firstWhite, 16);
+    ASSERT_NE(firstOrange, INT32_MAX);
+    EXPECT_GT(firstOrange, lastWhite + 16);
+    EXPECT_EQ(right, 0);
+}
+
 struct DetailPlaceCase {
     const char* name;
     std::optional<Rect> anchor;

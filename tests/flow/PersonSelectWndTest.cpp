@@ -8,6 +8,7 @@
 #include "engine/ui/SharedFonts.h"
 #include "flow/DetailWnd.h"
 #include "flow/DialogWnd.h"
+#include "flow/HelpWnd.h"
 #include "flow/PowerSelectWnd.h"
 #include "gamedata/GameDataTestUtil.h"
 #include "gamedata/PowerData.h"
@@ -208,6 +209,7 @@ class PersonSelectTest : public wndtest::WndFixture {
         detailWnd.setup();
         tempStatusWnd.setup();
         powersInfoWnd.setup();
+        helpWnd.setup();
         restart();
     }
     void TearDown() override {
@@ -220,6 +222,8 @@ class PersonSelectTest : public wndtest::WndFixture {
         tempStatusWnd.reset(nullptr, nullptr);
         powersInfoWnd.close(false);
         powersInfoWnd.reset(nullptr, nullptr);
+        helpWnd.close(false);
+        helpWnd.reset(nullptr, nullptr);
         deleteSharedFonts();
         WndFixture::TearDown();
     }
@@ -236,6 +240,8 @@ class PersonSelectTest : public wndtest::WndFixture {
         tempStatusWnd.reset(&game, &player);
         powersInfoWnd.close(false);
         powersInfoWnd.reset(&game, &player);
+        helpWnd.close(false);
+        helpWnd.reset(&game, &player);
     }
     PowerData& power(const char* id) { return *id ? *world->data->findPower(id) : world->data->neutralPower; }
     // As the selection input does: a power's window and list, or the roamers' list alone.
@@ -458,6 +464,25 @@ TEST_F(PersonSelectTest, TheListStandsLeftOfThePowerWindowOrAloneInTheMiddle) {
     EXPECT_FALSE(powers.isOpen(false));
     EXPECT_TRUE(persons.isOpen(true));
     EXPECT_EQ(persons.rect.top, (screenHeight - rectHeight(persons.rect)) / 2);
+}
+
+// A spot's summary stands at the top-left corner, where beside a power's window it would cover the
+// persons list's title: while the list stands the summary moves to the bottom-left corner, one
+// already shown as the list opens too, and it comes back to the top once the list has gone.
+TEST_F(PersonSelectTest, TheSpotSummaryLeavesTheListsTitleClear) {
+    const SpotData& home = *world->data->findSpot("pel_home");
+    helpWnd.showSpotSummary(home);
+    ASSERT_TRUE(helpWnd.isOpen(false));
+    EXPECT_EQ(helpWnd.rect.top, 0);
+    openFor("pel_crown");
+    EXPECT_EQ(helpWnd.rect.left, 0);
+    EXPECT_EQ(helpWnd.rect.bottom, screenHeight);
+    EXPECT_GT(helpWnd.rect.top, persons.rect.top + 40);
+    helpWnd.showSpotSummary(*world->data->findSpot("pel_keep"));
+    EXPECT_EQ(helpWnd.rect.bottom, screenHeight);
+    persons.close(false);
+    helpWnd.showSpotSummary(home);
+    EXPECT_EQ(helpWnd.rect.top, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The bundled scenario's records as a player meets them: every monster its dungeon and spots raise
 // and every person and soldier its spots hold has a picture of its own; each power of the eastern
-// marches leads troops of its own, and the king commands only troops of his own realm.
+// marches leads troops of its own, and the king commands only troops of his own realm; each power to
+// choose tells its difficulty, and the knight stands in the helmet his face wears.
 #include "tools/BundledArt.h"
 #include "gamedata/GameDataTestUtil.h"
 
@@ -132,6 +133,55 @@ TEST(BundledRecords, TheDetailWindowWearsAFramedSkin) {
     EXPECT_EQ(skin.pixel(160, 32) >> 24, 0u);
     EXPECT_EQ(skin.pixel(132, 32) >> 24, 0xFFu);
     EXPECT_EQ(skin.pixel(64, 64) >> 24, 0xFFu);
+}
+
+// A resistance a race, class or person gives shows as its attribute's name and a level's word:
+// each has a name, so that no line starts with the word alone.
+TEST(BundledRecords, EveryResistanceIsNamed) {
+    const auto w = gdtest::loadBundled("sc_border");
+    GameData& data = *w->data;
+    int entries = 0;
+    for (const char* kind : {"race", "class", "unit"})
+        for (const auto& [tag, s] : data.scripts.findKind(kind)->structs())
+            for (const ScriptElement* e : data.getStructList(kind, tag, "consti", 0).elements) {
+                const auto* entry = dynamic_cast<const ScriptData*>(e);
+                ASSERT_NE(entry, nullptr) << tag;
+                ++entries;
+                EXPECT_FALSE(data.getAttributeName(entry->text).empty()) << kind << " " << tag << ": " << entry->text;
+            }
+    EXPECT_GE(entries, 8);
+}
+
+// The power's window on the selection map reads "(難易度：…)": each power a player may choose says
+// how hard it is to play.
+TEST(BundledRecords, EveryPowerToChooseTellsItsDifficulty) {
+    for (const char* scenario : {"sc_border", "sc_marches"}) {
+        const auto w = gdtest::loadBundled(scenario);
+        GameData& data = *w->data;
+        const std::vector<std::string> powers = recordNames(data.getStructList("scenario", scenario, "power", 0));
+        ASSERT_GE(powers.size(), 2u) << scenario;
+        for (const std::string& power : powers)
+            EXPECT_FALSE(data.getStructValue("power", power, "diff").text.empty()) << scenario << ": " << power;
+    }
+}
+
+// ブラン speaks beside the message window in his standing picture and shows his face elsewhere:
+// both wear the same steel helmet.
+TEST(BundledRecords, TheKnightStandsInTheHelmetHisFaceWears) {
+    const auto helmetPixels = [](const std::string& file) {
+        const std::string bytes = e2e::readFile(bundledart::kScenario + file);
+        plat::Bitmap b;
+        std::string error;
+        EXPECT_TRUE(plat::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), b, error))
+            << file << ": " << error;
+        int n = 0;
+        for (int32_t y = 0; y < b.height(); ++y)
+            for (int32_t x = 0; x < b.width(); ++x)
+                n += (b.pixel(x, y) & 0xFFFFFF) == 0xA0A5AFu;
+        return n;
+    };
+    EXPECT_GT(helmetPixels("face/knight.png"), 200);
+    EXPECT_GT(helmetPixels("picture/knight_stand.png"), 1000);
 }
 
 } // namespace

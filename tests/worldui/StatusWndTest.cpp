@@ -499,6 +499,36 @@ TEST_F(StatusWndTest, TheHoverWindowKeepsOnlyTheIdOfATemporaryRecord) {
     EXPECT_EQ(tempStatusWnd.personId, "");
 }
 
+// A soldier made from its class alone has no unit block: the name line names it by its class, in
+// white before the race, instead of leaving the race alone on the line.
+TEST_F(StatusWndTest, ASoldierOfNoUnitBlockIsNamedByItsClass) {
+    UnitData& soldier = make("sw_fighter", false);
+    ASSERT_EQ(soldier.getName(), "戦士");
+    openOn(soldier);
+    EXPECT_GT(pixelsOf(window.contentDC.bitmap, StatusWnd::kNameRect, 0xFFFFFF), 20);
+    EXPECT_GT(pixelsOf(window.contentDC.bitmap, StatusWnd::kNameRect, 0xE0FFE0), 20);
+}
+
+// The hover window lets every press through to the window below it, so it shows no close box that
+// could not be pressed; the status window opened by a click keeps its own.
+TEST_F(StatusWndTest, OnlyTheWindowThatTakesPressesShowsACloseBox) {
+    EXPECT_TRUE(statusWnd.hasCloseBox);
+    EXPECT_FALSE(tempStatusWnd.hasCloseBox);
+    statusWnd.open(*lord);
+    const Rect box = statusWnd.closeBoxRect;
+    ASSERT_GT(rectWidth(box), 0);
+    statusWnd.close(false);
+    tempStatusWnd.showPerson(std::nullopt, 0, 0, *lord);
+    const plat::Bitmap& withBox = statusWnd.windowPicture().bitmap;
+    const plat::Bitmap& without = tempStatusWnd.windowPicture().bitmap;
+    int32_t differing = 0;
+    for (int32_t y = box.top; y < box.bottom; ++y)
+        for (int32_t x = box.left; x < box.right; ++x)
+            differing += withBox.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(differing, 20);
+    tempStatusWnd.close(false);
+}
+
 TEST_F(StatusWndTest, TheHoverWindowSlidesInWholeFromTheNearerSide) {
     // No start size is given to its fade: it starts at its full size, a quarter of the screen
     // further out, and fades in from nothing.

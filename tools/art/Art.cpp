@@ -217,6 +217,8 @@ const FaceLook kFaces[] = {
     {"fenarcher", {214, 184, 150}, {96, 60, 40}, {72, 96, 70}, {128, 150, 122}, 3, false},
 };
 
+constexpr Colour kHelmetSteel{160, 165, 175}, kHelmetBand{120, 125, 135}, kHelmetGuard{130, 135, 145};
+
 // A figure standing on the bottom edge, 200 x 300 on a clear background: the speaker's picture
 // beside the message window.
 Bitmap standingFigure(const FaceLook& f) {
@@ -224,7 +226,8 @@ Bitmap standingFigure(const FaceLook& f) {
     ellipse(b, 100, 300, 80, 120, f.clothes);
     ellipse(b, 100, 200, 46, 40, shade(f.clothes, 1.15));
     fillRect(b, 88, 130, 112, 170, shade(f.skin, 0.85));
-    ellipse(b, 100, 84, 46, 52, shade(f.hair, 0.8));
+    if (f.headgear != 1)
+        ellipse(b, 100, 84, 46, 52, shade(f.hair, 0.8));
     ellipse(b, 100, 96, 40, 48, f.skin);
     for (double ex : {84.0, 116.0}) {
         ellipse(b, ex, 92, 8, 5, kWhite);
@@ -233,6 +236,12 @@ Bitmap standingFigure(const FaceLook& f) {
     line(b, 88, 122, 112, 122, 3, Colour{150, 70, 70});
     if (f.beard)
         ellipse(b, 100, 132, 28, 16, f.hair);
+    // The speaker stands in the helmet his face wears beside the message window.
+    if (f.headgear == 1) {
+        ellipse(b, 100, 67, 48, 38, kHelmetSteel);
+        fillRect(b, 52, 67, 148, 79, kHelmetBand);
+        fillRect(b, 96, 67, 104, 105, kHelmetGuard);
+    }
     return b;
 }
 
@@ -271,9 +280,9 @@ Bitmap face(const FaceLook& f) {
     // Fringe and headgear.
     switch (f.headgear) {
     case 1: { // helmet
-        ellipse(b, 48, 30, 25, 20, Colour{160, 165, 175});
-        fillRect(b, 23, 30, 73, 36, Colour{120, 125, 135});
-        fillRect(b, 46, 30, 50, 50, Colour{130, 135, 145});
+        ellipse(b, 48, 30, 25, 20, kHelmetSteel);
+        fillRect(b, 23, 30, 73, 36, kHelmetBand);
+        fillRect(b, 46, 30, 50, 50, kHelmetGuard);
         break;
     }
     case 2: { // crown over the hair
