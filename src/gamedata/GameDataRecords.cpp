@@ -2,6 +2,7 @@
 // power and person.
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
+#include "gamedata/SaveFile.h"
 #include "gamedata/ScriptValue.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
@@ -99,13 +100,25 @@ PowerData* GameData::registerPower(PowerData& listed) {
         playerPower = &listed;
         listed.playerControlled = true;
     }
-    setFriendship(listed, neutralPower, 50);
+    // Every pair of powers keeps a friendship: the save grows with the square of the powers.
+    SaveOutStream added;
+    const auto befriend = [&](const PowerData& other, int32_t value) {
+        if (!hasFriendship(listed, other)) {
+            writeSaveString(added, pairName("@frd_", listed.id, other.id));
+            writeSaveString(added, {});
+            writeSaveInt(added, value);
+        }
+        setFriendship(listed, other, value);
+    };
+    befriend(neutralPower, 50);
     for (const auto& [id, other] : powers) {
         if (other.get() == &listed)
-            setFriendship(listed, listed, kNoneValue);
+            befriend(listed, kNoneValue);
         else if (!hasFriendship(listed, *other))
-            setFriendship(listed, *other, 50);
+            befriend(*other, 50);
     }
+    listed.save(added);
+    noteSaveGrowth(added.position());
     return &listed;
 }
 

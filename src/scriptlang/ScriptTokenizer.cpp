@@ -67,6 +67,25 @@ int32_t parseScriptNumber(std::string_view token) {
     return static_cast<int32_t>(value < kLimit ? value : kLimit - 1);
 }
 
+bool scriptNumberFits(std::string_view token) {
+    if (!isScriptNumber(token))
+        return false;
+    size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    constexpr int64_t kLimit = int64_t{1} << 31;
+    int64_t value = 0;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        value = value * 10 + (token[i] - '0');
+        if (value > kLimit)
+            return false;
+    }
+    return negative || value < kLimit;
+}
+
 void ScriptTokenizer::reset(std::string_view text) {
     *this = ScriptTokenizer();
     text_ = text;
