@@ -297,9 +297,10 @@ public:
     const ScriptVar* peekVariable(std::string_view name) const;
     // The size of the file a save would write now.
     size_t measureSaveSize() const;
-    // Records that a script's persons or powers add to the save: past the file bound, LimitError
-    // at the command that crossed it, not at every later save. The bytes are counted as they come
-    // and measured again only when the count passes the bound.
+    // The bytes that a person or a power about to be added brings to the save: when they would
+    // take it past the file bound, LimitError at the command that crossed it, not at every later
+    // save. The bytes are counted as they come; the save is measured only when the count passes
+    // the bound.
     void noteSaveGrowth(size_t bytes);
     static constexpr const char* kSaveSizeLimitText = "セーブデータが大きすぎます（64MBまで）";
 

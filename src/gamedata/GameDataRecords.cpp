@@ -93,6 +93,21 @@ PowerData* GameData::registerPower(PowerData& listed) {
         powers.insert(std::move(node));
     }
     listed.gameData = this;
+    // Every pair of powers keeps a friendship, so the save grows with the square of the powers: the
+    // power that would take it past its bound is refused before it changes anything more.
+    SaveOutStream added;
+    const auto befriend = [&](const PowerData& other) {
+        if (&other != &listed && hasFriendship(listed, other))
+            return;
+        writeSaveString(added, pairName("@frd_", listed.id, other.id));
+        writeSaveString(added, {});
+        writeSaveInt(added, 0);
+    };
+    befriend(neutralPower);
+    for (const auto& [id, other] : powers)
+        befriend(*other);
+    listed.save(added);
+    noteSaveGrowth(added.position());
     const UnitData* lord = findPerson(listed.master);
     if (listed.playerControlled || (lord && lord->isPlayerPerson)) {
         if (playerPower)
@@ -100,25 +115,13 @@ PowerData* GameData::registerPower(PowerData& listed) {
         playerPower = &listed;
         listed.playerControlled = true;
     }
-    // Every pair of powers keeps a friendship: the save grows with the square of the powers.
-    SaveOutStream added;
-    const auto befriend = [&](const PowerData& other, int32_t value) {
-        if (!hasFriendship(listed, other)) {
-            writeSaveString(added, pairName("@frd_", listed.id, other.id));
-            writeSaveString(added, {});
-            writeSaveInt(added, value);
-        }
-        setFriendship(listed, other, value);
-    };
-    befriend(neutralPower, 50);
+    setFriendship(listed, neutralPower, 50);
     for (const auto& [id, other] : powers) {
         if (other.get() == &listed)
-            befriend(listed, kNoneValue);
+            setFriendship(listed, listed, kNoneValue);
         else if (!hasFriendship(listed, *other))
-            befriend(*other, 50);
+            setFriendship(listed, *other, 50);
     }
-    listed.save(added);
-    noteSaveGrowth(added.position());
     return &listed;
 }
 

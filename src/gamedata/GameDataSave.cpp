@@ -234,13 +234,15 @@ size_t GameData::measureSaveSize() const {
 }
 
 void GameData::noteSaveGrowth(size_t bytes) {
-    saveSizeCount_ += bytes;
-    if (saveSizeCount_ <= kMaxSaveFileBytes)
+    if (saveSizeCount_ + bytes <= kMaxSaveFileBytes) {
+        saveSizeCount_ += bytes;
         return;
+    }
     // Records that went or shrank since the last measure were still counted.
     saveSizeCount_ = measureSaveSize();
-    if (saveSizeCount_ > kMaxSaveFileBytes)
+    if (saveSizeCount_ + bytes > kMaxSaveFileBytes)
         throw LimitError(kSaveSizeLimitText, false);
+    saveSizeCount_ += bytes;
 }
 
 bool GameData::writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength,
