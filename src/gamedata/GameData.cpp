@@ -324,7 +324,7 @@ bool GameData::renamePerson(UnitData& person, std::string_view newId) {
 void GameData::countMemberPerson(const ScriptBlock& list, size_t troopSize) {
     const char* bound = nullptr;
     const ScriptBlock* source = &list;
-    if (static_cast<int64_t>(troopSize) >= kMaxTroopMembers) {
+    if (static_cast<int64_t>(troopSize) >= kMaxSavedTroopMembers) {
         bound = "部隊のメンバーが多すぎます（1部隊1000人まで）";
     } else if (spotMemberPersons_ >= 0 && ++spotMemberPersons_ > kMaxSpotMemberPersons) {
         bound = "拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）";

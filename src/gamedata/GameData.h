@@ -180,11 +180,11 @@ public:
     // Member lists multiply: a spot's leaders bring their own members. Every person a member list
     // builds is counted first, at most kMaxSpotMemberPersons while one spot is built and
     // kMaxMemberPersons in one world, and a troop that already holds troopSize members takes at
-    // most kMaxTroopMembers (the save's bound); past any, GameException naming the file and line
+    // most kMaxSavedTroopMembers (the save's bound); past any, GameException naming the file and line
     // of the list the persons come from (the spot's for the spot's bound).
     static constexpr int64_t kMaxSpotMemberPersons = 1000;
     static constexpr int64_t kMaxMemberPersons = 200000;
-    static constexpr int64_t kMaxTroopMembers = 1000;
+    static constexpr int64_t kMaxSavedTroopMembers = 1000;
     void countMemberPerson(const ScriptBlock& list, size_t troopSize = 0);
     // While a spot is built its persons count against the spot's bound too; the list must live
     // until the end.
