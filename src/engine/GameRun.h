@@ -15,4 +15,5 @@ int32_t runGame();
 // What the player is told of a failure that ends the start or the run: its own text, or for memory
 // that could not be had a sentence in place of the library's bare name.
 std::string failureText(const std::exception& failure);
-constexpr const char* kOutOfMemoryText = "メモリが足りません。ほかのプログラムを閉じてから起動し直してください";
+constexpr const char* kOutOfMemoryText =
+    "メモリが足りません。ほかのプログラムを閉じてから起動し直してください";

@@ -162,7 +162,8 @@ void GameData::checkCapacitySettings() const {
             const ScriptData* value = firstContextValue(*this, item);
             if (!value || !isScriptNumber(value->text) || scriptNumberFits(value->text))
                 continue;
-            std::string text = item + "の値" + value->text + "が大きすぎます（-2147483648から2147483647まで）";
+            std::string text =
+                item + "の値" + value->text + "が大きすぎます（-2147483648から2147483647まで）";
             if (value->file)
                 text += "\n\nファイル名：" + *value->file + "\n行：" + std::to_string(value->line);
             throw GameException(text);

@@ -68,8 +68,8 @@ void checkSavedWorld(const SavedWorld& w) {
     checkRange("the number of persons", static_cast<int64_t>(w.persons.size()), 0, GameData::kMaxPersons);
     const auto person = [&](const std::string& id) { return w.persons.find(id) != w.persons.end(); };
     for (const auto& [id, record] : w.persons) {
-        checkRange("the troop size of person " + quoted(id), static_cast<int64_t>(record->troopMembers.size()), 0,
-                   GameData::kMaxSavedTroopMembers);
+        checkRange("the troop size of person " + quoted(id),
+                   static_cast<int64_t>(record->troopMembers.size()), 0, GameData::kMaxSavedTroopMembers);
     }
     // A troop whose members lead troops that lead back to it: walked depth first, in id order.
     enum class Mark : uint8_t { Unseen, Open, Done };

@@ -27,7 +27,8 @@ void GameData::setVariableInt(std::string_view name, int32_t value, bool replace
 void GameData::checkVariableValue(std::string_view name, int32_t value) {
     // A loaded game takes its mode from here: a mode the game has not would make every save unreadable.
     if (name == "@gamemode" && (value < 0 || value >= kGameModeCount))
-        throw LimitError("@gamemodeの値が範囲外です（0から" + std::to_string(kGameModeCount - 1) + "まで）", false);
+        throw LimitError("@gamemodeの値が範囲外です（0から" + std::to_string(kGameModeCount - 1) + "まで）",
+                         false);
 }
 
 void GameData::eraseVariable(std::string_view name) {

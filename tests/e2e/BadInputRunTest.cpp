@@ -110,9 +110,10 @@ TEST(BadInputRun, AMissingSkillIsToldOnceWithItsFileAndLine) {
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_c") + told + "8\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_u") + told + "14\n"), std::string::npos) << r.err;
     // A leader skill is built with the others and told the same way, naming its own item.
-    EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_lが記されてます。ユニットのleader_skill欄の記述を"
-                                   u8"見直してください\n\nファイル名：mine/script/events.dat\n行：15\n")),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find(e2e::utf8(u8"message: 未設定スキルghost_lが記されてます。ユニットのleader_skill欄の記述を"
+                             u8"見直してください\n\nファイル名：mine/script/events.dat\n行：15\n")),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(e2e::count(r.err, "message: "), 3u) << r.err;
 }
@@ -142,12 +143,19 @@ TEST(BadInputRun, AFaultInTheWorldEventIsToldWithItsOwnReasonAndPlace) {
          e2e::utf8(u8"message: 拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\n"
                    u8"ファイル名：mine/script/events.dat\n行：7\n")},
         {"a game mode the game has not", "event world {\n set(@gamemode, 1)\n set(@gamemode, 9)\n}\n",
-         e2e::utf8(u8"message: @gamemodeの値が範囲外です（0から3まで）\n\nファイル名：mine/script/events.dat\n行：3\n")},
+         e2e::utf8(
+             u8"message: "
+             u8"@gamemodeの値が範囲外です（0から3まで）\n\nファイル名：mine/script/events.dat\n行：3\n")},
         {"a game mode reached by arithmetic", "event world {\n add(@gamemode, 4)\n}\n",
-         e2e::utf8(u8"message: @gamemodeの値が範囲外です（0から3まで）\n\nファイル名：mine/script/events.dat\n行：2\n")},
+         e2e::utf8(
+             u8"message: "
+             u8"@gamemodeの値が範囲外です（0から3まで）\n\nファイル名：mine/script/events.dat\n行：2\n")},
         {"a while without a wait", "event world {\n set(n, 0)\n\n while (n >= 0) {\n  add(n, 1)\n }\n}\n",
-         e2e::utf8(u8"message: イベント「world」が終わりません\n10000000ステップを過ぎても待つことなく動き続けています\n"
-                   u8"while文の中に wait などの待つ命令が要るかもしれません\n\nファイル名：mine/script/events.dat\n行：4\n")},
+         e2e::utf8(
+             u8"message: "
+             u8"イベント「world」が終わりません\n10000000ステップを過ぎても待つことなく動き続けています\n"
+             u8"while文の中に wait "
+             u8"などの待つ命令が要るかもしれません\n\nファイル名：mine/script/events.dat\n行：4\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,13 +178,16 @@ TEST(BadInputRun, ACapacityPastThirtyTwoBitsIsToldWithItsPlace) {
     const struct {
         const char* item;
         const char* value;
-    } cases[] = {{"spot_capacity", "4294967320"}, {"spot_capacity@hard", "-2147483649"}, {"war_capacity", "9999999999"}};
+    } cases[] = {{"spot_capacity", "4294967320"},
+                 {"spot_capacity@hard", "-2147483649"},
+                 {"war_capacity", "9999999999"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         e2e::TempDir work;
         e2e::RunResult r;
-        e2e::runWorldEvent(work, std::string("context {\n ") + c.item + " = " + c.value + "\n}\nevent world {\n}\n", "",
-                           10, r);
+        e2e::runWorldEvent(work,
+                           std::string("context {\n ") + c.item + " = " + c.value + "\n}\nevent world {\n}\n",
+                           "", 10, r);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find("message: " + std::string(c.item) + e2e::utf8(u8"の値") + c.value +
                              e2e::utf8(u8"が大きすぎます（-2147483648から2147483647まで）\n\nファイル名："

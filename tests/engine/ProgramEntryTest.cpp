@@ -1,8 +1,8 @@
+#include "engine/ProgramEntry.h"
 #include "base/DataPath.h"
 #include "base/Globals.h"
-#include "engine/GameRun.h"
-#include "engine/ProgramEntry.h"
 #include "e2e/RunGame.h"
+#include "engine/GameRun.h"
 #include "platform/Session.h"
 
 #include <gtest/gtest.h>

@@ -234,8 +234,9 @@ TEST_F(BattleClock, ABattleEventThatNeverYieldsIsStoppedNamingItsBranch) {
             error = x.what();
         }
         if (c.stopped) {
-            EXPECT_EQ(error, "イベント「be」が終わりません\n40ステップを過ぎても待つことなく動き続けています\n"
-                             "while文の中に wait などの待つ命令が要るかもしれません\n\nファイル名：test.dat\n行：5");
+            EXPECT_EQ(error,
+                      "イベント「be」が終わりません\n40ステップを過ぎても待つことなく動き続けています\n"
+                      "while文の中に wait などの待つ命令が要るかもしれません\n\nファイル名：test.dat\n行：5");
             EXPECT_TRUE(w.event().battleEventStack.empty());
         } else {
             EXPECT_EQ(error, "");

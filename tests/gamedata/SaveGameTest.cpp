@@ -313,7 +313,9 @@ TEST(SaveGame, ImpossibleWorldsAreRefusedWithTheirReason) {
              w.data->powers.clear();
          }},
         {"the turn order names power 'empire', which has no record",
-         [](gdtest::World& w) { w.ctrl.powerOrder = {"duchy", "empire", "crown"}; }},
+         [](gdtest::World& w) {
+             w.ctrl.powerOrder = {"duchy", "empire", "crown"};
+         }},
         {"the turn is -1, outside 0 to 2147483647", [](gdtest::World& w) { w.ctrl.turn = -1; }},
         {"the phase is -1, outside 0 to 4", [](gdtest::World& w) { w.ctrl.phase = -1; }},
         // Two powers: their phases 2 and 3, the turn end 4.
