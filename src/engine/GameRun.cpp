@@ -11,6 +11,7 @@
 #include "scriptlang/ParseException.h"
 
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ bool loadScenario() {
     } catch (const GameException& e) {
         plat::showMessage(e.what());
         return false;
+    } catch (const std::bad_alloc& e) {
+        plat::showMessage(failureText(e));
+        return false;
     } catch (...) {
         return false;
     }
@@ -53,6 +57,12 @@ bool loadScenario() {
 
 } // namespace
 
+std::string failureText(const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure))
+        return kOutOfMemoryText;
+    return failure.what();
+}
+
 int32_t runGame() {
     GameMngBase& manager = runningManager();
     if (!createDevice())
@@ -68,7 +78,7 @@ int32_t runGame() {
         manager.startUp();
     } catch (const std::exception& e) {
         // Nothing of the stage loop has run; the start-up's own failure is told as it is.
-        plat::showMessage(e.what());
+        plat::showMessage(failureText(e));
         releaseRunResources();
         return kDataErrorExit;
     }
@@ -79,6 +89,10 @@ int32_t runGame() {
     } catch (const GameException& e) {
         manager.endStage();
         plat::showMessage(e.what());
+        result = kDataErrorExit;
+    } catch (const std::bad_alloc& e) {
+        manager.endStage();
+        plat::showMessage(failureText(e));
         result = kDataErrorExit;
     } catch (...) {
         manager.endStage();

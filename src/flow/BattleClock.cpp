@@ -89,6 +89,7 @@ void GameEvent::checkBattleEvents() {
         if (player)
             player->clearSelection();
         firedBattleEvents.insert(branch);
+        runningBattleEvent_ = branch;
         battleEventStack.push_back(
             BattleEventFrame{std::make_unique<ScriptElements>(branch->thenStatements), 0});
         // The events after a waiting one are tested on a later tick.
@@ -97,9 +98,16 @@ void GameEvent::checkBattleEvents() {
     }
 }
 
+void GameEvent::stopEndlessBattleEvent() const {
+    const std::string name = battleEventName;
+    throw GameException(endlessEventText(name.empty() ? nullptr : &name,
+                                         runningBattleEvent_ ? &runningBattleEvent_->place : nullptr));
+}
+
 bool GameEvent::runBattleEvents() {
     for (int32_t steps = 0;; ++steps) {
         if (battleEventStack.empty()) {
+            battleStepsWithoutYield_ = 0;
             endMessage();
             if (manager)
                 manager->task.endModal(kBattleEventModal);
@@ -110,6 +118,13 @@ bool GameEvent::runBattleEvents() {
             if (manager)
                 manager->task.beginModal(kBattleEventModal);
             return true;
+        }
+        // The budget's passes are no yield: an event that never waits is stopped as the main
+        // runner stops one.
+        if (++battleStepsWithoutYield_ > maxStepsWithoutYield) {
+            battleStepsWithoutYield_ = 0;
+            battleEventStack.clear();
+            stopEndlessBattleEvent();
         }
         BattleEventFrame& top = battleEventStack.back();
         if (static_cast<size_t>(top.nextIndex) >= top.elements->size()) {
@@ -137,6 +152,7 @@ bool GameEvent::runBattleEvents() {
                 return true;
             }
             if (stop) {
+                battleStepsWithoutYield_ = 0;
                 if (manager)
                     manager->task.beginModal(kBattleEventModal);
                 return true;

@@ -139,6 +139,7 @@ bool battleEventCommand(CommandArgs& a) {
     GameEvent& e = a.event;
     const ScriptBlock block = e.gameData->getStructList("event", a.literal(0), "block", 0);
     e.battleEventList.clear();
+    e.battleEventName = a.literal(0);
     for (const ScriptElement* element : block.elements)
         if (const auto* branch = dynamic_cast<const ScriptIF*>(element))
             e.battleEventList.push_back(branch);

@@ -283,6 +283,8 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     std::vector<const ScriptIF*> battleEventList;
     std::vector<BattleEventFrame> battleEventStack;
     std::set<const ScriptIF*> firedBattleEvents;
+    // The event whose branches are registered, for the stop of one that never yields.
+    std::string battleEventName;
     // The string variables: name to list of texts.
     std::map<std::string, std::vector<std::string>, std::less<>> stringVars;
     // Set by the battle-event runner while it runs a command: the commands that work on "the
@@ -306,6 +308,10 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     // The script error for an event that ran past maxStepsWithoutYield: the event, and the file and
     // line of the loop that turned most.
     [[noreturn]] void stopEndlessEvent() const;
+    // The stop's text: the event when known, the file and line when known.
+    std::string endlessEventText(const std::string* event, const ScriptPlace* place) const;
+    // The same for a battle event: the event and the file and line of the branch that fired.
+    [[noreturn]] void stopEndlessBattleEvent() const;
     // One lasting copy of each event name the frames point at.
     const std::string* eventName(std::string_view name);
 
@@ -313,5 +319,8 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     std::unique_ptr<Enemy> ownedEnemies_[2];
     bool budgetSpent_ = false;
     int64_t stepsWithoutYield_ = 0;
+    int64_t battleStepsWithoutYield_ = 0;
+    // The registered branch that the running battle event began with.
+    const ScriptIF* runningBattleEvent_ = nullptr;
     std::set<std::string, std::less<>> eventNames_;
 };

@@ -69,12 +69,16 @@ void GameEvent::stopEndlessEvent() const {
             event = frame.event;
         }
     }
+    throw GameException(endlessEventText(event, loop ? &loop->place : nullptr));
+}
+
+std::string GameEvent::endlessEventText(const std::string* event, const ScriptPlace* place) const {
     std::string text = "イベント" + (event ? "「" + *event + "」" : std::string()) + "が終わりません\n" +
                        std::to_string(maxStepsWithoutYield) + "ステップを過ぎても待つことなく動き続けています\n" +
                        "while文の中に wait などの待つ命令が要るかもしれません";
-    if (loop && loop->place.file)
-        text += "\n\nファイル名：" + *loop->place.file + "\n行：" + std::to_string(loop->place.line);
-    throw GameException(text);
+    if (place && place->file)
+        text += "\n\nファイル名：" + *place->file + "\n行：" + std::to_string(place->line);
+    return text;
 }
 
 void GameEvent::fadeToStage(int32_t stage) {

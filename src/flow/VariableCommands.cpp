@@ -57,7 +57,9 @@ template <int32_t (*Op)(int32_t, int32_t)> bool arithmetic(CommandArgs& a) {
     const std::string& name = a.scriptVar(0);
     const int32_t value = a.integer(1);
     ScriptVar& var = a.event.gameData->getVariable(name);
-    var.value = Op(var.value, value);
+    const int32_t result = Op(var.value, value);
+    GameData::checkVariableValue(name, result);
+    var.value = result;
     return false;
 }
 

@@ -3,11 +3,13 @@
 #include "base/Globals.h"
 #include "gamedata/ContextSettings.h"
 #include "gamedata/ImageSource.h"
+#include "gamedata/SaveFile.h"
 #include "gamedata/SkillData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "gamedata/WorldHooks.h"
 #include "scriptlang/GameException.h"
+#include "scriptlang/ScriptTokenizer.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -37,6 +39,7 @@ void GameData::loadScriptsAndSettings() {
     scripts.loadAll();
     addBuiltinSkills();
     readTuningValues();
+    checkCapacitySettings();
     stonedUnitImage = images ? images->getImageUV("stoned_unit") : ImageUV();
 }
 
@@ -150,6 +153,24 @@ const ContextSetting& catalogued(std::string_view key, ContextType type) {
 
 } // namespace
 
+void GameData::checkCapacitySettings() const {
+    // A number past 32 bits would be taken as the largest int, then cut to the cap: the author
+    // would never learn that the value was not read.
+    for (const char* key : {"spot_capacity", "war_capacity", "max_unit", "gain_per"}) {
+        for (int32_t mode = -1; mode < kGameModeCount; ++mode) {
+            const std::string item = mode < 0 ? std::string(key) : std::string(key) + "@" + modeNames[mode];
+            const ScriptData* value = firstContextValue(*this, item);
+            if (!value || !isScriptNumber(value->text) || scriptNumberFits(value->text))
+                continue;
+            std::string text =
+                item + "の値" + value->text + "が大きすぎます（-2147483648から2147483647まで）";
+            if (value->file)
+                text += "\n\nファイル名：" + *value->file + "\n行：" + std::to_string(value->line);
+            throw GameException(text);
+        }
+    }
+}
+
 int32_t GameData::getContextInt(std::string_view key, int32_t defaultValue) {
     const auto it = contextIntCache_.find(key);
     if (it != contextIntCache_.end())
@@ -260,6 +281,10 @@ UnitData* GameData::createPerson(std::string_view tag, bool addBaseLevel, bool w
         id = nextPersonId(tag);
         person->id = id;
     }
+    SaveOutStream record;
+    writeSaveString(record, id);
+    person->save(record);
+    noteSaveGrowth(record.position());
     const auto [entry, added] = persons.emplace(id, std::move(person));
     if (added)
         bindPerson(entry->first, *entry->second);
@@ -297,16 +322,23 @@ bool GameData::renamePerson(UnitData& person, std::string_view newId) {
     return true;
 }
 
-void GameData::countMemberPerson(const ScriptBlock& list) {
+void GameData::countMemberPerson(const ScriptBlock& list, size_t troopSize) {
     const char* bound = nullptr;
-    if (spotMemberPersons_ >= 0 && ++spotMemberPersons_ > kMaxSpotMemberPersons)
+    const ScriptBlock* source = &list;
+    if (static_cast<int64_t>(troopSize) >= kMaxSavedTroopMembers) {
+        bound = "部隊のメンバーが多すぎます（1部隊1000人まで）";
+    } else if (spotMemberPersons_ >= 0 && ++spotMemberPersons_ > kMaxSpotMemberPersons) {
         bound = "拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）";
-    else if (++memberPersons_ > kMaxMemberPersons)
+        // A leader's own member list only adds to what the spot's list asked for.
+        if (spotMemberList_)
+            source = spotMemberList_;
+    } else if (++memberPersons_ > kMaxMemberPersons) {
         bound = "メンバーから作られる人物が多すぎます（200000人まで）";
+    }
     if (!bound)
         return;
     std::string message = bound;
-    const ScriptPlace* place = scripts.findMemberPlace(list);
+    const ScriptPlace* place = scripts.findMemberPlace(*source);
     const bool placed = place && place->file;
     if (placed)
         message += "\nファイル名：" + *place->file + "\n行：" + std::to_string(place->line);

@@ -51,6 +51,8 @@ public:
     // The two steps after the parse.
     void addBuiltinSkills();
     void readTuningValues();
+    // GameException naming the file and line of a capacity whose number does not fit 32 bits.
+    void checkCapacitySettings() const;
     // Debug mode: parses the recorded files again; with the switch "skill" the loaded skills are
     // read again too.
     void reparseScripts();
@@ -84,9 +86,10 @@ public:
     ScriptData getUnitOrClassValue(std::string_view tag, std::string_view item) const;
     ScriptBlock getScenarioBlock(std::string_view scenarioTag) const;
     ScriptBlock getVoiceList(std::string_view voiceTag, std::string_view item) const;
-    // Whether a skill or skillset has the name. In debug mode a name that has neither is told once,
-    // with where it was written when the place is known.
-    bool isKnownSkill(std::string_view name, const ScriptPlace& where = ScriptPlace()) const;
+    // Whether a skill or skillset has the name. In debug mode a name that has neither is told once
+    // for the unit's item that wrote it, with where it was written when the place is known.
+    bool isKnownSkill(std::string_view name, const ScriptPlace& where = ScriptPlace(),
+                      std::string_view item = "skill") const;
     std::string getSkillDisplayName(std::string_view name) const;
     std::vector<SkillData*> expandSkillset(std::string_view name);
     std::string findSkillsetItem(std::string_view skill, std::string_view item) const;
@@ -111,7 +114,9 @@ public:
 
     // Script variables.
     void setVariableText(std::string_view name, std::string_view text, bool replace);
+    // LimitError for a value the variable may not hold (a game mode the game has not).
     void setVariableInt(std::string_view name, int32_t value, bool replace);
+    static void checkVariableValue(std::string_view name, int32_t value);
     // Every entry of the name; with a text only the entries holding exactly that text.
     void eraseVariable(std::string_view name);
     void eraseVariable(std::string_view name, std::string_view text);
@@ -174,13 +179,23 @@ public:
     void releaseDeletedPersons();
     // Member lists multiply: a spot's leaders bring their own members. Every person a member list
     // builds is counted first, at most kMaxSpotMemberPersons while one spot is built and
-    // kMaxMemberPersons in one world; past either, GameException naming the list's file and line.
+    // kMaxMemberPersons in one world, and a troop that already holds troopSize members takes at
+    // most kMaxSavedTroopMembers (the save's bound); past any, GameException naming the file and line
+    // of the list the persons come from (the spot's for the spot's bound).
     static constexpr int64_t kMaxSpotMemberPersons = 1000;
     static constexpr int64_t kMaxMemberPersons = 200000;
-    void countMemberPerson(const ScriptBlock& list);
-    // While a spot is built its persons count against the spot's bound too.
-    void beginSpotMembers() { spotMemberPersons_ = 0; }
-    void endSpotMembers() { spotMemberPersons_ = -1; }
+    static constexpr int64_t kMaxSavedTroopMembers = 1000;
+    void countMemberPerson(const ScriptBlock& list, size_t troopSize = 0);
+    // While a spot is built its persons count against the spot's bound too; the list must live
+    // until the end.
+    void beginSpotMembers(const ScriptBlock& spotList) {
+        spotMemberPersons_ = 0;
+        spotMemberList_ = &spotList;
+    }
+    void endSpotMembers() {
+        spotMemberPersons_ = -1;
+        spotMemberList_ = nullptr;
+    }
 
     // The player's power and person.
     void dropPlayerPower(PowerData& power);
@@ -283,6 +298,14 @@ public:
     void validateSaveImage(const std::vector<uint8_t>& image);
     // The first entry of the name without creating one; none when the name has none.
     const ScriptVar* peekVariable(std::string_view name) const;
+    // The size of the file a save would write now.
+    size_t measureSaveSize() const;
+    // The bytes that a person or a power about to be added brings to the save: when they would
+    // take it past the file bound, LimitError at the command that crossed it, not at every later
+    // save. The bytes are counted as they come; the save is measured only when the count passes
+    // the bound.
+    void noteSaveGrowth(size_t bytes);
+    static constexpr const char* kSaveSizeLimitText = "セーブデータが大きすぎます（64MBまで）";
 
     // The world-turn controller's turn; 0 without one.
     int32_t currentTurn() const;
@@ -355,6 +378,9 @@ public:
     mutable std::set<std::string, std::less<>> toldMissingSkills_;
     // -1 while no spot is built.
     int64_t spotMemberPersons_ = -1;
+    const ScriptBlock* spotMemberList_ = nullptr;
+    // The save's size when last measured, plus what was noted since.
+    size_t saveSizeCount_ = 0;
     const ScriptStructTable* unitTable_;
     const ScriptStructTable* classTable_;
     const ScriptStructTable* skillTable_;

@@ -184,13 +184,13 @@ ScriptBlock GameData::getVoiceList(std::string_view voiceTag, std::string_view i
     return getStructList("voice", voiceTag, item, 2);
 }
 
-bool GameData::isKnownSkill(std::string_view name, const ScriptPlace& where) const {
+bool GameData::isKnownSkill(std::string_view name, const ScriptPlace& where, std::string_view item) const {
     if (findStruct("skillset", name) || findStruct("skill", name))
         return true;
     // Persons' skills are built again and again; one box per written name is enough.
-    if (debugMode && toldMissingSkills_.emplace(name).second) {
-        std::string text =
-            "未設定スキル" + std::string(name) + "が記されてます。ユニットのskill欄の記述を見直してください";
+    if (debugMode && toldMissingSkills_.emplace(std::string(item) + '\n' + std::string(name)).second) {
+        std::string text = "未設定スキル" + std::string(name) + "が記されてます。ユニットの" +
+                           std::string(item) + "欄の記述を見直してください";
         if (where.file)
             text += "\n\nファイル名：" + *where.file + "\n行：" + std::to_string(where.line);
         plat::showMessage(text);

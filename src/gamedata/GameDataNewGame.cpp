@@ -59,6 +59,7 @@ void GameData::startScenario(std::string_view name) {
         gameCtrlHooks().clearForNewWorld(*gameCtrl);
     scenarioName = std::string(name);
     memberPersons_ = 0;
+    saveSizeCount_ = 0;
     roamers.clear();
     playerPower = nullptr;
     playerPerson = nullptr;
@@ -128,6 +129,7 @@ void GameData::startScenario(std::string_view name) {
         for (size_t i = 1; i < troop.size(); ++i)
             troop[i]->isActor = true;
     }
+    saveSizeCount_ = measureSaveSize();
 }
 
 void GameData::startNewGame(UnitData* person, PowerData* power) {

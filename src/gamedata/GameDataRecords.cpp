@@ -2,6 +2,7 @@
 // power and person.
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
+#include "gamedata/SaveFile.h"
 #include "gamedata/ScriptValue.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
@@ -92,6 +93,21 @@ PowerData* GameData::registerPower(PowerData& listed) {
         powers.insert(std::move(node));
     }
     listed.gameData = this;
+    // Every pair of powers keeps a friendship, so the save grows with the square of the powers: the
+    // power that would take it past its bound is refused before it changes anything more.
+    SaveOutStream added;
+    const auto befriend = [&](const PowerData& other) {
+        if (&other != &listed && hasFriendship(listed, other))
+            return;
+        writeSaveString(added, pairName("@frd_", listed.id, other.id));
+        writeSaveString(added, {});
+        writeSaveInt(added, 0);
+    };
+    befriend(neutralPower);
+    for (const auto& [id, other] : powers)
+        befriend(*other);
+    listed.save(added);
+    noteSaveGrowth(added.position());
     const UnitData* lord = findPerson(listed.master);
     if (listed.playerControlled || (lord && lord->isPlayerPerson)) {
         if (playerPower)

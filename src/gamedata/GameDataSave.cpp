@@ -9,7 +9,9 @@
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
+#include "scriptlang/GameException.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,8 +43,9 @@ void checkMode(int32_t mode) {
                             std::to_string(kGameModeCount - 1));
 }
 
-// Bounds of a world the game can play.
-constexpr int32_t kMaxSavedTurn = 1000000;
+// The turn counter stops at the largest int rather than wrap, and every sum of turns is taken
+// wide: any turn play reaches is one the game plays on.
+constexpr int32_t kMaxSavedTurn = INT32_MAX;
 
 std::string quoted(const std::string& id) {
     return "'" + id + "'";
@@ -65,8 +68,8 @@ void checkSavedWorld(const SavedWorld& w) {
     checkRange("the number of persons", static_cast<int64_t>(w.persons.size()), 0, GameData::kMaxPersons);
     const auto person = [&](const std::string& id) { return w.persons.find(id) != w.persons.end(); };
     for (const auto& [id, record] : w.persons) {
-        checkRange("the troop size of person " + quoted(id), static_cast<int64_t>(record->troopMembers.size()), 0,
-                   GameData::kMaxSpotMemberPersons);
+        checkRange("the troop size of person " + quoted(id),
+                   static_cast<int64_t>(record->troopMembers.size()), 0, GameData::kMaxSavedTroopMembers);
     }
     // A troop whose members lead troops that lead back to it: walked depth first, in id order.
     enum class Mark : uint8_t { Unseen, Open, Done };
@@ -221,6 +224,27 @@ std::vector<uint8_t> GameData::buildSaveImage(const uint8_t* header, size_t head
     return std::move(out.bytes);
 }
 
+size_t GameData::measureSaveSize() const {
+    SaveHeader fields;
+    if (const ScriptVar* power = peekVariable("def_power"))
+        fields.powerText = power->text;
+    SaveOutStream header;
+    writeSaveHeader(header, fields);
+    return buildSaveImage(header.bytes.data(), header.position()).size();
+}
+
+void GameData::noteSaveGrowth(size_t bytes) {
+    if (saveSizeCount_ + bytes <= kMaxSaveFileBytes) {
+        saveSizeCount_ += bytes;
+        return;
+    }
+    // Records that went or shrank since the last measure were still counted.
+    saveSizeCount_ = measureSaveSize();
+    if (saveSizeCount_ + bytes > kMaxSaveFileBytes)
+        throw LimitError(kSaveSizeLimitText, false);
+    saveSizeCount_ += bytes;
+}
+
 bool GameData::writeSaveFile(std::string_view name, const uint8_t* header, size_t headerLength,
                              std::string* failure) {
     const auto failed = [&](const std::string& reason) {
@@ -236,7 +260,7 @@ bool GameData::writeSaveFile(std::string_view name, const uint8_t* header, size_
     const std::vector<uint8_t> image = buildSaveImage(header, headerLength);
     // A save the reader would refuse must not replace one it can read.
     if (image.size() > kMaxSaveFileBytes)
-        return failed("セーブデータが大きすぎます（64MBまで）");
+        return failed(kSaveSizeLimitText);
     try {
         validateSaveImage(image);
     } catch (const LoadException& e) {
@@ -298,6 +322,7 @@ void GameData::loadGame(std::string_view name) {
 void GameData::loadSaveImage(std::vector<uint8_t> image) {
     if (image.size() > kMaxSaveFileBytes)
         throw LoadException("larger than 64 MB");
+    const size_t loadedSize = image.size();
     unscramble(image);
     SaveInStream in(image.data(), image.size());
     validateSaveStream(in, gameCtrl);
@@ -308,6 +333,7 @@ void GameData::loadSaveImage(std::vector<uint8_t> image) {
 
     // Nothing below can fail on the file's content; the old world goes when `world` does.
     memberPersons_ = 0;
+    saveSizeCount_ = loadedSize;
     roamers.clear();
     playerPerson = nullptr;
     playerPower = nullptr;

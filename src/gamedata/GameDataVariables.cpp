@@ -1,9 +1,11 @@
 #include "gamedata/GameData.h"
 
+#include "scriptlang/GameException.h"
 #include "scriptlang/ScriptTokenizer.h"
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 ScriptVar& GameData::addVariable(std::string_view name, std::string_view text, int32_t value, bool replace) {
     if (replace)
@@ -18,7 +20,15 @@ void GameData::setVariableText(std::string_view name, std::string_view text, boo
 }
 
 void GameData::setVariableInt(std::string_view name, int32_t value, bool replace) {
+    checkVariableValue(name, value);
     addVariable(name, std::string_view(), value, replace);
+}
+
+void GameData::checkVariableValue(std::string_view name, int32_t value) {
+    // A loaded game takes its mode from here: a mode the game has not would make every save unreadable.
+    if (name == "@gamemode" && (value < 0 || value >= kGameModeCount))
+        throw LimitError("@gamemodeの値が範囲外です（0から" + std::to_string(kGameModeCount - 1) + "まで）",
+                         false);
 }
 
 void GameData::eraseVariable(std::string_view name) {

@@ -24,9 +24,9 @@ void SpotData::initFromScript(GameData& data, std::string_view tag) {
     const ScriptBlock list = data.getScenarioStructList("spot", id, "member");
     struct SpotMembers {
         GameData& data;
-        explicit SpotMembers(GameData& d) : data(d) { data.beginSpotMembers(); }
+        SpotMembers(GameData& d, const ScriptBlock& list) : data(d) { data.beginSpotMembers(list); }
         ~SpotMembers() { data.endSpotMembers(); }
-    } counting(data);
+    } counting(data, list);
     for (size_t i = 0; i < list.elements.size(); ++i) {
         const ScriptData* entry = asData(list.elements[i]);
         if (!entry)

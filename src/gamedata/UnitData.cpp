@@ -87,7 +87,7 @@ void UnitData::initFromScript(GameData& data, std::string_view personId, bool ad
             if (const UnitData* existing = data.findPerson(entry->text);
                 existing && existing->isMasterOrTalent())
                 continue;
-            data.countMemberPerson(list);
+            data.countMemberPerson(list, troopMembers.size());
             troopMembers.push_back(data.createPerson(entry->text, true, false)->id);
         }
     }

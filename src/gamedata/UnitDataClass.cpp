@@ -113,6 +113,11 @@ void UnitData::applyClass(bool skillsOnly, bool downChange) {
     skills.insert(skills.end(), addedSkills.begin(), addedSkills.end());
     skills.insert(skills.end(), addedFrontSkills.begin(), addedFrontSkills.end());
     normalizeSkillList(g, skills);
+    // A leader skill is looked up by its name in battle; one that names no skill does nothing there.
+    for (const ScriptElement* e : g.getScenarioStructList(from.unit, "leader_skill").elements) {
+        if (const ScriptData* entry = asData(e))
+            g.isKnownSkill(entry->text, entry->place(), "leader_skill");
+    }
     if (skillsOnly)
         return;
 

@@ -1,5 +1,6 @@
 #include "scriptlang/ScriptTokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -46,25 +47,45 @@ bool isScriptNumber(std::string_view token) {
     return true;
 }
 
-int32_t parseScriptNumber(std::string_view token) {
-    if (!isScriptNumber(token))
-        return kNoneValue;
+namespace {
+
+constexpr int64_t kNumberLimit = int64_t{1} << 31;
+
+// The sign and the digits' value of a numeric token, the value held at kNumberLimit + 1 once past.
+int64_t scriptNumberValue(std::string_view token, bool& negative) {
     size_t i = 0;
-    bool negative = false;
+    negative = false;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
         negative = token[i] == '-';
         ++i;
     }
-    constexpr int64_t kLimit = int64_t{1} << 31;
     int64_t value = 0;
     for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
         value = value * 10 + (token[i] - '0');
-        if (value > kLimit)
-            value = kLimit;
+        if (value > kNumberLimit)
+            return kNumberLimit + 1;
     }
+    return value;
+}
+
+} // namespace
+
+int32_t parseScriptNumber(std::string_view token) {
+    if (!isScriptNumber(token))
+        return kNoneValue;
+    bool negative = false;
+    const int64_t value = std::min(scriptNumberValue(token, negative), kNumberLimit);
     if (negative)
         return static_cast<int32_t>(-value);
-    return static_cast<int32_t>(value < kLimit ? value : kLimit - 1);
+    return static_cast<int32_t>(value < kNumberLimit ? value : kNumberLimit - 1);
+}
+
+bool scriptNumberFits(std::string_view token) {
+    if (!isScriptNumber(token))
+        return false;
+    bool negative = false;
+    const int64_t value = scriptNumberValue(token, negative);
+    return negative ? value <= kNumberLimit : value < kNumberLimit;
 }
 
 void ScriptTokenizer::reset(std::string_view text) {

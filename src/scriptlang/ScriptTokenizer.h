@@ -42,6 +42,8 @@ bool isScriptNumber(std::string_view token);
 // The decimal value of a numeric token (sign, then digits up to the first non-digit; none is 0),
 // saturated to 32 bits; kNoneValue for any other token.
 int32_t parseScriptNumber(std::string_view token);
+// Whether a numeric token's value is a 32-bit int, so that parseScriptNumber takes it unchanged.
+bool scriptNumberFits(std::string_view token);
 
 class ScriptTokenizer {
 public:

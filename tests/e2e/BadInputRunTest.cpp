@@ -71,6 +71,7 @@ unit u_lord {
  class = c_knight
  talent = on
  skill = real, ghost_u
+ leader_skill = ghost_l*2, real*1
 }
 power p_one {
  name = 一の国
@@ -108,7 +109,13 @@ TEST(BadInputRun, AMissingSkillIsToldOnceWithItsFileAndLine) {
     const std::string told = e2e::utf8(u8"が記されてます。ユニットのskill欄の記述を見直してください\n\nファイル名：mine/script/events.dat\n行：");
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_c") + told + "8\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: 未設定スキルghost_u") + told + "14\n"), std::string::npos) << r.err;
-    EXPECT_EQ(e2e::count(r.err, "message: "), 2u) << r.err;
+    // A leader skill is built with the others and told the same way, naming its own item.
+    EXPECT_NE(
+        r.err.find(e2e::utf8(u8"message: 未設定スキルghost_lが記されてます。ユニットのleader_skill欄の記述を"
+                             u8"見直してください\n\nファイル名：mine/script/events.dat\n行：15\n")),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(e2e::count(r.err, "message: "), 3u) << r.err;
 }
 
 // Faults met while the world event runs end the run with status 1 and a message of their own: a
@@ -125,9 +132,30 @@ TEST(BadInputRun, AFaultInTheWorldEventIsToldWithItsOwnReasonAndPlace) {
          "event world {\n addSpot(crowd)\n}\n",
          e2e::utf8(u8"message: 拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\n"
                    u8"ファイル名：mine/script/events.dat\n行：7\n")},
+        {"a troop of more members than a save holds",
+         "class grunt {\n}\nunit band {\n class = grunt\n member = grunt*1001\n}\nspot home {\n}\n"
+         "event world {\n addSpot(home)\n addUnit(band, home)\n}\n",
+         e2e::utf8(u8"message: 部隊のメンバーが多すぎます（1部隊1000人まで）\n"
+                   u8"ファイル名：mine/script/events.dat\n行：5\n")},
+        {"a spot's bound met through its leaders' own members: the spot's list is named",
+         "class grunt {\n}\nclass band {\n member = grunt*200\n}\nspot crowd {\n member = band*10\n}\n"
+         "event world {\n addSpot(crowd)\n}\n",
+         e2e::utf8(u8"message: 拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\n"
+                   u8"ファイル名：mine/script/events.dat\n行：7\n")},
+        {"a game mode the game has not", "event world {\n set(@gamemode, 1)\n set(@gamemode, 9)\n}\n",
+         e2e::utf8(
+             u8"message: "
+             u8"@gamemodeの値が範囲外です（0から3まで）\n\nファイル名：mine/script/events.dat\n行：3\n")},
+        {"a game mode reached by arithmetic", "event world {\n add(@gamemode, 4)\n}\n",
+         e2e::utf8(
+             u8"message: "
+             u8"@gamemodeの値が範囲外です（0から3まで）\n\nファイル名：mine/script/events.dat\n行：2\n")},
         {"a while without a wait", "event world {\n set(n, 0)\n\n while (n >= 0) {\n  add(n, 1)\n }\n}\n",
-         e2e::utf8(u8"message: イベント「world」が終わりません\n10000000ステップを過ぎても待つことなく動き続けています\n"
-                   u8"while文の中に wait などの待つ命令が要るかもしれません\n\nファイル名：mine/script/events.dat\n行：4\n")},
+         e2e::utf8(
+             u8"message: "
+             u8"イベント「world」が終わりません\n10000000ステップを過ぎても待つことなく動き続けています\n"
+             u8"while文の中に wait "
+             u8"などの待つ命令が要るかもしれません\n\nファイル名：mine/script/events.dat\n行：4\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +166,40 @@ TEST(BadInputRun, AFaultInTheWorldEventIsToldWithItsOwnReasonAndPlace) {
         EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
         EXPECT_EQ(e2e::count(r.err, "message: "), 1u) << r.err;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A capacity written past 32 bits would be read as the largest int and cut to the cap without a
+// word: the start stops naming the value's file and line.
+TEST(BadInputRun, ACapacityPastThirtyTwoBitsIsToldWithItsPlace) {
+    const struct {
+        const char* item;
+        const char* value;
+    } cases[] = {{"spot_capacity", "4294967320"},
+                 {"spot_capacity@hard", "-2147483649"},
+                 {"war_capacity", "9999999999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        e2e::TempDir work;
+        e2e::RunResult r;
+        e2e::runWorldEvent(work,
+                           std::string("context {\n ") + c.item + " = " + c.value + "\n}\nevent world {\n}\n",
+                           "", 10, r);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("message: " + std::string(c.item) + e2e::utf8(u8"の値") + c.value +
+                             e2e::utf8(u8"が大きすぎます（-2147483648から2147483647まで）\n\nファイル名："
+                                       u8"mine/script/events.dat\n行：2\n")),
+                  std::string::npos)
+            << r.err;
+    }
+    // The largest int itself is a value like any other.
+    e2e::TempDir work;
+    e2e::RunResult r;
+    e2e::runWorldEvent(work, "context {\n spot_capacity = 2147483647\n}\nevent world {\n}\n", "", 10, r);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 } // namespace

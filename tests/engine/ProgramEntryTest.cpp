@@ -1,12 +1,15 @@
+#include "engine/ProgramEntry.h"
 #include "base/DataPath.h"
 #include "base/Globals.h"
-#include "engine/ProgramEntry.h"
 #include "e2e/RunGame.h"
+#include "engine/GameRun.h"
 #include "platform/Session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -214,6 +217,16 @@ TEST_F(EntryFolders, AWindowThatCannotBeMadeEndsTheStartWithStatusOne) {
     EXPECT_EQ(result, 1);
     EXPECT_NE(told.find(e2e::utf8(u8"message: ウィンドウの初期化に失敗しました\n")), std::string::npos) << told;
     EXPECT_EQ(mainWindow(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A start or a run that ran out of memory says so in words; any other failure keeps its own text.
+TEST(GameRunFailure, MemoryThatCannotBeHadIsToldInWords) {
+    EXPECT_EQ(failureText(std::bad_alloc()), kOutOfMemoryText);
+    EXPECT_EQ(failureText(std::runtime_error("フォントがありません")), "フォントがありません");
 }
 
 } // namespace

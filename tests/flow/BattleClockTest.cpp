@@ -52,6 +52,7 @@ struct ClockWorld {
         e.gameMode = 2;
         e.inBattle = true;
         e.commandHandler = [this](GameEvent& ev, const ScriptFunc& call) { return record(ev, call); };
+        e.battleEventName = "be";
         for (const ScriptElement* element : world->data->getStructList("event", "be", "block", 0).elements)
             if (const auto* branch = dynamic_cast<const ScriptIF*>(element))
                 e.battleEventList.push_back(branch);
@@ -199,6 +200,49 @@ TEST_F(BattleClock, AnEventsErrorNamesItsLine) {
     }
     EXPECT_EQ(error, "break文の使い方が間違ってます。while内でしか使えません\n\nファイル名：test.dat\n行：4");
     EXPECT_FALSE(w.event().inBattleEvent);
+}
+
+// A battle event that runs past the bound of steps without yielding a frame is stopped as the main
+// runner stops one, naming the event and the branch that fired; the budget's passes are no yield,
+// a waiting command is.
+TEST_F(BattleClock, ABattleEventThatNeverYieldsIsStoppedNamingItsBranch) {
+    const auto marks = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += " mark(m)\n";
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string events;
+        bool stopped;
+    } cases[] = {
+        {"fifty steps without a yield, over the budget's passes",
+         "if (n == 0) {\n add(n, 1)\n}\nif (1 == 1) {\n" + marks(50) + "}", true},
+        {"a wait between", "if (1 == 1) {\n" + marks(30) + " wait(0)\n" + marks(30) + "}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockWorld w("event be {\n" + c.events + "\n}\n");
+        w.event().stepBudget = 7;
+        w.event().maxStepsWithoutYield = 40;
+        std::string error;
+        try {
+            for (int i = 0; i < 20; ++i)
+                w.frame();
+        } catch (const GameException& x) {
+            error = x.what();
+        }
+        if (c.stopped) {
+            EXPECT_EQ(error,
+                      "イベント「be」が終わりません\n40ステップを過ぎても待つことなく動き続けています\n"
+                      "while文の中に wait などの待つ命令が要るかもしれません\n\nファイル名：test.dat\n行：5");
+            EXPECT_TRUE(w.event().battleEventStack.empty());
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(w.calls.size(), 62u) << w.joined();
+        }
+    }
 }
 
 // Only the count modulo 20 matters: a long battle's count starts again at a multiple of 20 instead

@@ -39,9 +39,10 @@ TEST(MemberPersons, ASpotBuildsAtMostAThousand) {
     } cases[] = {
         {3, 2, 9, ""},
         {100, 9, 1000, ""},
-        // The 1001st person is the member of the fourth captain: the captain's list is named.
+        // The 1001st person is the member of the fourth captain: the spot's list, where the
+        // captains come from, is named rather than the captain's own.
         {300, 300, 999,
-         "拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\nファイル名：test.dat\n行：8"},
+         "拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\nファイル名：test.dat\n行：12"},
         {1001, 0, 1000,
          "拠点のメンバーから作られる人物が多すぎます（1拠点1000人まで）\nファイル名：test.dat\n行：12"},
     };

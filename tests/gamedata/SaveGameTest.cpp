@@ -313,8 +313,10 @@ TEST(SaveGame, ImpossibleWorldsAreRefusedWithTheirReason) {
              w.data->powers.clear();
          }},
         {"the turn order names power 'empire', which has no record",
-         [](gdtest::World& w) { w.ctrl.powerOrder = {"duchy", "empire", "crown"}; }},
-        {"the turn is 2147483647, outside 0 to 1000000", [](gdtest::World& w) { w.ctrl.turn = INT32_MAX; }},
+         [](gdtest::World& w) {
+             w.ctrl.powerOrder = {"duchy", "empire", "crown"};
+         }},
+        {"the turn is -1, outside 0 to 2147483647", [](gdtest::World& w) { w.ctrl.turn = -1; }},
         {"the phase is -1, outside 0 to 4", [](gdtest::World& w) { w.ctrl.phase = -1; }},
         // Two powers: their phases 2 and 3, the turn end 4.
         {"the phase is 5, outside 0 to 4", [](gdtest::World& w) { w.ctrl.phase = 5; }},
@@ -540,6 +542,11 @@ TEST_F(SaveFolder, PlayReachedWorldsSaveAndLoadAsTheyAre) {
              }
          },
          [](GameData& data) { EXPECT_EQ(data.findSpot("farm")->members.size(), 1001u); }},
+        // The turn counts up to the largest int and stops there.
+        {"a turn past a million", [](gdtest::World& w) { w.ctrl.turn = 1000001; },
+         [](GameData& data) { EXPECT_EQ(data.currentTurn(), 1000001); }},
+        {"the last turn", [](gdtest::World& w) { w.ctrl.turn = INT32_MAX; },
+         [](GameData& data) { EXPECT_EQ(data.currentTurn(), INT32_MAX); }},
         // An opening event's save before its powers come in.
         {"a world without powers and phases",
          [](gdtest::World& w) {
@@ -641,6 +648,53 @@ TEST_F(SaveFolder, ThePersonBoundIsOneAtCreationSaveAndLoad) {
     EXPECT_FALSE(data.writeSaveFile("slot1.sav", header.data(), header.size(), &failure));
     EXPECT_EQ(failure, "ファイル名：slot1.sav\n理由：このデータは読み込めません（the number of persons is 200001, "
                        "outside 0 to 200000）");
+}
+
+// Persons and powers that scripts add are counted into the save as they come: the one that would
+// take the save past its file bound is refused at once, and the world before it still saves.
+TEST_F(SaveFolder, TheSaveSizeBoundIsMetWhereTheWorldCrossesIt) {
+    // Long names make large records: fewer of them reach the bound.
+    const std::string longName(400, 'k');
+    std::string skills, skillList;
+    for (int i = 0; i < 40; ++i) {
+        skills += "skill " + longName + std::to_string(i) + " {\n func = status\n}\n";
+        skillList += (i ? ", " : "") + longName + std::to_string(i);
+    }
+    const struct {
+        const char* what;
+        std::function<void(gdtest::World&)> grow; // adds records until a LimitError
+    } cases[] = {
+        {"persons of a class with forty skills",
+         [](gdtest::World& w) {
+             for (int i = 0; i < 200000; ++i)
+                 w.data->createPerson("learned", false, false);
+         }},
+        {"powers, each a friend of every other",
+         [&](gdtest::World& w) {
+             for (int i = 0; i < 3000; ++i) {
+                 auto power = std::make_unique<PowerData>();
+                 power->id = std::string(1000, 'p') + std::to_string(i);
+                 w.data->registerPower(std::move(power));
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = load(skills + "class learned {\n skill = " + skillList + "\n}\n");
+        std::string message;
+        try {
+            c.grow(*w);
+        } catch (const LimitError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "セーブデータが大きすぎます（64MBまで）");
+        const size_t size = w->data->measureSaveSize();
+        EXPECT_LE(size, kMaxSaveFileBytes);
+        EXPECT_GT(size, kMaxSaveFileBytes - (size_t{1} << 20)) << "refused only near the bound";
+        const std::vector<uint8_t> header = fixedHeader();
+        std::string failure;
+        EXPECT_TRUE(w->data->writeSaveFile("slot1.sav", header.data(), header.size(), &failure)) << failure;
+    }
 }
 
 // Writes the save of the row in a child that the file size limit kills part way through the file.
