@@ -1,7 +1,7 @@
 #pragma once
 // One fighter on the battle map: a person record brought into a battle by the commander of its
-// side. For now its data and the small queries the spatial index, the conditions and the skill
-// choice read; building a unit from its record and its behaviour come with the battle's units.
+// side. Its building from the record is in UnitBuild.cpp, its frame in UnitBehaviour.cpp, its
+// walking, skills, missiles, damage and death in the other Unit*.cpp files.
 #include "engine/ui/ChildOwner.h"
 #include "battle/Weapon.h"
 #include "base/ImageUV.h"

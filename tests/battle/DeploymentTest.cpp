@@ -1,6 +1,6 @@
-// Army deployment at the battle stage start: the names of the army lists in turn, level ranges,
-// generals, guards and brigades, the player's troop leaders, the map's named placements, a map too
-// small for the spread-out arrangement and the most units one side gets.
+// Army deployment at the battle stage start: each side's drawn size, the names of the army lists in
+// turn, level ranges, generals, guards and brigades, the player's troop leaders, the map's named
+// placements, a map too small for the spread-out arrangement and the most units one side gets.
 #include "battle/BattleHarness.h"
 #include "battle/Enemy.h"
 #include "battle/GrassMap.h"
@@ -14,6 +14,7 @@
 #include "flow/Player.h"
 #include "gamedata/GameData.h"
 #include "gamedata/UnitData.h"
+#include "platform/Sys.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,9 @@ struct DeployVar {
 
 class DeployBattle {
   public:
-    explicit DeployBattle(const std::string& map = battletest::grassMapBytes(40)) {
+    explicit DeployBattle(const std::string& map = battletest::grassMapBytes(40), uint32_t seed = 7) {
         harness.write("stage/field.map", map);
-        started = harness.startUp(kDeployScript, 7);
+        started = harness.startUp(kDeployScript, seed);
     }
     GameData& data() { return harness.manager().gameData; }
     GameEvent& event() { return harness.manager().gameEvent; }
@@ -139,6 +140,39 @@ TEST(Deployment, TheArmyListIsUsedInTurnAfterItsFirstName) {
             EXPECT_TRUE(cycled.count(list[k])) << list[k];
         for (Unit* unit : battle.harness.units())
             EXPECT_TRUE(deployPlaced(unit));
+    }
+}
+
+// Each side's size is drawn between its minimum and its maximum, the maximum itself never drawn.
+TEST(Deployment, EachSidesSizeIsDrawnFromItsRange) {
+    // The stage start takes the seed again and draws once; the attackers' size is the next draw,
+    // the defenders' the one after.
+    const auto drawn = [](uint32_t seed, int32_t min, int32_t max, int skip) {
+        plat::srand15(seed);
+        for (int i = 0; i < skip; ++i)
+            plat::rand15();
+        return static_cast<size_t>(min + static_cast<int32_t>(plat::rand15() / 32768.0 * (max - min)));
+    };
+    const struct {
+        uint32_t seed;
+        size_t attackers, defenders; // as the rule gives them for the seed
+    } cases[] = {{1, 7, 21}, {3, 4, 22}, {8, 10, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        ASSERT_EQ(drawn(c.seed, 2, 12, 1), c.attackers);
+        ASSERT_EQ(drawn(c.seed, 20, 30, 2), c.defenders);
+        DeployBattle battle(battletest::grassMapBytes(40), c.seed);
+        ASSERT_TRUE(battle.started);
+        battle.set({{"atk_army", "one", 0},
+                    {"atk_min", nullptr, 2},
+                    {"atk_max", nullptr, 12},
+                    {"def_army", "one", 0},
+                    {"def_min", nullptr, 20},
+                    {"def_max", nullptr, 30}});
+        battle.start();
+        // Watching: the attackers go to the second computer commander.
+        EXPECT_EQ(DeployBattle::leaders(battle.event().enemy2).size(), c.attackers);
+        EXPECT_EQ(battle.event().enemy1->units.size(), c.defenders);
     }
 }
 

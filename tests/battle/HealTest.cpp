@@ -146,28 +146,42 @@ TEST_F(HealTest, ADropStartsAboveTheTargetAndFallsOntoItsFoot) {
 }
 
 TEST_F(HealTest, AnArcEndsOnTheTargetAndHopsHighestHalfWay) {
-    castPair();
-    skill.speed = 10.0;
-    spawnHeal(&skill, caster, target);
-    Heal* heal = liveHealOf(target);
-    ASSERT_NE(heal, nullptr);
-    int32_t highest = 0;
-    int32_t highestPhase = 0;
-    for (int32_t frame = 1; frame <= 18; ++frame) {
-        heal->act();
-        if (heal->z < highest) {
-            highest = heal->z;
-            highestPhase = heal->phase;
+    // The hop is the degrees from the nearer end, made 2% higher for each unit of the skill's height.
+    const struct {
+        int32_t height;
+        int32_t highest;
+        int32_t atThirty; // the hop at phase 30
+    } cases[] = {{0, -90, -30}, {10, -108, -36}, {50, -180, -60}, {-25, -45, -15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        castPair();
+        skill.speed = 10.0;
+        skill.height = c.height;
+        spawnHeal(&skill, caster, target);
+        Heal* heal = liveHealOf(target);
+        ASSERT_NE(heal, nullptr);
+        int32_t highest = 0;
+        int32_t highestPhase = 0;
+        for (int32_t frame = 1; frame <= 18; ++frame) {
+            heal->act();
+            if (heal->phase == 30) {
+                EXPECT_EQ(heal->z, c.atThirty);
+            }
+            if (heal->z < highest) {
+                highest = heal->z;
+                highestPhase = heal->phase;
+            }
         }
+        EXPECT_EQ(highestPhase, 90);
+        EXPECT_EQ(highest, c.highest);
+        const int32_t cx = heal->left + (heal->right - heal->left) / 2;
+        const int32_t cy = heal->top + (heal->bottom - heal->top) / 2;
+        const int32_t tx = target->left + (target->right - target->left) / 2;
+        const int32_t ty = target->top + (target->bottom - target->top) / 2;
+        EXPECT_LE(std::abs(cx - tx), 1);
+        EXPECT_LE(std::abs(cy - ty), 1);
+        heal->release();
     }
-    EXPECT_EQ(highestPhase, 90);
-    EXPECT_EQ(highest, -90);
-    const int32_t cx = heal->left + (heal->right - heal->left) / 2;
-    const int32_t cy = heal->top + (heal->bottom - heal->top) / 2;
-    const int32_t tx = target->left + (target->right - target->left) / 2;
-    const int32_t ty = target->top + (target->bottom - target->top) / 2;
-    EXPECT_LE(std::abs(cx - tx), 1);
-    EXPECT_LE(std::abs(cy - ty), 1);
 }
 
 TEST_F(HealTest, TheBulgeTakesItsSignFromTheCastersFacingAndOnTheAxisFromItsParity) {

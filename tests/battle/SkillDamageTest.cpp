@@ -131,7 +131,15 @@ TEST_F(SkillDamageTest, DamageWeighsStrengthAgainstDefenceAndResistance) {
     } cases[] = {
         {"attack 50 against defence 80", SkillData::kStrAttack, 50, 0, 0, 80, 0, 5, false, 10},
         {"plain", SkillData::kStrAttack, 120, 0, 0, 20, 0, 5, false, 100},
+        // The factor of every level from 1 to 9; level 0's shows in the experience a kill gives, and
+        // level 10's nowhere, as nothing is taken.
+        {"level 1 takes double", SkillData::kStrAttack, 100, 0, 0, 0, 0, 1, false, 200},
+        {"level 2 takes 1.75 times", SkillData::kStrAttack, 100, 0, 0, 0, 0, 2, false, 175},
         {"level 3 takes half again", SkillData::kStrAttack, 100, 0, 0, 0, 0, 3, false, 150},
+        {"level 4 takes 1.2 times", SkillData::kStrAttack, 100, 0, 0, 0, 0, 4, false, 120},
+        {"level 6 takes 1 / 1.2", SkillData::kStrAttack, 100, 0, 0, 0, 0, 6, false, 83},
+        {"level 7 takes 1 / 1.5", SkillData::kStrAttack, 100, 0, 0, 0, 0, 7, false, 67},
+        {"level 8 takes 1 / 1.75", SkillData::kStrAttack, 100, 0, 0, 0, 0, 8, false, 57},
         {"level 9 takes half", SkillData::kStrAttack, 100, 0, 0, 0, 0, 9, false, 50},
         {"level 0 kills", SkillData::kStrAttack, 50, 0, 0, 80, 0, 0, false, 1000000},
         {"level 10 takes nothing", SkillData::kStrAttack, 150, 0, 0, 0, 0, 10, false, 0},

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -157,12 +158,12 @@ TEST(Entry, HelpListsTheWordsAndTheOptions) {
     EXPECT_TRUE(r.err.empty()) << r.err;
     for (const char* text : {"word 1   f: full screen", "word 4   old", "marchlands w 800 600 old", "Exit status"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text << " in\n" << r.out;
-    // Every option of the README's table, as the table writes it.
-    const std::string readme = e2e::readFile(std::string(MARCHLANDS_SOURCE_DIR) + "/README.md");
+    // Every option of the headless guide's table, as the table writes it.
+    const std::string guide = e2e::readFile(std::string(MARCHLANDS_SOURCE_DIR) + "/docs/HEADLESS.md");
     int options = 0;
-    for (size_t at = readme.find("\n| `--"); at != std::string::npos; at = readme.find("\n| `--", at + 1)) {
+    for (size_t at = guide.find("\n| `--"); at != std::string::npos; at = guide.find("\n| `--", at + 1)) {
         const size_t start = at + 4;
-        const std::string option = readme.substr(start, readme.find('`', start) - start);
+        const std::string option = guide.substr(start, guide.find('`', start) - start);
         ++options;
         EXPECT_NE(r.out.find("  " + option + " "), std::string::npos) << option << " in\n" << r.out;
     }
@@ -213,22 +214,36 @@ TEST(Entry, EncodeSwitchThroughTheProgram) {
 TEST(Entry, SecondCopyExitsWhileTheFirstRuns) {
     e2e::TempDir dir;
     twoScenarios(dir);
-    // The first copy sits in the chooser at the real frame pace for a few seconds; it prints nothing,
-    // so the second may take over the output files of the folder.
-    const pid_t first = e2e::startGame(dir.path(), {"--data", "data", "--frames", "150"}, false);
+    // The first copy sits in the chooser at the real frame pace until the test ends it; it prints
+    // nothing, so the second may take over the output files of the folder.
+    const std::string firstShot = dir.path() + "/first.png";
+    const pid_t first = e2e::startGame(dir.path(), {"--data", "data", "--screenshot", "0:" + firstShot}, false);
     ASSERT_GT(first, 0);
-    // Wait until the first copy holds the lock: its chooser has been drawn by then.
-    for (int i = 0; i < 100; ++i) {
+    // It takes the lock before its first frame: wait for that frame as long as the test's limit (300
+    // s) leaves room to end the copy.
+    const std::time_t deadline = std::time(nullptr) + 240;
+    int status = 0;
+    bool drawn = false;
+    bool ended = false;
+    while (!drawn && !ended && std::time(nullptr) < deadline) {
         usleep(20000);
-        if (access((dir.path() + "/.lock").c_str(), F_OK) == 0)
-            break;
+        drawn = access(firstShot.c_str(), F_OK) == 0;
+        ended = waitpid(first, &status, WNOHANG) == first;
     }
-    usleep(300000);
-    const auto second = e2e::runGame(dir.path(), {"--data", "data"});
+    if (!drawn || ended) {
+        if (!ended) {
+            kill(first, SIGKILL);
+            waitpid(first, &status, 0);
+        }
+        FAIL() << "the first copy never drew its first frame";
+    }
+    // Should the lock not hold, the second copy still ends after a frame, exiting 0.
+    const auto second = e2e::runGame(dir.path(), {"--data", "data", "--frames", "1"});
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_NE(second.err.find(e2e::utf8(u8"message: 既に起動しています")), std::string::npos) << second.err;
-    int status = 0;
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy must still run";
+    // Ended as a window closed by the system is: a normal end.
+    ASSERT_EQ(kill(first, SIGTERM), 0);
     ASSERT_EQ(waitpid(first, &status, 0), first);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -15,7 +15,6 @@ struct EventRunCase {
     std::string script;
     std::vector<std::string> words;   // the game's own command-line words
     std::vector<std::string> inSave;  // lines of the dumped save
-    std::string onStderr;             // empty: no message at all
     bool debugPaper = true;           // debug mode, where unknown command names are errors
     std::string input = "";           // the harness's input lines; none when empty
 };
@@ -43,35 +42,29 @@ TEST(EventRun, WorldEventsRunOnTheWorldMapOfANewGame) {
          "  }\n  set(m, -7)\n  mod(m, 3)\n  set(d, -7)\n  div(d, 2)\n  set(p, 10)\n  per(p, 150)\n"
          "  setVar(l, a)\n  addVar(l, b+1)\n  addVar(l, a)\n  pushVar(l, a, cnt)\n  save()\n }\n}\n",
          {},
-         {"  \"sum\" = \"\", 15\n", "  \"m\" = \"\", -1\n", "  \"d\" = \"\", -3\n", "  \"p\" = \"\", 15\n", "  \"cnt\" = \"\", 2\n"},
-         ""},
+         {"  \"sum\" = \"\", 15\n", "  \"m\" = \"\", -1\n", "  \"d\" = \"\", -3\n", "  \"p\" = \"\", 15\n", "  \"cnt\" = \"\", 2\n"}},
         {"named events run before the rest of their caller",
          "event world {\n if (done == 0) {\n  set(done, 1)\n  event(second)\n  add(order, 1)\n  set(mine, order)\n"
          "  set(ended, @evtend_second)\n  save()\n }\n}\nevent second {\n add(order, 1)\n set(theirs, order)\n}\n",
          {},
-         {"  \"theirs\" = \"\", 1\n", "  \"mine\" = \"\", 2\n", "  \"ended\" = \"\", 1\n"},
-         ""},
+         {"  \"theirs\" = \"\", 1\n", "  \"mine\" = \"\", 2\n", "  \"ended\" = \"\", 1\n"}},
         {"return skips the stories after it",
          "event world {\n if (done == 0) {\n  set(done, 1)\n  save()\n  return()\n }\n}\nstory s {\n set(story, 1)\n}\n",
          {},
-         {"  \"done\" = \"\", 1\n"},
-         ""},
+         {"  \"done\" = \"\", 1\n"}},
         {"a background scene there and back",
          "event world {\n if (done == 0) {\n  set(done, 1)\n  event(scene)\n  set(back, there)\n  save()\n }\n}\n"
          "event scene {\n bcg = nothing.png\n set(there, 1)\n}\n",
          {},
-         {"  \"back\" = \"\", 1\n"},
-         ""},
+         {"  \"back\" = \"\", 1\n"}},
         {"a loop of 270,000 steps ends over several frames",
          "event world {\n if (done == 0) {\n  set(done, 1)\n  while (i < 90000) {\n   add(i, 1)\n  }\n  save()\n }\n}\n",
          {},
-         {"  \"i\" = \"\", 90000\n"},
-         ""},
+         {"  \"i\" = \"\", 90000\n"}},
         {"lenient scripts ignore a faulty flow command",
          "event world {\n if (done == 0) {\n  set(done, 1)\n  endBattle()\n  save()\n }\n}\n",
          {"w", "800", "600", "old"},
          {"  \"done\" = \"\", 1\n"},
-         "",
          false},
     };
     for (const auto& c : cases) {
@@ -91,7 +84,7 @@ TEST(EventRun, WorldEventsRunOnTheWorldMapOfANewGame) {
 TEST(EventRun, AScriptErrorNamesItsFileAndLine) {
     e2e::TempDir work;
     e2e::RunResult r;
-    const EventRunCase c{"error", "event world {\n set(done, 1)\n\n set(1, 2)\n}\n", {}, {}, ""};
+    const EventRunCase c{"error", "event world {\n set(done, 1)\n\n set(1, 2)\n}\n", {}, {}};
     EXPECT_EQ(runEventScenario(work, c, r), "");
     EXPECT_NE(r.err.find(e2e::utf8(u8"message: set：関数でエラーが発生しました\n引数の指定が間違ってます\n"
                                    u8"（数値と文字列の指定違い）\n\nファイル名：")),
@@ -118,7 +111,7 @@ TEST(EventRun, ACaptionWaitsForAClick) {
     for (const bool click : {true, false}) {
         e2e::TempDir work;
         e2e::RunResult r;
-        EventRunCase c{"caption", script, {}, {}, ""};
+        EventRunCase c{"caption", script, {}, {}};
         if (click)
             c.input = "70 click left 400 300\n";
         const std::string dump = runEventScenario(work, c, r);

@@ -98,22 +98,31 @@ TEST(StageFallbackRun, TitleAndPrologueTakeWhatTheyFind) {
 }
 
 TEST(StageFallbackRun, ScenesKeepTheirSizeAndAnEmptyOneReturnsAtOnce) {
-    const std::string scenes = "event big {\n bcg = wide.png\n w = 1600\n h = 1000\n wait(30)\n}\n"
+    // The picture is half the scene's size: stretched to the scene, not to the screen.
+    const std::string scenes = "event big {\n bcg = wide.png\n w = 1600\n h = 1000\n wait(100)\n}\n"
                                "event empty {\n bcg = nothing_here.png\n}\n";
     const struct {
         const char* name;
         const char* call;
+        bool shown; // the scene stands at frame 200
     } cases[] = {
-        {"a scene of its own size", "event(big)"},
-        {"a scene without picture or steps", "event(empty)"},
+        {"a scene of its own size", "event(big)", true},
+        {"a scene without picture or steps", "event(empty)", false},
     };
     for (const auto& c : cases) {
         FallbackRun run;
         run.play(scenes + "event world {\n if (seen == 0) {\n  set(seen, 1)\n  " + c.call + "\n }\n}\n",
-                 {{"picture/wide.png", fallbackPicture(1600, 1000)}}, kFallbackPrologueClosed, 320,
-                 {});
+                 {{"image/wide.png", fallbackPicture(800, 500)}}, kFallbackPrologueClosed, 320,
+                 {"200:scene.png"});
         fallbackRanClean(run, c.name);
         EXPECT_TRUE(run.traced("stage: 1\nstage: 2\nstage: 1\n")) << c.name << "\n" << run.r.err;
+        if (!c.shown)
+            continue;
+        // The top-left 1024 x 768 of 1600 x 1000: a screen-sized scene would show nearly all of it.
+        const uint32_t right = run.pixel("scene.png", 1000, 100);
+        const uint32_t low = run.pixel("scene.png", 100, 700);
+        EXPECT_NEAR(int(right >> 16 & 0xFF), 1000 * 255 / 1600, 3) << std::hex << right;
+        EXPECT_NEAR(int(low >> 8 & 0xFF), 700 * 255 / 1000, 3) << std::hex << low;
     }
 }
 

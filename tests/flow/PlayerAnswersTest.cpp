@@ -6,8 +6,10 @@
 #include "battle/StaticUnit.h"
 #include "battle/Troop.h"
 #include "battle/Unit.h"
+#include "engine/ui/FadeSheet.h"
 #include "engine/ui/SharedFonts.h"
 #include "flow/DialogWnd.h"
+#include "flow/GameManager.h"
 #include "flow/Player.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
@@ -115,6 +117,9 @@ struct AnswersRig {
     ~AnswersRig() {
         resetSeams();
         world->event.player = nullptr;
+        world->event.manager = nullptr;
+        if (fadeOwner)
+            fadeOwner->task.deleteActors();
     }
     static void resetSeams() {
         dialogWnd.queue.clear();
@@ -146,6 +151,19 @@ struct AnswersRig {
             texts.push_back(entry.text);
         return texts;
     }
+    // A manager that takes the fades the answers start.
+    void ownFades() {
+        fadeOwner = std::make_unique<GameManager>();
+        world->event.manager = fadeOwner.get();
+    }
+    // The stages the fades started so far lead to, in order.
+    std::vector<int32_t> fadesTo() const {
+        std::vector<int32_t> stages;
+        for (const Actionable* actor : fadeOwner->task.pendingList())
+            if (const auto* fade = dynamic_cast<const FadeSheet*>(actor); fade && fade->darken)
+                stages.push_back(fade->targetStage);
+        return stages;
+    }
     // The player plays the hero alone.
     UnitData& playHero() {
         data().clearPlayerPower();
@@ -157,6 +175,7 @@ struct AnswersRig {
     std::unique_ptr<gdtest::World> world;
     Player player;
     std::vector<std::string> closedAll;
+    std::unique_ptr<GameManager> fadeOwner;
 };
 
 struct AnswerCase {
@@ -244,6 +263,10 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
         };
     };
     const auto pushFrame = [](AnswersRig& rig) { rig.world->event.scriptFrames.emplace_back(); };
+    const auto ownFades = [](AnswersRig& rig) { rig.ownFades(); };
+    const auto fadesTo = [](std::vector<int32_t> stages) {
+        return [stages](AnswersRig& rig, const char* note) { EXPECT_EQ(rig.fadesTo(), stages) << note; };
+    };
     const auto playsHome = [](bool plays) {
         return [plays](AnswersRig& rig, const char* note) {
             EXPECT_EQ(rig.data().playerPower == rig.power("pa_home"), plays) << note;
@@ -328,8 +351,8 @@ TEST(PlayerAnswers, EveryTagWithYesAndNo) {
         {"the rival's alliance refused", "diplo_league_test", 2, {}, {}, {}, {}},
         {"the rival's common front", "diplo_common_test", 1, {}, {}, {}, {}},
         {"the rival's common front refused", "diplo_common_test", 2, {}, {}, {}, {}},
-        {"back to the title", "title", 1, {}, {}, {}, {}},
-        {"back to the title refused", "title", 2, {}, {}, {}, {}},
+        {"back to the title", "title", 1, ownFades, {}, {}, fadesTo({0})},
+        {"back to the title refused", "title", 2, ownFades, {}, {}, fadesTo({})},
         // Without a person on the hero menu: see TheHeroMenuAnswersActOnItsPerson.
         {"roaming", "roam_hero", 1, {}, {}, {}, {}},
         {"roaming refused", "roam_hero", 2, {}, {}, {}, {}},

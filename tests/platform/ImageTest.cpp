@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -128,7 +129,15 @@ uint8_t paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-Bytes filteredPng(const PngPlan& plan, const Bitmap& picture) {
+// Whether the Paeth filter's order of ties picks its neighbour here: the distances of two that
+// differ tie and are the least.
+bool paethTieDecides(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return (pa == pc && pa <= pb && a != c) || (pb == pc && pb < pa && b != c);
+}
+
+// paethTies, when given, counts the bytes of Paeth rows whose prediction a tie decides.
+Bytes filteredPng(const PngPlan& plan, const Bitmap& picture, int* paethTies = nullptr) {
     const size_t bpp = static_cast<size_t>(plan.channels), rowBytes = plan.width * bpp;
     Bytes raw, above(rowBytes, 0);
     for (int32_t y = 0; y < plan.height; ++y) {
@@ -144,6 +153,8 @@ Bytes filteredPng(const PngPlan& plan, const Bitmap& picture) {
         for (size_t i = 0; i < rowBytes; ++i) {
             const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
             const int predicted = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
+            if (paethTies && filter == 4 && paethTieDecides(a, b, c))
+                ++*paethTies;
             raw.push_back(static_cast<uint8_t>(row[i] - predicted));
         }
         above = row;
@@ -197,11 +208,18 @@ TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
     const auto noiseAndRamps = [](int32_t w, int32_t h) {
         Bitmap b(w, h);
         uint32_t seed = 777;
+        // Each byte a plane over x and y: red's steps (1 across, -2 down) tie the distances of the
+        // left and the upper left neighbours, green's (-2, 1) those of the one above and the upper
+        // left, so that the order of ties shows; blue's and alpha's tie nothing; noise differs.
+        const auto plane = [](int32_t x, int32_t y, int32_t base, int32_t across, int32_t down) {
+            return uint32_t(base + across * x + down * y) & 0xFFu;
+        };
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 seed = seed * 1103515245u + 12345u;
-                // Ramps make the Paeth filter's neighbours tie; noise makes them differ.
-                b.setPixel(x, y, (y % 3 == 1) ? seed : (uint32_t(x * 3 + y) * 0x01030507u) ^ 0x80000000u);
+                const uint32_t ramp = plane(x, y, 100, 3, 2) << 24 | plane(x, y, 100, 1, -2) << 16 |
+                                      plane(x, y, 120, -2, 1) << 8 | plane(x, y, 10, 3, 1);
+                b.setPixel(x, y, (y % 3 == 1) ? seed : ramp);
             }
         return b;
     };
@@ -249,7 +267,11 @@ TEST(Image, PngRowsOfEveryFilterDecodeAsTheLibraryGivesThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bitmap picture = noiseAndRamps(c.plan.width, c.plan.height);
-        const Bytes png = filteredPng(c.plan, picture);
+        int paethTies = 0;
+        const Bytes png = filteredPng(c.plan, picture, &paethTies);
+        if (std::count(c.plan.filters.begin(), c.plan.filters.end(), 4) > 0) {
+            EXPECT_GT(paethTies, 0);
+        }
         const auto library = libraryPixels(png);
         ASSERT_EQ(library.has_value(), c.decodes);
         Bitmap out;

@@ -110,10 +110,15 @@ TEST(BundledRecords, EveryNameInTheRecordsExists) {
 TEST(BundledRecords, FacesAndPicturesAreThere) {
     const auto w = gdtest::loadBundled("sc_border");
     const GameData& g = *w->data;
-    const std::pair<const char*, const char*> files[] = {{"face", "face/"}, {"picture", "picture/"}};
-    int seen = 0;
-    for (const std::string& tag : tagsOf(g, "unit"))
-        for (const auto& [item, folder] : files) {
+    // The fewest of each the scenario holds.
+    const struct {
+        const char* item;
+        const char* folder;
+        int least;
+    } files[] = {{"face", "face/", 10}, {"picture", "picture/", 2}};
+    for (const auto& [item, folder, least] : files) {
+        int seen = 0;
+        for (const std::string& tag : tagsOf(g, "unit")) {
             const std::string name = g.getStructValue("unit", tag, item).text;
             if (name.empty() || name == "@")
                 continue;
@@ -121,7 +126,8 @@ TEST(BundledRecords, FacesAndPicturesAreThere) {
             EXPECT_TRUE(std::filesystem::is_regular_file(bundledart::kScenario + folder + name))
                 << "unit " << tag << ": " << item << " " << name << " is missing";
         }
-    EXPECT_GE(seen, 10);
+        EXPECT_GE(seen, least) << item;
+    }
 }
 
 // The hiring window's first line of an entry is its unit's name: a class there would show none.
@@ -141,15 +147,18 @@ TEST(BundledRecords, PersonsWithAFaceHaveAClassAndARace) {
     const auto w = gdtest::loadBundled("sc_border");
     GameData& g = *w->data;
     plat::srand15(5);
+    int faces = 0;
     for (const std::string& tag : tagsOf(g, "unit")) {
         const std::string face = g.getStructValue("unit", tag, "face").text;
         if (face.empty() || face == "@")
             continue;
+        ++faces;
         const UnitData* person = g.createPerson(tag, true, true);
         ASSERT_NE(person, nullptr) << tag;
         EXPECT_FALSE(person->className.empty()) << tag;
         EXPECT_FALSE(person->raceName.empty()) << tag;
     }
+    EXPECT_GE(faces, 10);
 }
 
 } // namespace
