@@ -70,7 +70,7 @@ TEST(EastWarRun, TheMarchPlayedOnEasyWithBrigadesTakesEverySpotAndWinsTheWar) {
 
     // Each sortie fields both contracted brigades and is won: the wolves, the raiders (the pact
     // still holds), the mine, the hall.
-    EXPECT_EQ(count(u8"brigade: 2 offered, 2 contracted\n"), 3u) << err;
+    EXPECT_EQ(count(u8"brigade: 2 offered, 2 contracted\n"), 4u) << err;
     EXPECT_EQ(count(u8"caption: （東辺境伯領の勝利）\n"), 4u) << err;
     EXPECT_EQ(count(u8"の敗北）"), 0u) << err;
     // The clan's last spot taken: its fall, its lord's fate, then the ending's notices and the

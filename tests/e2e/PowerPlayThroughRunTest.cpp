@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr int kPowerPlayFrames = 18600;
+constexpr int kPowerPlayFrames = 20600;
 
 // Frames of the screenshots the run checks.
 constexpr int kShotFirstMenu = 1140;
 constexpr int kShotTrained = 4740;
-constexpr int kShotSecondTurn = 9650;
-constexpr int kShotLoaded = 13890;
-constexpr int kShotThirdTurn = 15980;
+constexpr int kShotSecondTurn = 10250;
+constexpr int kShotLoaded = 14490;
+constexpr int kShotThirdTurn = 16980;
 
 // Each turn's end answered by Enter alone, unlike the shared endTurn.
 class PowerPlayInput : public e2e::InputScript {
@@ -62,28 +62,28 @@ std::string powerPlayInput() {
     for (int frame = 8190; frame < 8500; frame += 30)
         in.at(frame, "key Return");
     in.click(8300, 462, 418);
-    in.fight(8500, 1000);
+    in.fight(8500, 1600);
 
     // Turn 2: a battle; 保存 on row 1, closed; another bowman hired; the function window's ロード
     // and row 1 bring the saved moment back; the turn's end and the raid.
-    in.sortie(9700, 3700);
-    in.click(13400, 910, 718);
-    in.click(13450, 505, 301);
-    in.click(13500, 711, 226);
-    in.click(13550, 790, 719);
-    in.click(13600, 555, 313);
-    in.click(13650, 808, 156);
-    in.click(13700, 300, 650, "right");
-    in.click(13750, 925, 635);
-    in.click(13800, 505, 301);
-    in.endTurnByEnter(13900, 400);
-    in.click(14200, 462, 418);
-    in.fight(14400, 1300);
+    in.sortie(10300, 3700);
+    in.click(14000, 910, 718);
+    in.click(14050, 505, 301);
+    in.click(14100, 711, 226);
+    in.click(14150, 790, 719);
+    in.click(14200, 555, 313);
+    in.click(14250, 808, 156);
+    in.click(14300, 300, 650, "right");
+    in.click(14350, 925, 635);
+    in.click(14400, 505, 301);
+    in.endTurnByEnter(14500, 400);
+    in.click(14800, 462, 418);
+    in.fight(15000, 1700);
 
     // Turn 3: ended at once, and the raid.
-    in.endTurnByEnter(16000, 400);
-    in.click(16300, 462, 418);
-    in.fight(16500, 1600);
+    in.endTurnByEnter(17000, 400);
+    in.click(17300, 462, 418);
+    in.fight(17500, 2500);
     return in.text();
 }
 

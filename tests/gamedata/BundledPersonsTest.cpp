@@ -59,7 +59,7 @@ TEST(BundledPersons, HeroesOfTheBorder) {
     EXPECT_EQ(hild->hp, 120 + 8 * 8);
     EXPECT_EQ(hild->getBrave(), 95);
     EXPECT_EQ(hild->moveType, "m_ridge");
-    EXPECT_EQ(hild->constitution, (std::map<std::string, int32_t>{{"frost", 5}, {"para", 1}}));
+    EXPECT_EQ(hild->constitution, (std::map<std::string, int32_t>{{"frost", 5}, {"para", 4}}));
     ASSERT_EQ(hild->skills.size(), 3u);
     EXPECT_EQ(hild->skills[0] + " " + hild->skills[1], "sk_spear sk_arrow");
     EXPECT_TRUE(hild->skills[2] == "sk_guard" || hild->skills[2] == "sk_warcry");

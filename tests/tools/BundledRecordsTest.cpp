@@ -136,8 +136,9 @@ TEST(BundledRecords, TheDetailWindowWearsAFramedSkin) {
 }
 
 // A resistance a race, class or person gives shows as its attribute's name and a level's word:
-// each has a name, so that no line starts with the word alone.
-TEST(BundledRecords, EveryResistanceIsNamed) {
+// each has a name, so that no line starts with the word alone, and a level the script spells out
+// short of the extremes (a name written with no count would read "に即死").
+TEST(BundledRecords, EveryResistanceIsNamedWithALevel) {
     const auto w = gdtest::loadBundled("sc_border");
     GameData& data = *w->data;
     int entries = 0;
@@ -148,8 +149,44 @@ TEST(BundledRecords, EveryResistanceIsNamed) {
                 ASSERT_NE(entry, nullptr) << tag;
                 ++entries;
                 EXPECT_FALSE(data.getAttributeName(entry->text).empty()) << kind << " " << tag << ": " << entry->text;
+                EXPECT_GE(entry->number, 1) << kind << " " << tag << ": " << entry->text;
+                EXPECT_LE(entry->number, 9) << kind << " " << tag << ": " << entry->text;
             }
     EXPECT_GE(entries, 8);
+}
+
+// The status window shows a person's eleven values as its class gives them: a class, or the class
+// it builds on, names each, so that none reads 0/0 for want of a line.
+TEST(BundledRecords, EveryClassNamesItsElevenValues) {
+    const auto w = gdtest::loadBundled("sc_border");
+    GameData& data = *w->data;
+    int classes = 0;
+    for (const auto& [tag, s] : data.scripts.findKind("class")->structs()) {
+        ++classes;
+        for (std::string_view key : UnitData::parameterKeys)
+            EXPECT_TRUE(data.hasStructValue("class", tag, key)) << tag << ": " << key;
+    }
+    EXPECT_GE(classes, 10);
+}
+
+// 人材一覧's 戦闘力 of every named person (a unit of a class) of either scenario, as built, is above
+// zero: the resistances it sums never outweigh the values into nothing.
+TEST(BundledRecords, EveryNamedPersonHasStrength) {
+    for (const char* scenario : {"sc_border", "sc_marches"}) {
+        const auto w = gdtest::loadBundled(scenario);
+        GameData& data = *w->data;
+        plat::srand15(5);
+        int persons = 0;
+        for (const auto& [tag, s] : data.scripts.findKind("unit")->structs()) {
+            if (!data.hasStructValue("unit", tag, "class"))
+                continue;
+            UnitData* person = data.createPerson(tag, true, true);
+            ASSERT_NE(person, nullptr) << tag;
+            ++persons;
+            EXPECT_GT(person->computeStrength(), 0) << scenario << ": " << tag;
+        }
+        EXPECT_GE(persons, 8) << scenario;
+    }
 }
 
 // The power's window on the selection map reads "(難易度：…)": each power a player may choose says
