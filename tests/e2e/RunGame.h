@@ -102,7 +102,7 @@ struct BundledOptions {
     bool maps = true;       // false: no battle maps, so that a battle gives the world map back at once
     int seed = 3;
     // Changes the copied data folder before the game starts (a world laid out for the run).
-    std::function<void(const std::string& data)> prepare;
+    std::function<void(const std::string& data)> prepare = nullptr;
 };
 
 // What such a run left.
