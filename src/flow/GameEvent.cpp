@@ -150,6 +150,10 @@ const GameEventHooks kGameEventHooks = {
         if (GameView* view = event.manager ? event.manager->gameWindow.view() : nullptr)
             view->releaseWorldTiles();
     },
+    [](const GameEvent& event, std::string_view name) {
+        const std::vector<std::string>& entries = event.stringVarRef(name);
+        return entries.empty() ? std::string() : entries.front();
+    },
 };
 
 } // namespace

@@ -135,28 +135,32 @@ int32_t GameData::countActorLeaders() const {
 
 namespace {
 
-// The power structure's item. Reading the variable creates it, and saves carry it from then on.
-const ScriptData* battlePowerItem(GameData& data, std::string_view item, bool attacker) {
-    const ScriptVar& power = data.getVariable(attacker ? "atk_power" : "def_power");
-    return data.findData("power", power.text, item);
+// The tag the variable holds; "@name" is the power the scripts keep in that string variable, which
+// may be one raised in play, whose id no script can write.
+std::string battlePowerTag(GameData& data, bool attacker) {
+    // Reading the variable creates it, and saves carry it from then on.
+    std::string tag = data.getVariable(attacker ? "atk_power" : "def_power").text;
+    if (!tag.empty() && tag[0] == '@' && data.gameEvent)
+        tag = gameEventHooks().firstStringVar(*data.gameEvent, std::string_view(tag).substr(1));
+    return tag;
 }
 
 } // namespace
 
 std::string GameData::getBattlePowerText(std::string_view item, bool attacker) {
-    const ScriptData* d = battlePowerItem(*this, item, attacker);
-    if (d)
+    const std::string tag = battlePowerTag(*this, attacker);
+    if (const ScriptData* d = findData("power", tag, item))
         return d->text;
     // A power raised in play has no structure: its record names it.
     if (item == "name")
-        if (const PowerData* power = findPower(getVariable(attacker ? "atk_power" : "def_power").text))
+        if (const PowerData* power = findPower(tag))
             if (!power->id.empty())
                 return power->getName();
     return std::string();
 }
 
 int32_t GameData::getBattlePowerInt(std::string_view item, bool attacker) {
-    const ScriptData* d = battlePowerItem(*this, item, attacker);
+    const ScriptData* d = findData("power", battlePowerTag(*this, attacker), item);
     return d ? d->number : 0;
 }
 

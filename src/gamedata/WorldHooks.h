@@ -51,6 +51,8 @@ struct GameEventHooks {
     void (*showPayNotice)(GameEvent& event, const std::string& text);
     // A loaded game is in place: the player's spot music and the world map's tiles start again.
     void (*afterLoad)(GameEvent& event);
+    // The first entry of the scripts' string variable, empty when it has none.
+    std::string (*firstStringVar)(const GameEvent& event, std::string_view name);
 };
 
 // The world map's spot objects, as the records ask after theirs.

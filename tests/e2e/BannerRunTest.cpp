@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,15 @@ plat::Bitmap bannerShot(const e2e::TempDir& work, const std::string& name) {
     std::string error;
     EXPECT_TRUE(e2e::decodeFile(work.path() + "/" + name, picture, error)) << name << ": " << error;
     return picture;
+}
+
+// Pixels drawn white in a box: a caption's letters.
+int bannerWhite(const plat::Bitmap& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    return n;
 }
 
 // From the title to the world map with ヒルド, her opening story answered (as the dungeon run does).
@@ -121,6 +132,86 @@ TEST(BannerRun, ARoamersBannerFromTheTitleFoundsHerPowerAtTheWatchtower) {
     // bottom right.
     EXPECT_GT(e2e::litPixels(bannerShot(work, "battle.png"), 0, 0, 1024, 600), 1024 * 600 * 9 / 10);
     EXPECT_GT(e2e::litPixels(bannerShot(work, "power.png"), 640, 600, 1000, 750), 360 * 150 * 9 / 10);
+}
+
+// A file of the copied bundled scripts with each replacement made once, bytes for bytes.
+void bannerEdit(const std::string& path, const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::string bytes = e2e::readFile(path);
+    for (const auto& [from, to] : edits) {
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << path << ": " << from;
+        bytes.replace(at, from.size(), to);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// 辺境の七王国 with アッシュフォード砦 left to nobody, two soldiers holding it and ヴァルド among them
+// (a played roamer walks nowhere, so the fort comes to him): from the title ヴァルド, whose unit says
+// "actor = on", is chosen in the list of neutral persons; 放浪 and 決定, 行動終了; in the next turn
+// 旗上げ and 決定. His troop alone fights the fort's soldiers, wins, raises his named power with its
+// notice, and the game goes on as that power with the main menu.
+TEST(BannerRun, ValdChosenAtTheTitleRaisesHisPowerAtAnOwnerlessFort) {
+    std::string input = kBannerToTheWorld;
+    // His row in the neutral persons' list is the second, not ヒルド's first.
+    const std::string hild = "360 move 172 234\n365 click left 172 234\n";
+    input.replace(input.find(hild), hild.size(), "360 move 172 274\n365 click left 172 274\n");
+    // His picture beside the menu fades once the pointer has rested on it.
+    input += "2250 move 912 701\n2320 click left 912 701\n" + bannerClick(2400, kBannerYes) + "2480 key Return\n" +
+             "2550 move 792 701\n2600 click left 792 701\n" + bannerClick(2660, kBannerYes);
+    for (int frame = 2760; frame < 3300; frame += 60)
+        input += std::to_string(frame) + " key Return\n";
+    input += "3350 move 912 701\n3420 click left 912 701\n" + bannerClick(3500, kBannerYes);
+    for (int frame = 3800; frame < 5900; frame += 50) {
+        input += std::to_string(frame) + " click left 512 300\n";
+        if (frame == 3800)
+            input += "3840 key X\n3845 key Z\n";
+        else
+            input += std::to_string(frame + 25) + " key Return\n";
+    }
+    const auto fortToNobody = [](const std::string& data) {
+        bannerEdit(data + "/a_default/script/20_power_spot.dat",
+                   {{"member = s_bellmoor, s_ashford", "member = s_bellmoor"},
+                    {"member = u_brann, soldier*3, ranger, u_vald", "member = soldier*2, u_vald"}});
+    };
+    e2e::TempDir work;
+    const e2e::BundledRun run = e2e::playBundled(work, input, 6100, {.shots = {3600, 6000}, .prepare = fortToNobody});
+    ASSERT_FALSE(run.data.empty());
+    const std::string& err = run.r.err;
+    ASSERT_EQ(run.r.exitCode, 0) << err;
+
+    // Played alone, roaming from his fort, then his banner there in the next turn.
+    const size_t roamed = bannerAt(err, u8"dialog: ヴァルドは放浪しました [確認]\n");
+    const size_t turnEnd = bannerAt(err, u8"dialog: プレイヤーのターンを終了します [決定|取消]\n", roamed);
+    const size_t asked = bannerAt(err, u8"dialog: この地で旗上げしますか？ [決定|取消]\n", turnEnd);
+    const size_t battle = bannerAt(err, u8"stage: 2\n", asked);
+    ASSERT_NE(battle, std::string::npos) << err;
+    // His troop alone, under the player, against the fort's holders; no power's captain.
+    EXPECT_EQ(bannerArmies(err.substr(battle)),
+              (std::vector<std::string>{e2e::utf8(u8"army: player 0: ヴァルド セラ 槍兵 槍兵"),
+                                        e2e::utf8(u8"army: computer 1: 兵士 兵士")}))
+        << err;
+    // Won: his power raised, announced, shown on the world map.
+    const size_t raised = bannerAt(err, u8"notice: ヴァルドがアッシュフォード砦に新勢力を興しました\n", battle);
+    const size_t won = bannerAt(err, u8"caption: （ヴァルドの勝利）\n", raised);
+    const size_t back = bannerAt(err, u8"stage: 1\n", won);
+    EXPECT_NE(bannerAt(err, u8"dialog: ヴァルドがアッシュフォード砦に新勢力を興しました [確認]\n", back), std::string::npos)
+        << err;
+    EXPECT_EQ(bannerAt(err, u8"heromenu:", back), std::string::npos) << err;
+
+    // The save: his power holds the fort under the player; he is its master, played, and its actor.
+    const std::vector<std::string> power = e2e::dumpRecord(run.autoSave, "u_vald@np");
+    ASSERT_FALSE(power.empty()) << run.autoSave.substr(0, 400);
+    EXPECT_EQ(e2e::dumpRecordField(power, "playerControlled"), "1");
+    EXPECT_EQ(e2e::dumpRecordField(power, "master"), "\"u_vald\"");
+    EXPECT_EQ(e2e::dumpRecordField(power, "spots"), "[\"s_ashford\"]");
+    const std::vector<std::string> vald = e2e::dumpRecord(run.autoSave, "u_vald");
+    EXPECT_EQ(e2e::dumpRecordField(vald, "isMaster"), "1");
+    EXPECT_EQ(e2e::dumpRecordField(vald, "isPlayerPerson"), "1");
+
+    // The battle's opening caption ("第1回戦闘", "ヴァルド　ｖｓ　アッシュフォード砦") in white over the
+    // field; the power's main menu at the bottom right.
+    EXPECT_GT(bannerWhite(run.shot(3600), 170, 360, 860, 410), 300);
+    EXPECT_GT(e2e::litPixels(run.shot(6000), 640, 600, 1000, 750), 360 * 150 * 9 / 10);
 }
 
 // The hero roams at the wild spot, which two beasts hold; his two followers roam with him. The far

@@ -326,6 +326,8 @@ std::string InputScript::text() const {
 BundledRun playBundled(const TempDir& work, const std::string& input, int frames, const BundledOptions& options) {
     BundledRun run;
     run.data = options.maps ? copyBundled(work) : copyBundledWithoutMaps(work);
+    if (options.prepare)
+        options.prepare(run.data);
     work.write("input.txt", input);
     std::vector<std::string> args = {"--data",  "data",      "--seed",   std::to_string(options.seed),
                                      "--input", "input.txt", "--frames", std::to_string(frames)};

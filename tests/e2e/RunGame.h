@@ -3,6 +3,7 @@
 #include "platform/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ struct BundledOptions {
     std::vector<int> shots; // frames shot to "shotF.png" in the work folder
     bool maps = true;       // false: no battle maps, so that a battle gives the world map back at once
     int seed = 3;
+    // Changes the copied data folder before the game starts (a world laid out for the run).
+    std::function<void(const std::string& data)> prepare = nullptr;
 };
 
 // What such a run left.

@@ -469,6 +469,11 @@ TEST(BannerBattle, TheBannersSidesAreNamedAndThePowerKeepsItsNameWithoutItsLord)
     // Its battles named by the scripts through its id, and its name outliving its lord's record.
     d.setVariableText("atk_power", power->id, true);
     EXPECT_EQ(d.getBattlePowerText("name", true), "旗手");
+    // Or through the string variable that holds the power, as no script can write its id.
+    e.setStringVar("war_d", {power->id});
+    d.setVariableText("def_power", "@war_d", true);
+    EXPECT_EQ(d.getBattlePowerText("name", false), "旗手");
+    EXPECT_EQ(e.sideName(d, false), "旗手");
     d.deletePerson(battle.hero);
     EXPECT_EQ(power->getName(), "旗手");
 }
