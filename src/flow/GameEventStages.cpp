@@ -471,7 +471,7 @@ void GameEvent::startWorldStage() {
     mainMenuPending = false;
     if (manager && player) {
         brigadeWnd.reset(gameWindow, player);
-        if (gameCtrl && gameCtrl->stopped)
+        if (gameCtrl && gameCtrl->stopped && gameCtrl->endedWhenLoaded)
             tellWarIsOver();
         else
             openMainMenuOfPlayer();

@@ -1,7 +1,6 @@
 #include "flow/MenuWnd.h"
 
 #include "base/DataPath.h"
-#include "base/HeadlessTrace.h"
 #include "flow/GameManager.h"
 #include "base/Globals.h"
 #include "engine/ImageManager.h"
@@ -156,7 +155,6 @@ void MenuWnd::redraw(bool presentIt, bool toFront) {
         drawButton(buttonRect(b), buttonText, caption(b));
     if (presentIt)
         present(toFront);
-    traceHeadless("menu", shown.attacker + " vs " + shown.defender + " 所持金 " + std::to_string(shown.money));
 }
 
 void MenuWnd::refreshIfChanged() {

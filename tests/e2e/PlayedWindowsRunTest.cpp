@@ -159,8 +159,6 @@ TEST(PlayedWindowsRun, TheMainMenuShowsThePurseWhileTheComputerPowersTakeTheirPh
     ASSERT_NE(forest, std::string::npos) << err;
     ASSERT_NE(turn, std::string::npos) << err;
     ASSERT_LT(forest, turn) << err;
-    const size_t shown = err.rfind(e2e::utf8(u8"menu: 虚ろの公国 vs ヴェルダンス森国 所持金 2500\n"), turn);
-    EXPECT_NE(shown, std::string::npos) << err;
     const int during = playedYellow(run.shot(550), 656, 672, 1016, 720);
     EXPECT_GT(during, 200);
     EXPECT_EQ(during, playedYellow(run.shot(690), 656, 672, 1016, 720));

@@ -28,9 +28,9 @@ unit tr_band {
 }
 )" + e2e::twoCastles();
 
-// The world event lays the map out once, runs `once` then, and holds the world; the "fight" event
-// ends the battle on its first clock tick.
-std::string tripScript(const std::string& context, const std::string& once) {
+// The world event lays the map out once, runs `once` then, and holds the world (ended, unless the
+// caller lets its turns run); the "fight" event ends the battle on its first clock tick.
+std::string tripScript(const std::string& context, const std::string& once, bool ended = true) {
     return kTripWorld + "context {\n en_list = tr_band\n" + context + "}\n" + R"(
 event world {
  if (laid == 0) {
@@ -38,7 +38,7 @@ event world {
   addSpot(s_home) addSpot(s_foe)
   addPower(p_home) addPower(p_foe)
   changePlayer(u_home)
-  setGameClear()
+)" + (ended ? "  setGameClear()\n" : "") + R"(
   setud(atk_power, p_home)
   setud(def_power, p_foe)
   setud(atk_army, en_list)
@@ -127,12 +127,14 @@ TEST(SaveRoundTripRun, AnEventPastThePersonBoundStopsAndTheSaveBeforeItLoads) {
 }
 
 // The hero the player watches is gone when the battle ends; the battle's automatic save is continued
-// from the title, and the game goes on to its next automatic save.
+// from the title, and the game goes on to its next automatic save. The game has not ended (a game
+// loaded after its end offers no battle): its first turn waits for the played power, and no power
+// raids in the first turn.
 TEST(SaveRoundTripRun, AGameWhoseWatchedHeroIsGoneSavesAtTheBattlesEndAndLoadsOn) {
     TripRun run;
     // 出撃 is the menu's first button; the click at 150 ends the battle's opening caption; the click at
     // 330 lets the last result caption go.
-    run.play(tripScript("", "  setud(@hero, u_foe)\n  eraseUnit(u_foe)\n"),
+    run.play(tripScript("", "  setud(@hero, u_foe)\n  eraseUnit(u_foe)\n", false),
              "40 click left 670 720\n150 click left 512 500\n330 click left 512 600\n", 420);
     ASSERT_NE(run.dump.find("  \"@hero\" = \"u_foe\", 0\n"), std::string::npos) << run.dump << run.r.err;
     EXPECT_EQ(e2e::dumpRecord(run.dump, "u_foe").size(), 0u) << run.dump;

@@ -95,12 +95,7 @@ TEST(WarEndingsRun, APowerPlayedOnEasyTakesTheMarkedSpotsAndWinsTheWar) {
     // Each sortie is the king's battle against the holder of the marked spot, and won: the tower's
     // remnants first, then the swamp's duchy.
     EXPECT_GE(count(u8"caption: （アーデント王国の勝利）\n"), 2u) << err;
-    // The main menu opens before the world's scripts have named the sides; no battle names the wardens.
-    size_t wardens = 0;
-    for (size_t at = err.find(e2e::utf8(u8"辺境の守備隊")); at != std::string::npos;
-         at = err.find(e2e::utf8(u8"辺境の守備隊"), at + 1))
-        wardens += err.compare(err.rfind('\n', at) + 1, 6, "menu: ") != 0;
-    EXPECT_EQ(wardens, 0u) << err;
+    EXPECT_EQ(count(u8"辺境の守備隊"), 0u) << err;
     // The duchy's last spot taken: its fall, its lord's fate, then the ending's notices and the
     // celebration.
     const size_t fall = err.find(e2e::utf8(u8"dialog: 虚ろの公国のマスターが失われた為\\n全ての領地は消滅します"));
@@ -168,7 +163,6 @@ TEST(WarEndingsRun, AClearedGameLoadedAgainShowsItsWarIsOverAndStartsNoBattle) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("stage: 2"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("menu:"), std::string::npos) << r.err;
     plat::Bitmap shot;
     std::string error;
     ASSERT_TRUE(e2e::decodeFile(work.path() + "/loaded.png", shot, error)) << error;
@@ -196,11 +190,13 @@ TEST(WarEndingsRun, ASortieWithNoSpotAtStakeSaysSoAsItBegins) {
     EXPECT_EQ(err.rfind("stage: 2\n", one), err.rfind("stage: ", one)) << err;
     EXPECT_EQ(e2e::count(err, first), 1u) << err;
     // The second turn: the tower's battle, won, takes it; the swamp's battle after it takes nothing.
-    const size_t taken = err.find(e2e::utf8(u8"menu: アーデント王国 vs 虚ろの公国"), one);
-    ASSERT_NE(taken, std::string::npos) << err;
-    const size_t two = err.find(again, taken);
+    const size_t two = err.find(again, one);
     ASSERT_NE(two, std::string::npos) << err;
+    EXPECT_GE(e2e::count(err.substr(one, two - one), e2e::utf8(u8"caption: （アーデント王国の勝利）\n")), 2u) << err;
     EXPECT_EQ(e2e::count(err, again), 1u) << err;
+    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.autoSave, "p_ardent"), "spots"),
+              "[\"s_ashford\", \"s_bellmoor\", \"s_oldwatch\"]")
+        << run.autoSave;
     EXPECT_EQ(e2e::count(err, e2e::utf8(u8"拠点は動きません")), 2u) << err;
 }
 
