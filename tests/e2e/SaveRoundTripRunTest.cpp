@@ -170,4 +170,29 @@ TEST(SaveRoundTripRun, AGameWhoseWatchedHeroIsGoneSavesAtTheBattlesEndAndLoadsOn
     EXPECT_EQ(run.resaved(), "same\n");
 }
 
+// A game saved after it was lost (without talents a person played alone is lost with no power, and a
+// script's test of peace finds it so): loaded from the title, 出撃's place starts no battle; the
+// notice says the game is over, and after it the "Game Over" caption, passed by a click, leads back
+// to the title.
+TEST(SaveRoundTripRun, AGameSavedAfterItWasLostLoadsAsOver) {
+    TripRun run;
+    run.play(tripScript(" talent_mode = off\n",
+                        "  roamUnit(u_foe)\n  changePlayer(u_foe)\n  if (isPeace()) {\n  }\n  save()\n", false),
+             "", 20);
+    ASSERT_EQ(e2e::dumpNumber(run.dump, "[turn]", "stopped"), 1) << run.dump << run.r.err;
+    ASSERT_EQ(e2e::dumpNumber(run.dump, "[turn]", "gameClear"), 0) << run.dump;
+
+    run.work.write("input.txt", "20 move 512 631\n30 click left 512 631\n60 move 505 265\n65 click left 505 265\n"
+                                "140 click left 670 720\n300 key Return\n600 key Return\n700 click left 512 400\n");
+    run.r = e2e::runGame(run.work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames", "1000",
+                                           "s", "1024", "768"});
+    ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
+    const size_t world = run.tracedAt(u8"load: auto.sav\nstage: 1\n");
+    ASSERT_NE(world, std::string::npos) << run.r.err;
+    const size_t over = run.tracedAt(u8"dialog: ゲームオーバーです [確認]\n", world);
+    ASSERT_NE(over, std::string::npos) << run.r.err;
+    EXPECT_NE(run.tracedAt(u8"\nstage: 0\n", over), std::string::npos) << run.r.err;
+    EXPECT_FALSE(run.traced(u8"stage: 2\n")) << run.r.err;
+}
+
 } // namespace
