@@ -141,11 +141,7 @@ TEST(PlayedWindowsRun, AWatchedGameShowsNoMainMenu) {
 // it was opened with before the world's scripts set them.
 TEST(PlayedWindowsRun, TheMainMenuShowsThePurseWhileTheComputerPowersTakeTheirPhases) {
     e2e::InputScript in;
-    in.title(2);
-    in.click(300, 779, 198);
-    in.click(340, 380, 460);
-    in.click(385, 600, 541);
-    in.at(440, "click left 462 451");
+    in.hardDuchy();
     for (int frame = 460; frame < 600; frame += 40) {
         in.at(frame, "click left 512 650");
         in.at(frame + 20, "click left 512 360");

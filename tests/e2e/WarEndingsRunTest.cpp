@@ -16,17 +16,22 @@ namespace {
 constexpr int kWinFrames = 9800, kShotBefore = 1100, kShotAfter = 9790;
 constexpr int kLoseFrames = 10000;
 
-// EASY, the king's flag, 決定 and the question; the opening story; the first turn ended at once
-// (no spot is taken in the first turn) and the duchy's raid held; then in each of the next two
-// turns a sortie (出撃, the opening caption, the fast speed, the battle's pages and end captions)
-// and the turn's end.
-std::string winInput() {
+// EASY, the king's flag, 決定 and the question; the opening story, by frame 1145.
+e2e::InputScript kingsGame() {
     e2e::InputScript in;
     in.title(0);
     in.click(300, 120, 340);
     in.click(345, 600, 541);
     in.at(400, "click left 462 451");
     in.kingsOpening();
+    return in;
+}
+
+// The king's game: the first turn ended at once (no spot is taken in the first turn) and the duchy's
+// raid held; then in each of the next two turns a sortie (出撃, the opening caption, the fast speed,
+// the battle's pages and end captions) and the turn's end.
+std::string winInput() {
+    e2e::InputScript in = kingsGame();
     int from = 1145;
     for (int turn = 0; turn < 3; ++turn) {
         if (turn > 0) {
@@ -42,28 +47,18 @@ std::string winInput() {
     return in.text();
 }
 
-// HARD; the powers list closed, the swamp's flag, 決定 and the question; then notices answered and
-// turns ended, no sortie: the computer's raids come to the swamp.
+// The duchy on HARD; then notices answered and turns ended, no sortie: the computer's raids come to
+// the swamp.
 std::string loseInput() {
     e2e::InputScript in;
-    in.title(2);
-    in.click(300, 779, 198);
-    in.click(340, 380, 460);
-    in.click(385, 600, 541);
-    in.at(440, "click left 462 451");
+    in.hardDuchy();
     in.answer(500, kLoseFrames, true);
     return in.text();
 }
 
-// EASY, the king's flag and the opening story; a sortie in the first turn, the turn's end, then two
-// sorties in the second turn.
+// The king's game: a sortie in the first turn, the turn's end, then two sorties in the second turn.
 std::string noStakeInput() {
-    e2e::InputScript in;
-    in.title(0);
-    in.click(300, 120, 340);
-    in.click(345, 600, 541);
-    in.at(400, "click left 462 451");
-    in.kingsOpening();
+    e2e::InputScript in = kingsGame();
     in.sortie(1145, 3300);
     in.endTurn(4445, 2100);
     in.sortie(6545, 3300);
