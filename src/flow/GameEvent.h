@@ -78,6 +78,8 @@ class GameEvent : public Actionable, public NoDeletedObject, public BattleState 
     void startWorldStage();
     // The main menu at the world map's start, or as soon as somebody is played there.
     void openMainMenuOfPlayer();
+    // The world map of a game that has ended: a notice in place of the menus.
+    void tellWarIsOver();
     void startBattleStage();
     void startPrologueStage();
     void startSelectStage();

@@ -33,6 +33,7 @@
 #include "scriptlang/ScriptElement.h"
 #include "worldui/BrigadeWnd.h"
 #include "worldui/PowersInfoWnd.h"
+#include "world/GameCtrl.h"
 
 #include <algorithm>
 #include <map>
@@ -248,11 +249,21 @@ void GameEvent::openMainMenuOfPlayer() {
         menuWnd.open();
 }
 
+void GameEvent::tellWarIsOver() {
+    // A finished game loaded again: its turns never move, so the menu would only start battles in
+    // a world that cannot go on. The answer to the tag says how to go on from here.
+    if (gameCtrl->gameClear)
+        player->showDialog("大陸の戦乱が終わりました", "gameclear", 1, 500, nullptr);
+    else
+        player->showDialog("ゲームオーバーです", "gameover", 1, 500, "decide3");
+}
+
 void GameEvent::act() {
     if (gameMode == 1) {
         runScript(false);
         if (mainMenuPending && stage == 1 && gameData && !gameData->isSpectator())
             openMainMenuOfPlayer();
+        menuWnd.refreshIfChanged();
         return;
     }
     if (gameMode != 2)
@@ -461,7 +472,10 @@ void GameEvent::startWorldStage() {
     mainMenuPending = false;
     if (manager && player) {
         brigadeWnd.reset(gameWindow, player);
-        openMainMenuOfPlayer();
+        if (gameCtrl && gameCtrl->stopped && gameCtrl->endedWhenLoaded)
+            tellWarIsOver();
+        else
+            openMainMenuOfPlayer();
     }
 
     if (manager && gameData) {

@@ -117,17 +117,23 @@ void MenuWnd::drawBar(const MemoryDC& picture, int32_t left, int32_t width) {
         }
 }
 
+MenuWnd::Shown MenuWnd::current() {
+    GameData& data = this->data();
+    return Shown{data.getVariable("region").value, data.getVariable("region_max").value,
+                 data.getVariable("money").value, data.getBattlePowerText("name", true),
+                 data.getBattlePowerText("name", false)};
+}
+
 void MenuWnd::redraw(bool presentIt, bool toFront) {
     if (presentIt && !isOpen(true))
         return;
-    GameData& data = this->data();
+    shown = current();
     plat::Bitmap& dst = contentDC.bitmap;
     plat::fillRect(dst, contentRect, plat::kTextKeyColour);
 
-    const int32_t r = data.getVariable("region").value;
-    const int32_t m = data.getVariable("region_max").value;
+    const int32_t r = shown.region;
     const int32_t barWidth = static_cast<int32_t>(rectWidth(kBarRect));
-    const MenuBarWidths bar = barWidths(r, m, barWidth);
+    const MenuBarWidths bar = barWidths(r, shown.regionMax, barWidth);
     drawBar(blueBar, kBarRect.left, bar.blue);
     drawBar(redBar, kBarRect.right - bar.red, bar.red);
 
@@ -135,12 +141,12 @@ void MenuWnd::redraw(bool presentIt, bool toFront) {
         const std::string count = std::to_string(r);
         font->draw(dst, static_cast<int32_t>(kBarRect.left + (barWidth - font->measure(count)) / 2), 20,
                    count, 0xFFFFFF, kBarRect);
-        font->draw(dst, kBarRect.left, 24, data.getBattlePowerText("name", true), kAttackerColour, kBarRect);
-        const std::string defender = data.getBattlePowerText("name", false);
-        font->draw(dst, kBarRect.right - font->measure(defender), 24, defender, kDefenderColour, kBarRect);
+        font->draw(dst, kBarRect.left, 24, shown.attacker, kAttackerColour, kBarRect);
+        font->draw(dst, kBarRect.right - font->measure(shown.defender), 24, shown.defender, kDefenderColour,
+                   kBarRect);
     }
     if (const plat::Font* font = sharedFont(16, true)) {
-        const int32_t money = data.getVariable("money").value;
+        const int32_t money = shown.money;
         const std::string text = "所持金　　" + std::to_string(money);
         drawLine(dst, font, text, kMoneyRect, money >= 0 ? kTextYellow : kDebtColour);
     }
@@ -149,6 +155,12 @@ void MenuWnd::redraw(bool presentIt, bool toFront) {
         drawButton(buttonRect(b), buttonText, caption(b));
     if (presentIt)
         present(toFront);
+}
+
+void MenuWnd::refreshIfChanged() {
+    // The scripts set the money and the front without a word to the menu, in any phase.
+    if (isOpen(true) && !(current() == shown))
+        redraw(true, false);
 }
 
 void MenuWnd::open() {

@@ -6,6 +6,7 @@
 #include "scriptlang/NoneValue.h"
 
 #include <cstdint>
+#include <string>
 
 // The blue share from the left and the red share from the right of a bar, each rounded alone.
 struct MenuBarWidths {
@@ -30,6 +31,8 @@ class MenuWnd : public FadeWnd {
     // With present only an open menu is drawn, then shown (to the front when asked); without it
     // the content is drawn whether open or not.
     void redraw(bool present, bool toFront);
+    // An open menu drawn again when the values it shows have changed since it was drawn.
+    void refreshIfChanged();
     // Opens at the bottom right of the screen, or brings an open menu to the front.
     void open();
     using FadeWnd::open;
@@ -53,6 +56,18 @@ class MenuWnd : public FadeWnd {
     MemoryDC redBar;
 
   private:
+    // What the menu shows, as last drawn.
+    struct Shown {
+        int32_t region = 0;
+        int32_t regionMax = 0;
+        int32_t money = 0;
+        std::string attacker;
+        std::string defender;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown;
+    Shown current();
+
     // The button under a screen point, or none.
     int32_t buttonAt(int32_t x, int32_t y) const;
     void drawButtonEdge(int32_t button, uint32_t edge);

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 void GameCtrl::reset() {
-    stopped = gameClear = delegated = playerTurnBegun = false;
+    stopped = gameClear = endedWhenLoaded = delegated = playerTurnBegun = false;
     newTurn = playerTurn = playerEnd = computerTurn = false;
     turn = 0;
     phase = 0;

@@ -109,6 +109,8 @@ class GameCtrl : public Actionable, public NoDeletedObject {
     GameData* gameData = nullptr;
     bool stopped = false;
     bool gameClear = false;
+    // The game was loaded after its end: its world map offers no way on but the function window.
+    bool endedWhenLoaded = false;
     // The player handed the rest of the own phase to the computer.
     bool delegated = false;
     // The player's turn start has done its once-per-phase steps; the phase end clears it, and so

@@ -13,7 +13,7 @@ const GameCtrlHooks kGameCtrlSaveHooks = {
     [](const GameCtrl& ctrl) { return ctrl.delegated; },
     [](GameCtrl& ctrl) { ctrl.clearForNewWorld(); },
     [](GameCtrl& ctrl) { ctrl.beginGame(); },
-    [](GameCtrl& ctrl) { ctrl.stopped = false; },
+    [](GameCtrl& ctrl) { ctrl.stopped = ctrl.endedWhenLoaded = false; },
     [](const GameCtrl& ctrl, SaveOutStream& out) { ctrl.saveState(out); },
     [](GameCtrl& ctrl, const SavedTurnState& state) { ctrl.applyState(state); },
     [](GameCtrl& ctrl) { ctrl.resumeAfterLoad(); },
@@ -34,7 +34,7 @@ GameCtrl::TurnState GameCtrl::readState(SaveInStream& in) {
 }
 
 void GameCtrl::applyState(const TurnState& state) {
-    stopped = state.stopped;
+    stopped = endedWhenLoaded = state.stopped;
     gameClear = state.gameClear;
     turn = state.turn;
     phase = state.phase;

@@ -135,6 +135,31 @@ TEST(PlayedWindowsRun, AWatchedGameShowsNoMainMenu) {
     }
 }
 
+// HARD, the duchy played (seed 4: the persons phase and the forest realm's phase come before the
+// duchy's in the first turn), the opening's pages clicked through. While the forest realm takes its
+// phase the main menu shows the duchy's 2500 as in the duchy's own phase, not the 0 and the front
+// it was opened with before the world's scripts set them.
+TEST(PlayedWindowsRun, TheMainMenuShowsThePurseWhileTheComputerPowersTakeTheirPhases) {
+    e2e::InputScript in;
+    in.hardDuchy();
+    for (int frame = 460; frame < 600; frame += 40) {
+        in.at(frame, "click left 512 650");
+        in.at(frame + 20, "click left 512 360");
+    }
+    e2e::TempDir work;
+    const e2e::BundledRun run = e2e::playBundled(work, in.text(), 700, {.shots = {550, 690}, .seed = 4});
+    const std::string& err = run.r.err;
+    ASSERT_EQ(run.r.exitCode, 0) << err;
+    const size_t forest = err.find(e2e::utf8(u8"dialog: ヴェルダンス森国の\\nシルウェン（射手）が"));
+    const size_t turn = err.find("politics: ");
+    ASSERT_NE(forest, std::string::npos) << err;
+    ASSERT_NE(turn, std::string::npos) << err;
+    ASSERT_LT(forest, turn) << err;
+    const int during = playedYellow(run.shot(550), 656, 672, 1016, 720);
+    EXPECT_GT(during, 200);
+    EXPECT_EQ(during, playedYellow(run.shot(690), 656, 672, 1016, 720));
+}
+
 // The title's buttons act on a press only once the pointer has rested on them; a script's click
 // brings the pointer there a frame before, as a hand does.
 TEST(PlayedWindowsRun, AClickOnATitleButtonWithoutAMoveBeforeActs) {

@@ -269,6 +269,14 @@ void InputScript::title(int difficulty, int row) {
     at(260, "click left 512 404");
 }
 
+void InputScript::hardDuchy() {
+    title(2);
+    click(300, 779, 198);
+    click(340, 380, 460);
+    click(385, 600, 541);
+    at(440, "click left 462 451");
+}
+
 void InputScript::kingsOpening() {
     for (int frame : {440, 480, 520, 560, 600, 820, 860})
         at(frame, "click left 512 650");

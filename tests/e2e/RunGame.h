@@ -73,6 +73,9 @@ public:
     // The bundled title: the difficulty's button (0 easy to 2 hard), the prologue, the scenario of the
     // list's row, its text.
     void title(int difficulty, int row = 0);
+    // The title on HARD, the powers list closed, the swamp's flag, 決定 and the question: the duchy
+    // played, by frame 440.
+    void hardDuchy();
     // The king's opening story after his power's question: two messages, ブラン's pages, the screen
     // text, the first road, ブラン's pages, the question's 決定 and the notice, by frame 1005.
     void kingsOpening();

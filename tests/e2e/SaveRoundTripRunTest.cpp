@@ -28,9 +28,9 @@ unit tr_band {
 }
 )" + e2e::twoCastles();
 
-// The world event lays the map out once, runs `once` then, and holds the world; the "fight" event
-// ends the battle on its first clock tick.
-std::string tripScript(const std::string& context, const std::string& once) {
+// The world event lays the map out once, runs `once` then, and holds the world (ended, unless the
+// caller lets its turns run); the "fight" event ends the battle on its first clock tick.
+std::string tripScript(const std::string& context, const std::string& once, bool ended = true) {
     return kTripWorld + "context {\n en_list = tr_band\n" + context + "}\n" + R"(
 event world {
  if (laid == 0) {
@@ -38,7 +38,7 @@ event world {
   addSpot(s_home) addSpot(s_foe)
   addPower(p_home) addPower(p_foe)
   changePlayer(u_home)
-  setGameClear()
+)" + (ended ? "  setGameClear()\n" : "") + R"(
   setud(atk_power, p_home)
   setud(def_power, p_foe)
   setud(atk_army, en_list)
@@ -127,12 +127,14 @@ TEST(SaveRoundTripRun, AnEventPastThePersonBoundStopsAndTheSaveBeforeItLoads) {
 }
 
 // The hero the player watches is gone when the battle ends; the battle's automatic save is continued
-// from the title, and the game goes on to its next automatic save.
+// from the title, and the game goes on to its next automatic save. The game has not ended (a game
+// loaded after its end offers no battle): its first turn waits for the played power, and no power
+// raids in the first turn.
 TEST(SaveRoundTripRun, AGameWhoseWatchedHeroIsGoneSavesAtTheBattlesEndAndLoadsOn) {
     TripRun run;
     // 出撃 is the menu's first button; the click at 150 ends the battle's opening caption; the click at
     // 330 lets the last result caption go.
-    run.play(tripScript("", "  setud(@hero, u_foe)\n  eraseUnit(u_foe)\n"),
+    run.play(tripScript("", "  setud(@hero, u_foe)\n  eraseUnit(u_foe)\n", false),
              "40 click left 670 720\n150 click left 512 500\n330 click left 512 600\n", 420);
     ASSERT_NE(run.dump.find("  \"@hero\" = \"u_foe\", 0\n"), std::string::npos) << run.dump << run.r.err;
     EXPECT_EQ(e2e::dumpRecord(run.dump, "u_foe").size(), 0u) << run.dump;
@@ -166,6 +168,31 @@ TEST(SaveRoundTripRun, AGameWhoseWatchedHeroIsGoneSavesAtTheBattlesEndAndLoadsOn
     const std::string after = e2e::runSavedump(run.work.path(), {run.savePath()}).out;
     EXPECT_NE(after.find("  \"@hero\" = \"u_foe\", 0\n"), std::string::npos) << after;
     EXPECT_EQ(run.resaved(), "same\n");
+}
+
+// A game saved after it was lost (without talents a person played alone is lost with no power, and a
+// script's test of peace finds it so): loaded from the title, 出撃's place starts no battle; the
+// notice says the game is over, and after it the "Game Over" caption, passed by a click, leads back
+// to the title.
+TEST(SaveRoundTripRun, AGameSavedAfterItWasLostLoadsAsOver) {
+    TripRun run;
+    run.play(tripScript(" talent_mode = off\n",
+                        "  roamUnit(u_foe)\n  changePlayer(u_foe)\n  if (isPeace()) {\n  }\n  save()\n", false),
+             "", 20);
+    ASSERT_EQ(e2e::dumpNumber(run.dump, "[turn]", "stopped"), 1) << run.dump << run.r.err;
+    ASSERT_EQ(e2e::dumpNumber(run.dump, "[turn]", "gameClear"), 0) << run.dump;
+
+    run.work.write("input.txt", "20 move 512 631\n30 click left 512 631\n60 move 505 265\n65 click left 505 265\n"
+                                "140 click left 670 720\n300 key Return\n600 key Return\n700 click left 512 400\n");
+    run.r = e2e::runGame(run.work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames", "1000",
+                                           "s", "1024", "768"});
+    ASSERT_EQ(run.r.exitCode, 0) << run.r.err;
+    const size_t world = run.tracedAt(u8"load: auto.sav\nstage: 1\n");
+    ASSERT_NE(world, std::string::npos) << run.r.err;
+    const size_t over = run.tracedAt(u8"dialog: ゲームオーバーです [確認]\n", world);
+    ASSERT_NE(over, std::string::npos) << run.r.err;
+    EXPECT_NE(run.tracedAt(u8"\nstage: 0\n", over), std::string::npos) << run.r.err;
+    EXPECT_FALSE(run.traced(u8"stage: 2\n")) << run.r.err;
 }
 
 } // namespace

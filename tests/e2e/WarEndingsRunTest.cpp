@@ -16,17 +16,22 @@ namespace {
 constexpr int kWinFrames = 9800, kShotBefore = 1100, kShotAfter = 9790;
 constexpr int kLoseFrames = 10000;
 
-// EASY, the king's flag, 決定 and the question; the opening story; the first turn ended at once
-// (no spot is taken in the first turn) and the duchy's raid held; then in each of the next two
-// turns a sortie (出撃, the opening caption, the fast speed, the battle's pages and end captions)
-// and the turn's end.
-std::string winInput() {
+// EASY, the king's flag, 決定 and the question; the opening story, by frame 1145.
+e2e::InputScript kingsGame() {
     e2e::InputScript in;
     in.title(0);
     in.click(300, 120, 340);
     in.click(345, 600, 541);
     in.at(400, "click left 462 451");
     in.kingsOpening();
+    return in;
+}
+
+// The king's game: the first turn ended at once (no spot is taken in the first turn) and the duchy's
+// raid held; then in each of the next two turns a sortie (出撃, the opening caption, the fast speed,
+// the battle's pages and end captions) and the turn's end.
+std::string winInput() {
+    e2e::InputScript in = kingsGame();
     int from = 1145;
     for (int turn = 0; turn < 3; ++turn) {
         if (turn > 0) {
@@ -42,16 +47,22 @@ std::string winInput() {
     return in.text();
 }
 
-// HARD; the powers list closed, the swamp's flag, 決定 and the question; then notices answered and
-// turns ended, no sortie: the computer's raids come to the swamp.
+// The duchy on HARD; then notices answered and turns ended, no sortie: the computer's raids come to
+// the swamp.
 std::string loseInput() {
     e2e::InputScript in;
-    in.title(2);
-    in.click(300, 779, 198);
-    in.click(340, 380, 460);
-    in.click(385, 600, 541);
-    in.at(440, "click left 462 451");
+    in.hardDuchy();
     in.answer(500, kLoseFrames, true);
+    return in.text();
+}
+
+// The king's game: a sortie in the first turn, the turn's end, then two sorties in the second turn.
+std::string noStakeInput() {
+    e2e::InputScript in = kingsGame();
+    in.sortie(1145, 3300);
+    in.endTurn(4445, 2100);
+    in.sortie(6545, 3300);
+    in.sortie(9845, 3300);
     return in.text();
 }
 
@@ -97,6 +108,8 @@ TEST(WarEndingsRun, APowerPlayedOnEasyTakesTheMarkedSpotsAndWinsTheWar) {
         << err;
     EXPECT_EQ(count(u8"caption: Congratulation\n"), 1u) << err;
     EXPECT_EQ(count(u8"ゲームオーバー"), 0u) << err;
+    // Each sortie had a spot at stake.
+    EXPECT_EQ(count(u8"拠点は動きません"), 0u) << err;
 
     // The automatic save holds the cleared game: every spot the king's or his permanent ally's.
     ASSERT_FALSE(run.autoSave.empty()) << err;
@@ -120,6 +133,66 @@ TEST(WarEndingsRun, APowerPlayedOnEasyTakesTheMarkedSpotsAndWinsTheWar) {
     EXPECT_GT(warBlue(shots.at(kShotAfter), 372, 420, 408, 452), 20);
     EXPECT_GT(warBlue(shots.at(kShotBefore), 112, 300, 148, 332), 20);
     EXPECT_GT(warBlue(shots.at(kShotAfter), 112, 300, 148, 332), 20);
+}
+
+// The cleared game's automatic save loaded from the title's CONTINUE: the war is over, so no main menu
+// stands and 出撃's place starts no battle; the notices say so and how to go on.
+TEST(WarEndingsRun, AClearedGameLoadedAgainShowsItsWarIsOverAndStartsNoBattle) {
+    e2e::TempDir work;
+    const e2e::BundledRun won = e2e::playBundled(work, winInput(), kWinFrames);
+    ASSERT_EQ(won.r.exitCode, 0) << won.r.err;
+    ASSERT_EQ(e2e::dumpNumber(won.autoSave, "[turn]", "stopped"), 1) << won.autoSave;
+
+    work.write("load.txt", "25 move 512 631\n30 click left 512 631\n145 move 505 265\n150 click left 505 265\n"
+                           "395 move 670 718\n400 click left 670 718\n");
+    const e2e::RunResult r = e2e::runGame(work.path(), {"--data", "data", "--seed", "3", "--input", "load.txt",
+                                                        "--frames", "700", "--screenshot", "390:loaded.png",
+                                                        "s", "1024", "768"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const size_t loaded = r.err.find("load: auto.sav\nstage: 1\n");
+    ASSERT_NE(loaded, std::string::npos) << r.err;
+    const size_t over = r.err.find(e2e::utf8(u8"dialog: 大陸の戦乱が終わりました [確認]\n"), loaded);
+    ASSERT_NE(over, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(e2e::utf8(u8"dialog: ゲームをクリアしました\\n右クリックすると機能ウィンドウが出ます [確認]\n"),
+                         over),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("stage: 2"), std::string::npos) << r.err;
+    plat::Bitmap shot;
+    std::string error;
+    ASSERT_TRUE(e2e::decodeFile(work.path() + "/loaded.png", shot, error)) << error;
+    // The menu's money line, 8 pixels from the right and bottom edges, shows nothing yellow.
+    int yellow = 0;
+    for (int y = 672; y < 720; ++y)
+        for (int x = 656; x < 1016; ++x) {
+            const uint32_t p = shot.pixel(x, y);
+            yellow += (p >> 16 & 0xFF) > 220 && (p >> 8 & 0xFF) > 220 && (p & 0xFF) < 80;
+        }
+    EXPECT_EQ(yellow, 0);
+}
+
+// A sortie of the first turn, and a second sortie in a turn, take no spot: each battle says so as it
+// begins. The first sortie of the second turn, with a spot at stake, says nothing.
+TEST(WarEndingsRun, ASortieWithNoSpotAtStakeSaysSoAsItBegins) {
+    e2e::TempDir work;
+    const e2e::BundledRun run = e2e::playBundled(work, noStakeInput(), 13145);
+    const std::string& err = run.r.err;
+    ASSERT_EQ(run.r.exitCode, 0) << err;
+    const std::string first = e2e::utf8(u8"dialog: この戦いでは拠点は動きません$（拠点を懸けた出撃は二ターン目から） [確認]\n");
+    const std::string again = e2e::utf8(u8"dialog: この戦いでは拠点は動きません$（拠点を懸けた出撃は一ターンに一度） [確認]\n");
+    const size_t one = err.find(first);
+    ASSERT_NE(one, std::string::npos) << err;
+    EXPECT_EQ(err.rfind("stage: 2\n", one), err.rfind("stage: ", one)) << err;
+    EXPECT_EQ(e2e::count(err, first), 1u) << err;
+    // The second turn: the tower's battle, won, takes it; the swamp's battle after it takes nothing.
+    const size_t two = err.find(again, one);
+    ASSERT_NE(two, std::string::npos) << err;
+    EXPECT_GE(e2e::count(err.substr(one, two - one), e2e::utf8(u8"caption: （アーデント王国の勝利）\n")), 2u) << err;
+    EXPECT_EQ(e2e::count(err, again), 1u) << err;
+    EXPECT_EQ(e2e::dumpRecordField(e2e::dumpRecord(run.autoSave, "p_ardent"), "spots"),
+              "[\"s_ashford\", \"s_bellmoor\", \"s_oldwatch\"]")
+        << run.autoSave;
+    EXPECT_EQ(e2e::count(err, e2e::utf8(u8"拠点は動きません")), 2u) << err;
 }
 
 TEST(WarEndingsRun, APowerThatLosesItsLastSpotFallsAndTheGameIsOver) {
