@@ -1,0 +1,161 @@
+// A crowded world: a ring of 40 spots and 4 powers, where the first power's capital holds a crowd
+// of leaders (the benchmark's argument) beside two leaders of three soldiers at every spot, as a
+// scenario's event adding troops to one spot makes it. Measured: the crowded power's whole phase,
+// frame after frame from its start until the next power's (diplomacy, war targets, the troop
+// moves without zones, employment, raids and the phase end), and the persons phase of the same
+// world with every crowded leader a ranked actor. The world is built anew for every run.
+#include "flow/DialogWnd.h"
+#include "flow/GameEvent.h"
+#include "gamedata/GameData.h"
+#include "gamedata/PowerData.h"
+#include "gamedata/SpotData.h"
+#include "gamedata/UnitData.h"
+#include "platform/Sys.h"
+#include "scriptlang/ScriptParser.h"
+#include "world/GameCtrl.h"
+#include "world/Spot.h"
+#include "world/SpotPath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int32_t kSpots = 40;
+constexpr int32_t kPowers = 4;
+// Frames enough for any phase; a phase still running after them has stuck.
+constexpr int64_t kMostFrames = 100000;
+
+struct CrowdedWorld {
+    GameData data;
+    GameCtrl ctrl;
+    GameEvent event;
+
+    explicit CrowdedWorld(int64_t crowd) {
+        std::string text = "context\n{\n\tdefault_ending = off\n}\n"
+                           "class tsol\n{\n\trace = human\n\texp = 10\n\texp_mul = 110\n\tcost = 1\n}\n"
+                           "unit tleader\n{\n\tclass = tsol\n\tlevel = 5\n\tmember = tsol*2\n}\n";
+        const int32_t perPower = kSpots / kPowers;
+        for (int32_t p = 0; p < kPowers; ++p) {
+            const std::string id = "p" + std::to_string(p);
+            text += "unit lord" + id + "\n{\n\tclass = tsol\n\ttalent = on\n\tlevel = 30\n}\n";
+            text += "power " + id + "\n{\n\tmaster = lord" + id + "\n\tmember = ";
+            for (int32_t s = 0; s < perPower; ++s)
+                text += (s ? ", s" : "s") + std::to_string(p * perPower + s);
+            text += "\n}\n";
+        }
+        for (int32_t s = 0; s < kSpots; ++s) {
+            text += "spot s" + std::to_string(s) + "\n{\n\tgain = 40\n\tmember = ";
+            if (s % perPower == 0)
+                text += "lordp" + std::to_string(s / perPower) + ", ";
+            text += "tleader, tleader\n}\n";
+        }
+        data.gameCtrl = &ctrl;
+        data.gameEvent = &event;
+        ctrl.gameData = &data;
+        event.gameData = &data;
+        static const ScriptFile file{"crowded.dat", "crowded.dat"};
+        if (data.scripts.parser().parseScriptText(text, file))
+            std::abort();
+        data.addBuiltinSkills();
+        data.readTuningValues();
+        data.gainPer = 100;
+        data.spotCapacity = 12;
+        data.warCapacity = 16;
+        data.maxUnit = static_cast<int32_t>(GameData::kMaxPersons);
+        for (int32_t s = 0; s < kSpots; ++s)
+            data.getOrLoadSpot("s" + std::to_string(s));
+        for (int32_t p = 0; p < kPowers; ++p) {
+            PowerData& power = *data.registerPower(*data.getOrLoadPower("p" + std::to_string(p)));
+            power.money = 500;
+            ctrl.addPower(power);
+        }
+        for (int32_t s = 0; s < kSpots; ++s) {
+            const std::string name = "s" + std::to_string(s);
+            auto object = std::make_unique<Spot>(nullptr, s * 37 % 1900, s * 53 % 1900, "", data.findSpot(name));
+            object->shown = true;
+            event.spotObjects[name] = std::move(object);
+        }
+        for (int32_t s = 0; s < kSpots; ++s)
+            for (int32_t step : {1, 5})
+                linkSpotObjects(event.spotObjects, nullptr, "s" + std::to_string(s),
+                                "s" + std::to_string((s + step) % kSpots), "", 255, false);
+        SpotData& capital = *data.findSpot("s0");
+        for (int64_t i = 0; i < crowd; ++i) {
+            UnitData* leader = data.createPerson("tleader", true, true);
+            leader->isLeader = true;
+            leader->appearanceTurn = 0;
+            capital.addTroop(*leader);
+        }
+        // Raids are weighed from the first turn on.
+        ctrl.turn = 1;
+    }
+
+    // Frames until the phase is over; the dialogs and scripts a frame started are taken as done.
+    int64_t runPhase() {
+        const int32_t phase = ctrl.phase;
+        int64_t frames = 0;
+        while (ctrl.phase == phase && frames < kMostFrames) {
+            event.scriptFrames.clear();
+            dialogWnd.queue.clear();
+            ctrl.act();
+            ++frames;
+        }
+        if (ctrl.phase == phase)
+            std::abort();
+        return frames;
+    }
+};
+
+void BM_CrowdedPowerPhase(benchmark::State& state) {
+    int64_t frames = 0;
+    int64_t battles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plat::srand15(5);
+        auto world = std::make_unique<CrowdedWorld>(state.range(0));
+        // The persons phase ends and the crowded power's phase starts.
+        world->ctrl.phase = 1;
+        world->ctrl.finishPhase();
+        state.ResumeTiming();
+        frames = world->runPhase();
+        state.PauseTiming();
+        battles = world->event.battlePreparations;
+        world.reset();
+        dialogWnd.queue.clear();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["battles"] = static_cast<double>(battles);
+}
+BENCHMARK(BM_CrowdedPowerPhase)->ArgName("leaders")->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdedPersonsPhase(benchmark::State& state) {
+    int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plat::srand15(5);
+        auto world = std::make_unique<CrowdedWorld>(state.range(0));
+        for (UnitData* leader : world->data.findSpot("s0")->getLeaders(false, false)) {
+            leader->isActor = true;
+            leader->rank = 1;
+        }
+        world->ctrl.phase = 0;
+        world->ctrl.finishPhase();
+        state.ResumeTiming();
+        frames = world->runPhase();
+        state.PauseTiming();
+        world.reset();
+        dialogWnd.queue.clear();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_CrowdedPersonsPhase)->ArgName("leaders")->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
