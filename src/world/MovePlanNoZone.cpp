@@ -209,10 +209,10 @@ class LeaderCounts {
     }
     // SpotData::addTroop, counting the leaders it adds.
     void addTroop(SpotData& spot, const UnitData& leader) {
-        int64_t& count = counts_.try_emplace(&spot, spot.countLeaders()).first->second;
-        count += added(spot, leader.id);
+        int64_t count = of(spot) + added(spot, leader.id);
         for (const std::string& member : leader.troopMembers)
             count += added(spot, member);
+        counts_[&spot] = count;
     }
 
   private:
