@@ -2,8 +2,11 @@
 // of leaders (the benchmark's argument) beside two leaders of three soldiers at every spot, as a
 // scenario's event adding troops to one spot makes it. Measured: the crowded power's whole phase,
 // frame after frame from its start until the next power's (diplomacy, war targets, the troop
-// moves without zones, employment, raids and the phase end), and the persons phase of the same
-// world with every crowded leader a ranked actor. The world is built anew for every run.
+// moves without zones, employment, the raids weighed and the phase end), while its neighbours are
+// friends enough that no raid starts; the same phase at war, where every battle started (the
+// battle itself is not fought here) has the targets and moves planned again; and the persons
+// phase of the same world with every crowded leader a ranked actor. The world is built anew for
+// every run.
 #include "flow/DialogWnd.h"
 #include "flow/GameEvent.h"
 #include "gamedata/GameData.h"
@@ -34,14 +37,16 @@ struct CrowdedWorld {
     GameCtrl ctrl;
     GameEvent event;
 
-    explicit CrowdedWorld(int64_t crowd) {
+    CrowdedWorld(int64_t crowd, bool atWar) {
         std::string text = "context\n{\n\tdefault_ending = off\n}\n"
                            "class tsol\n{\n\trace = human\n\texp = 10\n\texp_mul = 110\n\tcost = 1\n}\n"
                            "unit tleader\n{\n\tclass = tsol\n\tlevel = 5\n\tmember = tsol*2\n}\n";
         const int32_t perPower = kSpots / kPowers;
         for (int32_t p = 0; p < kPowers; ++p) {
             const std::string id = "p" + std::to_string(p);
-            text += "unit lord" + id + "\n{\n\tclass = tsol\n\ttalent = on\n\tlevel = 30\n}\n";
+            // Without fighting spirit the raid value stays below a friendship of 100.
+            text += "unit lord" + id + "\n{\n\tclass = tsol\n\ttalent = on\n\tlevel = 30\n\tkosen = " +
+                    (atWar ? "50" : "0") + "\n}\n";
             text += "power " + id + "\n{\n\tmaster = lord" + id + "\n\tmember = ";
             for (int32_t s = 0; s < perPower; ++s)
                 text += (s ? ", s" : "s") + std::to_string(p * perPower + s);
@@ -73,6 +78,9 @@ struct CrowdedWorld {
             power.money = 500;
             ctrl.addPower(power);
         }
+        PowerData& crowded = *data.findPower("p0");
+        for (int32_t p = 1; p < kPowers; ++p)
+            data.setFriendship(crowded, *data.findPower("p" + std::to_string(p)), atWar ? 10 : 100);
         for (int32_t s = 0; s < kSpots; ++s) {
             const std::string name = "s" + std::to_string(s);
             auto object = std::make_unique<Spot>(nullptr, s * 37 % 1900, s * 53 % 1900, "", data.findSpot(name));
@@ -110,13 +118,13 @@ struct CrowdedWorld {
     }
 };
 
-void BM_CrowdedPowerPhase(benchmark::State& state) {
+void crowdedPowerPhase(benchmark::State& state, bool atWar) {
     int64_t frames = 0;
     int64_t battles = 0;
     for (auto _ : state) {
         state.PauseTiming();
         plat::srand15(5);
-        auto world = std::make_unique<CrowdedWorld>(state.range(0));
+        auto world = std::make_unique<CrowdedWorld>(state.range(0), atWar);
         // The persons phase ends and the crowded power's phase starts.
         world->ctrl.phase = 1;
         world->ctrl.finishPhase();
@@ -131,14 +139,23 @@ void BM_CrowdedPowerPhase(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["battles"] = static_cast<double>(battles);
 }
+
+void BM_CrowdedPowerPhase(benchmark::State& state) {
+    crowdedPowerPhase(state, false);
+}
 BENCHMARK(BM_CrowdedPowerPhase)->ArgName("leaders")->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdedPowerPhaseAtWar(benchmark::State& state) {
+    crowdedPowerPhase(state, true);
+}
+BENCHMARK(BM_CrowdedPowerPhaseAtWar)->ArgName("leaders")->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdedPersonsPhase(benchmark::State& state) {
     int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         plat::srand15(5);
-        auto world = std::make_unique<CrowdedWorld>(state.range(0));
+        auto world = std::make_unique<CrowdedWorld>(state.range(0), false);
         for (UnitData* leader : world->data.findSpot("s0")->getLeaders(false, false)) {
             leader->isActor = true;
             leader->rank = 1;
