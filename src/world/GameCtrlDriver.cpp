@@ -111,10 +111,14 @@ void GameCtrl::stepComputerPower(PowerData& power) {
     }
     if (aiStage == kNoneValue && runDiplomacy())
         return;
-    planWar();
-    if (!runEmployment()) {
-        aiStage = 0;
-        replan = true;
+    {
+        // Employment runs no script either, and weighs every leader again.
+        const StrengthMemo strengths;
+        planWar();
+        if (!runEmployment()) {
+            aiStage = 0;
+            replan = true;
+        }
     }
     host.refreshTurnLabel();
     if (e)
