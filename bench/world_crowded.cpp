@@ -7,17 +7,12 @@
 // battle itself is not fought here) has the targets and moves planned again; and the persons
 // phase of the same world with every crowded leader a ranked actor. The world is built anew for
 // every run.
+#include "GeneratedWorld.h"
+
 #include "flow/DialogWnd.h"
-#include "flow/GameEvent.h"
-#include "gamedata/GameData.h"
-#include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
 #include "gamedata/UnitData.h"
 #include "platform/Sys.h"
-#include "scriptlang/ScriptParser.h"
-#include "world/GameCtrl.h"
-#include "world/Spot.h"
-#include "world/SpotPath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,64 +28,28 @@ constexpr int32_t kPowers = 4;
 constexpr int64_t kMostFrames = 100000;
 
 struct CrowdedWorld {
-    GameData data;
-    GameCtrl ctrl;
-    GameEvent event;
+    benchworld::World w;
+    GameData& data = w.data;
+    GameCtrl& ctrl = w.ctrl;
+    GameEvent& event = w.event;
 
     CrowdedWorld(int64_t crowd, bool atWar) {
-        std::string text = "context\n{\n\tdefault_ending = off\n}\n"
-                           "class tsol\n{\n\trace = human\n\texp = 10\n\texp_mul = 110\n\tcost = 1\n}\n"
-                           "unit tleader\n{\n\tclass = tsol\n\tlevel = 5\n\tmember = tsol*2\n}\n";
-        const int32_t perPower = kSpots / kPowers;
-        for (int32_t p = 0; p < kPowers; ++p) {
-            const std::string id = "p" + std::to_string(p);
-            // Without fighting spirit the raid value stays below a friendship of 100.
-            text += "unit lord" + id + "\n{\n\tclass = tsol\n\ttalent = on\n\tlevel = 30\n\tkosen = " +
-                    (atWar ? "50" : "0") + "\n}\n";
-            text += "power " + id + "\n{\n\tmaster = lord" + id + "\n\tmember = ";
-            for (int32_t s = 0; s < perPower; ++s)
-                text += (s ? ", s" : "s") + std::to_string(p * perPower + s);
-            text += "\n}\n";
-        }
-        for (int32_t s = 0; s < kSpots; ++s) {
-            text += "spot s" + std::to_string(s) + "\n{\n\tgain = 40\n\tmember = ";
-            if (s % perPower == 0)
-                text += "lordp" + std::to_string(s / perPower) + ", ";
-            text += "tleader, tleader\n}\n";
-        }
-        data.gameCtrl = &ctrl;
-        data.gameEvent = &event;
-        ctrl.gameData = &data;
-        event.gameData = &data;
-        static const ScriptFile file{"crowded.dat", "crowded.dat"};
-        if (data.scripts.parser().parseScriptText(text, file))
-            std::abort();
-        data.addBuiltinSkills();
-        data.readTuningValues();
-        data.gainPer = 100;
+        // Without fighting spirit the raid value stays below a friendship of 100.
+        const std::string text = "context\n{\n\tdefault_ending = off\n}\n"
+                                 "class tsol\n{\n\trace = human\n\texp = 10\n\texp_mul = 110\n\tcost = 1\n}\n"
+                                 "unit tleader\n{\n\tclass = tsol\n\tlevel = 5\n\tmember = tsol*2\n}\n" +
+                                 benchworld::ringScript(kSpots, kPowers, atWar ? "\tkosen = 50\n" : "\tkosen = 0\n");
+        benchworld::buildRing(w, text, kSpots, kPowers, 5, 37, 53);
         data.spotCapacity = 12;
         data.warCapacity = 16;
         data.maxUnit = static_cast<int32_t>(GameData::kMaxPersons);
-        for (int32_t s = 0; s < kSpots; ++s)
-            data.getOrLoadSpot("s" + std::to_string(s));
-        for (int32_t p = 0; p < kPowers; ++p) {
-            PowerData& power = *data.registerPower(*data.getOrLoadPower("p" + std::to_string(p)));
-            power.money = 500;
-            ctrl.addPower(power);
-        }
         PowerData& crowded = *data.findPower("p0");
-        for (int32_t p = 1; p < kPowers; ++p)
-            data.setFriendship(crowded, *data.findPower("p" + std::to_string(p)), atWar ? 10 : 100);
-        for (int32_t s = 0; s < kSpots; ++s) {
-            const std::string name = "s" + std::to_string(s);
-            auto object = std::make_unique<Spot>(nullptr, s * 37 % 1900, s * 53 % 1900, "", data.findSpot(name));
-            object->shown = true;
-            event.spotObjects[name] = std::move(object);
+        for (int32_t p = 0; p < kPowers; ++p) {
+            PowerData& power = *data.findPower("p" + std::to_string(p));
+            power.money = 500;
+            if (p > 0)
+                data.setFriendship(crowded, power, atWar ? 10 : 100);
         }
-        for (int32_t s = 0; s < kSpots; ++s)
-            for (int32_t step : {1, 5})
-                linkSpotObjects(event.spotObjects, nullptr, "s" + std::to_string(s),
-                                "s" + std::to_string((s + step) % kSpots), "", 255, false);
         SpotData& capital = *data.findSpot("s0");
         for (int64_t i = 0; i < crowd; ++i) {
             UnitData* leader = data.createPerson("tleader", true, true);
@@ -148,7 +107,8 @@ BENCHMARK(BM_CrowdedPowerPhase)->ArgName("leaders")->Arg(2500)->Arg(5000)->Arg(1
 void BM_CrowdedPowerPhaseAtWar(benchmark::State& state) {
     crowdedPowerPhase(state, true);
 }
-BENCHMARK(BM_CrowdedPowerPhaseAtWar)->ArgName("leaders")->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// The battles grow with the leaders, and each plans the whole power again.
+BENCHMARK(BM_CrowdedPowerPhaseAtWar)->ArgName("leaders")->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdedPersonsPhase(benchmark::State& state) {
     int64_t frames = 0;
