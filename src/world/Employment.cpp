@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -236,6 +237,14 @@ void GameCtrl::hireMercenaries(std::vector<UnitData*>& leaders, std::vector<std:
     const int32_t now = data.currentTurn();
     const int64_t capacity = data.spotCapacity;
     std::set<const SpotData*> handled;
+    // Many leaders share a spot; its leaders are counted again only after a hire there.
+    std::unordered_map<const SpotData*, int64_t> leaderCounts;
+    const auto leadersAt = [&leaderCounts](const SpotData& spot) {
+        const auto [entry, added] = leaderCounts.try_emplace(&spot, 0);
+        if (added)
+            entry->second = spot.countLeaders();
+        return entry->second;
+    };
 
     for (UnitData* leader : leaders) {
         if (freePlaces <= 0 || power.money < kLeastMoney)
@@ -243,7 +252,7 @@ void GameCtrl::hireMercenaries(std::vector<UnitData*>& leaders, std::vector<std:
         SpotData* spot = spotOfLeader(*leader);
         if (!spot || handled.count(spot))
             continue;
-        int64_t room = capacity - spot->countLeaders();
+        int64_t room = capacity - leadersAt(*spot);
         if (room <= 0) {
             handled.insert(spot);
             const SpotDataSet& range = collectSpotsInRange(spot->getMapObject(), true);
@@ -251,7 +260,7 @@ void GameCtrl::hireMercenaries(std::vector<UnitData*>& leaders, std::vector<std:
             randomShuffle(around);
             spot = nullptr;
             for (SpotData* other : around) {
-                room = capacity - other->countLeaders();
+                room = capacity - leadersAt(*other);
                 if (room > 0) {
                     spot = other;
                     break;
@@ -279,6 +288,7 @@ void GameCtrl::hireMercenaries(std::vector<UnitData*>& leaders, std::vector<std:
             --freePlaces;
             --room;
             createMercenary({hired}, candidates, freePlaces);
+            leaderCounts.erase(spot);
             randomShuffle(leaderTags);
             next = 0;
         }

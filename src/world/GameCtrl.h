@@ -147,6 +147,8 @@ class GameCtrl : public Actionable, public NoDeletedObject {
     void stepComputerPower(PowerData& power);
     void refreshWatchedHeroPanel(UnitData* hero);
     void planMoves();
+    // The war targets chosen and the troops dealt toward them.
+    void planWar();
     GameEvent* event() const;
     Player* player() const;
     void notify(std::string_view text, std::string_view tag, int32_t frames, const char* sound);

@@ -4,6 +4,7 @@
 #include "gamedata/ContextSettings.h"
 #include "gamedata/GameData.h"
 #include "gamedata/PowerData.h"
+#include "gamedata/StrengthMemo.h"
 #include "world/HeroFlagObj.h"
 #include "world/GameCtrl.h"
 #include "world/WorldHost.h"
@@ -64,6 +65,14 @@ void GameCtrl::planMoves() {
         planMovesZoned();
 }
 
+void GameCtrl::planWar() {
+    // No script runs while the targets are chosen and the troops dealt, so every person's strength
+    // reads the script values of its unit and class once.
+    const StrengthMemo strengths;
+    chooseWarTargets();
+    planMoves();
+}
+
 void GameCtrl::beginPlayerTurn() {
     if (Player* p = player())
         worldHost().beginTurn(*p);
@@ -82,8 +91,7 @@ void GameCtrl::stepComputerPower(PowerData& power) {
         }
         if (replan) {
             aiStage = 0;
-            chooseWarTargets();
-            planMoves();
+            planWar();
         }
         replan = tryRaid();
         if (aiStage == kNoneValue) {
@@ -103,11 +111,14 @@ void GameCtrl::stepComputerPower(PowerData& power) {
     }
     if (aiStage == kNoneValue && runDiplomacy())
         return;
-    chooseWarTargets();
-    planMoves();
-    if (!runEmployment()) {
-        aiStage = 0;
-        replan = true;
+    {
+        // Employment runs no script either, and weighs every leader again.
+        const StrengthMemo strengths;
+        planWar();
+        if (!runEmployment()) {
+            aiStage = 0;
+            replan = true;
+        }
     }
     host.refreshTurnLabel();
     if (e)

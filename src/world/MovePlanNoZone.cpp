@@ -10,6 +10,11 @@
 #include "world/MovePlan.h"
 
 #include <algorithm>
+#include <climits>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 bool compareSpotGain(const Spot* a, const Spot* b) {
@@ -64,6 +69,165 @@ bool isSameSpotGroup(const SpotData& a, const SpotData& b, SpotGroups& groups) {
     return false;
 }
 
+namespace {
+
+// The dealing queue: leaders in dealing order, each taken at most once. The first leader of a
+// given source is found at once, and so is the first of any source that a spot's groups accept,
+// without walking the queue: the sources are ordered by the place of their first leader left.
+class DealingQueue {
+  public:
+    explicit DealingQueue(std::vector<UnitData*> order) : order_(std::move(order)), taken_(order_.size()) {
+        for (size_t i = 0; i < order_.size(); ++i) {
+            const auto [entry, added] = sourceIndex_.try_emplace(order_[i]->workSpot, sources_.size());
+            if (added)
+                sources_.push_back({order_[i]->workSpot, {}, 0, kUnnumbered});
+            sources_[entry->second].places.push_back(i);
+        }
+        for (size_t s = 0; s < sources_.size(); ++s) {
+            fronts_.insert(sources_[s].places.front());
+            unnumbered_.insert(sources_[s].places.front());
+        }
+        left_ = order_.size();
+    }
+
+    bool empty() const { return left_ == 0; }
+
+    // The first leader left whose source is the spot; else the first whose source isSameSpotGroup
+    // finds connected to it, asking it in queue order of the sources exactly as a walk over the
+    // queue would, since its numbering depends on the order of the questions. Null when none.
+    UnitData* take(const SpotData& spot, SpotGroups& groups) {
+        if (const auto own = sourceIndex_.find(&spot); own != sourceIndex_.end()) {
+            Source& source = sources_[own->second];
+            if (source.next < source.places.size())
+                return takeFront(own->second, true);
+        }
+        moved_ = true;
+        if (fronts_.empty())
+            return nullptr;
+        if (!groups.numbers.count(&spot)) {
+            // The spot's first question gives it its number.
+            const size_t first = *fronts_.begin();
+            const size_t s = sourceIndex_.at(order_[first]->workSpot);
+            if (ask(s, spot, groups))
+                return takeFront(s, false);
+        }
+        const int32_t group = groups.numbers.at(&spot);
+        const std::set<size_t>* same = nullptr;
+        if (const auto found = numbered_.find(group); found != numbered_.end() && !found->second.empty())
+            same = &found->second;
+        // Sources already numbered answer by their number alone; the unnumbered ones before the
+        // first of the spot's group are asked in turn.
+        while (!unnumbered_.empty() && (!same || *unnumbered_.begin() < *same->begin())) {
+            const size_t s = sourceIndex_.at(order_[*unnumbered_.begin()]->workSpot);
+            if (ask(s, spot, groups))
+                return takeFront(s, false);
+            if (!same) {
+                if (const auto found = numbered_.find(group); found != numbered_.end() && !found->second.empty())
+                    same = &found->second;
+            }
+        }
+        if (!same)
+            return nullptr;
+        return takeFront(sourceIndex_.at(order_[*same->begin()]->workSpot), false);
+    }
+
+    // Whether the last leader taken left its source.
+    bool moved() const { return moved_; }
+
+    // The leaders not taken, in queue order.
+    std::vector<UnitData*> rest() const {
+        std::vector<UnitData*> left;
+        for (size_t i = 0; i < order_.size(); ++i)
+            if (!taken_[i])
+                left.push_back(order_[i]);
+        return left;
+    }
+
+  private:
+    static constexpr int32_t kUnnumbered = INT32_MIN;
+    struct Source {
+        SpotData* spot;
+        std::vector<size_t> places;
+        size_t next;
+        int32_t group;
+    };
+
+    std::set<size_t>& setOf(const Source& source) {
+        return source.group == kUnnumbered ? unnumbered_ : numbered_[source.group];
+    }
+
+    // isSameSpotGroup for the source's spot; a source it numbers moves to its group.
+    bool ask(size_t s, const SpotData& spot, SpotGroups& groups) {
+        Source& source = sources_[s];
+        const bool same = isSameSpotGroup(*source.spot, spot, groups);
+        if (source.group == kUnnumbered) {
+            const size_t front = source.places[source.next];
+            unnumbered_.erase(front);
+            source.group = groups.numbers.at(source.spot);
+            numbered_[source.group].insert(front);
+        }
+        return same;
+    }
+
+    UnitData* takeFront(size_t s, bool own) {
+        Source& source = sources_[s];
+        const size_t place = source.places[source.next++];
+        std::set<size_t>& set = setOf(source);
+        set.erase(place);
+        fronts_.erase(place);
+        if (source.next < source.places.size()) {
+            set.insert(source.places[source.next]);
+            fronts_.insert(source.places[source.next]);
+        }
+        taken_[place] = true;
+        --left_;
+        moved_ = !own;
+        return order_[place];
+    }
+
+    std::vector<UnitData*> order_;
+    std::vector<bool> taken_;
+    size_t left_ = 0;
+    bool moved_ = false;
+    std::vector<Source> sources_;
+    std::unordered_map<const SpotData*, size_t> sourceIndex_;
+    // The place of each source's first leader left: all of them, the unnumbered ones, and by group.
+    std::set<size_t> fronts_;
+    std::set<size_t> unnumbered_;
+    std::unordered_map<int32_t, std::set<size_t>> numbered_;
+};
+
+// The leaders of each shown spot, kept as the troops come: countLeaders walks every member.
+class LeaderCounts {
+  public:
+    explicit LeaderCounts(GameData& data) : data_(data) {}
+    int64_t of(const SpotData& spot) {
+        const auto [entry, added] = counts_.try_emplace(&spot, 0);
+        if (added)
+            entry->second = spot.countLeaders();
+        return entry->second;
+    }
+    // SpotData::addTroop, counting the leaders it adds.
+    void addTroop(SpotData& spot, const UnitData& leader) {
+        int64_t count = of(spot) + added(spot, leader.id);
+        for (const std::string& member : leader.troopMembers)
+            count += added(spot, member);
+        counts_[&spot] = count;
+    }
+
+  private:
+    int64_t added(SpotData& spot, const std::string& id) {
+        if (!spot.members.insert(id).second)
+            return 0;
+        const UnitData* person = data_.findPerson(id);
+        return person && person->isLeader ? 1 : 0;
+    }
+    GameData& data_;
+    std::unordered_map<const SpotData*, int64_t> counts_;
+};
+
+} // namespace
+
 void GameCtrl::planMovesNoZone() {
     PowerData* power = currentPower();
     if (!power || !gameData)
@@ -89,23 +253,34 @@ void GameCtrl::planMovesNoZone() {
         if (q != 0 && player != leaders.end() && static_cast<size_t>(player - leaders.begin()) > q)
             std::swap(*player, leaders[q]);
     }
-    std::vector<UnitData*> queue = alternateLines(leaders);
+    std::vector<UnitData*> order = alternateLines(leaders);
 
     // Taking the troops out, not emptying the spots, keeps persons who lead no troop in place.
-    for (UnitData* leader : queue)
+    for (UnitData* leader : order)
         leader->workSpot->removeTroop(*leader, false);
+    DealingQueue queue(std::move(order));
     SpotSet shown;
     for (const SpotData* spot : power->getSpots()) {
         Spot* object = boundMapObject(*spot);
         if (object && object->isShown())
             shown.insert(object);
     }
+    // The richer spot first, spots of equal gain in name order.
+    std::vector<Spot*> byGain(shown.begin(), shown.end());
+    std::stable_sort(byGain.begin(), byGain.end(), compareSpotGain);
 
     const int32_t ambition = power->getMasterPercentValue("yabo");
     const int64_t cap = data.spotCapacity;
     bool capped = true;
     SpotSet open = shown;
     SpotGroups groups;
+    LeaderCounts counts(data);
+    // A target's value changes only while troops come to it, that is when it is a shown spot of
+    // the power; the others are summed once.
+    std::unordered_set<const SpotData*> dealtTo;
+    for (const Spot* object : shown)
+        dealtTo.insert(object->record);
+    std::vector<int64_t> targetValues(targets.size(), INT64_MIN);
     size_t t = 0;
     // A whole pass over the shown spots that places nobody would repeat for ever.
     bool placedThisPass = false;
@@ -124,7 +299,13 @@ void GameCtrl::planMovesNoZone() {
         collectAdjacentSpots(bordering, boundMapObject(target), power, 0);
         const double base = target.getPower()->playerControlled ? 1.0 : 0.5;
         const double drawn = randomReal(0.0, 1.0);
-        int64_t need = roundToInt(target.getTotalValue() * (drawn * ambition * 0.01 + base));
+        int64_t value = targetValues[t];
+        if (value == INT64_MIN) {
+            value = target.getTotalValue();
+            if (!dealtTo.count(&target))
+                targetValues[t] = value;
+        }
+        int64_t need = roundToInt(static_cast<double>(value) * (drawn * ambition * 0.01 + base));
         if (ambition > randomInt(0, 100))
             need /= std::max<int64_t>(1, static_cast<int64_t>(bordering.size()));
 
@@ -134,31 +315,23 @@ void GameCtrl::planMovesNoZone() {
                 adjacent.push_back(spot);
         }
         if (adjacent.empty()) {
-            adjacent.assign(open.begin(), open.end());
-            std::stable_sort(adjacent.begin(), adjacent.end(), compareSpotGain);
+            for (Spot* spot : byGain)
+                if (open.count(spot))
+                    adjacent.push_back(spot);
         }
         for (Spot* object : adjacent) {
             if (queue.empty())
                 break;
             SpotData& spot = *object->record;
             int64_t rest = need;
-            int64_t count = spot.countLeaders();
+            int64_t count = counts.of(spot);
             int64_t placed = 0;
             while ((!capped || count < cap) && !queue.empty()) {
-                auto taken = std::find_if(queue.begin(), queue.end(),
-                                          [&](const UnitData* leader) { return leader->workSpot == &spot; });
-                const bool moves = taken == queue.end();
-                if (moves) {
-                    taken = std::find_if(queue.begin(), queue.end(), [&](const UnitData* leader) {
-                        return isSameSpotGroup(*leader->workSpot, spot, groups);
-                    });
-                }
-                if (taken == queue.end())
+                UnitData* leader = queue.take(spot, groups);
+                if (!leader)
                     break;
-                UnitData* leader = *taken;
-                queue.erase(taken);
-                spot.addTroop(*leader);
-                if (moves)
+                counts.addTroop(spot, *leader);
+                if (queue.moved())
                     leader->markTroopActed();
                 rest -= leader->employAffinity;
                 ++count;
@@ -173,6 +346,6 @@ void GameCtrl::planMovesNoZone() {
         ++t;
     }
     // Troops no shown spot could take stay where they stood.
-    for (UnitData* leader : queue)
+    for (UnitData* leader : queue.rest())
         leader->workSpot->addTroop(*leader);
 }
