@@ -214,6 +214,95 @@ TEST(BannerRun, ValdChosenAtTheTitleRaisesHisPowerAtAnOwnerlessFort) {
     EXPECT_GT(e2e::litPixels(run.shot(6000), 640, 600, 1000, 750), 360 * 150 * 9 / 10);
 }
 
+// ヴァルド's power, raised at the fort as above, falls in its first turn: its turn ended, 虚ろの公国
+// comes with twenty companies against his fort (in this copied world), his troop, made automatic,
+// is beaten and the fort, his one spot, is taken. The bundled scripts have the master of a player's
+// fallen power fall with it: he dies and the game is over. With that line taken out of the scripts
+// the power's fall gives its master the game's own fate: he goes to the wild and is played alone
+// again; in his next turn he raises a second banner at the fort, now the duchy's (which raises
+// freely here), and stands on its field alone.
+TEST(BannerRun, ValdsPowerFallenHeDiesByTheScriptsOrRoamsAndRaisesASecondBanner) {
+    std::string input = kBannerToTheWorld;
+    const std::string hild = "360 move 172 234\n365 click left 172 234\n";
+    input.replace(input.find(hild), hild.size(), "360 move 172 274\n365 click left 172 274\n");
+    input += "2250 move 912 701\n2320 click left 912 701\n" + bannerClick(2400, kBannerYes) + "2480 key Return\n" +
+             "2550 move 792 701\n2600 click left 792 701\n" + bannerClick(2660, kBannerYes);
+    for (int frame = 2760; frame < 3300; frame += 60)
+        input += std::to_string(frame) + " key Return\n";
+    input += "3350 move 912 701\n3420 click left 912 701\n" + bannerClick(3500, kBannerYes);
+    // The first battle, then the envoy's question taken and the power's turn ended by 終了 and 決定;
+    // the duchy's raid and the notices of the fall.
+    const auto battleFrames = [&input](int from, int to) {
+        for (int frame = from; frame < to; frame += 50) {
+            input += std::to_string(frame) + " click left 512 300\n";
+            input += frame == from ? std::to_string(frame + 40) + " key X\n" + std::to_string(frame + 45) + " key Z\n"
+                                   : std::to_string(frame + 25) + " key Return\n";
+        }
+    };
+    battleFrames(3800, 5900);
+    input += "6100 key Return\n" + bannerClick(6200, "969 719") + bannerClick(6260, kBannerYes);
+    battleFrames(6400, 8900);
+    // His second banner, in turn 3.
+    input += "9000 move 912 701\n9070 click left 912 701\n" + bannerClick(9150, kBannerYes);
+    battleFrames(9400, 9800);
+    const struct {
+        const char* name;
+        bool scriptsErase;
+    } cases[] = {{"the bundled scripts", true}, {"no erasure by the scripts", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto strongNeighbour = [&c](const std::string& data) {
+            bannerEdit(data + "/a_default/script/20_power_spot.dat",
+                       {{"member = s_bellmoor, s_ashford", "member = s_bellmoor"},
+                        {"member = u_brann, soldier*3, ranger, u_vald", "member = soldier*2, u_vald"},
+                        {"\tmaster = u_morvane\n", "\tmaster = u_morvane\n\tfree_raise = on\n"}});
+            bannerEdit(data + "/a_default/script/62_war.dat",
+                       {{"\tset(atk_min, 5)\n\tset(atk_max, 6)\n\t// EASY", "\tset(atk_min, 1)\n\tset(atk_max, 1)\n\t// EASY"},
+                        {"\tif (getMode() == 0) {\n\t\tset(def_min, 6)\n\t\tset(def_max, 8)",
+                         "\tif (getMode() == 0) {\n\t\tset(def_min, 20)\n\t\tset(def_max, 20)"}});
+            if (!c.scriptsErase)
+                bannerEdit(data + "/a_default/script/62_war.dat",
+                           {{"\t\t\tstoreMasterOfPower(@war_holder, war_lord)\n\t\t\teraseUnit(@war_lord)\n", ""}});
+        };
+        e2e::TempDir work;
+        const e2e::BundledRun run =
+            e2e::playBundled(work, input, 9800, {.shots = {9380}, .prepare = strongNeighbour});
+        ASSERT_FALSE(run.data.empty());
+        const std::string& err = run.r.err;
+        ASSERT_EQ(run.r.exitCode, 0) << err;
+
+        // Raised, then beaten at his own fort: the power falls.
+        const size_t raised = bannerAt(err, u8"dialog: ヴァルドがアッシュフォード砦に新勢力を興しました [確認]\n");
+        const size_t beaten = bannerAt(err, u8"caption: （ヴァルドの敗北）\n", raised);
+        const size_t lost = bannerAt(err, u8"dialog: ヴァルドのマスターが失われた為\\n全ての領地は消滅します [確認]\n", beaten);
+        const size_t fallen = bannerAt(err, u8"dialog: ヴァルドが滅亡しました [確認]\n", lost);
+        ASSERT_NE(fallen, std::string::npos) << err;
+        if (c.scriptsErase) {
+            EXPECT_NE(bannerAt(err, u8"dialog: プレイヤーの担当ユニットが死亡しました\\nゲームオーバーです [確認]\nstage: 0\n",
+                               fallen),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(bannerAt(err, u8"野に下りました", beaten), std::string::npos) << err;
+            continue;
+        }
+        // He goes to the wild between the two notices and is played alone, roaming, in the next turn.
+        EXPECT_NE(bannerAt(err, u8"dialog: ヴァルドは野に下りました [確認]\n", lost), std::string::npos) << err;
+        EXPECT_LT(bannerAt(err, u8"dialog: ヴァルドは野に下りました [確認]\n", lost), fallen) << err;
+        EXPECT_EQ(bannerAt(err, u8"ゲームオーバー"), std::string::npos) << err;
+        const size_t roams = bannerAt(err, u8"heromenu: ヴァルド 放浪中 浪人 200\n", fallen);
+        // His second banner: he alone, under the player, against the fort's new garrison.
+        const size_t asked = bannerAt(err, u8"dialog: この地で旗上げしますか？ [決定|取消]\n", roams);
+        const size_t battle = bannerAt(err, u8"stage: 2\n", asked);
+        ASSERT_NE(battle, std::string::npos) << err;
+        const std::vector<std::string> armies = bannerArmies(err.substr(battle));
+        ASSERT_EQ(armies.size(), 2u) << err;
+        EXPECT_EQ(armies[0], e2e::utf8(u8"army: player 0: ヴァルド"));
+        EXPECT_EQ(armies[1].rfind("army: computer 1:", 0), 0u) << armies[1];
+        // The second banner's opening caption ("第4回戦闘", "ヴァルド　ｖｓ　虚ろの公国") in white over the field.
+        EXPECT_GT(bannerWhite(run.shot(9380), 170, 360, 860, 410), 300);
+    }
+}
+
 // The hero roams at the wild spot, which two beasts hold; his two followers roam with him. The far
 // power's town is linked to nothing, so a world of the two is at peace. The battle ends when a side
 // is gone.
