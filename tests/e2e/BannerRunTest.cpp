@@ -12,8 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,8 +25,8 @@ const char* const kBannerRaise = "912 701";
 const char* const kBannerYes = "462 408";
 
 std::string bannerClick(int frame, const char* point) {
-    return std::to_string(frame) + " move " + point + "\n" + std::to_string(frame + 5) + " click left " + point +
-           "\n";
+    return std::to_string(frame) + " move " + point + "\n" + std::to_string(frame + 5) + " click left " +
+           point + "\n";
 }
 
 // The battle's opening caption and the end captions clicked away, X making every own unit automatic.
@@ -88,9 +88,10 @@ TEST(BannerRun, ARoamersBannerFromTheTitleFoundsHerPowerAtTheWatchtower) {
                  fs::copy_options::recursive);
     work.write("input.txt", std::string(kBannerToTheWorld) + bannerClick(2100, kBannerRaise) +
                                 bannerClick(2200, kBannerYes) + bannerBattleClicks(2500, 3050));
-    const e2e::RunResult r = e2e::runGame(work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt",
-                                                        "--frames", "4500", "--screenshot", "2450:battle.png",
-                                                        "--screenshot", "4400:power.png", "s", "1024", "768"});
+    const e2e::RunResult r =
+        e2e::runGame(work.path(), {"--data", "data", "--seed", "3", "--input", "input.txt", "--frames",
+                                   "4500", "--screenshot", "2450:battle.png", "--screenshot",
+                                   "4400:power.png", "s", "1024", "768"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // Her banner, asked and answered, leads into the battle at the tower.
@@ -146,35 +147,49 @@ void bannerEdit(const std::string& path, const std::vector<std::pair<std::string
 }
 
 // 辺境の七王国 with アッシュフォード砦 left to nobody, two soldiers holding it and ヴァルド among them
-// (a played roamer walks nowhere, so the fort comes to him): from the title ヴァルド, whose unit says
-// "actor = on", is chosen in the list of neutral persons; 放浪 and 決定, 行動終了; in the next turn
-// 旗上げ and 決定. His troop alone fights the fort's soldiers, wins, raises his named power with its
-// notice, and the game goes on as that power with the main menu.
-TEST(BannerRun, ValdChosenAtTheTitleRaisesHisPowerAtAnOwnerlessFort) {
+// (a played roamer walks nowhere, so the fort comes to him).
+void fortToNobody(const std::string& data) {
+    bannerEdit(data + "/a_default/script/20_power_spot.dat",
+               {{"member = s_bellmoor, s_ashford", "member = s_bellmoor"},
+                {"member = u_brann, soldier*3, ranger, u_vald", "member = soldier*2, u_vald"}});
+}
+
+// From the title ヴァルド chosen in the list of neutral persons; 放浪 and 決定, 行動終了; in the next
+// turn 旗上げ and 決定 at the fort, by frame 3505.
+std::string valdsBanner() {
     std::string input = kBannerToTheWorld;
     // His row in the neutral persons' list is the second, not ヒルド's first.
     const std::string hild = "360 move 172 234\n365 click left 172 234\n";
     input.replace(input.find(hild), hild.size(), "360 move 172 274\n365 click left 172 274\n");
     // His picture beside the menu fades once the pointer has rested on it.
-    input += "2250 move 912 701\n2320 click left 912 701\n" + bannerClick(2400, kBannerYes) + "2480 key Return\n" +
-             "2550 move 792 701\n2600 click left 792 701\n" + bannerClick(2660, kBannerYes);
+    input += "2250 move 912 701\n2320 click left 912 701\n" + bannerClick(2400, kBannerYes) +
+             "2480 key Return\n" + "2550 move 792 701\n2600 click left 792 701\n" +
+             bannerClick(2660, kBannerYes);
     for (int frame = 2760; frame < 3300; frame += 60)
         input += std::to_string(frame) + " key Return\n";
-    input += "3350 move 912 701\n3420 click left 912 701\n" + bannerClick(3500, kBannerYes);
-    for (int frame = 3800; frame < 5900; frame += 50) {
+    return input + "3350 move 912 701\n3420 click left 912 701\n" + bannerClick(3500, kBannerYes);
+}
+
+// A battle's captions clicked away and its notices closed by Enter, X and Z at its start making every
+// own unit automatic at the fastest speed.
+void bannerFight(std::string& input, int from, int to) {
+    for (int frame = from; frame < to; frame += 50) {
         input += std::to_string(frame) + " click left 512 300\n";
-        if (frame == 3800)
-            input += "3840 key X\n3845 key Z\n";
-        else
-            input += std::to_string(frame + 25) + " key Return\n";
+        input += frame == from
+                     ? std::to_string(frame + 40) + " key X\n" + std::to_string(frame + 45) + " key Z\n"
+                     : std::to_string(frame + 25) + " key Return\n";
     }
-    const auto fortToNobody = [](const std::string& data) {
-        bannerEdit(data + "/a_default/script/20_power_spot.dat",
-                   {{"member = s_bellmoor, s_ashford", "member = s_bellmoor"},
-                    {"member = u_brann, soldier*3, ranger, u_vald", "member = soldier*2, u_vald"}});
-    };
+}
+
+// The fort left to nobody; ヴァルド, whose unit says "actor = on", chosen at the title, raises his
+// banner there. His troop alone fights the fort's soldiers, wins, raises his named power with its
+// notice, and the game goes on as that power with the main menu.
+TEST(BannerRun, ValdChosenAtTheTitleRaisesHisPowerAtAnOwnerlessFort) {
+    std::string input = valdsBanner();
+    bannerFight(input, 3800, 5900);
     e2e::TempDir work;
-    const e2e::BundledRun run = e2e::playBundled(work, input, 6100, {.shots = {3600, 6000}, .prepare = fortToNobody});
+    const e2e::BundledRun run =
+        e2e::playBundled(work, input, 6100, {.shots = {3600, 6000}, .prepare = fortToNobody});
     ASSERT_FALSE(run.data.empty());
     const std::string& err = run.r.err;
     ASSERT_EQ(run.r.exitCode, 0) << err;
@@ -191,10 +206,12 @@ TEST(BannerRun, ValdChosenAtTheTitleRaisesHisPowerAtAnOwnerlessFort) {
                                         e2e::utf8(u8"army: computer 1: 兵士 兵士")}))
         << err;
     // Won: his power raised, announced, shown on the world map.
-    const size_t raised = bannerAt(err, u8"notice: ヴァルドがアッシュフォード砦に新勢力を興しました\n", battle);
+    const size_t raised =
+        bannerAt(err, u8"notice: ヴァルドがアッシュフォード砦に新勢力を興しました\n", battle);
     const size_t won = bannerAt(err, u8"caption: （ヴァルドの勝利）\n", raised);
     const size_t back = bannerAt(err, u8"stage: 1\n", won);
-    EXPECT_NE(bannerAt(err, u8"dialog: ヴァルドがアッシュフォード砦に新勢力を興しました [確認]\n", back), std::string::npos)
+    EXPECT_NE(bannerAt(err, u8"dialog: ヴァルドがアッシュフォード砦に新勢力を興しました [確認]\n", back),
+              std::string::npos)
         << err;
     EXPECT_EQ(bannerAt(err, u8"heromenu:", back), std::string::npos) << err;
 
@@ -212,6 +229,88 @@ TEST(BannerRun, ValdChosenAtTheTitleRaisesHisPowerAtAnOwnerlessFort) {
     // field; the power's main menu at the bottom right.
     EXPECT_GT(bannerWhite(run.shot(3600), 170, 360, 860, 410), 300);
     EXPECT_GT(e2e::litPixels(run.shot(6000), 640, 600, 1000, 750), 360 * 150 * 9 / 10);
+}
+
+// ヴァルド's power, raised at the fort as above, falls in its first turn: its turn ended, 虚ろの公国
+// comes with twenty companies against his fort (in this copied world), his troop, made automatic,
+// is beaten and the fort, his one spot, is taken. The bundled scripts have the master of a player's
+// fallen power fall with it: he dies and the game is over. With that line taken out of the scripts
+// the power's fall gives its master the game's own fate: he goes to the wild and is played alone
+// again; in his next turn he raises a second banner at the fort, now the duchy's (which raises
+// freely here), and stands on its field alone.
+TEST(BannerRun, ValdsPowerFallenHeDiesByTheScriptsOrRoamsAndRaisesASecondBanner) {
+    // The first battle, then the envoy's question taken and the power's turn ended by 終了 and 決定;
+    // the duchy's raid and the notices of the fall.
+    std::string input = valdsBanner();
+    bannerFight(input, 3800, 5900);
+    input += "6100 key Return\n" + bannerClick(6200, "969 719") + bannerClick(6260, kBannerYes);
+    bannerFight(input, 6400, 8900);
+    // His second banner, in turn 3.
+    input += "9000 move 912 701\n9070 click left 912 701\n" + bannerClick(9150, kBannerYes);
+    bannerFight(input, 9400, 9800);
+    const struct {
+        const char* name;
+        bool scriptsErase;
+    } cases[] = {{"the bundled scripts", true}, {"no erasure by the scripts", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto strongNeighbour = [&c](const std::string& data) {
+            fortToNobody(data);
+            bannerEdit(data + "/a_default/script/20_power_spot.dat",
+                       {{"\tmaster = u_morvane\n", "\tmaster = u_morvane\n\tfree_raise = on\n"}});
+            bannerEdit(data + "/a_default/script/62_war.dat",
+                       {{"\tset(atk_min, 5)\n\tset(atk_max, 6)\n\t// EASY",
+                         "\tset(atk_min, 1)\n\tset(atk_max, 1)\n\t// EASY"},
+                        {"\tif (getMode() == 0) {\n\t\tset(def_min, 6)\n\t\tset(def_max, 8)",
+                         "\tif (getMode() == 0) {\n\t\tset(def_min, 20)\n\t\tset(def_max, 20)"}});
+            if (!c.scriptsErase)
+                bannerEdit(
+                    data + "/a_default/script/62_war.dat",
+                    {{"\t\t\tstoreMasterOfPower(@war_holder, war_lord)\n\t\t\teraseUnit(@war_lord)\n", ""}});
+        };
+        e2e::TempDir work;
+        const e2e::BundledRun run =
+            e2e::playBundled(work, input, 9800, {.shots = {9380}, .prepare = strongNeighbour});
+        ASSERT_FALSE(run.data.empty());
+        const std::string& err = run.r.err;
+        ASSERT_EQ(run.r.exitCode, 0) << err;
+
+        // Raised, then beaten at his own fort: the power falls.
+        const size_t raised =
+            bannerAt(err, u8"dialog: ヴァルドがアッシュフォード砦に新勢力を興しました [確認]\n");
+        const size_t beaten = bannerAt(err, u8"caption: （ヴァルドの敗北）\n", raised);
+        const size_t lost = bannerAt(
+            err, u8"dialog: ヴァルドのマスターが失われた為\\n全ての領地は消滅します [確認]\n", beaten);
+        const size_t fallen = bannerAt(err, u8"dialog: ヴァルドが滅亡しました [確認]\n", lost);
+        ASSERT_NE(fallen, std::string::npos) << err;
+        if (c.scriptsErase) {
+            EXPECT_NE(bannerAt(err,
+                               u8"dialog: プレイヤーの担当ユニットが死亡しました\\nゲームオーバーです "
+                               u8"[確認]\nstage: 0\n",
+                               fallen),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(bannerAt(err, u8"野に下りました", beaten), std::string::npos) << err;
+            continue;
+        }
+        // He goes to the wild between the two notices and is played alone, roaming, in the next turn.
+        EXPECT_NE(bannerAt(err, u8"dialog: ヴァルドは野に下りました [確認]\n", lost), std::string::npos)
+            << err;
+        EXPECT_LT(bannerAt(err, u8"dialog: ヴァルドは野に下りました [確認]\n", lost), fallen) << err;
+        EXPECT_EQ(bannerAt(err, u8"ゲームオーバー"), std::string::npos) << err;
+        const size_t roams = bannerAt(err, u8"heromenu: ヴァルド 放浪中 浪人 200\n", fallen);
+        // His second banner: he alone, under the player, against the fort's new garrison.
+        const size_t asked = bannerAt(err, u8"dialog: この地で旗上げしますか？ [決定|取消]\n", roams);
+        const size_t battle = bannerAt(err, u8"stage: 2\n", asked);
+        ASSERT_NE(battle, std::string::npos) << err;
+        const std::vector<std::string> armies = bannerArmies(err.substr(battle));
+        ASSERT_EQ(armies.size(), 2u) << err;
+        EXPECT_EQ(armies[0], e2e::utf8(u8"army: player 0: ヴァルド"));
+        EXPECT_EQ(armies[1].rfind("army: computer 1:", 0), 0u) << armies[1];
+        // The second banner's opening caption ("第4回戦闘", "ヴァルド　ｖｓ　虚ろの公国") in white over the
+        // field.
+        EXPECT_GT(bannerWhite(run.shot(9380), 170, 360, 860, 410), 300);
+    }
 }
 
 // The hero roams at the wild spot, which two beasts hold; his two followers roam with him. The far
@@ -313,9 +412,10 @@ event world {
 TEST(BannerRun, TheHeroAndHisFollowersTakeTheBeastsSpotAndHisPowerEndsTheWar) {
     e2e::TempDir work;
     work.write("data/mine/stage/test1.map", battletest::grassMapBytes(30));
-    // The roaming notice closed by Enter; 旗上げ, 決定, the battle; in the power's phase the turn window and 決定 of its question, then the
-    // ending's notices.
-    std::string input = "80 key Return\n" + bannerClick(100, kBannerRaise) + bannerClick(140, kBannerYes) + bannerBattleClicks(400, 1400);
+    // The roaming notice closed by Enter; 旗上げ, 決定, the battle; in the power's phase the turn window and
+    // 決定 of its question, then the ending's notices.
+    std::string input = "80 key Return\n" + bannerClick(100, kBannerRaise) + bannerClick(140, kBannerYes) +
+                        bannerBattleClicks(400, 1400);
     input += bannerClick(1600, "960 16") + bannerClick(1650, kBannerYes);
     for (int frame = 1750; frame < 2300; frame += 60)
         input += std::to_string(frame) + " key Return\n";
@@ -335,8 +435,9 @@ TEST(BannerRun, TheHeroAndHisFollowersTakeTheBeastsSpotAndHisPowerEndsTheWar) {
     const size_t won = bannerAt(r.err, u8"caption: 戦闘終了\n", battle);
     const size_t ended = bannerAt(r.err, u8"dialog: プレイヤーのターンを終了します [決定|取消]\n", won);
     const size_t ending = bannerAt(r.err, u8"dialog: ヒーローは敵対勢力を全て倒しました！ [確認]\n", ended);
-    EXPECT_NE(bannerAt(r.err, u8"dialog: ヒーローは大陸の覇者として歴史に名を残しました！！ [確認]\n", ending),
-              std::string::npos)
+    EXPECT_NE(
+        bannerAt(r.err, u8"dialog: ヒーローは大陸の覇者として歴史に名を残しました！！ [確認]\n", ending),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(bannerAt(r.err, u8"浪人の身分のまま"), std::string::npos) << r.err;
 
@@ -373,20 +474,23 @@ spot s_keep {
  x = 200
  y = 200
  image = castle
- member = u_lord)" + (wild ? "" : ", u_hero") + R"(
+ member = u_lord)" +
+           (wild ? "" : ", u_hero") + R"(
 }
 spot s_wild {
  name = 荒れ野
  x = 600
  y = 200
  image = castle
-)" + (wild ? " member = u_hero\n" : "") + R"(}
+)" + (wild ? " member = u_hero\n" : "") +
+           R"(}
 event world {
  if (laid == 0) {
   set(laid, 1)
   addSpot(s_keep) addSpot(s_wild)
   addPower(p_home)
-  )" + opening + R"(
+  )" + opening +
+           R"(
   changePlayer(u_hero)
  }
  showSpot(s_keep) showSpot(s_wild)
@@ -402,13 +506,25 @@ TEST(BannerRun, APersonPlayedAloneReachesItsEndingWhenTheWarEnds) {
         bool wild;
         std::vector<const char8_t*> lines;
     } cases[] = {
-        {"still roaming", "", "roamUnit(u_hero)", true,
+        {"still roaming",
+         "",
+         "roamUnit(u_hero)",
+         true,
          {u8"dialog: 大陸の戦乱が終わりました [確認]\n",
-          u8"dialog: ヒーローは浪人の身分のまま終わり、\\n世に聞こえる事なく歴史の中に姿を消しました [確認]\n"}},
-        {"a nameless retainer", "", "", false,
+          u8"dialog: ヒーローは浪人の身分のまま終わり、\\n世に聞こえる事なく歴史の中に姿を消しました "
+          u8"[確認]\n"}},
+        {"a nameless retainer",
+         "",
+         "",
+         false,
          {u8"dialog: 主家の西の国が大陸を制覇しました [確認]\n",
-          u8"dialog: しかし、ヒーローは\\n西の国の名も無き家臣のまま終り、\\n世に聞こえる事なく歴史の中に姿を消しました [確認]\n"}},
-        {"a loyal retainer", " loyal = u_lord*90\n", "", false,
+          u8"dialog: "
+          u8"しかし、ヒーローは\\n西の国の名も無き家臣のまま終り、\\n世に聞こえる事なく歴史の中に姿を消しまし"
+          u8"た [確認]\n"}},
+        {"a loyal retainer",
+         " loyal = u_lord*90\n",
+         "",
+         false,
          {u8"dialog: 主家の西の国が大陸を制覇しました [確認]\n",
           u8"dialog: ヒーローは西の国の忠臣として\\n大陸の歴史に名を残しました！ [確認]\n"}},
     };
@@ -416,7 +532,8 @@ TEST(BannerRun, APersonPlayedAloneReachesItsEndingWhenTheWarEnds) {
         SCOPED_TRACE(c.name);
         e2e::TempDir work;
         // The turn start's notices closed by Enter; 行動終了 and 決定; Enter for the ending's notices.
-        std::string input = "60 key Return\n90 key Return\n" + bannerClick(120, "792 701") + bannerClick(170, kBannerYes);
+        std::string input =
+            "60 key Return\n90 key Return\n" + bannerClick(120, "792 701") + bannerClick(170, kBannerYes);
         for (int frame = 300; frame < 1200; frame += 60)
             input += std::to_string(frame) + " key Return\n";
         e2e::RunResult r;

@@ -414,9 +414,11 @@ TEST(BannerBattle, ABattleAfterTheBannerIsTheScriptsOwn) {
     EXPECT_TRUE(e.personTroopLeader.empty());
     EXPECT_TRUE(e.bannerSpot.empty());
     // A scripted map battle afterwards: the scripts' attacking army, and winning it founds nothing.
+    // The banner's stage ends first, as the game's loop ends it, taking its fade and captions.
     battle.harness.setMapBattle("test1");
     e.attackerCommander = e.player;
-    battle.harness.startBattleStage();
+    e.stage = 2;
+    battle.harness.nextStage();
     std::vector<std::string> names;
     for (const UnitData* record : BannerBattle::records(e.player))
         names.push_back(record->unitName);
