@@ -25,26 +25,7 @@ class hv_foot {
  price = 50
  fkey = hv_foot
 }
-power p_home {
- name = 北の国
- master = u_home
- flag = blue
- member = s_home
-}
-unit u_home {
- name = ホーム
- class = hv_foot
- race = hv_folk
- image = knight
-}
-spot s_home {
- name = 北の城
- x = 200
- y = 200
- image = castle
- member = u_home
-}
-context {
+)" + e2e::twoCastles() + R"(context {
  hv_hires = hv_foot
 }
 event world {
