@@ -167,7 +167,8 @@ bool Player::pressPath() {
         }
         if (closing && drawnAbove(closing, window))
             break;
-        if (!takesPress(window))
+        // A window shown on hover lets the press through to what it covers, as it does the hover.
+        if (!window->acceptsMouse() || !takesPress(window))
             continue;
         return takePressResult(window, window->mouseDown(mouse->isLeftDown(), screenX, screenY));
     }

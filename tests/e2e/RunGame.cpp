@@ -111,7 +111,7 @@ RunResult runSavedump(const std::string& workDir, const std::vector<std::string>
 }
 
 std::string runWorldEvent(const TempDir& work, const std::string& script, const std::string& input, int frames,
-                          RunResult& r, const std::vector<std::string>& extraArgs) {
+                          RunResult& r, const std::vector<std::string>& extraArgs, int width, int height) {
     work.write("data/debug_paper.txt", "mine\n");
     work.write("data/mine/script/events.dat", script);
     // The system folder is copied: the game refuses system paths that lead out of its data folder.
@@ -122,7 +122,7 @@ std::string runWorldEvent(const TempDir& work, const std::string& script, const 
     std::vector<std::string> args = {"--data", "data",    "--seed",    "3",       "--new-game",
                                      "0",      "--input", "input.txt", "--frames", std::to_string(frames)};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    args.insert(args.end(), {"s", "1024", "768"});
+    args.insert(args.end(), {"s", std::to_string(width), std::to_string(height)});
     r = runGame(work.path(), args);
     const std::string save = work.path() + "/data/mine/auto.sav";
     return readFile(save).empty() ? std::string() : runSavedump(work.path(), {save}).out;

@@ -41,11 +41,13 @@ RunResult runSavedump(const std::string& workDir, const std::vector<std::string>
 
 class TempDir;
 
-// A new game at difficulty 0 (seed 3, 1024 x 768) of the debug-mode scenario "mine" beside the
-// built bundled folders: its script file, the input file's lines, the frames to run and more
-// options. Returns the dump of the automatic save the scripts wrote, empty when they wrote none.
+// A new game at difficulty 0 (seed 3, 1024 x 768 unless a size is given) of the debug-mode
+// scenario "mine" beside the built bundled folders: its script file, the input file's lines, the
+// frames to run and more options. Returns the dump of the automatic save the scripts wrote, empty
+// when they wrote none.
 std::string runWorldEvent(const TempDir& work, const std::string& script, const std::string& input, int frames,
-                          RunResult& r, const std::vector<std::string>& extraArgs = {});
+                          RunResult& r, const std::vector<std::string>& extraArgs = {}, int width = 1024,
+                          int height = 768);
 
 // The bundled scenario watched from the title in a copy of the built bundled folders in work: the
 // difficulty (0 easy to 2 hard), the first scenario, a spectator's game, then no input for the
