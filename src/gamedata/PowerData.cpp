@@ -160,10 +160,18 @@ int32_t PowerData::countPersons() const {
 }
 
 std::vector<UnitData*> PowerData::getLeaders() const {
+    bool presence = false;
+    return getLeaders(presence);
+}
+
+std::vector<UnitData*> PowerData::getLeaders(bool& playerPresence) const {
     std::vector<UnitData*> result;
+    playerPresence = playerControlled;
     for (SpotData* spot : getSpots()) {
         for (const std::string& memberId : spot->members) {
             UnitData* person = gameData->findPerson(memberId);
+            if (person && person->isPlayerPerson)
+                playerPresence = true;
             if (!person || !person->isLeader)
                 continue;
             person->workSpot = spot;
@@ -270,9 +278,13 @@ int32_t PowerData::getDiplomacyCost() const {
 }
 
 int32_t PowerData::getTrainingLevel() const {
+    return getTrainingLevel(getPersons());
+}
+
+int32_t PowerData::getTrainingLevel(const std::vector<UnitData*>& persons) const {
     int64_t sum = 0;
     int64_t count = 0;
-    for (const UnitData* person : getPersons()) {
+    for (const UnitData* person : persons) {
         if (!person->isMasterOrTalent())
             continue;
         sum += person->level;

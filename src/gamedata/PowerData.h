@@ -50,6 +50,8 @@ class PowerData {
     int32_t countPersons() const;
     // Also stores in each leader its spot and its troop strength.
     std::vector<UnitData*> getLeaders() const;
+    // The same, telling in the same walk whether hasPlayerPresence holds.
+    std::vector<UnitData*> getLeaders(bool& playerPresence) const;
     int32_t countLeaders() const;
     Spot* getCapitalSpot() const;
     std::set<std::string> getHomeSpots() const;
@@ -78,6 +80,8 @@ class PowerData {
     };
     int32_t getDiplomacyCost() const;
     int32_t getTrainingLevel() const;
+    // From the persons getPersons gave.
+    int32_t getTrainingLevel(const std::vector<UnitData*>& persons) const;
 
     // Diplomacy.
     bool canUseDiplomacy() const;

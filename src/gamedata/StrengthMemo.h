@@ -12,3 +12,16 @@ class StrengthMemo {
   private:
     bool outermost_;
 };
+
+// While one lives inside a StrengthMemo, UnitData::computeTroopStrength sums each troop once: the
+// war planning moves troops but changes none and makes or levels nobody.
+class TroopStrengthMemo {
+  public:
+    TroopStrengthMemo();
+    ~TroopStrengthMemo();
+    TroopStrengthMemo(const TroopStrengthMemo&) = delete;
+    TroopStrengthMemo& operator=(const TroopStrengthMemo&) = delete;
+
+  private:
+    bool outermost_;
+};

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -68,7 +69,22 @@ StrengthValues* strengthMemoFor(const GameData* data) {
     return strengthMemo->data == data ? strengthMemo : nullptr;
 }
 
+// The troop sums of the open troop memo, by leader; none while no memo is open.
+std::unordered_map<const UnitData*, int32_t>* troopStrengthMemo = nullptr;
+
 } // namespace
+
+TroopStrengthMemo::TroopStrengthMemo() : outermost_(troopStrengthMemo == nullptr) {
+    if (outermost_)
+        troopStrengthMemo = new std::unordered_map<const UnitData*, int32_t>;
+}
+
+TroopStrengthMemo::~TroopStrengthMemo() {
+    if (!outermost_)
+        return;
+    delete troopStrengthMemo;
+    troopStrengthMemo = nullptr;
+}
 
 StrengthMemo::StrengthMemo() : outermost_(strengthMemo == nullptr) {
     if (outermost_)
@@ -124,13 +140,26 @@ int32_t UnitData::computeStrength() {
     return strength;
 }
 
-int32_t UnitData::computeTroopStrength() {
-    int64_t total = computeStrength();
-    for (const std::string& memberId : troopMembers) {
-        if (UnitData* member = gameData->findPerson(memberId))
+static int32_t sumTroopStrength(UnitData& leader) {
+    int64_t total = leader.computeStrength();
+    for (const std::string& memberId : leader.troopMembers) {
+        if (UnitData* member = leader.gameData->findPerson(memberId))
             total += member->computeStrength();
     }
     return saturateInt32(total);
+}
+
+int32_t UnitData::computeTroopStrength() {
+    // Only with the script values held too, and for this world's records alone.
+    const bool memo = troopStrengthMemo && strengthMemoFor(gameData);
+    if (memo) {
+        if (const auto known = troopStrengthMemo->find(this); known != troopStrengthMemo->end())
+            return known->second;
+    }
+    const int32_t total = sumTroopStrength(*this);
+    if (memo)
+        troopStrengthMemo->emplace(this, total);
+    return total;
 }
 
 int32_t UnitData::getAffinity(const UnitData& other) const {

@@ -9,6 +9,8 @@
 #include "world/GameCtrl.h"
 #include "world/WorldHost.h"
 
+#include <memory>
+
 void GameCtrl::act() {
     if (stopped || !gameData)
         return;
@@ -69,6 +71,7 @@ void GameCtrl::planWar() {
     // No script runs while the targets are chosen and the troops dealt, so every person's strength
     // reads the script values of its unit and class once.
     const StrengthMemo strengths;
+    const TroopStrengthMemo troops;
     chooseWarTargets();
     planMoves();
 }
@@ -109,12 +112,16 @@ void GameCtrl::stepComputerPower(PowerData& power) {
         finishPhase();
         return;
     }
+    // Diplomacy moves no person or spot, and neither do the war targets: the powers' sums that
+    // both weigh are taken once.
+    auto totals = std::make_unique<PowerData::TotalValueMemo>();
     if (aiStage == kNoneValue && runDiplomacy())
         return;
     {
         // Employment runs no script either, and weighs every leader again.
         const StrengthMemo strengths;
         planWar();
+        totals.reset();
         if (!runEmployment()) {
             aiStage = 0;
             replan = true;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -81,7 +82,8 @@ GameCtrl::TurnEndCounts GameCtrl::finishPhase() {
 
 void GameCtrl::endPowerPhase(PowerData& power, TurnEndCounts& counts) {
     GameData& data = *gameData;
-    const int64_t trainingLevel = power.getTrainingLevel();
+    const std::vector<UnitData*> persons = power.getPersons();
+    const int64_t trainingLevel = power.getTrainingLevel(persons);
     const int64_t meritsBonus = data.contextInt("merits_bonus");
     int64_t steps = data.getStructValue("scenario", data.scenarioName, "training_up").number;
     if (steps == 0)
@@ -96,7 +98,23 @@ void GameCtrl::endPowerPhase(PowerData& power, TurnEndCounts& counts) {
     int64_t trained = 0, salaries = 0, earned = 0;
     std::vector<std::string> deserters;
     std::map<std::string, int64_t> bonuses;
-    for (UnitData* p : power.getPersons()) {
+    // UnitData::getLeader, the troops read once: the first leader in the map's order holding the
+    // member. No troop changes in the loop.
+    std::unordered_map<std::string_view, UnitData*> leaderOfMember;
+    bool troopsRead = false;
+    const auto leaderOf = [&](UnitData& person) -> UnitData* {
+        if (person.isLeader)
+            return &person;
+        if (!troopsRead) {
+            troopsRead = true;
+            for (const auto& [key, leader] : data.getLeaders())
+                for (const std::string& member : leader->troopMembers)
+                    leaderOfMember.try_emplace(member, leader);
+        }
+        const auto found = leaderOfMember.find(person.id);
+        return found == leaderOfMember.end() ? nullptr : found->second;
+    };
+    for (UnitData* p : persons) {
         if (p->isMaster)
             continue;
         if (!p->isPlayerPerson)
@@ -116,7 +134,7 @@ void GameCtrl::endPowerPhase(PowerData& power, TurnEndCounts& counts) {
             continue;
         ++trained;
         int64_t bonus = 0;
-        if (const UnitData* leader = p->getLeader()) {
+        if (const UnitData* leader = leaderOf(*p)) {
             auto found = bonuses.find(leader->id);
             if (found == bonuses.end())
                 found = bonuses.emplace(leader->id, leaderTrainingBonus(data, *leader)).first;

@@ -241,8 +241,8 @@ void GameCtrl::planMovesNoZone() {
     if (targets.empty())
         return;
 
-    std::vector<UnitData*> leaders = power->getLeaders();
-    const bool presence = power->hasPlayerPresence();
+    bool presence = false;
+    std::vector<UnitData*> leaders = power->getLeaders(presence);
     if (presence && (power->attitude == 2 || power->attitude == 3))
         randomShuffle(leaders);
     else

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -121,12 +122,16 @@ void GameCtrl::chooseWarTargets() {
     const int32_t ambition = power.getMasterPercentValue("yabo");
 
     const std::vector<SpotData*> own = power.getSpots();
+    // Each own spot's leaders, kept for its turn as a source: no troop moves before then.
+    std::unordered_map<const SpotData*, std::vector<UnitData*>> leadersOf;
     for (SpotData* spot : own) {
         spot->sourceOrder = kNoSource;
         spot->forceNeeded = 0;
         spot->secondary = false;
         // Employment orders by source order, so no leader may keep one from an earlier phase.
-        for (UnitData* leader : spot->getLeaders(false, false))
+        std::vector<UnitData*>& leaders = leadersOf[spot];
+        leaders = spot->getLeaders(false, false);
+        for (UnitData* leader : leaders)
             leader->sourceOrder = kNoSource;
     }
 
@@ -235,7 +240,8 @@ void GameCtrl::chooseWarTargets() {
             source->secondary = target->secondary;
             source->reservedTarget = reserve ? target : nullptr;
             moveList.push_back(source->id);
-            for (UnitData* leader : source->getLeaders(false, false)) {
+            const auto kept = leadersOf.find(source);
+            for (UnitData* leader : kept != leadersOf.end() ? kept->second : source->getLeaders(false, false)) {
                 leader->employAffinity = leader->computeTroopStrength();
                 leader->workSpot = source;
                 leader->sourceOrder = order;
