@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -209,7 +210,8 @@ class LeaderCounts {
     }
     // SpotData::addTroop, counting the leaders it adds.
     void addTroop(SpotData& spot, const UnitData& leader) {
-        int64_t count = of(spot) + added(spot, leader.id);
+        // The leader is a leader: only its members need looking up.
+        int64_t count = of(spot) + (spot.members.insert(leader.id).second ? 1 : 0);
         for (const std::string& member : leader.troopMembers)
             count += added(spot, member);
         counts_[&spot] = count;
@@ -225,6 +227,21 @@ class LeaderCounts {
     GameData& data_;
     std::unordered_map<const SpotData*, int64_t> counts_;
 };
+
+// SpotData::removeTroop for each leader, a spot's set walked once: erasing by name would search
+// the whole set of a crowded spot for every member.
+void takeOutTroops(const std::vector<UnitData*>& leaders) {
+    std::unordered_map<SpotData*, std::unordered_set<std::string_view>> leaving;
+    for (const UnitData* leader : leaders) {
+        std::unordered_set<std::string_view>& ids = leaving[leader->workSpot];
+        ids.insert(leader->id);
+        ids.insert(leader->troopMembers.begin(), leader->troopMembers.end());
+    }
+    for (auto& [spot, ids] : leaving) {
+        for (auto it = spot->members.begin(); it != spot->members.end();)
+            it = ids.count(*it) ? spot->members.erase(it) : std::next(it);
+    }
+}
 
 } // namespace
 
@@ -256,8 +273,7 @@ void GameCtrl::planMovesNoZone() {
     std::vector<UnitData*> order = alternateLines(leaders);
 
     // Taking the troops out, not emptying the spots, keeps persons who lead no troop in place.
-    for (UnitData* leader : order)
-        leader->workSpot->removeTroop(*leader, false);
+    takeOutTroops(order);
     DealingQueue queue(std::move(order));
     SpotSet shown;
     for (const SpotData* spot : power->getSpots()) {
@@ -281,6 +297,8 @@ void GameCtrl::planMovesNoZone() {
     for (const Spot* object : shown)
         dealtTo.insert(object->record);
     std::vector<int64_t> targetValues(targets.size(), INT64_MIN);
+    std::vector<SpotSet> borderings(targets.size());
+    std::vector<bool> borderingSearched(targets.size());
     size_t t = 0;
     // A whole pass over the shown spots that places nobody would repeat for ever.
     bool placedThisPass = false;
@@ -295,8 +313,12 @@ void GameCtrl::planMovesNoZone() {
         if (t >= targets.size())
             t = 0;
         const SpotData& target = *targets[t];
-        SpotSet bordering;
-        collectAdjacentSpots(bordering, boundMapObject(target), power, 0);
+        // The dealing changes no owner and no way, so a target's own neighbours are searched once.
+        if (!borderingSearched[t]) {
+            collectAdjacentSpots(borderings[t], boundMapObject(target), power, 0);
+            borderingSearched[t] = true;
+        }
+        const SpotSet& bordering = borderings[t];
         const double base = target.getPower()->playerControlled ? 1.0 : 0.5;
         const double drawn = randomReal(0.0, 1.0);
         int64_t value = targetValues[t];
