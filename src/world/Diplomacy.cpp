@@ -4,6 +4,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
+#include "gamedata/StrengthMemo.h"
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 #include "world/PowerStanding.h"
@@ -142,8 +143,10 @@ bool GameCtrl::runDiplomacy() {
     if (p.getMaster()->isPlayerPerson || !p.canUseDiplomacy())
         return false;
 
-    // Nothing in the step moves a person or a spot.
+    // Nothing in the step moves a person or a spot, and no script runs: the sums and each
+    // person's script values are read once.
     const PowerData::TotalValueMemo totals;
+    const StrengthMemo strengths;
     int64_t budget = diplomacyBudget(data, p);
     const int32_t best = data.contextInt("diplo_bestfriend");
     const int32_t ceiling = friendshipCeiling(data);
