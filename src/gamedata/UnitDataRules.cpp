@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -53,7 +54,15 @@ bool sameFamily(const UnitData& a, const UnitData& b) {
 // The script values computeStrength reads, for the world that filled them.
 struct StrengthValues {
     const GameData* data = nullptr;
-    std::map<std::pair<std::string, std::string>, std::pair<int32_t, int32_t>> own;
+    // By unit and class name, looked up without copying the names.
+    struct NamesLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+                   std::pair<std::string_view, std::string_view>(b.first, b.second);
+        }
+    };
+    std::map<std::pair<std::string, std::string>, std::pair<int32_t, int32_t>, NamesLess> own;
     std::map<std::string, int32_t, std::less<>> skills;
     std::optional<int32_t> summonMin;
 };
@@ -121,9 +130,12 @@ int32_t UnitData::computeStrength() {
     // Both are read along the unit's and its class's structures only.
     std::pair<int32_t, int32_t> values;
     if (memo) {
-        auto [it, fresh] = memo->own.try_emplace(std::make_pair(unitName, className));
-        if (fresh)
-            it->second = {getValue("element_max").number, getValue("value").number};
+        auto it = memo->own.find(std::pair<std::string_view, std::string_view>(unitName, className));
+        if (it == memo->own.end())
+            it = memo->own
+                     .emplace(std::make_pair(unitName, className),
+                              std::make_pair(getValue("element_max").number, getValue("value").number))
+                     .first;
         values = it->second;
     } else {
         values = {getValue("element_max").number, getValue("value").number};
