@@ -6,6 +6,7 @@
 #include "gamedata/IntMath.h"
 #include "gamedata/PowerData.h"
 #include "gamedata/SpotData.h"
+#include "gamedata/StrengthMemo.h"
 #include "gamedata/UnitData.h"
 #include "world/GameCtrl.h"
 #include "world/GraphSearch.h"
@@ -99,7 +100,7 @@ int64_t affordable(int64_t money, int64_t price) {
 
 } // namespace
 
-bool GameCtrl::runEmployment() {
+bool GameCtrl::runEmployment(std::optional<TroopStrengthMemo>* troopSums) {
     PowerData* current = currentPower();
     if (!gameData || !current)
         return false;
@@ -109,6 +110,8 @@ bool GameCtrl::runEmployment() {
     if (freePlaces <= 0)
         return false;
     std::vector<UnitData*> leaders = power.getLeaders();
+    if (troopSums)
+        troopSums->reset();
     if (recruitRoamingPersons(leaders, freePlaces))
         return true;
 

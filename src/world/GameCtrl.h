@@ -8,6 +8,7 @@
 #include "scriptlang/NoneValue.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class PowerData;
 class SaveInStream;
 class SaveOutStream;
 class SpotData;
+class TroopStrengthMemo;
 class UnitData;
 
 class GameCtrl : public Actionable, public NoDeletedObject {
@@ -58,7 +60,9 @@ class GameCtrl : public Actionable, public NoDeletedObject {
     void chooseWarTargets();
     void planMovesZoned();
     void planMovesNoZone();
-    bool runEmployment();
+    // Troop sums still open from the war planning are closed once the leaders are gathered:
+    // the hires change them.
+    bool runEmployment(std::optional<TroopStrengthMemo>* troopSums = nullptr);
     bool tryRaid();
     void executeMoves();
     void runPersonsPhase();

@@ -120,9 +120,12 @@ void GameCtrl::stepComputerPower(PowerData& power) {
     {
         // Employment runs no script either, and weighs every leader again.
         const StrengthMemo strengths;
+        // The dealing moves troops but changes none, so employment gathers the leaders with the
+        // troop sums of the war planning.
+        std::optional<TroopStrengthMemo> troops(std::in_place);
         planWar();
         totals.reset();
-        if (!runEmployment()) {
+        if (!runEmployment(&troops)) {
             aiStage = 0;
             replan = true;
         }
