@@ -147,18 +147,13 @@ void SpotData::addTroop(const UnitData& leader) {
 }
 
 void SpotData::removeTroop(UnitData& leader, bool deleteRecords) {
-    if (!deleteRecords) {
-        // Nothing is deleted, so the ids stay valid without a copy.
-        members.erase(leader.id);
-        for (const std::string& memberId : leader.troopMembers)
-            members.erase(memberId);
-        return;
-    }
-    const std::string leaderId = leader.id;
-    const std::vector<std::string> troop = leader.troopMembers;
-    members.erase(leaderId);
-    for (const std::string& memberId : troop)
+    members.erase(leader.id);
+    for (const std::string& memberId : leader.troopMembers)
         members.erase(memberId);
+    if (!deleteRecords)
+        return;
+    // Deleting a person may change the troop's list, so the ids are walked from a copy.
+    const std::vector<std::string> troop = leader.troopMembers;
     for (const std::string& memberId : troop) {
         if (UnitData* member = gameData->findPerson(memberId); member && member != &leader)
             gameData->deletePerson(member);
