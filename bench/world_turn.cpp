@@ -121,7 +121,7 @@ BENCHMARK(BM_RankDiplomacyTargets)->Unit(benchmark::kMicrosecond);
 constexpr int32_t kWarPower = 7;
 
 struct BenchWar {
-    std::map<std::string, std::set<std::string>> members;
+    std::map<std::string, MemberSet> members;
     int32_t spotCapacity = 0;
     int32_t warCapacity = 0;
     BenchWar() {

@@ -143,6 +143,11 @@ public:
 
     // Records.
     UnitData* findPerson(std::string_view id);
+    // Whether the record is bound to this world, which then hears when it is unbound or destroyed.
+    bool bindsPerson(const UnitData& person) const;
+    // Moves on whenever a bound person record of any world is unbound or destroyed: a record found
+    // before is trusted only while it has not moved.
+    static uint64_t personsUnboundEpoch() { return personsUnboundEpoch_; }
     SpotData* findSpot(std::string_view name);
     PowerData* findPower(std::string_view id);
     // Built on first use; the empty name gives the default skill, which no map holds.
@@ -355,6 +360,7 @@ public:
     mutable PersonIdIndex personIds_;
     mutable size_t boundPersons_ = 0;
     mutable uint32_t bindEpoch_ = 1;
+    inline static uint64_t personsUnboundEpoch_ = 1;
     bool holdingDeletedPersons_ = false;
     std::vector<std::unique_ptr<UnitData>> heldPersons_;
     // The kind tables, which live as long as the database; the records' kinds are found without a search.

@@ -36,10 +36,16 @@ void GameData::dropPersonId(const LeaderFlag& flag) const {
     personIds_.erase(flag.idHash_, flag.record_);
 }
 
+bool GameData::bindsPerson(const UnitData& person) const {
+    const LeaderFlag& flag = person.isLeader;
+    return flag.owner_ == this && flag.epoch_ == bindEpoch_ && flag.record_ == &person;
+}
+
 void GameData::unbindPerson(UnitData& person) const {
     LeaderFlag& flag = person.isLeader;
     if (flag.owner_ != this)
         return;
+    ++personsUnboundEpoch_;
     if (flag.epoch_ == bindEpoch_) {
         if (flag.value_)
             dropLeader(flag);
@@ -52,6 +58,7 @@ void GameData::unbindPerson(UnitData& person) const {
 }
 
 void GameData::unbindAllPersons() {
+    ++personsUnboundEpoch_;
     for (const auto& [key, person] : persons)
         unbindPerson(*person);
     leaders_.clear();
@@ -63,6 +70,7 @@ void GameData::unbindAllPersons() {
 void GameData::rebuildIndexes() const {
     // Records bound before stay behind in the old binding: they no longer count.
     ++bindEpoch_;
+    ++personsUnboundEpoch_;
     leaders_.clear();
     personIds_.clear();
     boundPersons_ = 0;
@@ -80,6 +88,7 @@ void GameData::leaderFlagChanged(LeaderFlag& flag) const {
 }
 
 void GameData::leaderFlagGone(LeaderFlag& flag) const {
+    ++personsUnboundEpoch_;
     if (flag.epoch_ != bindEpoch_)
         return;
     if (flag.value_)

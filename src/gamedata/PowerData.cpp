@@ -143,12 +143,8 @@ std::vector<SpotData*> PowerData::getSpots() const {
 
 std::vector<UnitData*> PowerData::getPersons() const {
     std::vector<UnitData*> result;
-    for (const SpotData* spot : getSpots()) {
-        for (const std::string& memberId : spot->members) {
-            if (UnitData* person = gameData->findPerson(memberId))
-                result.push_back(person);
-        }
-    }
+    for (const SpotData* spot : getSpots())
+        spot->members.forEachRecord(*gameData, [&](UnitData& person) { result.push_back(&person); });
     return result;
 }
 
@@ -168,16 +164,15 @@ std::vector<UnitData*> PowerData::getLeaders(bool& playerPresence) const {
     std::vector<UnitData*> result;
     playerPresence = playerControlled;
     for (SpotData* spot : getSpots()) {
-        for (const std::string& memberId : spot->members) {
-            UnitData* person = gameData->findPerson(memberId);
-            if (person && person->isPlayerPerson)
+        spot->members.forEachRecord(*gameData, [&](UnitData& person) {
+            if (person.isPlayerPerson)
                 playerPresence = true;
-            if (!person || !person->isLeader)
-                continue;
-            person->workSpot = spot;
-            person->employAffinity = person->computeTroopStrength();
-            result.push_back(person);
-        }
+            if (!person.isLeader)
+                return;
+            person.workSpot = spot;
+            person.employAffinity = person.computeTroopStrength();
+            result.push_back(&person);
+        });
     }
     return result;
 }

@@ -89,34 +89,26 @@ bool SpotData::holdsPlayerPerson() const {
 
 int32_t SpotData::countLeaders() const {
     int32_t count = 0;
-    for (const std::string& memberId : members) {
-        const UnitData* person = gameData->findPerson(memberId);
-        if (person && person->isLeader)
-            ++count;
-    }
+    members.forEachRecord(*gameData, [&](const UnitData& person) { count += person.isLeader ? 1 : 0; });
     return count;
 }
 
 int32_t SpotData::getTotalValue() const {
     int64_t total = getValue("value").number;
-    for (const std::string& memberId : members) {
-        if (UnitData* person = gameData->findPerson(memberId))
-            total += person->computeStrength();
-    }
+    members.forEachRecord(*gameData, [&](UnitData& person) { total += person.computeStrength(); });
     return saturateInt32(total);
 }
 
 std::vector<UnitData*> SpotData::getLeaders(bool skipActed, bool keepPlayer) const {
     static std::vector<UnitData*> leaders;
     leaders.clear();
-    for (const std::string& memberId : members) {
-        UnitData* person = gameData->findPerson(memberId);
-        if (!person || !person->isLeader)
-            continue;
-        if (skipActed && person->troopHasActed() && !(keepPlayer && person->isPlayerPerson))
-            continue;
-        leaders.push_back(person);
-    }
+    members.forEachRecord(*gameData, [&](UnitData& person) {
+        if (!person.isLeader)
+            return;
+        if (skipActed && person.troopHasActed() && !(keepPlayer && person.isPlayerPerson))
+            return;
+        leaders.push_back(&person);
+    });
     std::stable_sort(leaders.begin(), leaders.end(), UnitData::compareSortPriority);
     return leaders;
 }
@@ -125,10 +117,7 @@ std::vector<UnitData*> SpotData::getPersonsInOrder() const {
     static std::vector<UnitData*> persons;
     persons.clear();
     if (hasPolitics()) {
-        for (const std::string& memberId : members) {
-            if (UnitData* person = gameData->findPerson(memberId))
-                persons.push_back(person);
-        }
+        members.forEachRecord(*gameData, [&](UnitData& person) { persons.push_back(&person); });
         return persons;
     }
     for (UnitData* leader : getLeaders(false, false)) {

@@ -1,6 +1,7 @@
 #pragma once
 // A spot of the world map: its battle map, income and castle values and the persons stationed
 // there. Ownership is not kept here: a spot belongs to the power whose spot set names it.
+#include "gamedata/MemberSet.h"
 #include "scriptlang/ScriptElement.h"
 
 #include <cstdint>
@@ -52,7 +53,7 @@ class SpotData {
     static void skipToBlockEnd(SaveInStream& in);
 
     std::string id;
-    std::set<std::string> members;
+    MemberSet members;
     std::string mapName;
     std::string spotImage;
     int32_t gain = 0;

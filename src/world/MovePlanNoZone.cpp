@@ -198,10 +198,64 @@ class DealingQueue {
     std::unordered_map<int32_t, std::set<size_t>> numbered_;
 };
 
+// The members taken out of their spots, each with the record its spot's set kept for it, to be
+// put back in whatever spot their troop is dealt to.
+class TakenMembers {
+  public:
+    // SpotData::removeTroop for each leader, a spot's set walked once: erasing by name would search
+    // the whole set of a crowded spot for every member.
+    explicit TakenMembers(const std::vector<UnitData*>& leaders) {
+        std::unordered_map<SpotData*, std::unordered_set<std::string_view>> leaving;
+        for (const UnitData* leader : leaders) {
+            std::unordered_set<std::string_view>& ids = leaving[leader->workSpot];
+            ids.insert(leader->id);
+            ids.insert(leader->troopMembers.begin(), leader->troopMembers.end());
+        }
+        size_t count = 0;
+        for (const auto& [spot, ids] : leaving)
+            count += ids.size();
+        taken_.reserve(count);
+        for (auto& [spot, ids] : leaving) {
+            MemberSet& members = spot->members;
+            for (auto it = members.begin(); it != members.end();) {
+                if (!ids.count(*it)) {
+                    ++it;
+                    continue;
+                }
+                MemberSet::node_type node = members.extract(it++);
+                // A node's key stays where it is while the node is held.
+                const std::string_view id = node.key();
+                taken_.try_emplace(id, std::move(node));
+            }
+        }
+    }
+
+    // Puts the id in the spot, with its record when it was taken out; the place when it was not
+    // there yet.
+    std::pair<MemberSet::const_iterator, bool> put(SpotData& spot, const std::string& id) {
+        if (const auto found = taken_.find(id); found != taken_.end()) {
+            MemberSet::node_type node = std::move(found->second);
+            taken_.erase(found);
+            return spot.members.insert(std::move(node));
+        }
+        return spot.members.insert(id);
+    }
+
+    // SpotData::addTroop.
+    void addTroop(SpotData& spot, const UnitData& leader) {
+        put(spot, leader.id);
+        for (const std::string& member : leader.troopMembers)
+            put(spot, member);
+    }
+
+  private:
+    std::unordered_map<std::string_view, MemberSet::node_type> taken_;
+};
+
 // The leaders of each shown spot, kept as the troops come: countLeaders walks every member.
 class LeaderCounts {
   public:
-    explicit LeaderCounts(GameData& data) : data_(data) {}
+    LeaderCounts(GameData& data, TakenMembers& taken) : data_(data), taken_(taken) {}
     int64_t of(const SpotData& spot) {
         const auto [entry, added] = counts_.try_emplace(&spot, 0);
         if (added)
@@ -211,37 +265,22 @@ class LeaderCounts {
     // SpotData::addTroop, counting the leaders it adds.
     void addTroop(SpotData& spot, const UnitData& leader) {
         // The leader is a leader: only its members need looking up.
-        int64_t count = of(spot) + (spot.members.insert(leader.id).second ? 1 : 0);
-        for (const std::string& member : leader.troopMembers)
-            count += added(spot, member);
+        int64_t count = of(spot) + (taken_.put(spot, leader.id).second ? 1 : 0);
+        for (const std::string& member : leader.troopMembers) {
+            const auto [at, added] = taken_.put(spot, member);
+            if (!added)
+                continue;
+            const UnitData* person = spot.members.record(at, data_);
+            count += person && person->isLeader ? 1 : 0;
+        }
         counts_[&spot] = count;
     }
 
   private:
-    int64_t added(SpotData& spot, const std::string& id) {
-        if (!spot.members.insert(id).second)
-            return 0;
-        const UnitData* person = data_.findPerson(id);
-        return person && person->isLeader ? 1 : 0;
-    }
     GameData& data_;
+    TakenMembers& taken_;
     std::unordered_map<const SpotData*, int64_t> counts_;
 };
-
-// SpotData::removeTroop for each leader, a spot's set walked once: erasing by name would search
-// the whole set of a crowded spot for every member.
-void takeOutTroops(const std::vector<UnitData*>& leaders) {
-    std::unordered_map<SpotData*, std::unordered_set<std::string_view>> leaving;
-    for (const UnitData* leader : leaders) {
-        std::unordered_set<std::string_view>& ids = leaving[leader->workSpot];
-        ids.insert(leader->id);
-        ids.insert(leader->troopMembers.begin(), leader->troopMembers.end());
-    }
-    for (auto& [spot, ids] : leaving) {
-        for (auto it = spot->members.begin(); it != spot->members.end();)
-            it = ids.count(*it) ? spot->members.erase(it) : std::next(it);
-    }
-}
 
 } // namespace
 
@@ -273,7 +312,7 @@ void GameCtrl::planMovesNoZone() {
     std::vector<UnitData*> order = alternateLines(leaders);
 
     // Taking the troops out, not emptying the spots, keeps persons who lead no troop in place.
-    takeOutTroops(order);
+    TakenMembers taken(order);
     DealingQueue queue(std::move(order));
     SpotSet shown;
     for (const SpotData* spot : power->getSpots()) {
@@ -290,7 +329,7 @@ void GameCtrl::planMovesNoZone() {
     bool capped = true;
     SpotSet open = shown;
     SpotGroups groups;
-    LeaderCounts counts(data);
+    LeaderCounts counts(data, taken);
     // A target's value changes only while troops come to it, that is when it is a shown spot of
     // the power; the others are summed once.
     std::unordered_set<const SpotData*> dealtTo;
@@ -369,5 +408,5 @@ void GameCtrl::planMovesNoZone() {
     }
     // Troops no shown spot could take stay where they stood.
     for (UnitData* leader : queue.rest())
-        leader->workSpot->addTroop(*leader);
+        taken.addTroop(*leader->workSpot, *leader);
 }

@@ -265,7 +265,7 @@ TEST(BannerBattle, AWonBannerFoundsThePersonsPowerAtTheSpot) {
     EXPECT_EQ(d.playerPerson, &hero);
     EXPECT_FALSE(d.isPersonMode());
     // The person's troop holds the spot; the beasts are gone.
-    const std::set<std::string>& members = d.findSpot("bn_wild")->members;
+    const MemberSet& members = d.findSpot("bn_wild")->members;
     EXPECT_EQ(members, std::set<std::string>(troop.begin(), troop.end()));
     for (const auto& [id, person] : d.persons)
         EXPECT_NE(person->unitName, "bn_beast") << id;

@@ -55,7 +55,10 @@ struct RoamUnitWorld : CommandWorld {
         data().addRoamer(person("u_far"), "s_field");
     }
     UnitData& person(const char* id) { return *data().findPerson(id); }
-    std::set<std::string> members(const char* spot) { return data().findSpot(spot)->members; }
+    std::set<std::string> members(const char* spot) {
+        const MemberSet& ids = data().findSpot(spot)->members;
+        return {ids.begin(), ids.end()};
+    }
 };
 
 TEST(RoamUnitCommand, APersonInASpotRoamsThere) {
