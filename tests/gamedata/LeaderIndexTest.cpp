@@ -2,6 +2,7 @@
 // persons map and its records.
 #include "gamedata/GameDataTestUtil.h"
 
+#include "gamedata/MemberSet.h"
 #include "gamedata/SaveFile.h"
 #include "gamedata/UnitData.h"
 
@@ -255,6 +256,44 @@ TEST(LeaderIndex, PersonsFoundByIdAsTheMapHoldsThem) {
         for (const char* id : {"m1", "hand1", "hand2"})
             EXPECT_EQ(t.data.findPerson(id), std::string_view(id) == key ? &moved : nullptr) << key << ": " << id;
     }
+}
+
+// A spot's member set keeps the records its ids named when they were looked up; whatever a step
+// did to the persons map or its records, it gives what a look-up by id gives now (a record it
+// kept past its destruction would also show under the address sanitizer).
+TEST(LeaderIndex, MemberSetsGiveTheRecordsALookUpFinds) {
+    LeaderWorld t;
+    buildTroops(t);
+    MemberSet members;
+    const auto expectSame = [&](const std::string& when) {
+        for (auto it = members.begin(); it != members.end(); ++it)
+            EXPECT_EQ(members.record(it, t.data), t.data.findPerson(*it)) << when << ": " << *it;
+    };
+    for (const LeaderStep& step : kLeaderSteps) {
+        for (const auto& [id, p] : t.data.persons)
+            members.insert(id);
+        members.insert(std::string("nobody"));
+        expectSame(std::string(step.name) + " (before)");
+        step.run(t);
+        expectSame(step.name);
+    }
+    // A record given another id in place, and a key changed by hand.
+    for (const auto& [id, p] : t.data.persons)
+        members.insert(id);
+    expectSame("refilled");
+    UnitData& renamed = *t.data.persons.begin()->second;
+    UnitData other = renamed;
+    other.id = "given";
+    renamed = other;
+    members.insert(std::string("given"));
+    expectSame("assigned another id");
+    UnitData& moved = t.at("m3");
+    auto node = t.data.persons.extract(moved.id);
+    node.key() = "hand";
+    moved.id = "hand";
+    t.data.persons.insert(std::move(node));
+    members.insert(std::string("hand"));
+    expectSame("key changed by hand");
 }
 
 TEST(LeaderIndex, CopiesAreNotIndexed) {
