@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -134,15 +135,18 @@ class DealingQueue {
 
     // Whether the last leader taken left its source.
     bool moved() const { return moved_; }
+    // The queue place of the last leader taken.
+    size_t place() const { return place_; }
 
-    // The leaders not taken, in queue order.
-    std::vector<UnitData*> rest() const {
-        std::vector<UnitData*> left;
+    // The places of the leaders not taken, in queue order.
+    std::vector<size_t> rest() const {
+        std::vector<size_t> left;
         for (size_t i = 0; i < order_.size(); ++i)
             if (!taken_[i])
-                left.push_back(order_[i]);
+                left.push_back(i);
         return left;
     }
+    UnitData* at(size_t place) const { return order_[place]; }
 
   private:
     static constexpr int32_t kUnnumbered = INT32_MIN;
@@ -183,6 +187,7 @@ class DealingQueue {
         taken_[place] = true;
         --left_;
         moved_ = !own;
+        place_ = place;
         return order_[place];
     }
 
@@ -190,6 +195,7 @@ class DealingQueue {
     std::vector<bool> taken_;
     size_t left_ = 0;
     bool moved_ = false;
+    size_t place_ = 0;
     std::vector<Source> sources_;
     std::unordered_map<const SpotData*, size_t> sourceIndex_;
     // The place of each source's first leader left: all of them, the unnumbered ones, and by group.
@@ -199,57 +205,96 @@ class DealingQueue {
 };
 
 // The members taken out of their spots, each with the record its spot's set kept for it, to be
-// put back in whatever spot their troop is dealt to.
+// put back in whatever spot their troop is dealt to. The ids are found in a flat table of their own:
+// the crowded spots' members are many, and every one is asked for.
 class TakenMembers {
   public:
-    // SpotData::removeTroop for each leader, a spot's set walked once: erasing by name would search
-    // the whole set of a crowded spot for every member.
-    explicit TakenMembers(const std::vector<UnitData*>& leaders) {
-        std::unordered_map<SpotData*, std::unordered_set<std::string_view>> leaving;
-        for (const UnitData* leader : leaders) {
-            std::unordered_set<std::string_view>& ids = leaving[leader->workSpot];
-            ids.insert(leader->id);
-            ids.insert(leader->troopMembers.begin(), leader->troopMembers.end());
+    // SpotData::removeTroop for each leader of the order, a spot's set walked once: erasing by
+    // name would search the whole set of a crowded spot for every member.
+    explicit TakenMembers(const std::vector<UnitData*>& order) {
+        size_t names = 0;
+        for (const UnitData* leader : order)
+            names += 1 + leader->troopMembers.size();
+        size_t slots = 16;
+        while (slots < names * 2)
+            slots *= 2;
+        slots_.assign(slots, 0);
+        keys_.reserve(names);
+        entries_.reserve(names);
+        firstEntry_.reserve(order.size() + 1);
+        std::vector<SpotData*> spots;
+        for (const UnitData* leader : order) {
+            firstEntry_.push_back(entries_.size());
+            SpotData* spot = leader->workSpot;
+            if (std::find(spots.begin(), spots.end(), spot) == spots.end())
+                spots.push_back(spot);
+            entries_.push_back(keyOf(spot, leader->id, true));
+            for (const std::string& member : leader->troopMembers)
+                entries_.push_back(keyOf(spot, member, true));
         }
-        size_t count = 0;
-        for (const auto& [spot, ids] : leaving)
-            count += ids.size();
-        taken_.reserve(count);
-        for (auto& [spot, ids] : leaving) {
+        firstEntry_.push_back(entries_.size());
+        for (SpotData* spot : spots) {
             MemberSet& members = spot->members;
             for (auto it = members.begin(); it != members.end();) {
-                if (!ids.count(*it)) {
+                const size_t key = keyOf(spot, *it, false);
+                if (key == kNone) {
                     ++it;
                     continue;
                 }
-                MemberSet::node_type node = members.extract(it++);
-                // A node's key stays where it is while the node is held.
-                const std::string_view id = node.key();
-                taken_.try_emplace(id, std::move(node));
+                keys_[key].node = members.extract(it++);
             }
         }
     }
 
-    // Puts the id in the spot, with its record when it was taken out; the place when it was not
-    // there yet.
-    std::pair<MemberSet::const_iterator, bool> put(SpotData& spot, const std::string& id) {
-        if (const auto found = taken_.find(id); found != taken_.end()) {
-            MemberSet::node_type node = std::move(found->second);
-            taken_.erase(found);
-            return spot.members.insert(std::move(node));
-        }
-        return spot.members.insert(id);
-    }
-
-    // SpotData::addTroop.
-    void addTroop(SpotData& spot, const UnitData& leader) {
-        put(spot, leader.id);
+    // SpotData::addTroop for the leader at the queue place; for each id, whether it was added and
+    // where it stands.
+    template <class F> void addTroop(SpotData& spot, size_t place, const UnitData& leader, F&& added) {
+        size_t entry = firstEntry_[place];
+        added(put(spot, leader.id, entries_[entry++]));
         for (const std::string& member : leader.troopMembers)
-            put(spot, member);
+            added(put(spot, member, entries_[entry++]));
     }
 
   private:
-    std::unordered_map<std::string_view, MemberSet::node_type> taken_;
+    static constexpr size_t kNone = SIZE_MAX;
+    struct Key {
+        size_t hash;
+        const SpotData* spot;
+        std::string_view id;
+        MemberSet::node_type node;
+    };
+
+    // The key of the id leaving the spot, added when asked to; kNone when not there.
+    size_t keyOf(const SpotData* spot, std::string_view id, bool add) {
+        const size_t hash = std::hash<std::string_view>{}(id) ^ (reinterpret_cast<uintptr_t>(spot) * 0x9E3779B97F4A7C15u);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = slots_[i];
+            if (slot == 0) {
+                if (!add)
+                    return kNone;
+                keys_.push_back({hash, spot, id, {}});
+                slots_[i] = static_cast<uint32_t>(keys_.size());
+                return keys_.size() - 1;
+            }
+            const Key& key = keys_[slot - 1];
+            if (key.hash == hash && key.spot == spot && key.id == id)
+                return slot - 1;
+        }
+    }
+
+    std::pair<MemberSet::const_iterator, bool> put(SpotData& spot, const std::string& id, size_t key) {
+        if (MemberSet::node_type& node = keys_[key].node; !node.empty())
+            return spot.members.insert(std::move(node));
+        return spot.members.insert(id);
+    }
+
+    // Each slot holds a key's index plus one, or zero when free.
+    std::vector<uint32_t> slots_;
+    std::vector<Key> keys_;
+    // The key of each id of each leader, the leaders in queue order.
+    std::vector<size_t> entries_;
+    std::vector<size_t> firstEntry_;
 };
 
 // The leaders of each shown spot, kept as the troops come: countLeaders walks every member.
@@ -263,16 +308,17 @@ class LeaderCounts {
         return entry->second;
     }
     // SpotData::addTroop, counting the leaders it adds.
-    void addTroop(SpotData& spot, const UnitData& leader) {
-        // The leader is a leader: only its members need looking up.
-        int64_t count = of(spot) + (taken_.put(spot, leader.id).second ? 1 : 0);
-        for (const std::string& member : leader.troopMembers) {
-            const auto [at, added] = taken_.put(spot, member);
-            if (!added)
-                continue;
-            const UnitData* person = spot.members.record(at, data_);
-            count += person && person->isLeader ? 1 : 0;
-        }
+    void addTroop(SpotData& spot, size_t place, const UnitData& leader) {
+        int64_t count = of(spot);
+        bool first = true;
+        taken_.addTroop(spot, place, leader, [&](std::pair<MemberSet::const_iterator, bool> put) {
+            // The leader is a leader: only its members need looking up.
+            if (put.second) {
+                const UnitData* person = first ? &leader : spot.members.record(put.first, data_);
+                count += person && person->isLeader ? 1 : 0;
+            }
+            first = false;
+        });
         counts_[&spot] = count;
     }
 
@@ -391,7 +437,7 @@ void GameCtrl::planMovesNoZone() {
                 UnitData* leader = queue.take(spot, groups);
                 if (!leader)
                     break;
-                counts.addTroop(spot, *leader);
+                counts.addTroop(spot, queue.place(), *leader);
                 if (queue.moved())
                     leader->markTroopActed();
                 rest -= leader->employAffinity;
@@ -407,6 +453,8 @@ void GameCtrl::planMovesNoZone() {
         ++t;
     }
     // Troops no shown spot could take stay where they stood.
-    for (UnitData* leader : queue.rest())
-        taken.addTroop(*leader->workSpot, *leader);
+    for (size_t place : queue.rest()) {
+        UnitData& leader = *queue.at(place);
+        taken.addTroop(*leader.workSpot, place, leader, [](auto) {});
+    }
 }
