@@ -179,6 +179,9 @@ bool choiceCommand(CommandArgs& a) {
     std::vector<std::string> options = {a.literal(1)};
     for (size_t i = 2; i < a.count() && options.size() < ChoiceWnd::kMaxOptions; ++i)
         options.push_back(a.literal(i));
+    // The answer is written on a click, far from the script: the last one must be a value the
+    // variable may hold.
+    GameData::checkVariableValue(variable, static_cast<int32_t>(options.size()) - 1);
     choiceWnd.open(options, variable);
     return true;
 }

@@ -150,6 +150,11 @@ TEST(BadInputRun, AFaultInTheWorldEventIsToldWithItsOwnReasonAndPlace) {
          e2e::utf8(
              u8"message: "
              u8"@gamemodeの値が範囲外です（0から3まで）\n\nファイル名：mine/script/events.dat\n行：2\n")},
+        {"a choice with more answers than game modes",
+         "event world {\n choice(@gamemode, a, b, c, d, e)\n}\n",
+         e2e::utf8(
+             u8"message: "
+             u8"@gamemodeの値が範囲外です（0から3まで）\n\nファイル名：mine/script/events.dat\n行：2\n")},
         {"a while without a wait", "event world {\n set(n, 0)\n\n while (n >= 0) {\n  add(n, 1)\n }\n}\n",
          e2e::utf8(
              u8"message: "
