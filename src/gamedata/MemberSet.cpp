@@ -7,17 +7,16 @@
 
 UnitData* MemberSet::record(const_iterator it, GameData& world) const {
     const auto& [id, kept] = *it.it_;
-    Kept& slot = const_cast<Kept&>(kept);
-    if (slot.world == &world && slot.epoch == GameData::personsUnboundEpoch() && slot.record->id == id) {
-        slot.record->gameData = &world;
-        return slot.record;
+    if (kept.world == &world && kept.epoch == GameData::personsUnboundEpoch() && kept.record->id == id) {
+        kept.record->gameData = &world;
+        return kept.record;
     }
     UnitData* found = world.findPerson(id);
     // Only a record bound to the world tells it when it goes; any other is looked up every time.
-    if (found && world.bindsPerson(*found))
-        slot = {found, &world, GameData::personsUnboundEpoch()};
-    else
-        slot = {};
+    const bool bound = found && world.bindsPerson(*found);
+    kept.record = bound ? found : nullptr;
+    kept.world = bound ? &world : nullptr;
+    kept.epoch = bound ? GameData::personsUnboundEpoch() : 0;
     return found;
 }
 

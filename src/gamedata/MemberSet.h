@@ -17,10 +17,11 @@ class GameData;
 class UnitData;
 
 class MemberSet {
+    // Found on a walk of a set that does not change otherwise.
     struct Kept {
-        UnitData* record = nullptr;
-        const GameData* world = nullptr;
-        uint64_t epoch = 0;
+        mutable UnitData* record = nullptr;
+        mutable const GameData* world = nullptr;
+        mutable uint64_t epoch = 0;
     };
     using Map = std::map<std::string, Kept, std::less<>>;
 
