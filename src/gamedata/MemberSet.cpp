@@ -8,7 +8,10 @@
 UnitData* MemberSet::record(const_iterator it, GameData& world) const {
     const auto& [id, kept] = *it.it_;
     if (kept.world == &world && kept.epoch == GameData::personsUnboundEpoch() && kept.record->id == id) {
-        kept.record->gameData = &world;
+        // Written only when it changed: a walk that dirtied every record would write the world
+        // back to memory.
+        if (kept.record->gameData != &world)
+            kept.record->gameData = &world;
         return kept.record;
     }
     UnitData* found = world.findPerson(id);
