@@ -17,7 +17,7 @@ class GameData;
 class UnitData;
 
 class MemberSet {
-    // Found on a walk of a set that does not change otherwise.
+    // Filled in by the walks, which change no id.
     struct Kept {
         mutable UnitData* record = nullptr;
         mutable const GameData* world = nullptr;

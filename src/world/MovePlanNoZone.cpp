@@ -124,7 +124,8 @@ class DealingQueue {
             if (ask(s, spot, groups))
                 return takeFront(s, false);
             if (!same) {
-                if (const auto found = numbered_.find(group); found != numbered_.end() && !found->second.empty())
+                if (const auto found = numbered_.find(group);
+                    found != numbered_.end() && !found->second.empty())
                     same = &found->second;
             }
         }
@@ -266,7 +267,8 @@ class TakenMembers {
 
     // The key of the id leaving the spot, added when asked to; kNone when not there.
     size_t keyOf(const SpotData* spot, std::string_view id, bool add) {
-        const size_t hash = std::hash<std::string_view>{}(id) ^ (reinterpret_cast<uintptr_t>(spot) * 0x9E3779B97F4A7C15u);
+        const size_t hash =
+            std::hash<std::string_view>{}(id) ^ (reinterpret_cast<uintptr_t>(spot) * 0x9E3779B97F4A7C15u);
         const size_t mask = slots_.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const uint32_t slot = slots_[i];
