@@ -91,6 +91,8 @@ void CharaWnd::drawDropTarget(const UnitData& dragged, int32_t x, int32_t y) {
 }
 
 void CharaWnd::dropUnit(UnitData* sourceLeader, UnitData& dragged, int32_t memberIndex, int32_t x, int32_t y) {
+    // The target's cell must not name a person destroyed since the list was built.
+    syncRecords();
     UnitData& u = dragged;
     if (u.isPlayerPerson) {
         refuse(kPlayerFixed);

@@ -338,4 +338,17 @@ TEST_F(CharaWndTest, PersonsDestroyedWhileShownLeaveTheirCellsEmpty) {
     EXPECT_EQ(window.shownHeader, "プレイヤーの部隊　　2/3");
 }
 
+// A drop applied straight, as a release makes it, after the leader of the row it lands on was
+// destroyed: the list is built again first, so the gone leader is not read (the address sanitizer
+// tells when it is), and the member, dropped on a row now empty, leads a troop of its own.
+TEST_F(CharaWndTest, ADropAfterTheTargetLeaderWentReadsNoDestroyedRecord) {
+    troop("a", {"a1"}, 1);
+    troop("b", {"b1"}, 2);
+    openWindow();
+    data().deletePerson(&person("b"));
+    const Point onto = cell(2, 2);
+    window.dropUnit(&person("a"), person("a1"), 0, onto.x, onto.y);
+    EXPECT_EQ(troops(), (std::vector<std::string>{"cw_p:", "a:", "a1:"}));
+}
+
 } // namespace
