@@ -9,7 +9,7 @@
 #include "world/GameCtrl.h"
 #include "world/WorldHost.h"
 
-#include <memory>
+#include <optional>
 
 void GameCtrl::act() {
     if (stopped || !gameData)
@@ -114,7 +114,7 @@ void GameCtrl::stepComputerPower(PowerData& power) {
     }
     // Diplomacy moves no person or spot, and neither do the war targets: the powers' sums that
     // both weigh are taken once.
-    auto totals = std::make_unique<PowerData::TotalValueMemo>();
+    std::optional<PowerData::TotalValueMemo> totals(std::in_place);
     if (aiStage == kNoneValue && runDiplomacy())
         return;
     {

@@ -240,8 +240,10 @@ void GameCtrl::chooseWarTargets() {
             source->secondary = target->secondary;
             source->reservedTarget = reserve ? target : nullptr;
             moveList.push_back(source->id);
-            const auto kept = leadersOf.find(source);
-            for (UnitData* leader : kept != leadersOf.end() ? kept->second : source->getLeaders(false, false)) {
+            const auto [kept, gathered] = leadersOf.try_emplace(source);
+            if (gathered)
+                kept->second = source->getLeaders(false, false);
+            for (UnitData* leader : kept->second) {
                 leader->employAffinity = leader->computeTroopStrength();
                 leader->workSpot = source;
                 leader->sourceOrder = order;
